@@ -1,0 +1,80 @@
+#pragma once
+
+// Where a persisted record lives (one file) and how it becomes the file's bytes and back.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "json/json.h"
+#include "persistent_resources/persistence_error.h"
+
+namespace persistent_resources {
+
+template <class T>
+using Persisted = std::expected<T, PersistenceError>;
+
+enum class StorageFormat : std::uint8_t {
+  Json,        // compact: no whitespace between tokens
+  JsonPretty,  // two-space indentation, one member or element per line
+};
+
+namespace detail {
+// Logs the failure under the format's target and returns its error.
+PersistenceError encoding_failed(StorageFormat format, std::string_view name,
+                                 const Utf8Error& error);
+PersistenceError parsing_failed(StorageFormat format, std::string_view name, json::Error error);
+}  // namespace detail
+
+// The file contents for a value; no line feed after the last bracket. Writing a record cannot fail.
+template <class R>
+std::string serialize(StorageFormat format, const R& value) {
+  return json::to_json(
+      value, format == StorageFormat::Json ? json::Layout::Compact : json::Layout::Pretty);
+}
+
+// A new value from the file contents: UTF-8, then exactly one JSON document of R (both formats
+// read both layouts). The name only labels the log line of a failure.
+template <class R>
+Persisted<R> deserialize(StorageFormat format, std::string_view name, std::string_view contents) {
+  if (auto bad = find_utf8_error(contents)) {
+    return std::unexpected(detail::encoding_failed(format, name, *bad));
+  }
+  auto value = json::from_json<R>(contents);
+  if (!value)
+    return std::unexpected(detail::parsing_failed(format, name, std::move(value.error())));
+  return std::move(*value);
+}
+
+// The file of one resource. Its text form is the path.
+struct Storage {
+  std::filesystem::path path;
+
+  std::string text() const { return path.string(); }
+
+  // True when the path's metadata can be read, whatever it names; false on any failure.
+  bool path_exists() const;
+  // Creates the folder holding the path and every missing folder above it.
+  Persisted<void> create_parent_dir() const;
+  // The whole file.
+  Persisted<std::string> read_bytes() const;
+  // Replaces the file's contents at once: the bytes go to a new file in the same folder, which
+  // is then renamed over the old one, so a reader (or a crash) never meets a half-written file.
+  Persisted<void> write_bytes(std::string_view bytes) const;
+
+  template <class R>
+  Persisted<R> read(std::string_view name, StorageFormat format) const {
+    auto bytes = read_bytes();
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    return deserialize<R>(format, name, *bytes);
+  }
+
+  template <class R>
+  Persisted<void> write(StorageFormat format, const R& value) const {
+    return write_bytes(serialize(format, value));
+  }
+};
+
+}  // namespace persistent_resources

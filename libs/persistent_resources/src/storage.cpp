@@ -1,0 +1,152 @@
+#include "persistent_resources/storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "persistent_resources/log_targets.h"
+
+namespace persistent_resources {
+namespace detail {
+
+PersistenceError encoding_failed(StorageFormat, std::string_view name, const Utf8Error& error) {
+  format_log().error("failed to decode {} as UTF-8\n\n{}", name, error.text());
+  return persistence_error::Encoding{error};
+}
+
+PersistenceError parsing_failed(StorageFormat format, std::string_view name, json::Error error) {
+  format_log().error("failed to parse {} as {}\n\n{}", name,
+                     format == StorageFormat::Json ? "JSON" : "pretty JSON", error.text());
+  return persistence_error::JsonDeserialization{std::move(error)};
+}
+
+}  // namespace detail
+
+namespace {
+
+std::unexpected<PersistenceError> os_error(int error_number = errno) {
+  return std::unexpected(PersistenceError::from_errno(error_number));
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, so that a failing close is seen.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// A new file beside the target that is removed again unless it was renamed into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::filesystem::path& target)
+      : path_template_(
+            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string()),
+        fd_(::mkostemp(path_template_.data(), O_CLOEXEC)),
+        created_(fd_.get() >= 0) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (created_ && !renamed_) ::unlink(path_template_.c_str());
+  }
+
+  FileDescriptor& fd() { return fd_; }
+  bool rename_to(const std::filesystem::path& target) {
+    renamed_ = ::rename(path_template_.c_str(), target.c_str()) == 0;
+    return renamed_;
+  }
+
+ private:
+  std::string path_template_;
+  FileDescriptor fd_;
+  bool created_;
+  bool renamed_ = false;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The permissions the file already has, or those of a new file.
+mode_t permissions_for(const std::filesystem::path& target) {
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  return 0644;
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+  FileDescriptor dir(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+}  // namespace
+
+bool Storage::path_exists() const {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+Persisted<void> Storage::create_parent_dir() const {
+  const auto folder = path.parent_path();
+  if (folder.empty()) return {};
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return std::unexpected(persistence_error::Filesystem{error});
+  return {};
+}
+
+Persisted<std::string> Storage::read_bytes() const {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return os_error();
+  std::string contents;
+  std::vector<char> chunk(16 * 1024);
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return os_error();
+    }
+    if (got == 0) break;
+    contents.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  return contents;
+}
+
+Persisted<void> Storage::write_bytes(std::string_view bytes) const {
+  TemporaryFile file(path);
+  if (file.fd().get() < 0) return os_error();
+  if (!write_all(file.fd().get(), bytes)) return os_error();
+  if (::fchmod(file.fd().get(), permissions_for(path)) != 0) return os_error();
+  if (::fsync(file.fd().get()) != 0) return os_error();
+  if (!file.fd().close()) return os_error();
+  if (!file.rename_to(path)) return os_error();
+  sync_folder(path.parent_path());
+  return {};
+}
+
+}  // namespace persistent_resources

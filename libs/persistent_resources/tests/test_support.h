@@ -1,0 +1,157 @@
+#pragma once
+
+// Shared by the persistence tests: a private home folder, the captured log records of the
+// persistence layer, and a small record to persist.
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include "json/json.h"
+#include "persistent_resources/log_targets.h"
+
+namespace persistent_resources::testing {
+
+// A folder under /tmp that stands in for the user's home: HOME and XDG_CONFIG_HOME point into it
+// while it lives, so nothing touches the real home.
+class TempHome {
+ public:
+  TempHome() {
+    std::string name = (std::filesystem::temp_directory_path() / "tarn_persistent.XXXXXX").string();
+    root_ = ::mkdtemp(name.data());
+    remember("HOME");
+    remember("XDG_CONFIG_HOME");
+    ::setenv("HOME", root_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config().c_str(), 1);
+  }
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+  ~TempHome() {
+    for (const auto& [variable, value] : saved_) {
+      if (value) {
+        ::setenv(variable.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(variable.c_str());
+      }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path config() const { return root_ / ".config"; }
+
+ private:
+  void remember(const std::string& variable) {
+    const char* value = std::getenv(variable.c_str());
+    saved_.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+
+  std::filesystem::path root_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void write_file(const std::filesystem::path& path, std::string_view contents) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+struct LogRecord {
+  std::string target;
+  spdlog::level::level_enum level;
+  std::string message;
+  friend bool operator==(const LogRecord&, const LogRecord&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const LogRecord& r) {
+    return out << r.target << " " << spdlog::level::to_string_view(r.level).data() << " "
+               << r.message;
+  }
+};
+
+// Collects what the persistence layer logs while it lives, instead of printing it.
+class LogCapture {
+ public:
+  LogCapture() : sink_(std::make_shared<Sink>()) {
+    for (auto* logger : loggers()) {
+      saved_.push_back(std::exchange(logger->sinks(), {sink_}));
+    }
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  ~LogCapture() {
+    for (std::size_t i = 0; i < saved_.size(); ++i)
+      loggers()[i]->sinks() = std::move(saved_[i]);
+  }
+
+  std::vector<LogRecord> take() {
+    std::lock_guard lock(sink_->records_mutex);
+    return std::exchange(sink_->records, {});
+  }
+
+ private:
+  struct Sink final : spdlog::sinks::base_sink<std::mutex> {
+    std::mutex records_mutex;
+    std::vector<LogRecord> records;
+
+   protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+      std::lock_guard lock(records_mutex);
+      records.push_back({std::string(msg.logger_name.begin(), msg.logger_name.end()), msg.level,
+                         std::string(msg.payload.begin(), msg.payload.end())});
+    }
+    void flush_() override {}
+  };
+
+  static std::array<spdlog::logger*, 2> loggers() { return {&persistent_log(), &format_log()}; }
+
+  std::shared_ptr<Sink> sink_;
+  std::vector<std::vector<spdlog::sink_ptr>> saved_;
+};
+
+inline LogRecord info(std::string message) {
+  return {"persistent_resources::persistent", spdlog::level::info, std::move(message)};
+}
+inline LogRecord error(std::string message) {
+  return {"persistent_resources::persistent", spdlog::level::err, std::move(message)};
+}
+inline LogRecord format_error(std::string message) {
+  return {"persistent_resources::format", spdlog::level::err, std::move(message)};
+}
+
+struct Sample {
+  std::int32_t count = 0;
+  std::string label = "none";
+  float ratio = 1.0f;
+  friend bool operator==(const Sample&, const Sample&) = default;
+};
+
+}  // namespace persistent_resources::testing
+
+template <>
+struct json::Describe<persistent_resources::testing::Sample> {
+  using Sample = persistent_resources::testing::Sample;
+  static constexpr std::string_view name = "Sample";
+  static constexpr auto fields =
+      std::tuple{json::field("count", &Sample::count),
+                 json::field("label", &Sample::label, [] { return std::string("none"); }),
+                 json::field("ratio", &Sample::ratio, 1.0f)};
+};
