@@ -1,0 +1,57 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ar_bridge/imu_filter.h"
+
+namespace ar_bridge {
+namespace {
+
+// A second of a head moving at 1000 Hz, so that each update sees fresh data.
+struct Trace {
+  std::vector<Vec3f> gyroscope, accelerometer, magnetometer;
+  Trace() {
+    for (int i = 0; i < 1000; ++i) {
+      const float t = i * 0.001f;
+      gyroscope.push_back({0.4f * std::sin(3 * t), 0.9f * std::cos(2 * t), 0.2f * std::sin(5 * t)});
+      accelerometer.push_back({0.1f * std::sin(t), 0.05f * std::cos(t), 0.99f});
+      magnetometer.push_back({0.3f * std::cos(t), 0.3f * std::sin(t), -0.4f});
+    }
+  }
+};
+
+template <class MakeFilter>
+void bench_filter(benchmark::State& state, MakeFilter make, bool with_magnetometer) {
+  static const Trace trace;
+  std::unique_ptr<ImuFilter> filter = make();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::optional<Vec3f> mag =
+        with_magnetometer ? std::optional<Vec3f>(trace.magnetometer[i]) : std::nullopt;
+    benchmark::DoNotOptimize(
+        filter->update(trace.gyroscope[i], trace.accelerometer[i], mag, 0.001f));
+    i = (i + 1) % trace.gyroscope.size();
+  }
+}
+
+auto plain = [] { return std::make_unique<PlainFilter>(); };
+auto madgwick = [] { return std::make_unique<MadgwickFilter>(0.1); };
+auto mahony = [] { return std::make_unique<MahonyFilter>(0.5, 0.01); };
+auto fusion = [] {
+  return std::make_unique<FusionAhrsFilter>(FusionAhrsSettings{0.5f, 2000.0f, 10.0f, 20.0f});
+};
+
+BENCHMARK_CAPTURE(bench_filter, Plain, plain, false);
+BENCHMARK_CAPTURE(bench_filter, Madgwick, madgwick, false);
+BENCHMARK_CAPTURE(bench_filter, MadgwickMagnetometer, madgwick, true);
+BENCHMARK_CAPTURE(bench_filter, Mahony, mahony, false);
+BENCHMARK_CAPTURE(bench_filter, MahonyMagnetometer, mahony, true);
+BENCHMARK_CAPTURE(bench_filter, FusionAhrs, fusion, false);
+BENCHMARK_CAPTURE(bench_filter, FusionAhrsMagnetometer, fusion, true);
+
+}  // namespace
+}  // namespace ar_bridge
+
+BENCHMARK_MAIN();
