@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/monitors.h"
+#include "platform/windows.h"
+
+namespace platform {
+
+enum class CaptureTargetKind { Display, Window };
+
+// Something the engine can capture: a monitor or a top-level window of another program.
+struct CaptureTarget {
+  CaptureTargetKind kind = CaptureTargetKind::Display;
+  std::string title;         // a monitor's device name, a window's title
+  std::uint64_t handle = 0;  // a monitor's id, an X window
+  std::uint32_t width = 0;   // when listed
+  std::uint32_t height = 0;
+  std::uint32_t id = 0;  // a monitor's id, the low 32 bits of a window
+
+  bool operator==(const CaptureTarget&) const = default;
+};
+
+// Whether a listed window may be captured: visible, of another process than `own_process`, and
+// not a tool window.
+bool is_capture_candidate(const TopLevelWindow& window, std::int32_t own_process);
+
+// Every monitor in the listing's order (none when the listing fails), then every capture
+// candidate among the top-level windows, front to back.
+std::vector<CaptureTarget> list_capture_targets(MonitorSource& monitors, WindowSource& windows);
+
+}  // namespace platform
