@@ -1,0 +1,144 @@
+#include "common_kvo/storage_manager.h"
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <fmt/core.h>
+
+namespace common_kvo {
+namespace {
+
+// An environment variable holding an absolute path; empty and relative values count as unset.
+std::optional<std::filesystem::path> absolute_path_from_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || value[0] != '/') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+std::optional<std::filesystem::path> home_folder() {
+  if (auto home = absolute_path_from_env("HOME")) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir || found->pw_dir[0] != '/') {
+    return std::nullopt;
+  }
+  return std::filesystem::path(found->pw_dir);
+}
+
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    std::uint32_t cp;
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    } else if (b0 >= 0xc2 && b0 <= 0xdf) {
+      length = 2, cp = b0 & 0x1fu;
+    } else if (b0 >= 0xe0 && b0 <= 0xef) {
+      length = 3, cp = b0 & 0x0fu;
+    } else if (b0 >= 0xf0 && b0 <= 0xf4) {
+      length = 4, cp = b0 & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3fu);
+    }
+    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string os_error(int code) {
+  return fmt::format("{} (os error {})", std::strerror(code), code);
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> find_storage_directory() {
+  auto config = absolute_path_from_env("XDG_CONFIG_HOME");
+  if (!config) {
+    const auto home = home_folder();
+    if (!home) return std::unexpected("the current user has no home folder");
+    config = *home / ".config";
+  }
+  const std::filesystem::path storage = *config / "tarn_xr" / "storage";
+  if (!is_utf8(storage.native())) {
+    return std::unexpected(
+        fmt::format("the folder path {:?} is not valid UTF-8", storage.native()));
+  }
+  return storage;
+}
+
+std::filesystem::path base_storage_directory() {
+  auto storage = find_storage_directory();
+  if (!storage) {
+    fmt::print(stderr, "internal error: there is no storage folder: {}\n", storage.error());
+    std::exit(EXIT_FAILURE);
+  }
+  return std::move(*storage);
+}
+
+std::expected<std::filesystem::path, std::string> private_socket_folder(
+    const std::filesystem::path& parent) {
+  const std::filesystem::path folder = parent / fmt::format("tarnxr-{}", ::geteuid());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected(
+        fmt::format("cannot create the socket folder {}: {}", folder.string(), os_error(errno)));
+  }
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) {
+    return std::unexpected(
+        fmt::format("cannot inspect the socket folder {}: {}", folder.string(), os_error(errno)));
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return std::unexpected(
+        fmt::format("refusing the socket folder {}: it is not a folder", folder.string()));
+  }
+  if (info.st_uid != ::geteuid()) {
+    return std::unexpected(fmt::format("refusing the socket folder {}: it belongs to user {}",
+                                       folder.string(), info.st_uid));
+  }
+  if ((info.st_mode & 077) != 0) {
+    return std::unexpected(
+        fmt::format("refusing the socket folder {}: group or others may use it (mode {:o})",
+                    folder.string(), info.st_mode & 07777));
+  }
+  return folder;
+}
+
+std::expected<std::filesystem::path, std::string> ui_socket_name() {
+  auto folder = absolute_path_from_env("XDG_RUNTIME_DIR");
+  if (!folder) {
+    auto own = private_socket_folder("/tmp");
+    if (!own) return std::unexpected(std::move(own.error()));
+    folder = std::move(*own);
+  }
+  const std::filesystem::path socket = *folder / kUiSocketName;
+  if (socket.native().size() >= sizeof(sockaddr_un::sun_path)) {
+    return std::unexpected(fmt::format(
+        "the socket path {} is longer than a local socket name may be", socket.string()));
+  }
+  return socket;
+}
+
+}  // namespace common_kvo

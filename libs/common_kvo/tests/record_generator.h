@@ -1,0 +1,140 @@
+#pragma once
+
+// Random records with finite numbers and awkward texts, for write-then-read round trips.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "common_kvo/cli_args.h"
+#include "common_kvo/orvale_display_setup.h"
+
+namespace record_generator {
+
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+
+  bool flag() { return rng_() % 2 == 0; }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
+
+  template <class T>
+  T integer() {
+    return static_cast<T>(rng_());
+  }
+
+  // Any finite float, from every exponent range.
+  float f32() {
+    float value;
+    do {
+      const auto bits = static_cast<std::uint32_t>(rng_());
+      std::memcpy(&value, &bits, sizeof value);
+    } while (!std::isfinite(value));
+    return value;
+  }
+
+  double f64() {
+    double value;
+    do {
+      const std::uint64_t bits = rng_();
+      std::memcpy(&value, &bits, sizeof value);
+    } while (!std::isfinite(value));
+    return value;
+  }
+
+  std::string text() {
+    static const char* pieces[] = {"a",
+                                   "Z",
+                                   " ",
+                                   "\"",
+                                   "\\",
+                                   "/",
+                                   "\n",
+                                   "\t",
+                                   "\x1b",
+                                   "\x7f",
+                                   "\xc3\xa9",
+                                   "\xe6\x97\xa5",
+                                   "\xf0\x9f\x98\x80",
+                                   "\xe2\x84\xaa"};
+    std::string s;
+    for (std::size_t i = 0, n = below(8); i < n; ++i)
+      s += pieces[below(std::size(pieces))];
+    return s;
+  }
+
+  template <class T>
+  std::optional<T> maybe(T value) {
+    return flag() ? std::optional<T>(std::move(value)) : std::nullopt;
+  }
+
+  template <class E, std::size_t N>
+  E one_of() {
+    return static_cast<E>(below(N));
+  }
+
+  glm::vec3 vec3() { return {f32(), f32(), f32()}; }
+  glm::quat quat() { return glm::quat(f32(), f32(), f32(), f32()); }
+
+  common_kvo::RenderingWindow window() {
+    using namespace common_kvo;
+    RenderingWindow w;
+    w.id = integer<std::uint32_t>();
+    w.name = text();
+    w.friendly_name = text();
+    w.x = integer<std::int32_t>();
+    w.y = integer<std::int32_t>();
+    w.width = integer<std::uint32_t>();
+    w.height = integer<std::uint32_t>();
+    w.scale_factor = f64();
+    if (flag()) {
+      w.window_type = window_type::Display{f32(), f32(), flag()};
+    } else {
+      w.window_type = window_type::PickedTarget{flag()};
+    }
+    w.properties = {flag(), one_of<Resolution, 7>(), one_of<Fps, 5>()};
+    w.pipewire_node_id = maybe(integer<std::uint32_t>());
+    return w;
+  }
+
+  ar_driver_utils::ArDeviceType device_kind() {
+    using namespace ar_driver_utils::device_kind;
+    const ar_driver_utils::ArDeviceType kinds[] = {
+        Virtual{}, Xreal{},  XrealOne{},  Rokid{},  Nreal{},
+        RayNeo{},  Viture{}, VitureBle{}, OpenXR{}, Remote{text()}};
+    return kinds[below(std::size(kinds))];
+  }
+
+  common_kvo::CliArgs cli_args() {
+    common_kvo::CliArgs args;
+    if (flag()) args.monitor = window();
+    if (flag()) args.ar_device = device_kind();
+    if (flag())
+      args.fixed_row_column = std::make_pair(integer<std::int32_t>(), integer<std::int32_t>());
+    for (std::size_t i = 0, n = below(3); i < n; ++i)
+      args.initial_rendering_monitors.push_back(window());
+    args.orvale_display_setup = maybe(text());
+    for (std::size_t i = 0, n = below(3); i < n; ++i)
+      args.immersive_assets.push_back({text(), text()});
+    args.use_native_3dof = flag();
+    return args;
+  }
+
+  common_kvo::OrvaleDisplaySetup display_setup() {
+    common_kvo::OrvaleDisplaySetup setup;
+    for (std::size_t i = 0, n = below(4); i < n; ++i) {
+      auto& states = setup.setups[text()];
+      for (std::size_t k = 0, m = below(3); k < m; ++k) {
+        states.push_back({{vec3(), quat(), vec3()}, window(), f32(), f32()});
+      }
+    }
+    return setup;
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+}  // namespace record_generator

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "record_generator.h"
+
+namespace {
+
+template <class T, class Make>
+void expect_round_trips(Make make) {
+  record_generator::Generator gen(2024);
+  for (int i = 0; i < 300; ++i) {
+    const T value = make(gen);
+    for (auto layout : {json::Layout::Compact, json::Layout::Pretty}) {
+      const std::string text = json::to_json(value, layout);
+      auto back = json::from_json<T>(text);
+      ASSERT_TRUE(back) << back.error().text() << "\n" << text;
+      ASSERT_EQ(*back, value) << text;
+    }
+  }
+}
+
+TEST(RoundTrip, StartUpRecords) {
+  expect_round_trips<common_kvo::CliArgs>([](auto& gen) { return gen.cli_args(); });
+}
+
+TEST(RoundTrip, DisplaySetups) {
+  expect_round_trips<common_kvo::OrvaleDisplaySetup>([](auto& gen) { return gen.display_setup(); });
+}
+
+}  // namespace
