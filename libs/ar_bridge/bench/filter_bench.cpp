@@ -11,7 +11,7 @@ namespace {
 
 // A second of a head moving at 1000 Hz, so that each update sees fresh data.
 struct Trace {
-  std::vector<Vec3f> gyroscope, accelerometer, magnetometer;
+  std::vector<glm::vec3> gyroscope, accelerometer, magnetometer;
   Trace() {
     for (int i = 0; i < 1000; ++i) {
       const float t = i * 0.001f;
@@ -28,8 +28,8 @@ void bench_filter(benchmark::State& state, MakeFilter make, bool with_magnetomet
   std::unique_ptr<ImuFilter> filter = make();
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::optional<Vec3f> mag =
-        with_magnetometer ? std::optional<Vec3f>(trace.magnetometer[i]) : std::nullopt;
+    const std::optional<glm::vec3> mag =
+        with_magnetometer ? std::optional<glm::vec3>(trace.magnetometer[i]) : std::nullopt;
     benchmark::DoNotOptimize(
         filter->update(trace.gyroscope[i], trace.accelerometer[i], mag, 0.001f));
     i = (i + 1) % trace.gyroscope.size();

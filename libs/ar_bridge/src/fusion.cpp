@@ -5,6 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include <glm/geometric.hpp>
+
+#include "ar_bridge/ahrs/common.h"
+
 namespace ar_bridge::ahrs {
 namespace {
 
@@ -22,17 +26,18 @@ float rejection_threshold(float degrees) {
 }
 
 // Any unit vector at right angles to the unit vector v.
-Vec3f perpendicular(const Vec3f& v) {
-  return normalized(cross(v, std::fabs(v.x) < 0.9f ? Vec3f{1, 0, 0} : Vec3f{0, 1, 0}));
+glm::vec3 perpendicular(const glm::vec3& v) {
+  return glm::normalize(
+      glm::cross(v, std::fabs(v.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
 }
 
 // Half the rotation that takes the measured direction onto the reference; past 90 degrees it is
 // normalised so that the correction keeps its full strength, and exactly opposite directions turn
 // about a right angle to the measurement instead of not at all.
-Vec3f feedback(const Vec3f& sensor, const Vec3f& reference) {
-  const Vec3f c = cross(sensor, reference);
-  if (dot(sensor, reference) >= 0.0f) return c;
-  return is_zero(c) ? perpendicular(sensor) : normalized(c);
+glm::vec3 feedback(const glm::vec3& sensor, const glm::vec3& reference) {
+  const glm::vec3 c = glm::cross(sensor, reference);
+  if (glm::dot(sensor, reference) >= 0.0f) return c;
+  return is_zero(c) ? perpendicular(sensor) : glm::normalize(c);
 }
 
 }  // namespace
@@ -51,7 +56,7 @@ Fusion::Fusion(const FusionSettings& settings)
 }
 
 void Fusion::reset() {
-  quaternion_ = Quatf::identity();
+  quaternion_ = glm::quat(1, 0, 0, 0);
   initialising_ = true;
   ramped_gain_ = kInitialGain;
   accelerometer_ignored_ = false;
@@ -63,10 +68,10 @@ void Fusion::reset() {
   magnetic_.timeout = period;
 }
 
-bool Fusion::accept(Rejection& rejection, const Vec3f& half_feedback) const {
+bool Fusion::accept(Rejection& rejection, const glm::vec3& half_feedback) const {
   const int period = static_cast<int>(settings_.recovery_trigger_period);
   bool accepted = false;
-  if (initialising_ || squared_length(half_feedback) <= rejection.threshold) {
+  if (initialising_ || glm::dot(half_feedback, half_feedback) <= rejection.threshold) {
     accepted = true;
     rejection.trigger -= 9;
   } else {
@@ -83,11 +88,11 @@ bool Fusion::accept(Rejection& rejection, const Vec3f& half_feedback) const {
   return accepted;
 }
 
-void Fusion::update(const Vec3f& gyroscope, const Vec3f& accelerometer, const Vec3f& magnetometer,
-                    float dt) {
+void Fusion::update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
+                    const glm::vec3& magnetometer, float dt) {
   if (std::fabs(gyroscope.x) > gyroscope_limit_ || std::fabs(gyroscope.y) > gyroscope_limit_ ||
       std::fabs(gyroscope.z) > gyroscope_limit_) {
-    const Quatf kept = quaternion_;
+    const glm::quat kept = quaternion_;
     reset();
     quaternion_ = kept;
   }
@@ -100,50 +105,53 @@ void Fusion::update(const Vec3f& gyroscope, const Vec3f& accelerometer, const Ve
     }
   }
 
-  const Vec3f gravity = half_gravity();
+  const glm::vec3 gravity = half_gravity();
 
-  Vec3f half_accelerometer_feedback;
+  glm::vec3 half_accelerometer_feedback(0.0f);
   accelerometer_ignored_ = true;
   if (!is_zero(accelerometer)) {
-    const Vec3f candidate = feedback(normalized(accelerometer), gravity);
+    const glm::vec3 candidate = feedback(glm::normalize(accelerometer), gravity);
     if (accept(acceleration_, candidate)) {
       accelerometer_ignored_ = false;
       half_accelerometer_feedback = candidate;
     }
   }
 
-  Vec3f half_magnetometer_feedback;
+  glm::vec3 half_magnetometer_feedback(0.0f);
   magnetometer_ignored_ = true;
-  if (!is_zero(magnetometer)) {
-    const Vec3f candidate = feedback(normalized(cross(gravity, magnetometer)), half_magnetic());
+  // A field along gravity tells nothing of the heading.
+  if (const glm::vec3 west = glm::cross(gravity, magnetometer); !is_zero(west)) {
+    const glm::vec3 candidate = feedback(glm::normalize(west), half_magnetic());
     if (accept(magnetic_, candidate)) {
       magnetometer_ignored_ = false;
       half_magnetometer_feedback = candidate;
     }
   }
 
-  const Vec3f half_gyroscope = gyroscope * radians(0.5f);
-  const Vec3f adjusted =
+  const glm::vec3 half_gyroscope = gyroscope * radians(0.5f);
+  const glm::vec3 adjusted =
       half_gyroscope + (half_accelerometer_feedback + half_magnetometer_feedback) * ramped_gain_;
-  const Vec3f step = adjusted * dt;
-  quaternion_ = normalized(quaternion_ + quaternion_ * Quatf{step.x, step.y, step.z, 0});
+  const glm::vec3 step = adjusted * dt;
+  const glm::quat next = quaternion_ + quaternion_ * glm::quat(0, step.x, step.y, step.z);
+  quaternion_ = next * (1 / std::sqrt(glm::dot(next, next)));
 }
 
-void Fusion::update_no_magnetometer(const Vec3f& gyroscope, const Vec3f& accelerometer, float dt) {
-  update(gyroscope, accelerometer, Vec3f{}, dt);
+void Fusion::update_no_magnetometer(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
+                                    float dt) {
+  update(gyroscope, accelerometer, glm::vec3(0.0f), dt);
   if (initialising_) set_heading(0.0f);
 }
 
 // Third column of the transposed rotation matrix, halved; its sign follows the convention's up.
-Vec3f Fusion::half_gravity() const {
-  const Quatf& q = quaternion_;
-  const Vec3f up{q.x * q.z - q.w * q.y, q.y * q.z + q.w * q.x, q.w * q.w - 0.5f + q.z * q.z};
+glm::vec3 Fusion::half_gravity() const {
+  const glm::quat& q = quaternion_;
+  const glm::vec3 up(q.x * q.z - q.w * q.y, q.y * q.z + q.w * q.x, q.w * q.w - 0.5f + q.z * q.z);
   return settings_.convention == EarthConvention::Ned ? up * -1.0f : up;
 }
 
 // The column of the transposed rotation matrix for the axis the field points along, halved.
-Vec3f Fusion::half_magnetic() const {
-  const Quatf& q = quaternion_;
+glm::vec3 Fusion::half_magnetic() const {
+  const glm::quat& q = quaternion_;
   switch (settings_.convention) {
     case EarthConvention::Nwu:
       return {q.x * q.y + q.w * q.z, q.w * q.w - 0.5f + q.y * q.y, q.y * q.z - q.w * q.x};
@@ -152,14 +160,14 @@ Vec3f Fusion::half_magnetic() const {
     case EarthConvention::Ned:
       return {-(q.x * q.y + q.w * q.z), 0.5f - q.w * q.w - q.y * q.y, q.w * q.x - q.y * q.z};
   }
-  return {};
+  return glm::vec3(0.0f);
 }
 
 void Fusion::set_heading(float heading_radians) {
-  const Quatf& q = quaternion_;
+  const glm::quat& q = quaternion_;
   const float yaw = std::atan2(q.w * q.z + q.x * q.y, 0.5f - q.y * q.y - q.z * q.z);
   const float half = 0.5f * (yaw - heading_radians);
-  quaternion_ = Quatf{0, 0, -std::sin(half), std::cos(half)} * quaternion_;
+  quaternion_ = glm::quat(std::cos(half), 0, 0, -std::sin(half)) * quaternion_;
 }
 
 }  // namespace ar_bridge::ahrs

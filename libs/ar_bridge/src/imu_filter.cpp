@@ -3,45 +3,39 @@
 namespace ar_bridge {
 namespace {
 
-Vec3d to_double(const Vec3f& v) {
-  return {v.x, v.y, v.z};
-}
-
 bool usable_time_step(float dt) {
   return dt > 0.0f && dt < 0.1f;
 }
 
 }  // namespace
 
-std::optional<Quatf> PlainFilter::update(const Vec3f& gyroscope, const Vec3f&,
-                                         const std::optional<Vec3f>&, float dt) {
+std::optional<glm::quat> PlainFilter::update(const glm::vec3& gyroscope, const glm::vec3&,
+                                             const std::optional<glm::vec3>&, float dt) {
   if (dt <= 0.0f) return orientation_;
-  const Quatf delta = Quatf::from_axis_angle({1, 0, 0}, -gyroscope.x * dt) *
-                      Quatf::from_axis_angle({0, 0, 1}, gyroscope.y * dt) *
-                      Quatf::from_axis_angle({0, 1, 0}, gyroscope.z * dt);
-  const Quatf next = normalized(orientation_ * delta);
+  const glm::quat delta = glm::angleAxis(-gyroscope.x * dt, glm::vec3(1, 0, 0)) *
+                          glm::angleAxis(gyroscope.y * dt, glm::vec3(0, 0, 1)) *
+                          glm::angleAxis(gyroscope.z * dt, glm::vec3(0, 1, 0));
+  const glm::quat next = glm::normalize(orientation_ * delta);
   if (!is_finite(next)) return std::nullopt;
   orientation_ = next;
   return next;
 }
 
 template <class Algorithm>
-std::optional<Quatf> PeriodicAhrsFilter<Algorithm>::update(const Vec3f& gyroscope,
-                                                           const Vec3f& accelerometer,
-                                                           const std::optional<Vec3f>& magnetometer,
-                                                           float dt) {
+std::optional<glm::quat> PeriodicAhrsFilter<Algorithm>::update(
+    const glm::vec3& gyroscope, const glm::vec3& accelerometer,
+    const std::optional<glm::vec3>& magnetometer, float dt) {
   if (usable_time_step(dt) && !period_) period_ = dt;
   if (!algorithm_) algorithm_.emplace(start(period_.value_or(0.01)));
-  const auto result = magnetometer
-                          ? algorithm_->update(to_double(gyroscope), to_double(accelerometer),
-                                               to_double(*magnetometer))
-                          : algorithm_->update_imu(to_double(gyroscope), to_double(accelerometer));
+  const auto result =
+      magnetometer ? algorithm_->update(glm::dvec3(gyroscope), glm::dvec3(accelerometer),
+                                        glm::dvec3(*magnetometer))
+                   : algorithm_->update_imu(glm::dvec3(gyroscope), glm::dvec3(accelerometer));
   if (!result) return std::nullopt;
-  const Quatf q{static_cast<float>(result->x), static_cast<float>(result->y),
-                static_cast<float>(result->z), static_cast<float>(result->w)};
+  const glm::quat q(*result);
   if (!is_finite(q)) {
     algorithm_.reset();
-    return Quatf::identity();
+    return glm::quat(1, 0, 0, 0);
   }
   return to_engine_axes(q);
 }
@@ -57,23 +51,25 @@ FusionAhrsFilter::FusionAhrsFilter(const FusionAhrsSettings& settings)
                .magnetic_rejection = settings.magnetic_rejection,
                .recovery_trigger_period = 1000}) {}
 
-std::optional<Quatf> FusionAhrsFilter::update(const Vec3f& gyroscope, const Vec3f& accelerometer,
-                                              const std::optional<Vec3f>& magnetometer, float dt) {
+std::optional<glm::quat> FusionAhrsFilter::update(const glm::vec3& gyroscope,
+                                                  const glm::vec3& accelerometer,
+                                                  const std::optional<glm::vec3>& magnetometer,
+                                                  float dt) {
   const float step = usable_time_step(dt) ? dt : 0.01f;
-  const Vec3f degrees_per_second = gyroscope * 57.29578f;
+  const glm::vec3 degrees_per_second = gyroscope * 57.29578f;
   if (magnetometer) {
     fusion_.update(degrees_per_second, accelerometer, *magnetometer, step);
   } else {
     fusion_.update_no_magnetometer(degrees_per_second, accelerometer, step);
   }
-  Quatf q = fusion_.quaternion();
+  glm::quat q = fusion_.quaternion();
   if (is_finite(q)) {
     q = to_engine_axes(q);
   } else {
     fusion_.reset();
-    q = Quatf::identity();
+    q = glm::quat(1, 0, 0, 0);
   }
-  return Quatf{1, 0, 0, 0} * q;
+  return glm::quat(0, 1, 0, 0) * q;  // 180 degrees about X, on the left
 }
 
 }  // namespace ar_bridge

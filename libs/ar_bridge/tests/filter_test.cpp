@@ -8,14 +8,17 @@
 #include <ostream>
 #include <string>
 
+#include <glm/gtx/string_cast.hpp>
+
 #include "ar_bridge/imu_filter.h"
-#include "ar_bridge/quat.h"
+#include "ar_driver_utils/euler_yxz.h"
 
 namespace ar_bridge {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr Vec3f kLevel{0, 0, 1};  // the accelerometer of a level IMU at rest
+const glm::vec3 kLevel(0, 0, 1);  // the accelerometer of a level IMU at rest
+const glm::quat kIdentity(1, 0, 0, 0);
 
 struct FilterCase {
   std::string name;
@@ -38,10 +41,10 @@ const FilterCase kFusion{
     }};
 
 // Runs `seconds` of samples at `rate_hz` with a constant gyroscope and accelerometer.
-std::optional<Quatf> run(ImuFilter& filter, const Vec3f& gyroscope, const Vec3f& accelerometer,
-                         float seconds, float rate_hz = 1000,
-                         const std::optional<Vec3f>& magnetometer = std::nullopt) {
-  std::optional<Quatf> last;
+std::optional<glm::quat> run(ImuFilter& filter, const glm::vec3& gyroscope,
+                             const glm::vec3& accelerometer, float seconds, float rate_hz = 1000,
+                             const std::optional<glm::vec3>& magnetometer = std::nullopt) {
+  std::optional<glm::quat> last;
   const int samples = static_cast<int>(seconds * rate_hz + 0.5f);
   for (int i = 0; i < samples; ++i) {
     if (auto q = filter.update(gyroscope, accelerometer, magnetometer, 1.0f / rate_hz)) last = q;
@@ -50,14 +53,14 @@ std::optional<Quatf> run(ImuFilter& filter, const Vec3f& gyroscope, const Vec3f&
 }
 
 // The angle between the engine's up (Y) turned by q and the true up.
-float tilt_degrees(const Quatf& q) {
-  const Vec3f up = rotate(q, Vec3f{0, 1, 0});
+float tilt_degrees(const glm::quat& q) {
+  const glm::vec3 up = q * glm::vec3(0, 1, 0);
   return std::acos(std::clamp(up.y, -1.0f, 1.0f)) * 180.0f / kPi;
 }
 
 // The angle of the rotation that takes a to b.
-float angle_between_degrees(const Quatf& a, const Quatf& b) {
-  return 2 * std::acos(std::min(1.0f, std::fabs(dot(a, b)))) * 180.0f / kPi;
+float angle_between_degrees(const glm::quat& a, const glm::quat& b) {
+  return 2 * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b)))) * 180.0f / kPi;
 }
 
 class AttitudeFilterTest : public testing::TestWithParam<FilterCase> {};
@@ -88,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Filters, AttitudeFilterTest, testing::Values(kMadgwick,
 
 struct TurnCase {
   FilterCase filter;
-  Vec3f gyroscope;  // radians per second, sensor axes
-  Vec3f axis;       // the engine's axis the orientation turns about
+  glm::vec3 gyroscope;  // radians per second, sensor axes
+  glm::vec3 axis;       // the engine's axis the orientation turns about
 };
 
 void PrintTo(const TurnCase& c, std::ostream* os) {
@@ -106,13 +109,14 @@ TEST_P(ConstantTurnTest, IntegratesToTheTurnedAngle) {
   ASSERT_TRUE(before);
   const auto after = run(*filter, c.gyroscope, kLevel, 4.0f);
   ASSERT_TRUE(after);
-  const Quatf expected = *before * Quatf::from_axis_angle(c.axis, 2.0f);
+  const glm::quat expected = *before * glm::angleAxis(2.0f, c.axis);
   EXPECT_LT(angle_between_degrees(*after, expected), 0.05f)
-      << "yaw " << euler_yxz(*after).yaw << " pitch " << euler_yxz(*after).pitch;
+      << "yaw " << ar_driver_utils::euler_yxz(*after).yaw << " pitch "
+      << ar_driver_utils::euler_yxz(*after).pitch;
 }
 
 std::string turn_name(const testing::TestParamInfo<TurnCase>& info) {
-  const Vec3f& g = info.param.gyroscope;
+  const glm::vec3& g = info.param.gyroscope;
   return info.param.filter.name + (g.x != 0 ? "_X" : g.y != 0 ? "_Y" : "_Z");
 }
 
@@ -129,22 +133,22 @@ INSTANTIATE_TEST_SUITE_P(Filters, ConstantTurnTest,
 TEST(MagnetometerHeading, MadgwickAndMahonySettleOnTheMeasuredHeading) {
   const float heading = 40.0f * kPi / 180.0f;
   // The earth's field (north, with a downward dip) seen by a sensor turned `heading` about up.
-  const Vec3f north{0.4f * std::cos(heading), -0.4f * std::sin(heading), -0.3f};
+  const glm::vec3 north{0.4f * std::cos(heading), -0.4f * std::sin(heading), -0.3f};
   for (const FilterCase& c : {kMadgwick, kMahony}) {
     auto filter = c.make();
     const auto settled = run(*filter, {0, 0, 0}, kLevel, 60.0f, 100, north);
     ASSERT_TRUE(settled) << c.name;
-    EXPECT_NEAR(euler_yxz(*settled).yaw, heading, 0.01f) << c.name;
+    EXPECT_NEAR(ar_driver_utils::euler_yxz(*settled).yaw, heading, 0.01f) << c.name;
     EXPECT_LT(tilt_degrees(*settled), 0.5f) << c.name;
   }
 }
 
 TEST(PlainFilter, IgnoresAccelerometerAndNonPositiveTimeSteps) {
   PlainFilter filter;
-  const Vec3f gyro{0.3f, -0.2f, 0.1f};
+  const glm::vec3 gyro{0.3f, -0.2f, 0.1f};
   const auto first = filter.update(gyro, {5, 5, 5}, std::nullopt, 0.01f);
   ASSERT_TRUE(first);
-  EXPECT_EQ(filter.update(gyro, {0, 0, 0}, Vec3f{1, 2, 3}, 0.0f), first);
+  EXPECT_EQ(filter.update(gyro, {0, 0, 0}, glm::vec3{1, 2, 3}, 0.0f), first);
   EXPECT_EQ(filter.update(gyro, kLevel, std::nullopt, -1.0f), first);
   PlainFilter other;
   EXPECT_EQ(other.update(gyro, {0, 0, 0}, std::nullopt, 0.01f), first);
@@ -157,15 +161,16 @@ TEST(PlainFilter, NotANumberGivesNothingAndKeepsTheOrientation) {
   EXPECT_EQ(filter.update({nan, 0, 0}, kLevel, std::nullopt, 0.01f), std::nullopt);
   EXPECT_EQ(filter.update({0, 0, 0}, kLevel, std::nullopt, 0.01f), turned);
   filter.reset();
-  EXPECT_EQ(filter.update({0, 0, 0}, kLevel, std::nullopt, 0.01f), Quatf::identity());
+  EXPECT_EQ(filter.update({0, 0, 0}, kLevel, std::nullopt, 0.01f), kIdentity);
 }
 
 TEST(AhrsFilters, ZeroLengthAccelerometerOrMagnetometerGivesNothing) {
   for (const FilterCase& c : {kMadgwick, kMahony}) {
     auto filter = c.make();
     EXPECT_EQ(filter->update({0.1f, 0, 0}, {0, 0, 0}, std::nullopt, 0.01f), std::nullopt) << c.name;
-    EXPECT_EQ(filter->update({0.1f, 0, 0}, kLevel, Vec3f{0, 0, 0}, 0.01f), std::nullopt) << c.name;
-    EXPECT_TRUE(filter->update({0.1f, 0, 0}, kLevel, Vec3f{1, 0, 0}, 0.01f)) << c.name;
+    EXPECT_EQ(filter->update({0.1f, 0, 0}, kLevel, glm::vec3{0, 0, 0}, 0.01f), std::nullopt)
+        << c.name;
+    EXPECT_TRUE(filter->update({0.1f, 0, 0}, kLevel, glm::vec3{1, 0, 0}, 0.01f)) << c.name;
   }
 }
 
@@ -176,9 +181,8 @@ TEST(AhrsFilters, NotANumberGivesTheIdentityAndTheFilterRecovers) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     FilterCase filter;
-    Quatf on_nan;
-  } cases[] = {
-      {kMadgwick, Quatf::identity()}, {kMahony, Quatf::identity()}, {kFusion, Quatf{1, 0, 0, 0}}};
+    glm::quat on_nan;
+  } cases[] = {{kMadgwick, kIdentity}, {kMahony, kIdentity}, {kFusion, glm::quat(0, 1, 0, 0)}};
   for (const auto& c : cases) {
     auto filter = c.filter.make();
     run(*filter, {0, 0, 0.5f}, kLevel, 1.0f);
@@ -193,17 +197,17 @@ TEST(AhrsFilters, NotANumberGivesTheIdentityAndTheFilterRecovers) {
 TEST(AhrsFilters, FirstUsableTimeStepIsTheSamplePeriod) {
   for (const FilterCase& c : {kMadgwick, kMahony}) {
     auto filter = c.make();
-    std::optional<Quatf> q;
+    std::optional<glm::quat> q;
     for (float dt : {0.002f, 0.05f, 0.09f, 0.0f, 0.5f})
       q = filter->update({0, 0, 1}, kLevel, {}, dt);
     ASSERT_TRUE(q) << c.name;
-    EXPECT_NEAR(euler_yxz(*q).yaw, 5 * 0.002f, 1e-5f) << c.name;
+    EXPECT_NEAR(ar_driver_utils::euler_yxz(*q).yaw, 5 * 0.002f, 1e-5f) << c.name;
 
     filter->reset();
     for (float dt : {0.5f, 0.004f, 0.004f})
       q = filter->update({0, 0, 1}, kLevel, {}, dt);
     // Started on a step outside (0, 0.1) s: the period is 0.01 s until the next reset.
-    EXPECT_NEAR(euler_yxz(*q).yaw, 3 * 0.01f, 1e-5f) << c.name;
+    EXPECT_NEAR(ar_driver_utils::euler_yxz(*q).yaw, 3 * 0.01f, 1e-5f) << c.name;
   }
 }
 

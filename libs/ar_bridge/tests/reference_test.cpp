@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Sample {
-  Vec3f gyroscope, accelerometer, magnetometer;
+  glm::vec3 gyroscope, accelerometer, magnetometer;
 };
 
 // A small deterministic noise source, the same on every machine.
@@ -49,17 +49,17 @@ class Noise {
 std::vector<Sample> recorded_head_motion() {
   Noise noise;
   std::vector<Sample> trace;
-  Quatd truth = Quatd::identity();
-  const Vec3d gravity{0, 0, 1};
-  const Vec3d field{0.38, 0.0, -0.32};
+  glm::dquat truth(1, 0, 0, 0);
+  const glm::dvec3 gravity(0, 0, 1);
+  const glm::dvec3 field(0.38, 0.0, -0.32);
   for (int i = 0; i < 3000; ++i) {
     const double t = i * 0.01;
-    const Vec3d rate{0.6 * std::sin(0.7 * t) + 0.2 * std::sin(2.3 * t),
-                     0.4 * std::sin(0.5 * t + 1.0) + 0.1 * std::cos(3.1 * t),
-                     0.9 * std::sin(0.3 * t + 0.4) + 0.3 * std::sin(1.7 * t)};
-    truth = normalized(truth + truth * Quatd{rate.x, rate.y, rate.z, 0} * (0.5 * 0.01));
-    const Vec3d a = rotate(conjugate(truth), gravity);
-    const Vec3d m = rotate(conjugate(truth), field);
+    const glm::dvec3 rate(0.6 * std::sin(0.7 * t) + 0.2 * std::sin(2.3 * t),
+                          0.4 * std::sin(0.5 * t + 1.0) + 0.1 * std::cos(3.1 * t),
+                          0.9 * std::sin(0.3 * t + 0.4) + 0.3 * std::sin(1.7 * t));
+    truth = glm::normalize(truth + truth * glm::dquat(0, rate.x, rate.y, rate.z) * (0.5 * 0.01));
+    const glm::dvec3 a = glm::conjugate(truth) * gravity;
+    const glm::dvec3 m = glm::conjugate(truth) * field;
     trace.push_back(
         {{static_cast<float>(rate.x) + 0.01f + noise.next(0.02f),
           static_cast<float>(rate.y) - 0.005f + noise.next(0.02f),
@@ -107,7 +107,7 @@ class ReferenceTest : public testing::TestWithParam<ReferenceCase> {
     std::ofstream out(*trace_path_);
     out.precision(9);
     for (const Sample& s : *trace_) {
-      for (const Vec3f& v : {s.gyroscope, s.accelerometer, s.magnetometer}) {
+      for (const glm::vec3& v : {s.gyroscope, s.accelerometer, s.magnetometer}) {
         out << v.x << ' ' << v.y << ' ' << v.z << ' ';
       }
       out << '\n';
@@ -150,7 +150,7 @@ TEST_P(ReferenceTest, AgreesWithTheNpmPackageWithin1e4) {
     ASSERT_TRUE(lines >> w >> x >> y >> z) << "node gave " << compared << " quaternions";
     const auto ours = filter->update(
         s.gyroscope, s.accelerometer,
-        c.magnetometer ? std::optional<Vec3f>(s.magnetometer) : std::nullopt, kPeriod);
+        c.magnetometer ? std::optional<glm::vec3>(s.magnetometer) : std::nullopt, kPeriod);
     ASSERT_TRUE(ours);
     // The reference's (w, x, y, z) in the engine's axes: (-x, z, y, w).
     const double expected[] = {-x, z, y, w};

@@ -4,33 +4,38 @@
 // second, accelerometer, optional magnetometer, time step in seconds) into an orientation in the
 // engine's axes, or into nothing when the sample cannot be used.
 
+#include <cmath>
 #include <memory>
 #include <optional>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 #include "ar_bridge/ahrs/fusion.h"
 #include "ar_bridge/ahrs/madgwick.h"
 #include "ar_bridge/ahrs/mahony.h"
-#include "ar_bridge/quat.h"
 
 namespace ar_bridge {
 
 class ImuFilter {
  public:
   virtual ~ImuFilter() = default;
-  virtual std::optional<Quatf> update(const Vec3f& gyroscope, const Vec3f& accelerometer,
-                                      const std::optional<Vec3f>& magnetometer, float dt) = 0;
+  virtual std::optional<glm::quat> update(const glm::vec3& gyroscope,
+                                          const glm::vec3& accelerometer,
+                                          const std::optional<glm::vec3>& magnetometer,
+                                          float dt) = 0;
   virtual void reset() = 0;
 };
 
 // Integrates the gyroscope alone.
 class PlainFilter final : public ImuFilter {
  public:
-  std::optional<Quatf> update(const Vec3f& gyroscope, const Vec3f& accelerometer,
-                              const std::optional<Vec3f>& magnetometer, float dt) override;
-  void reset() override { orientation_ = Quatf::identity(); }
+  std::optional<glm::quat> update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
+                                  const std::optional<glm::vec3>& magnetometer, float dt) override;
+  void reset() override { orientation_ = glm::quat(1, 0, 0, 0); }
 
  private:
-  Quatf orientation_;
+  glm::quat orientation_{1, 0, 0, 0};
 };
 
 // Madgwick and Mahony start on their first update, with the first time step in (0, 0.1) s as
@@ -39,8 +44,8 @@ class PlainFilter final : public ImuFilter {
 template <class Algorithm>
 class PeriodicAhrsFilter : public ImuFilter {
  public:
-  std::optional<Quatf> update(const Vec3f& gyroscope, const Vec3f& accelerometer,
-                              const std::optional<Vec3f>& magnetometer, float dt) override;
+  std::optional<glm::quat> update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
+                                  const std::optional<glm::vec3>& magnetometer, float dt) override;
   void reset() override {
     algorithm_.reset();
     period_.reset();
@@ -85,17 +90,21 @@ struct FusionAhrsSettings {
 class FusionAhrsFilter final : public ImuFilter {
  public:
   explicit FusionAhrsFilter(const FusionAhrsSettings& settings);
-  std::optional<Quatf> update(const Vec3f& gyroscope, const Vec3f& accelerometer,
-                              const std::optional<Vec3f>& magnetometer, float dt) override;
+  std::optional<glm::quat> update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
+                                  const std::optional<glm::vec3>& magnetometer, float dt) override;
   void reset() override { fusion_.reset(); }
 
  private:
   ahrs::Fusion fusion_;
 };
 
-// (x, y, z, w) of a filter's earth frame to the engine's: (-x, z, y, w).
-inline Quatf to_engine_axes(const Quatf& q) {
-  return {-q.x, q.z, q.y, q.w};
+// A filter's earth frame (z up) to the engine's (y up): (x, y, z, w) becomes (-x, z, y, w).
+inline glm::quat to_engine_axes(const glm::quat& q) {
+  return glm::quat(q.w, -q.x, q.z, q.y);
+}
+
+inline bool is_finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 }  // namespace ar_bridge

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "ar_bridge/quat.h"
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 namespace ar_bridge::ahrs {
 
@@ -28,13 +29,13 @@ class Fusion {
 
   // Gyroscope in degrees per second, accelerometer in g, magnetometer in any unit; a zero
   // accelerometer or magnetometer is not used. dt in seconds.
-  void update(const Vec3f& gyroscope, const Vec3f& accelerometer, const Vec3f& magnetometer,
-              float dt);
+  void update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
+              const glm::vec3& magnetometer, float dt);
   // Without magnetometer: the heading is held at zero while the gain ramps down.
-  void update_no_magnetometer(const Vec3f& gyroscope, const Vec3f& accelerometer, float dt);
+  void update_no_magnetometer(const glm::vec3& gyroscope, const glm::vec3& accelerometer, float dt);
   void reset();
 
-  const Quatf& quaternion() const { return quaternion_; }
+  const glm::quat& quaternion() const { return quaternion_; }
   bool initialising() const { return initialising_; }
   bool accelerometer_ignored() const { return accelerometer_ignored_; }
   bool magnetometer_ignored() const { return magnetometer_ignored_; }
@@ -47,15 +48,15 @@ class Fusion {
     int timeout = 0;
   };
 
-  bool accept(Rejection& rejection, const Vec3f& half_feedback) const;
-  Vec3f half_gravity() const;
-  Vec3f half_magnetic() const;
+  bool accept(Rejection& rejection, const glm::vec3& half_feedback) const;
+  glm::vec3 half_gravity() const;
+  glm::vec3 half_magnetic() const;
   void set_heading(float heading_radians);
 
   FusionSettings settings_;
   float gyroscope_limit_;
   float ramp_step_;
-  Quatf quaternion_;
+  glm::quat quaternion_{1, 0, 0, 0};
   bool initialising_ = true;
   float ramped_gain_ = 0;
   bool accelerometer_ignored_ = false;

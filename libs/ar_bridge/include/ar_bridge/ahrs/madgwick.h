@@ -5,30 +5,33 @@
 
 #include <expected>
 
-#include "ar_bridge/ahrs/ahrs_error.h"
-#include "ar_bridge/quat.h"
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "ar_bridge/ahrs/common.h"
 
 namespace ar_bridge::ahrs {
 
 class Madgwick {
  public:
-  Madgwick(double sample_period, double beta, Quatd initial = Quatd::identity())
+  Madgwick(double sample_period, double beta, glm::dquat initial = glm::dquat(1, 0, 0, 0))
       : sample_period_(sample_period), beta_(beta), quaternion_(initial) {}
 
   // Gyroscope in radians per second; the accelerometer's length does not matter.
-  std::expected<Quatd, AhrsError> update_imu(const Vec3d& gyroscope, const Vec3d& accelerometer);
-  std::expected<Quatd, AhrsError> update(const Vec3d& gyroscope, const Vec3d& accelerometer,
-                                         const Vec3d& magnetometer);
+  std::expected<glm::dquat, AhrsError> update_imu(const glm::dvec3& gyroscope,
+                                                  const glm::dvec3& accelerometer);
+  std::expected<glm::dquat, AhrsError> update(const glm::dvec3& gyroscope,
+                                              const glm::dvec3& accelerometer,
+                                              const glm::dvec3& magnetometer);
 
-  const Quatd& quaternion() const { return quaternion_; }
-  double sample_period() const { return sample_period_; }
+  const glm::dquat& quaternion() const { return quaternion_; }
 
  private:
-  void integrate(const Vec3d& gyroscope, const Quatd& gradient);
+  void integrate(const glm::dvec3& gyroscope, const glm::dquat& gradient);
 
   double sample_period_;
   double beta_;
-  Quatd quaternion_;
+  glm::dquat quaternion_;
 };
 
 }  // namespace ar_bridge::ahrs

@@ -6,30 +6,34 @@
 
 #include <expected>
 
-#include "ar_bridge/ahrs/ahrs_error.h"
-#include "ar_bridge/quat.h"
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "ar_bridge/ahrs/common.h"
 
 namespace ar_bridge::ahrs {
 
 class Mahony {
  public:
-  Mahony(double sample_period, double kp, double ki, Quatd initial = Quatd::identity())
+  Mahony(double sample_period, double kp, double ki, glm::dquat initial = glm::dquat(1, 0, 0, 0))
       : sample_period_(sample_period), kp_(kp), ki_(ki), quaternion_(initial) {}
 
-  std::expected<Quatd, AhrsError> update_imu(const Vec3d& gyroscope, const Vec3d& accelerometer);
-  std::expected<Quatd, AhrsError> update(const Vec3d& gyroscope, const Vec3d& accelerometer,
-                                         const Vec3d& magnetometer);
+  std::expected<glm::dquat, AhrsError> update_imu(const glm::dvec3& gyroscope,
+                                                  const glm::dvec3& accelerometer);
+  std::expected<glm::dquat, AhrsError> update(const glm::dvec3& gyroscope,
+                                              const glm::dvec3& accelerometer,
+                                              const glm::dvec3& magnetometer);
 
-  const Quatd& quaternion() const { return quaternion_; }
+  const glm::dquat& quaternion() const { return quaternion_; }
 
  private:
-  void integrate(const Vec3d& gyroscope, const Vec3d& error);
+  void integrate(const glm::dvec3& gyroscope, const glm::dvec3& error);
 
   double sample_period_;
   double kp_;
   double ki_;
-  Quatd quaternion_;
-  Vec3d error_integral_;
+  glm::dquat quaternion_;
+  glm::dvec3 error_integral_{0.0};
 };
 
 }  // namespace ar_bridge::ahrs
