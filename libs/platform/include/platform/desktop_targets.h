@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common_kvo/rendering_window.h"
 #include "platform/monitors.h"
 #include "platform/windows.h"
 
@@ -30,5 +34,13 @@ bool is_capture_candidate(const TopLevelWindow& window, std::int32_t own_process
 // Every monitor in the listing's order (none when the listing fails), then every capture
 // candidate among the top-level windows, front to back.
 std::vector<CaptureTarget> list_capture_targets(MonitorSource& monitors, WindowSource& windows);
+
+// The first target, in the list's order, whose id is `id` or whose title is `name` byte for byte.
+std::optional<CaptureTarget> first_matching_target(std::span<const CaptureTarget> targets,
+                                                   std::uint32_t id, std::string_view name);
+
+// The capture target the window names: the first listed target with the window's id or name.
+std::optional<CaptureTarget> find_capture_target_for_window(
+    MonitorSource& monitors, WindowSource& windows, const common_kvo::RenderingWindow& window);
 
 }  // namespace platform

@@ -25,4 +25,17 @@ std::vector<CaptureTarget> list_capture_targets(MonitorSource& monitors, WindowS
   return targets;
 }
 
+std::optional<CaptureTarget> first_matching_target(std::span<const CaptureTarget> targets,
+                                                   std::uint32_t id, std::string_view name) {
+  for (const auto& target : targets) {
+    if (target.id == id || target.title == name) return target;
+  }
+  return std::nullopt;
+}
+
+std::optional<CaptureTarget> find_capture_target_for_window(
+    MonitorSource& monitors, WindowSource& windows, const common_kvo::RenderingWindow& window) {
+  return first_matching_target(list_capture_targets(monitors, windows), window.id, window.name);
+}
+
 }  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/display_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/fakes/fake_display_settings.h"
+
+namespace platform {
+namespace {
+
+using common_kvo::DisplayFinder;
+
+class DisplayPositioning : public ::testing::Test {
+ protected:
+  DisplayPositioning() {
+    fake_.devices = {
+        {{"HDMI-1", "DELL U2720Q", true}, DisplayMode{0, 0, 2560, 1440}},
+        {{"VIRTUAL-1", "VIRTUAL-1", false}, std::nullopt},
+        {{"DP-2", "LG HDR 4K", true}, DisplayMode{2560, 0, 1920, 1080}},
+    };
+  }
+
+  bool run(const DisplayPositions& positions) {
+    return set_display_positions(fake_, positions, out_);
+  }
+
+  static constexpr const char* listing =
+      "0: HDMI-1 - DELL U2720Q\n"
+      "2: DP-2 - LG HDR 4K\n"
+      "Found 2 active display devices\n";
+
+  FakeDisplaySettings fake_;
+  std::ostringstream out_;
+};
+
+TEST_F(DisplayPositioning, SetsTheNamedDisplayAndAppliesTheChange) {
+  EXPECT_TRUE(run({{DisplayFinder{7, "DP-2"}, {-1920, 0}}}));
+  EXPECT_EQ(out_.str(), std::string(listing) +
+                            "Requested display positions: {DisplayFinder { id: 7, name: \"DP-2\" "
+                            "}: (-1920, 0)}\n"
+                            "Device Name: 'HDMI-1'\n"
+                            "Device Name: 'DP-2'\n"
+                            "Successfully set position for display DP-2 to (-1920, 0)\n"
+                            "Successfully applied all display position changes\n");
+  EXPECT_EQ(
+      fake_.changes,
+      (std::vector<FakeDisplaySettings::Change>{{"DP-2", DisplayMode{-1920, 0, 1920, 1080}}}));
+  EXPECT_EQ(fake_.apply_calls, 1);
+}
+
+TEST_F(DisplayPositioning, RefusesToApplyWhenADisplayCannotBeRead) {
+  fake_.devices[0].mode = std::nullopt;
+  DisplayPositions positions = {{DisplayFinder{1, "HDMI-1"}, {0, 0}}};
+  EXPECT_FALSE(run(positions));
+  EXPECT_EQ(out_.str(), std::string(listing) +
+                            "Requested display positions: " + json::debug_text(positions) +
+                            "\n"
+                            "Device Name: 'HDMI-1'\n"
+                            "Failed to get current settings for display HDMI-1\n"
+                            "Device Name: 'DP-2'\n");
+  EXPECT_TRUE(fake_.changes.empty());
+  EXPECT_EQ(fake_.apply_calls, 0);
+}
+
+TEST_F(DisplayPositioning, RefusesToApplyWhenOneChangeIsRefusedThoughOthersWereSet) {
+  fake_.devices[0].change_result = display_change::bad_mode;
+  EXPECT_FALSE(run({{DisplayFinder{1, "HDMI-1"}, {1920, 0}}, {DisplayFinder{2, "DP-2"}, {0, 0}}}));
+  auto text = out_.str();
+  EXPECT_NE(text.find("Failed to set position for display HDMI-1: DISP_CHANGE(-2)\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Successfully set position for display DP-2 to (0, 0)\n"), std::string::npos);
+  EXPECT_EQ(text.find("applied"), std::string::npos);
+  EXPECT_EQ(fake_.changes.size(), 2u);
+  EXPECT_EQ(fake_.apply_calls, 0);
+}
+
+TEST_F(DisplayPositioning, AppliesAnEmptyMapAfterListingTheDisplays) {
+  EXPECT_TRUE(run({}));
+  EXPECT_EQ(out_.str(), std::string(listing) +
+                            "Requested display positions: {}\n"
+                            "Device Name: 'HDMI-1'\n"
+                            "Device Name: 'DP-2'\n"
+                            "Successfully applied all display position changes\n");
+  EXPECT_TRUE(fake_.changes.empty());
+  EXPECT_EQ(fake_.apply_calls, 1);
+}
+
+TEST_F(DisplayPositioning, ReportsAFailedApply) {
+  fake_.apply_result = display_change::failed;
+  EXPECT_FALSE(run({}));
+  EXPECT_TRUE(out_.str().ends_with("Failed to apply display changes: DISP_CHANGE(-1)\n"));
+}
+
+TEST_F(DisplayPositioning, IgnoresFindersThatNameNoAttachedDisplay) {
+  EXPECT_TRUE(run({{DisplayFinder{9, "VIRTUAL-1"}, {0, 0}}, {DisplayFinder{9, "DP-9"}, {0, 0}}}));
+  EXPECT_TRUE(fake_.changes.empty());
+  EXPECT_EQ(fake_.apply_calls, 1);
+}
+
+TEST_F(DisplayPositioning, CountsARestartResultAsSuccess) {
+  fake_.devices[2].change_result = display_change::restart;
+  EXPECT_TRUE(run({{DisplayFinder{2, "DP-2"}, {0, 1440}}}));
+  EXPECT_EQ(fake_.apply_calls, 1);
+}
+
+TEST_F(DisplayPositioning, LetsEveryFinderOfADisplayActInTheMapsOrder) {
+  DisplayPositions positions = {{DisplayFinder{1, "DP-2"}, {100, 0}},
+                                {DisplayFinder{2, "DP-2"}, {200, 0}}};
+  EXPECT_TRUE(run(positions));
+  std::vector<FakeDisplaySettings::Change> expected;
+  for (const auto& [finder, position] : positions) {
+    expected.push_back({"DP-2", DisplayMode{position.first, position.second, 1920, 1080}});
+  }
+  EXPECT_EQ(fake_.changes, expected);
+}
+
+TEST_F(DisplayPositioning, SkipsADeviceWithoutAName) {
+  fake_.devices = {{{"", "ghost", true}, DisplayMode{}}};
+  EXPECT_TRUE(run({{DisplayFinder{0, ""}, {5, 5}}}));
+  EXPECT_NE(out_.str().find("Device Name: ''\n"), std::string::npos);
+  EXPECT_TRUE(fake_.changes.empty());
+}
+
+}  // namespace
+}  // namespace platform
