@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common_kvo/cli_args.h"
+#include "common_kvo/glass_state.h"
 #include "common_kvo/orvale_display_setup.h"
 
 namespace record_generator {
@@ -131,6 +132,19 @@ class Generator {
       }
     }
     return setup;
+  }
+
+  common_kvo::GlassStatePersistent glass_state() {
+    common_kvo::GlassStatePersistent state{text(), flag(), f32(), flag(), f32(),  flag(),
+                                           f32(),  flag(), f32(), f32(),  flag(), flag()};
+    state.axis_pairs.resize(below(4));
+    for (auto& [output, source] : state.axis_pairs)
+      output = text(), source = text();
+    return state;
+  }
+
+  common_kvo::GlassesSettingsUpdate glasses_settings_update() {
+    return {maybe(f32()), flag() ? std::optional(glass_state()) : std::nullopt};
   }
 
  private:

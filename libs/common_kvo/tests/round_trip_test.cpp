@@ -26,4 +26,10 @@ TEST(RoundTrip, DisplaySetups) {
   expect_round_trips<common_kvo::OrvaleDisplaySetup>([](auto& gen) { return gen.display_setup(); });
 }
 
+TEST(RoundTrip, GlassesStatesAndUpdates) {
+  expect_round_trips<common_kvo::GlassStatePersistent>([](auto& gen) { return gen.glass_state(); });
+  expect_round_trips<common_kvo::GlassesSettingsUpdate>(
+      [](auto& gen) { return gen.glasses_settings_update(); });
+}
+
 }  // namespace
