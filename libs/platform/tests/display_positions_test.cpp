@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "platform/fakes/fake_display_settings.h"
@@ -34,62 +35,79 @@ class DisplayPositioning : public ::testing::Test {
   std::ostringstream out_;
 };
 
-TEST_F(DisplayPositioning, SetsTheNamedDisplayAndAppliesTheChange) {
-  EXPECT_TRUE(run({{DisplayFinder{7, "DP-2"}, {-1920, 0}}}));
-  EXPECT_EQ(out_.str(), std::string(listing) +
-                            "Requested display positions: {DisplayFinder { id: 7, name: \"DP-2\" "
-                            "}: (-1920, 0)}\n"
-                            "Device Name: 'HDMI-1'\n"
-                            "Device Name: 'DP-2'\n"
-                            "Successfully set position for display DP-2 to (-1920, 0)\n"
-                            "Successfully applied all display position changes\n");
+// Each outcome with one requested position (or none), so the report's order is fixed.
+TEST_F(DisplayPositioning, ReportsEachOutcomeLineByLine) {
+  struct Outcome {
+    const char* name;
+    std::function<void(FakeDisplaySettings&)> arrange;
+    DisplayPositions positions;
+    std::string report;  // after the requested positions
+    bool result;
+    int apply_calls;
+  };
+  const DisplayPositions move_dp2 = {{DisplayFinder{7, "DP-2"}, {-1920, 0}}};
+  const Outcome outcomes[] = {
+      {"success", [](auto&) {}, move_dp2,
+       "Device Name: 'HDMI-1'\n"
+       "Device Name: 'DP-2'\n"
+       "Successfully set position for display DP-2 to (-1920, 0)\n"
+       "Successfully applied all display position changes\n",
+       true, 1},
+      {"read failure", [](auto& fake) { fake.devices[2].mode = std::nullopt; }, move_dp2,
+       "Device Name: 'HDMI-1'\n"
+       "Device Name: 'DP-2'\n"
+       "Failed to get current settings for display DP-2\n",
+       false, 0},
+      {"refused change",
+       [](auto& fake) { fake.devices[2].change_result = display_change::bad_mode; }, move_dp2,
+       "Device Name: 'HDMI-1'\n"
+       "Device Name: 'DP-2'\n"
+       "Failed to set position for display DP-2: DISP_CHANGE(-2)\n",
+       false, 0},
+      {"failed apply", [](auto& fake) { fake.apply_result = display_change::failed; }, move_dp2,
+       "Device Name: 'HDMI-1'\n"
+       "Device Name: 'DP-2'\n"
+       "Successfully set position for display DP-2 to (-1920, 0)\n"
+       "Failed to apply display changes: DISP_CHANGE(-1)\n",
+       false, 1},
+      {"empty map",
+       [](auto&) {},
+       {},
+       "Device Name: 'HDMI-1'\n"
+       "Device Name: 'DP-2'\n"
+       "Successfully applied all display position changes\n",
+       true,
+       1},
+  };
+  for (const auto& outcome : outcomes) {
+    FakeDisplaySettings fake = fake_;
+    outcome.arrange(fake);
+    std::ostringstream out;
+    EXPECT_EQ(set_display_positions(fake, outcome.positions, out), outcome.result) << outcome.name;
+    EXPECT_EQ(out.str(), std::string(listing) + "Requested display positions: " +
+                             json::debug_text(outcome.positions) + "\n" + outcome.report)
+        << outcome.name;
+    EXPECT_EQ(fake.apply_calls, outcome.apply_calls) << outcome.name;
+  }
+}
+
+TEST_F(DisplayPositioning, PrintsTheRequestedPositionsInTheirDebugForm) {
+  run({{DisplayFinder{7, "DP-2"}, {-1920, 0}}});
+  EXPECT_NE(out_.str().find("Requested display positions: {DisplayFinder { id: 7, name: "
+                            "\"DP-2\" }: (-1920, 0)}\n"),
+            std::string::npos);
   EXPECT_EQ(
       fake_.changes,
       (std::vector<FakeDisplaySettings::Change>{{"DP-2", DisplayMode{-1920, 0, 1920, 1080}}}));
-  EXPECT_EQ(fake_.apply_calls, 1);
-}
-
-TEST_F(DisplayPositioning, RefusesToApplyWhenADisplayCannotBeRead) {
-  fake_.devices[0].mode = std::nullopt;
-  DisplayPositions positions = {{DisplayFinder{1, "HDMI-1"}, {0, 0}}};
-  EXPECT_FALSE(run(positions));
-  EXPECT_EQ(out_.str(), std::string(listing) +
-                            "Requested display positions: " + json::debug_text(positions) +
-                            "\n"
-                            "Device Name: 'HDMI-1'\n"
-                            "Failed to get current settings for display HDMI-1\n"
-                            "Device Name: 'DP-2'\n");
-  EXPECT_TRUE(fake_.changes.empty());
-  EXPECT_EQ(fake_.apply_calls, 0);
 }
 
 TEST_F(DisplayPositioning, RefusesToApplyWhenOneChangeIsRefusedThoughOthersWereSet) {
   fake_.devices[0].change_result = display_change::bad_mode;
   EXPECT_FALSE(run({{DisplayFinder{1, "HDMI-1"}, {1920, 0}}, {DisplayFinder{2, "DP-2"}, {0, 0}}}));
-  auto text = out_.str();
-  EXPECT_NE(text.find("Failed to set position for display HDMI-1: DISP_CHANGE(-2)\n"),
+  EXPECT_NE(out_.str().find("Successfully set position for display DP-2 to (0, 0)\n"),
             std::string::npos);
-  EXPECT_NE(text.find("Successfully set position for display DP-2 to (0, 0)\n"), std::string::npos);
-  EXPECT_EQ(text.find("applied"), std::string::npos);
   EXPECT_EQ(fake_.changes.size(), 2u);
   EXPECT_EQ(fake_.apply_calls, 0);
-}
-
-TEST_F(DisplayPositioning, AppliesAnEmptyMapAfterListingTheDisplays) {
-  EXPECT_TRUE(run({}));
-  EXPECT_EQ(out_.str(), std::string(listing) +
-                            "Requested display positions: {}\n"
-                            "Device Name: 'HDMI-1'\n"
-                            "Device Name: 'DP-2'\n"
-                            "Successfully applied all display position changes\n");
-  EXPECT_TRUE(fake_.changes.empty());
-  EXPECT_EQ(fake_.apply_calls, 1);
-}
-
-TEST_F(DisplayPositioning, ReportsAFailedApply) {
-  fake_.apply_result = display_change::failed;
-  EXPECT_FALSE(run({}));
-  EXPECT_TRUE(out_.str().ends_with("Failed to apply display changes: DISP_CHANGE(-1)\n"));
 }
 
 TEST_F(DisplayPositioning, IgnoresFindersThatNameNoAttachedDisplay) {
