@@ -1,52 +1,15 @@
 #include "persistent_resources/persistence_error.h"
 
 #include "json/debug_text.h"
+#include "utf8.h"
 
 namespace persistent_resources {
-namespace {
-
-// The length of the UTF-8 sequence that `lead` starts, 0 when it starts none.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The allowed range of the byte after `lead`: it excludes overlong forms, surrogates and code
-// points above U+10FFFF.
-std::pair<unsigned char, unsigned char> second_byte_range(unsigned char lead) {
-  switch (lead) {
-    case 0xE0:
-      return {0xA0, 0xBF};
-    case 0xED:
-      return {0x80, 0x9F};
-    case 0xF0:
-      return {0x90, 0xBF};
-    case 0xF4:
-      return {0x80, 0x8F};
-    default:
-      return {0x80, 0xBF};
-  }
-}
-
-}  // namespace
-
 std::optional<Utf8Error> find_utf8_error(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = sequence_length(lead);
-    if (length == 0) return Utf8Error{i, 1};
-    for (std::size_t k = 1; k < length; ++k) {
-      if (i + k >= bytes.size()) return Utf8Error{i, std::nullopt};
-      const auto byte = static_cast<unsigned char>(bytes[i + k]);
-      const auto [low, high] =
-          k == 1 ? second_byte_range(lead) : std::pair<unsigned char, unsigned char>{0x80, 0xBF};
-      if (byte < low || byte > high) return Utf8Error{i, k};
-    }
-    i += length;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const utf8::Step step = utf8::step_at(bytes, i);
+    if (step.truncated) return Utf8Error{i, std::nullopt};
+    if (!step.valid) return Utf8Error{i, step.length};
+    i += step.length;
   }
   return std::nullopt;
 }
