@@ -27,6 +27,9 @@ struct CaptureTarget {
   bool operator==(const CaptureTarget&) const = default;
 };
 
+// The display target of a monitor.
+CaptureTarget display_target(const MonitorInfo& monitor);
+
 // Whether a listed window may be captured: visible, of another process than `own_process`, and
 // not a tool window.
 bool is_capture_candidate(const TopLevelWindow& window, std::int32_t own_process);

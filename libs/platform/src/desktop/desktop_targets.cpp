@@ -4,6 +4,15 @@
 
 namespace platform {
 
+CaptureTarget display_target(const MonitorInfo& monitor) {
+  return {CaptureTargetKind::Display,
+          monitor.device_name,
+          monitor.id,
+          monitor.width,
+          monitor.height,
+          monitor.id};
+}
+
 bool is_capture_candidate(const TopLevelWindow& window, std::int32_t own_process) {
   return window.visible && window.process_id != own_process && !window.tool;
 }

@@ -1,0 +1,35 @@
+#include "capture_targets/panel_size.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace capture_targets {
+
+PanelSizing panel_sizing(const common_kvo::RenderingWindow& window,
+                         std::optional<platform::Dimensions> capture_output_size, float base_size,
+                         std::ostream& out) {
+  PanelSizing sizing;
+  sizing.rendering_size = {window.width, window.height};
+  if (capture_output_size) {
+    out << fmt::format("Output frame size: {} x {}, Rendering frame size: {} x {}",
+                       capture_output_size->width, capture_output_size->height, window.width,
+                       window.height)
+        << std::endl;
+    sizing.rendering_size = *capture_output_size;
+  } else {
+    out << "Target not found for screen capture" << std::endl;
+  }
+  const auto width = static_cast<float>(window.width);
+  const auto height = static_cast<float>(window.height);
+  const float longer = std::max(width, height);
+  if (longer > 0.0f) {
+    const float scale = base_size * 0.13333334f / longer;
+    sizing.panel_size = {scale * width, scale * height};
+  }
+  out << fmt::format("VideoDecoderSize: {} x {}", sizing.panel_size.x, sizing.panel_size.y)
+      << std::endl;
+  return sizing;
+}
+
+}  // namespace capture_targets
