@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "child_process.h"
 #include "platform/desktop_targets.h"
@@ -21,9 +22,9 @@ using testing::ForeignWindow;
 // A mapped window of this process on its own connection, as the engine's window would be.
 class OwnWindow {
  public:
-  OwnWindow(Display* display, const char* title) : display_(display) {
+  OwnWindow(Display* display, const std::string& title) : display_(display) {
     window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
-    XStoreName(display, window_, title);
+    XStoreName(display, window_, title.c_str());
     long pid = getpid();
     XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
@@ -110,9 +111,11 @@ TEST_F(X11Windows, GiveNoSizeForAWindowThatIsGone) {
 }
 
 TEST_F(X11Windows, BecomeCaptureTargetsOnlyWhenOfAnotherProgram) {
-  ForeignWindow foreign({"Spreadsheet"});
-  ForeignWindow tool({"palette", "--tool"});
-  OwnWindow own(connection_->display(), "orvale");
+  // Titles of this run alone: other tests may show windows on the same server.
+  const std::string run = " " + std::to_string(getpid());
+  ForeignWindow foreign({"Spreadsheet" + run});
+  ForeignWindow tool({"palette" + run, "--tool"});
+  OwnWindow own(connection_->display(), "orvale" + run);
   auto monitors = make_xrandr_monitor_source(connection_);
   ASSERT_TRUE(monitors) << monitors.error();
   auto targets = list_capture_targets(**monitors, *source_);
@@ -124,8 +127,8 @@ TEST_F(X11Windows, BecomeCaptureTargetsOnlyWhenOfAnotherProgram) {
     EXPECT_EQ(targets[i].title, (*displays)[i].device_name);
     EXPECT_EQ(targets[i].id, (*displays)[i].id);
   }
-  auto by_title = [&](const char* title) {
-    return std::ranges::find(targets, title, &CaptureTarget::title);
+  auto by_title = [&](const std::string& title) {
+    return std::ranges::find(targets, title + run, &CaptureTarget::title);
   };
   auto found = by_title("Spreadsheet");
   ASSERT_NE(found, targets.end());
