@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common_kvo/cli_args.h"
+#include "common_kvo/fusion.h"
 #include "common_kvo/glass_state.h"
 #include "common_kvo/orvale_display_setup.h"
 
@@ -145,6 +146,65 @@ class Generator {
 
   common_kvo::GlassesSettingsUpdate glasses_settings_update() {
     return {maybe(f32()), flag() ? std::optional(glass_state()) : std::nullopt};
+  }
+
+  common_kvo::GlassSetting glass_setting() {
+    using namespace common_kvo;
+    namespace gs = glass_setting;
+    const GlassSetting settings[] = {gs::Brightness{integer<std::uint8_t>()},
+                                     gs::Volume{integer<std::uint8_t>()},
+                                     gs::DisplayMode{one_of<DisplayMode, 7>()},
+                                     gs::ElectrochromicFilm{integer<std::uint8_t>()},
+                                     gs::NativeDofMode{one_of<NativeDofMode, 3>()},
+                                     gs::NativeDisplaySize{one_of<NativeDisplaySize, 5>()},
+                                     gs::NativeDisplayMode{one_of<DisplayMode, 7>()},
+                                     gs::NativeDisplayDistance{integer<std::uint8_t>()}};
+    return settings[below(std::size(settings))];
+  }
+
+  common_kvo::ImuFilterType imu_filter() {
+    using namespace common_kvo::imu_filter;
+    const common_kvo::ImuFilterType filters[] = {Plain{}, Madgwick{f64()}, Mahony{f64(), f64()},
+                                                 FusionAhrs{f32(), f32(), f32(), f32()}};
+    return filters[below(std::size(filters))];
+  }
+
+  common_kvo::FusionCommand fusion_command() {
+    using namespace common_kvo;
+    namespace cmd = fusion_command;
+    std::optional<std::array<float, 7>> pose;
+    if (flag()) pose = std::array<float, 7>{f32(), f32(), f32(), f32(), f32(), f32(), f32()};
+    const FusionCommand commands[] = {cmd::StartCalibration{},
+                                      cmd::StopCalibration{},
+                                      cmd::ResetCalibration{},
+                                      cmd::Shutdown{},
+                                      cmd::Recenter{},
+                                      cmd::ResetPose{pose},
+                                      cmd::SetImuFilter{imu_filter()},
+                                      cmd::QuerySupportedGlassSettings{},
+                                      cmd::ReadGlassSetting{one_of<GlassSettingKind, 8>()},
+                                      cmd::ApplyGlassSetting{glass_setting()}};
+    return commands[below(std::size(commands))];
+  }
+
+  common_kvo::FusionEvent fusion_event() {
+    using namespace common_kvo;
+    namespace ev = fusion_event;
+    std::vector<SupportedGlassSetting> supported(below(4));
+    for (auto& entry : supported)
+      entry = {one_of<GlassSettingKind, 8>(), maybe(integer<std::int32_t>())};
+    const FusionEvent events[] = {ev::CalibrationProgress{f32()},
+                                  ev::CalibrationStarted{flag()},
+                                  ev::Calibrated{flag()},
+                                  ev::GlassConnected{text()},
+                                  ev::GlassDisconnected{text()},
+                                  ev::UpdateImu{quat(), maybe(vec3())},
+                                  ev::VitureStatReport{flag(), maybe(text())},
+                                  ev::Error{text()},
+                                  ev::SupportedGlassSettings{supported},
+                                  ev::GlassSetting{glass_setting()},
+                                  ev::GlassSettingReadFailed{one_of<GlassSettingKind, 8>()}};
+    return events[below(std::size(events))];
   }
 
  private:

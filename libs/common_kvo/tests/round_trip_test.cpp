@@ -32,4 +32,9 @@ TEST(RoundTrip, GlassesStatesAndUpdates) {
       [](auto& gen) { return gen.glasses_settings_update(); });
 }
 
+TEST(RoundTrip, TrackingBridgeCommandsAndEvents) {
+  expect_round_trips<common_kvo::FusionCommand>([](auto& gen) { return gen.fusion_command(); });
+  expect_round_trips<common_kvo::FusionEvent>([](auto& gen) { return gen.fusion_event(); });
+}
+
 }  // namespace
