@@ -12,9 +12,11 @@
 
 namespace persistent_resources {
 
+inline constexpr float kDefaultCameraFovAngle = 25.0f;  // degrees
+
 struct AppSettings {
   std::pair<float, float> menu_position{50.0f, 50.0f};  // the menu launcher's place on screen
-  float camera_fov_angle = 25.0f;                       // degrees
+  float camera_fov_angle = kDefaultCameraFovAngle;
   std::optional<std::string> passthrough_camera_uid;
   std::optional<std::uint32_t> passthrough_camera_id;  // older settings chose the camera by index
   float passthrough_fov_angle = 90.0f;
@@ -24,8 +26,6 @@ struct AppSettings {
   bool auto_sync_monitors = true;
   friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
-
-inline constexpr float kDefaultCameraFovAngle = 25.0f;
 
 // A camera index stored without a camera id is a setting of an older kind: it is removed and the
 // file saved. True when it was removed.
