@@ -66,6 +66,14 @@ TEST_F(EngineSettingsTest, DamagedFileIsResetAndTheOthersAreKept) {
   EXPECT_EQ(settings.hand_tracking.get().max_detections, 4u);
 }
 
+TEST_F(EngineSettingsTest, SettingsPathThatCannotBeReadStopsStartUp) {
+  std::filesystem::create_directories(file(kAppSettingsName) / "a folder");
+  EXPECT_EXIT((void)load_engine_settings(), ::testing::ExitedWithCode(EXIT_FAILURE),
+              "^failed to initialize persistent data: Filesystem\\(Os \\{ code: 21, message: \"Is "
+              "a directory\" \\}\\)\n$");
+  EXPECT_TRUE(std::filesystem::exists(file(kAppSettingsName) / "a folder"));
+}
+
 TEST_F(EngineSettingsTest, KeyBindingsMissingActionsGetTheirDefaults) {
   write_file(file(kKeyBindingsName), R"({"key_bindings": {"Forward": ["ArrowUp"]},
       "mouse_key_grab_to_move": "Left", "mouse_key_grab_to_rotate": "Right", "sensitivity": 1.0,
