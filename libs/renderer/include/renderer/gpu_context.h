@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+#include "renderer/error.h"
+
+namespace renderer {
+
+// How the renderer makes its own Vulkan instance and device.
+struct ContextOptions {
+  std::string application_name = "orvale";
+  // The Khronos validation layer with a messenger that counts its errors. Unset: on when the
+  // environment variable TARN_VULKAN_VALIDATION is "1".
+  std::optional<bool> validation;
+  // Surface and swapchain extensions for windows (needs GLFW's Vulkan support).
+  bool presentation = false;
+};
+
+// Vulkan objects made by someone else (an OpenXR runtime through XR_KHR_vulkan_enable2): the
+// renderer draws with them and never destroys them. They must come from the system's Vulkan
+// loader, and the device must have the extensions of `required_device_extensions()` enabled.
+struct ExternalVulkan {
+  VkInstance instance = VK_NULL_HANDLE;
+  VkPhysicalDevice physical_device = VK_NULL_HANDLE;
+  VkDevice device = VK_NULL_HANDLE;
+  std::uint32_t queue_family_index = 0;
+  std::uint32_t queue_index = 0;
+  // Device extensions that were enabled; VK_KHR_swapchain here allows windows as well.
+  std::vector<std::string> enabled_device_extensions;
+};
+
+// The instance, physical device, device and the one queue the renderer submits to. Shared by
+// every GPU object, so it is destroyed after the last of them.
+class GpuContext {
+ public:
+  static Result<std::shared_ptr<GpuContext>> create(const ContextOptions& options = {});
+  static Result<std::shared_ptr<GpuContext>> adopt(const ExternalVulkan& external);
+
+  // Lowest instance API version the renderer works with (its Vulkan 1.0 core use).
+  static constexpr std::uint32_t minimum_api_version = VK_API_VERSION_1_0;
+  // Device extensions the renderer needs from a device made for it (none: it draws with core
+  // Vulkan 1.0 only; windows add VK_KHR_swapchain).
+  static std::vector<const char*> required_device_extensions() { return {}; }
+
+  GpuContext(const GpuContext&) = delete;
+  GpuContext& operator=(const GpuContext&) = delete;
+  ~GpuContext();
+
+  VkInstance instance() const { return instance_; }
+  VkPhysicalDevice physical_device() const { return physical_device_; }
+  VkDevice device() const { return device_; }
+  VkQueue queue() const { return queue_; }
+  std::uint32_t queue_family() const { return queue_family_; }
+  const VkPhysicalDeviceProperties& properties() const { return properties_; }
+  std::string device_name() const { return properties_.deviceName; }
+  bool owns_objects() const { return owned_; }
+  bool supports_presentation() const { return swapchain_enabled_; }
+
+  // Errors the validation layer reported so far (always 0 without validation).
+  std::uint32_t validation_errors() const { return validation_errors_.load(); }
+
+  // A memory type allowed by `type_bits` with all of `flags`, or an Error.
+  Result<std::uint32_t> memory_type(std::uint32_t type_bits, VkMemoryPropertyFlags flags) const;
+
+ private:
+  GpuContext() = default;
+  Result<void> create_instance(const ContextOptions& options, bool validation);
+  Result<void> pick_physical_device();
+  Result<void> create_device(bool presentation);
+  void load_device_properties();
+  static VkBool32 VKAPI_PTR on_validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                                  VkDebugUtilsMessageTypeFlagsEXT types,
+                                                  const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                  void* user);
+
+  VkInstance instance_ = VK_NULL_HANDLE;
+  VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
+  VkPhysicalDevice physical_device_ = VK_NULL_HANDLE;
+  VkDevice device_ = VK_NULL_HANDLE;
+  VkQueue queue_ = VK_NULL_HANDLE;
+  std::uint32_t queue_family_ = 0;
+  bool owned_ = false;
+  bool swapchain_enabled_ = false;
+  VkPhysicalDeviceProperties properties_{};
+  VkPhysicalDeviceMemoryProperties memory_properties_{};
+  std::atomic<std::uint32_t> validation_errors_{0};
+};
+
+bool validation_requested_by_environment();
+
+}  // namespace renderer

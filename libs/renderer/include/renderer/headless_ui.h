@@ -1,0 +1,46 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include <imgui.h>
+
+#include "renderer/error.h"
+#include "renderer/ui_context.h"
+
+namespace renderer {
+
+// An ImGui context without a window whose pointer is driven by a script, one step per frame, so
+// tests can click on what the UI draws. With a renderer the frames can also be drawn.
+class HeadlessUi {
+ public:
+  static Result<std::unique_ptr<HeadlessUi>> create(ImVec2 display_size = {800.0f, 600.0f},
+                                                    Renderer* renderer = nullptr);
+
+  // Queues a left click at `position`: the pointer moves there, presses and releases, over
+  // three frames.
+  void click(ImVec2 position);
+  void move_pointer(ImVec2 position);
+  // Runs one UI frame: applies the next scripted step, calls `build` between ImGui's new frame
+  // and its end.
+  void frame(const std::function<void()>& build);
+  // Frames until the script is done (at least one).
+  void run_script(const std::function<void()>& build);
+  bool script_done() const { return script_.empty(); }
+
+  UiContext& context() { return *context_; }
+
+ private:
+  struct PointerStep {
+    ImVec2 position;
+    bool pressed;
+  };
+  explicit HeadlessUi(std::unique_ptr<UiContext> context) : context_(std::move(context)) {}
+
+  std::unique_ptr<UiContext> context_;
+  std::deque<PointerStep> script_;
+  ImVec2 pointer_{-1.0f, -1.0f};  // off the display until the script moves it
+};
+
+}  // namespace renderer

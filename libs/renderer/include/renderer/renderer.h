@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <vulkan/vulkan.h>
+
+#include "renderer/error.h"
+#include "renderer/frame.h"
+#include "renderer/gpu_context.h"
+#include "renderer/image.h"
+#include "renderer/mesh.h"
+#include "renderer/render_target.h"
+#include "renderer/texture.h"
+
+namespace renderer {
+
+namespace detail {
+class PipelineLibrary;
+class FrameSlot;
+class GpuImage;
+}  // namespace detail
+
+class UiContext;
+
+// Semaphores a frame waits for before it writes its colour image, and signals when it is done
+// (a window's image-acquired and ready-to-present semaphores).
+struct FrameSync {
+  VkSemaphore wait = VK_NULL_HANDLE;
+  VkSemaphore signal = VK_NULL_HANDLE;
+};
+
+// Draws frames into render targets on one GpuContext. Single-threaded: call it from the thread
+// that owns the queue. Up to `frames_in_flight` frames run on the GPU while the next is recorded;
+// uploads and new meshes go into the frame being recorded, ahead of its drawing.
+class Renderer {
+ public:
+  static constexpr std::uint32_t frames_in_flight = 2;
+  // Colour format of the renderer's own targets and windows; ImGui draws only on this format.
+  static constexpr VkFormat target_format = VK_FORMAT_B8G8R8A8_UNORM;
+
+  static Result<std::unique_ptr<Renderer>> create(std::shared_ptr<GpuContext> context);
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();  // waits for the frames in flight
+
+  const std::shared_ptr<GpuContext>& context() const { return context_; }
+
+  // Textures in R8G8B8A8 or B8G8R8A8 (unorm or sRGB); a new texture is transparent black.
+  Result<std::shared_ptr<Texture>> create_texture(std::uint32_t width, std::uint32_t height,
+                                                  VkFormat format = VK_FORMAT_R8G8B8A8_UNORM);
+  Result<std::shared_ptr<Texture>> create_texture(const PixelData& pixels,
+                                                  VkFormat format = VK_FORMAT_R8G8B8A8_UNORM);
+  // New contents for a texture; a different size replaces its image.
+  Result<void> upload(Texture& texture, const PixelData& pixels);
+
+  Result<std::shared_ptr<Mesh>> create_mesh(const MeshData& data);
+
+  Result<std::shared_ptr<RenderTarget>> create_offscreen_target(std::uint32_t width,
+                                                                std::uint32_t height);
+  Result<std::shared_ptr<RenderTarget>> wrap_external_image(const ExternalImage& external);
+
+  // Records the frame and submits it; does not wait for the GPU.
+  Result<void> render(RenderTarget& target, const FrameContent& content,
+                      const FrameSync& sync = {});
+  // Waits for everything drawn into the target so far and copies its colour image out.
+  Result<Image> read_back(RenderTarget& target);
+  // Submits what was recorded and waits until the GPU is done with all of it.
+  Result<void> finish();
+
+  // The slot of the frame being recorded (0 .. frames_in_flight - 1). When a frame begins in a
+  // slot, the slot's previous frame has finished on the GPU.
+  std::uint32_t frame_slot() const { return slot_index_; }
+  Result<void> begin_frame();
+
+  // For the ImGui Vulkan back end: a render pass compatible with every target of target_format.
+  Result<VkRenderPass> ui_render_pass();
+  // Runs commands in the frame being recorded, outside any render pass.
+  Result<VkCommandBuffer> frame_commands();
+
+ private:
+  explicit Renderer(std::shared_ptr<GpuContext> context);
+  Result<void> initialise();
+  Result<void> submit(const FrameSync& sync);
+  Result<void> stage_texture(Texture& texture, const PixelData& pixels);
+  Result<void> record_scene(RenderTarget& target, const FrameContent& content);
+  Result<void> draw_meshes(const FrameContent& content, VkFormat format);
+  Result<void> draw_grid(const FrameContent& content, const GridSettings& grid, VkFormat format);
+  Result<void> draw_lines(const FrameContent& content, VkFormat format);
+  Result<VkDescriptorSet> material_set(const void* uniform, std::size_t uniform_size,
+                                       const std::shared_ptr<Texture>& texture);
+  detail::FrameSlot& slot() { return *slots_[slot_index_]; }
+
+  std::shared_ptr<GpuContext> context_;
+  std::unique_ptr<detail::PipelineLibrary> pipelines_;
+  std::array<std::unique_ptr<detail::FrameSlot>, frames_in_flight> slots_;
+  std::uint32_t slot_index_ = 0;
+  bool recording_ = false;
+  VkSampler sampler_ = VK_NULL_HANDLE;
+  std::shared_ptr<Texture> fallback_texture_;
+};
+
+}  // namespace renderer

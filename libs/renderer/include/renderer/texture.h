@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include <vulkan/vulkan.h>
+
+namespace renderer {
+
+namespace detail {
+class GpuImage;
+}
+
+// Pixels for a texture: rows from the top, tightly packed, 4 bytes per texel in the texture's
+// format (R8G8B8A8 or B8G8R8A8, unorm or sRGB).
+struct PixelData {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::span<const std::byte> bytes;
+};
+
+// A sampled 2-D texture. Made and refilled by the Renderer; a refill of another size replaces
+// the image underneath while frames still in flight keep the old one.
+class Texture {
+ public:
+  VkFormat format() const { return format_; }
+  std::uint32_t width() const { return width_; }
+  std::uint32_t height() const { return height_; }
+
+ private:
+  friend class Renderer;
+  VkFormat format_ = VK_FORMAT_UNDEFINED;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+  std::shared_ptr<detail::GpuImage> image_;
+};
+
+}  // namespace renderer

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include <imgui.h>
+#include <vulkan/vulkan.h>
+
+#include "renderer/error.h"
+#include "renderer/ui_font.h"
+
+struct GLFWwindow;
+
+namespace renderer {
+
+class Renderer;
+
+struct UiOptions {
+  // Input through ImGui's GLFW back end; without a window the caller feeds ImGuiIO itself.
+  GLFWwindow* window = nullptr;
+  // Drawing through ImGui's Vulkan back end; without a renderer the UI is built but not drawn.
+  Renderer* renderer = nullptr;
+  ImVec2 display_size{1280.0f, 720.0f};  // without a window
+  float font_size = 16.0f;
+};
+
+// One ImGui context with its fonts and back ends. Build a frame between new_frame() and
+// end_frame(), then hand the context to FrameContent::ui to draw it on top of the scene.
+class UiContext {
+ public:
+  static Result<std::unique_ptr<UiContext>> create(const UiOptions& options);
+  UiContext(const UiContext&) = delete;
+  UiContext& operator=(const UiContext&) = delete;
+  ~UiContext();
+
+  ImGuiContext* imgui() const { return context_; }
+  ImGuiIO& io() const;
+
+  // Makes the context current and starts a frame.
+  void new_frame(float delta_seconds);
+  // Ends the frame; its draw data is what record() draws.
+  void end_frame();
+  // Whether the UI holds the pointer or the keyboard (then the scene should ignore them).
+  bool wants_pointer() const;
+  bool wants_keyboard() const;
+
+  // Draws the last ended frame, once, inside the current render pass (called by the Renderer).
+  void record(VkCommandBuffer commands);
+
+ private:
+  UiContext() = default;
+  Result<void> initialise_vulkan(Renderer& renderer);
+
+  ImGuiContext* context_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  VkDescriptorPool descriptor_pool_ = VK_NULL_HANDLE;
+  bool glfw_backend_ = false;
+  bool vulkan_backend_ = false;
+  bool frame_ended_ = false;
+};
+
+}  // namespace renderer

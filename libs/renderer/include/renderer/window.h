@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+#include "renderer/error.h"
+#include "renderer/frame.h"
+
+struct GLFWwindow;
+
+namespace renderer {
+
+class Renderer;
+class RenderTarget;
+
+struct WindowOptions {
+  std::string title = "Orvale";
+  int width = 1280;
+  int height = 720;
+  bool visible = true;
+  bool vsync = true;  // FIFO presentation; otherwise the fastest mode the surface offers
+};
+
+// What GLFW reported since the last poll, as plain values (GLFW's key, button and modifier
+// codes; positions in window coordinates).
+struct KeyEvent {
+  int key;
+  int scancode;
+  int action;  // GLFW_PRESS, GLFW_RELEASE or GLFW_REPEAT
+  int mods;
+};
+struct MouseButtonEvent {
+  int button;
+  int action;
+  int mods;
+};
+struct CursorMovedEvent {
+  double x;
+  double y;
+};
+struct ScrollEvent {
+  double dx;
+  double dy;
+};
+struct CharacterEvent {
+  char32_t codepoint;
+};
+struct ResizedEvent {
+  int width;
+  int height;
+};
+struct FocusEvent {
+  bool focused;
+};
+struct CloseRequestedEvent {};
+using WindowEvent = std::variant<KeyEvent, MouseButtonEvent, CursorMovedEvent, ScrollEvent,
+                                 CharacterEvent, ResizedEvent, FocusEvent, CloseRequestedEvent>;
+
+// A GLFW window with a Vulkan swapchain that frames are presented to. Main thread only. The
+// renderer's GpuContext must have been created with presentation on, and the Window must be
+// destroyed before its Renderer.
+class Window {
+ public:
+  static Result<std::unique_ptr<Window>> create(Renderer& renderer, const WindowOptions& options);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  GLFWwindow* handle() const { return window_; }
+  // Processes GLFW's events and hands over what arrived since the last call.
+  std::vector<WindowEvent> poll_events();
+  bool close_requested() const;
+  VkExtent2D framebuffer_size() const;
+  VkExtent2D swapchain_extent() const { return extent_; }
+
+  // Draws one frame into the next swapchain image and presents it. A minimised window draws
+  // nothing; a changed surface is handled by making a new swapchain.
+  Result<void> draw(const FrameContent& content);
+
+ private:
+  Window(Renderer& renderer) : renderer_(renderer) {}
+  Result<void> create_surface();
+  Result<void> create_swapchain();
+  void destroy_swapchain_targets();
+  void install_callbacks();
+
+  Renderer& renderer_;
+  bool vsync_ = true;
+  GLFWwindow* window_ = nullptr;
+  VkSurfaceKHR surface_ = VK_NULL_HANDLE;
+  VkSwapchainKHR swapchain_ = VK_NULL_HANDLE;
+  VkExtent2D extent_{};
+  std::vector<std::shared_ptr<RenderTarget>> targets_;
+  std::vector<VkSemaphore> image_acquired_;  // one per frame slot
+  std::vector<VkSemaphore> image_rendered_;  // one per swapchain image
+  bool swapchain_stale_ = false;
+  std::vector<WindowEvent> events_;
+  std::shared_ptr<void> glfw_;  // GLFW stays initialised while a window exists
+};
+
+}  // namespace renderer

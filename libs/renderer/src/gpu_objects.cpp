@@ -1,0 +1,186 @@
+#include "gpu_objects.h"
+
+#include <fmt/core.h>
+
+namespace renderer::detail {
+namespace {
+
+Result<VkDeviceMemory> allocate(const GpuContext& context, const VkMemoryRequirements& needs,
+                                VkMemoryPropertyFlags preferred, VkMemoryPropertyFlags required) {
+  auto type = context.memory_type(needs.memoryTypeBits, preferred);
+  if (!type) type = context.memory_type(needs.memoryTypeBits, required);
+  if (!type) return std::unexpected(type.error());
+  VkMemoryAllocateInfo info{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  info.allocationSize = needs.size;
+  info.memoryTypeIndex = *type;
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  if (auto ok = check(vkAllocateMemory(context.device(), &info, nullptr, &memory),
+                      fmt::format("allocating {} bytes of GPU memory", needs.size));
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  return memory;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<GpuBuffer>> GpuBuffer::create(std::shared_ptr<GpuContext> context,
+                                                     VkDeviceSize size, VkBufferUsageFlags usage,
+                                                     bool host_visible) {
+  std::shared_ptr<GpuBuffer> buffer(new GpuBuffer(std::move(context)));
+  VkDevice device = buffer->context_->device();
+  VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+  info.size = size;
+  info.usage = usage;
+  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  if (auto ok = check(vkCreateBuffer(device, &info, nullptr, &buffer->buffer_), "vkCreateBuffer");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  buffer->size_ = size;
+  VkMemoryRequirements needs;
+  vkGetBufferMemoryRequirements(device, buffer->buffer_, &needs);
+  constexpr VkMemoryPropertyFlags host =
+      VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+  auto memory =
+      host_visible
+          ? allocate(*buffer->context_, needs, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT, host)
+          : allocate(*buffer->context_, needs, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+  if (!memory) return std::unexpected(memory.error());
+  buffer->memory_ = *memory;
+  if (auto ok = check(vkBindBufferMemory(device, buffer->buffer_, buffer->memory_, 0),
+                      "vkBindBufferMemory");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  if (host_visible) {
+    void* mapped = nullptr;
+    if (auto ok = check(vkMapMemory(device, buffer->memory_, 0, VK_WHOLE_SIZE, 0, &mapped),
+                        "vkMapMemory");
+        !ok) {
+      return std::unexpected(ok.error());
+    }
+    buffer->mapped_ = static_cast<std::byte*>(mapped);
+  }
+  return buffer;
+}
+
+GpuBuffer::~GpuBuffer() {
+  VkDevice device = context_->device();
+  if (buffer_ != VK_NULL_HANDLE) vkDestroyBuffer(device, buffer_, nullptr);
+  if (memory_ != VK_NULL_HANDLE) vkFreeMemory(device, memory_, nullptr);
+}
+
+Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> context,
+                                                   const ImageDescription& description) {
+  std::shared_ptr<GpuImage> image(new GpuImage(std::move(context), description));
+  image->owned_ = true;
+  VkDevice device = image->context_->device();
+  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = description.format;
+  info.extent = {description.extent.width, description.extent.height, 1};
+  info.mipLevels = 1;
+  info.arrayLayers = 1;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  info.tiling = VK_IMAGE_TILING_OPTIMAL;
+  info.usage = description.usage;
+  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  if (auto ok = check(vkCreateImage(device, &info, nullptr, &image->image_),
+                      fmt::format("creating a {}x{} image", description.extent.width,
+                                  description.extent.height));
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  VkMemoryRequirements needs;
+  vkGetImageMemoryRequirements(device, image->image_, &needs);
+  auto memory = allocate(*image->context_, needs, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+  if (!memory) return std::unexpected(memory.error());
+  image->memory_ = *memory;
+  if (auto ok =
+          check(vkBindImageMemory(device, image->image_, image->memory_, 0), "vkBindImageMemory");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  if (auto ok = image->create_view(); !ok) return std::unexpected(ok.error());
+  return image;
+}
+
+Result<std::shared_ptr<GpuImage>> GpuImage::wrap(std::shared_ptr<GpuContext> context,
+                                                 VkImage external,
+                                                 const ImageDescription& description,
+                                                 std::uint32_t layer) {
+  std::shared_ptr<GpuImage> image(new GpuImage(std::move(context), description));
+  image->image_ = external;
+  image->layer_ = layer;
+  if (auto ok = image->create_view(); !ok) return std::unexpected(ok.error());
+  return image;
+}
+
+Result<void> GpuImage::create_view() {
+  VkImageViewCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+  info.image = image_;
+  info.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  info.format = description_.format;
+  info.subresourceRange = {description_.aspect, 0, 1, layer_, 1};
+  return check(vkCreateImageView(context_->device(), &info, nullptr, &view_), "vkCreateImageView");
+}
+
+GpuImage::~GpuImage() {
+  VkDevice device = context_->device();
+  if (view_ != VK_NULL_HANDLE) vkDestroyImageView(device, view_, nullptr);
+  if (!owned_) return;
+  if (image_ != VK_NULL_HANDLE) vkDestroyImage(device, image_, nullptr);
+  if (memory_ != VK_NULL_HANDLE) vkFreeMemory(device, memory_, nullptr);
+}
+
+Result<std::shared_ptr<GpuFramebuffer>> GpuFramebuffer::create(std::shared_ptr<GpuContext> context,
+                                                               VkRenderPass render_pass,
+                                                               std::shared_ptr<GpuImage> color,
+                                                               std::shared_ptr<GpuImage> depth) {
+  std::shared_ptr<GpuFramebuffer> framebuffer(new GpuFramebuffer());
+  framebuffer->context_ = std::move(context);
+  VkImageView views[] = {color->view(), depth->view()};
+  VkFramebufferCreateInfo info{VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO};
+  info.renderPass = render_pass;
+  info.attachmentCount = 2;
+  info.pAttachments = views;
+  info.width = color->description().extent.width;
+  info.height = color->description().extent.height;
+  info.layers = 1;
+  if (auto ok = check(vkCreateFramebuffer(framebuffer->context_->device(), &info, nullptr,
+                                          &framebuffer->framebuffer_),
+                      "vkCreateFramebuffer");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  framebuffer->color_ = std::move(color);
+  framebuffer->depth_ = std::move(depth);
+  return framebuffer;
+}
+
+GpuFramebuffer::~GpuFramebuffer() {
+  if (framebuffer_ != VK_NULL_HANDLE) {
+    vkDestroyFramebuffer(context_->device(), framebuffer_, nullptr);
+  }
+}
+
+void transition(VkCommandBuffer commands, GpuImage& image, VkImageLayout to,
+                VkPipelineStageFlags source_stage, VkAccessFlags source_access,
+                VkPipelineStageFlags destination_stage, VkAccessFlags destination_access) {
+  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+  barrier.srcAccessMask = source_access;
+  barrier.dstAccessMask = destination_access;
+  barrier.oldLayout = image.layout;
+  barrier.newLayout = to;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image.image();
+  barrier.subresourceRange = {image.description().aspect, 0, 1, image.layer(), 1};
+  vkCmdPipelineBarrier(commands, source_stage, destination_stage, 0, 0, nullptr, 0, nullptr, 1,
+                       &barrier);
+  image.layout = to;
+}
+
+}  // namespace renderer::detail

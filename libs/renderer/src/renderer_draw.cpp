@@ -1,0 +1,228 @@
+// Recording of one frame's drawing: meshes, grid, gizmo lines and the UI, in that order.
+
+#include <array>
+#include <cstring>
+#include <type_traits>
+#include <variant>
+
+#include <fmt/core.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "frame_slot.h"
+#include "gpu_objects.h"
+#include "pipelines.h"
+#include "renderer/renderer.h"
+#include "renderer/ui_context.h"
+
+namespace renderer {
+namespace {
+
+// std140 image of the grid shader's uniform block.
+struct GridUniform {
+  glm::mat4 clip_from_world;
+  glm::mat4 world_from_clip;
+  glm::vec4 line_color;
+  glm::vec4 x_axis_color;
+  glm::vec4 z_axis_color;
+  glm::vec4 camera_position;
+  float spacing;
+  float fade_distance;
+  float pad[2];
+};
+
+}  // namespace
+
+glm::mat4 vulkan_clip_from_world(const Camera& camera) {
+  // Flip y and move depth from -w..w to 0..w.
+  glm::mat4 correction(1.0f);
+  correction[1][1] = -1.0f;
+  correction[2][2] = 0.5f;
+  correction[3][2] = 0.5f;
+  return correction * camera.projection * camera.view;
+}
+
+Result<void> Renderer::render(RenderTarget& target, const FrameContent& content,
+                              const FrameSync& sync) {
+  if (!target.framebuffer_) return std::unexpected(Error{"the render target is empty"});
+  for (const MeshDraw& draw : content.meshes) {
+    if (!draw.mesh) return std::unexpected(Error{"a mesh draw has no mesh"});
+  }
+  if (content.ui != nullptr && target.format_ != target_format) {
+    return std::unexpected(
+        Error{fmt::format("the UI draws only on targets of the renderer's format, not format {}",
+                          int(target.format_))});
+  }
+  if (auto ok = begin_frame(); !ok) return ok;
+  auto recorded = record_scene(target, content);
+  auto submitted = submit(sync);  // the frame is submitted even when part of it failed
+  if (!recorded) return recorded;
+  return submitted;
+}
+
+Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& content) {
+  VkCommandBuffer commands = slot().commands();
+  auto pass = pipelines_->render_pass(target.format_, target.final_layout_);
+  if (!pass) return std::unexpected(pass.error());
+
+  std::array<VkClearValue, 2> clear{};
+  clear[0].color = {
+      {content.clear_color.r, content.clear_color.g, content.clear_color.b, content.clear_color.a}};
+  clear[1].depthStencil = {1.0f, 0};
+  VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
+  begin.renderPass = *pass;
+  begin.framebuffer = target.framebuffer_->handle();
+  begin.renderArea = {{0, 0}, target.extent_};
+  begin.clearValueCount = static_cast<std::uint32_t>(clear.size());
+  begin.pClearValues = clear.data();
+  vkCmdBeginRenderPass(commands, &begin, VK_SUBPASS_CONTENTS_INLINE);
+  target.framebuffer_->color().layout = target.final_layout_;
+  slot().keep_alive(target.framebuffer_);
+
+  VkViewport viewport{0.0f, 0.0f, float(target.extent_.width), float(target.extent_.height),
+                      0.0f, 1.0f};
+  VkRect2D scissor{{0, 0}, target.extent_};
+  vkCmdSetViewport(commands, 0, 1, &viewport);
+  vkCmdSetScissor(commands, 0, 1, &scissor);
+
+  Result<void> drawn = draw_meshes(content, target.format_);
+  if (drawn && content.grid) drawn = draw_grid(content, *content.grid, target.format_);
+  if (drawn && !content.lines.empty()) drawn = draw_lines(content, target.format_);
+  if (drawn && content.ui != nullptr) content.ui->record(commands);
+  vkCmdEndRenderPass(commands);
+  return drawn;
+}
+
+Result<VkDescriptorSet> Renderer::material_set(const void* uniform, std::size_t uniform_size,
+                                               const std::shared_ptr<Texture>& texture) {
+  const Texture& shown = texture ? *texture : *fallback_texture_;
+  auto block = slot().data().allocate(
+      uniform_size, context_->properties().limits.minUniformBufferOffsetAlignment);
+  if (!block) return std::unexpected(block.error());
+  std::memcpy(block->data, uniform, uniform_size);
+  auto set = slot().allocate_set(pipelines_->material_set_layout());
+  if (!set) return set;
+  VkDescriptorBufferInfo buffer_info{block->buffer, block->offset, uniform_size};
+  VkDescriptorImageInfo image_info{VK_NULL_HANDLE, shown.image_->view(),
+                                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  VkDescriptorImageInfo sampler_info{sampler_, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
+  std::array<VkWriteDescriptorSet, 3> writes{};
+  for (std::uint32_t i = 0; i < writes.size(); ++i) {
+    writes[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+    writes[i].dstSet = *set;
+    writes[i].dstBinding = i;
+    writes[i].descriptorCount = 1;
+  }
+  writes[0].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+  writes[0].pBufferInfo = &buffer_info;
+  writes[1].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+  writes[1].pImageInfo = &image_info;
+  writes[2].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
+  writes[2].pImageInfo = &sampler_info;
+  vkUpdateDescriptorSets(context_->device(), static_cast<std::uint32_t>(writes.size()),
+                         writes.data(), 0, nullptr);
+  slot().keep_alive(shown.image_);
+  return set;
+}
+
+Result<void> Renderer::draw_meshes(const FrameContent& content, VkFormat format) {
+  if (content.meshes.empty()) return {};
+  auto pipelines = pipelines_->pipelines(format);
+  if (!pipelines) return std::unexpected(pipelines.error());
+  VkCommandBuffer commands = slot().commands();
+  glm::mat4 clip_from_world = vulkan_clip_from_world(content.camera);
+  VkPipeline bound = VK_NULL_HANDLE;
+  for (const MeshDraw& draw : content.meshes) {
+    auto set = std::visit(
+        [&](const auto& material) -> Result<VkDescriptorSet> {
+          using Kind = std::decay_t<decltype(material)>;
+          VkPipeline pipeline;
+          Result<VkDescriptorSet> made;
+          if constexpr (std::is_same_v<Kind, UnlitMaterial>) {
+            pipeline = (*pipelines)->unlit;
+            made = material_set(&material.color, sizeof(material.color), material.texture);
+          } else {
+            pipeline = (*pipelines)->panel;
+            made = material_set(&material.params, sizeof(material.params), material.texture);
+          }
+          if (made && pipeline != bound) {
+            vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+            bound = pipeline;
+          }
+          return made;
+        },
+        draw.material);
+    if (!set) return std::unexpected(set.error());
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelines_->mesh_layout(), 0,
+                            1, &*set, 0, nullptr);
+    glm::mat4 clip_from_local = clip_from_world * draw.world_from_local;
+    vkCmdPushConstants(commands, pipelines_->mesh_layout(), VK_SHADER_STAGE_VERTEX_BIT, 0,
+                       sizeof(clip_from_local), glm::value_ptr(clip_from_local));
+    VkBuffer vertices = draw.mesh->vertices_->handle();
+    VkDeviceSize offset = 0;
+    vkCmdBindVertexBuffers(commands, 0, 1, &vertices, &offset);
+    vkCmdBindIndexBuffer(commands, draw.mesh->indices_->handle(), 0, VK_INDEX_TYPE_UINT32);
+    vkCmdDrawIndexed(commands, draw.mesh->index_count_, 1, 0, 0, 0);
+    slot().keep_alive(draw.mesh);
+  }
+  return {};
+}
+
+Result<void> Renderer::draw_grid(const FrameContent& content, const GridSettings& grid,
+                                 VkFormat format) {
+  auto pipelines = pipelines_->pipelines(format);
+  if (!pipelines) return std::unexpected(pipelines.error());
+  GridUniform uniform{};
+  uniform.clip_from_world = vulkan_clip_from_world(content.camera);
+  uniform.world_from_clip = glm::inverse(uniform.clip_from_world);
+  uniform.line_color = grid.line_color;
+  uniform.x_axis_color = grid.x_axis_color;
+  uniform.z_axis_color = grid.z_axis_color;
+  uniform.camera_position = glm::inverse(content.camera.view)[3];
+  uniform.spacing = grid.spacing > 0.0f ? grid.spacing : 1.0f;
+  uniform.fade_distance = grid.fade_distance > 0.0f ? grid.fade_distance : 1.0f;
+  auto block = slot().data().allocate(
+      sizeof(uniform), context_->properties().limits.minUniformBufferOffsetAlignment);
+  if (!block) return std::unexpected(block.error());
+  std::memcpy(block->data, &uniform, sizeof(uniform));
+  auto set = slot().allocate_set(pipelines_->grid_set_layout());
+  if (!set) return std::unexpected(set.error());
+  VkDescriptorBufferInfo buffer_info{block->buffer, block->offset, sizeof(uniform)};
+  VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+  write.dstSet = *set;
+  write.dstBinding = 0;
+  write.descriptorCount = 1;
+  write.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+  write.pBufferInfo = &buffer_info;
+  vkUpdateDescriptorSets(context_->device(), 1, &write, 0, nullptr);
+  VkCommandBuffer commands = slot().commands();
+  vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, (*pipelines)->grid);
+  vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelines_->grid_layout(), 0,
+                          1, &*set, 0, nullptr);
+  vkCmdDraw(commands, 3, 1, 0, 0);
+  return {};
+}
+
+Result<void> Renderer::draw_lines(const FrameContent& content, VkFormat format) {
+  auto pipelines = pipelines_->pipelines(format);
+  if (!pipelines) return std::unexpected(pipelines.error());
+  std::size_t size = content.lines.size() * 2 * sizeof(detail::LineVertex);
+  auto block = slot().data().allocate(size, 16);
+  if (!block) return std::unexpected(block.error());
+  auto* vertex = reinterpret_cast<detail::LineVertex*>(block->data);
+  for (const GizmoLine& line : content.lines) {
+    for (const glm::vec3& end : {line.from, line.to}) {
+      *vertex++ = {{end.x, end.y, end.z}, {line.color.r, line.color.g, line.color.b, line.color.a}};
+    }
+  }
+  VkCommandBuffer commands = slot().commands();
+  glm::mat4 clip_from_world = vulkan_clip_from_world(content.camera);
+  vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, (*pipelines)->lines);
+  vkCmdPushConstants(commands, pipelines_->line_layout(), VK_SHADER_STAGE_VERTEX_BIT, 0,
+                     sizeof(clip_from_world), glm::value_ptr(clip_from_world));
+  vkCmdBindVertexBuffers(commands, 0, 1, &block->buffer, &block->offset);
+  vkCmdDraw(commands, static_cast<std::uint32_t>(content.lines.size() * 2), 1, 0, 0);
+  return {};
+}
+
+}  // namespace renderer

@@ -1,0 +1,169 @@
+#include "renderer/ui_context.h"
+
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_vulkan.h>
+#include <spdlog/spdlog.h>
+
+#include "renderer/renderer.h"
+
+namespace renderer {
+namespace {
+
+void log_vulkan_failure(VkResult result) {
+  if (result < 0) spdlog::error("ImGui Vulkan back end: {}", vk_result_name(result));
+}
+
+// Keeps the caller's current ImGui context around a call into one context.
+class CurrentContext {
+ public:
+  explicit CurrentContext(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+    ImGui::SetCurrentContext(context);
+  }
+  ~CurrentContext() {
+    if (previous_ != nullptr) ImGui::SetCurrentContext(previous_);
+  }
+  CurrentContext(const CurrentContext&) = delete;
+  CurrentContext& operator=(const CurrentContext&) = delete;
+
+ private:
+  ImGuiContext* previous_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
+  std::unique_ptr<UiContext> ui(new UiContext());
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ui->context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(ui->context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // window positions are not persisted
+  io.LogFilename = nullptr;
+  io.DisplaySize = options.display_size;
+  ImGui::StyleColorsDark();
+
+  auto restore = [&](Result<std::unique_ptr<UiContext>> result) {
+    if (previous != nullptr) ImGui::SetCurrentContext(previous);
+    return result;
+  };
+  auto files = find_ui_font_files();
+  if (!files) return restore(std::unexpected(files.error()));
+  if (auto ok = load_ui_fonts(*io.Fonts, *files, options.font_size); !ok) {
+    return restore(std::unexpected(ok.error()));
+  }
+  if (options.window != nullptr) {
+    ui->glfw_backend_ = ImGui_ImplGlfw_InitForVulkan(options.window, true);
+    if (!ui->glfw_backend_) {
+      return restore(std::unexpected(Error{"ImGui's GLFW back end did not start"}));
+    }
+  }
+  if (options.renderer != nullptr) {
+    if (auto ok = ui->initialise_vulkan(*options.renderer); !ok) {
+      return restore(std::unexpected(ok.error()));
+    }
+  } else {
+    unsigned char* pixels;
+    int width, height;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // headless frames need it built
+  }
+  return restore(std::move(ui));
+}
+
+Result<void> UiContext::initialise_vulkan(Renderer& renderer) {
+  const GpuContext& gpu = *renderer.context();
+  VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 4};
+  VkDescriptorPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+  pool_info.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+  pool_info.maxSets = 4;
+  pool_info.poolSizeCount = 1;
+  pool_info.pPoolSizes = &size;
+  if (auto ok = check(vkCreateDescriptorPool(gpu.device(), &pool_info, nullptr, &descriptor_pool_),
+                      "vkCreateDescriptorPool");
+      !ok) {
+    return ok;
+  }
+  auto pass = renderer.ui_render_pass();
+  if (!pass) return std::unexpected(pass.error());
+  ImGui_ImplVulkan_InitInfo info{};
+  info.Instance = gpu.instance();
+  info.PhysicalDevice = gpu.physical_device();
+  info.Device = gpu.device();
+  info.QueueFamily = gpu.queue_family();
+  info.Queue = gpu.queue();
+  info.DescriptorPool = descriptor_pool_;
+  info.Subpass = 0;
+  // One vertex buffer per frame in flight: a frame's buffer is reused only after it finished.
+  info.MinImageCount = Renderer::frames_in_flight;
+  info.ImageCount = Renderer::frames_in_flight;
+  info.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
+  info.CheckVkResultFn = &log_vulkan_failure;
+  if (!ImGui_ImplVulkan_Init(&info, *pass)) {
+    return std::unexpected(Error{"ImGui's Vulkan back end did not start"});
+  }
+  vulkan_backend_ = true;
+  renderer_ = &renderer;
+  auto commands = renderer.frame_commands();
+  if (!commands) return std::unexpected(commands.error());
+  if (!ImGui_ImplVulkan_CreateFontsTexture(*commands)) {
+    return std::unexpected(Error{"uploading the UI font failed"});
+  }
+  // The upload buffer must outlive the copy.
+  if (auto ok = renderer.finish(); !ok) return ok;
+  ImGui_ImplVulkan_DestroyFontUploadObjects();
+  return {};
+}
+
+UiContext::~UiContext() {
+  if (context_ == nullptr) return;
+  if (renderer_ != nullptr) (void)renderer_->finish();
+  CurrentContext current(context_);
+  if (vulkan_backend_) ImGui_ImplVulkan_Shutdown();
+  if (glfw_backend_) ImGui_ImplGlfw_Shutdown();
+  if (descriptor_pool_ != VK_NULL_HANDLE) {
+    vkDestroyDescriptorPool(renderer_->context()->device(), descriptor_pool_, nullptr);
+  }
+  ImGui::DestroyContext(context_);
+}
+
+ImGuiIO& UiContext::io() const {
+  CurrentContext current(context_);
+  return ImGui::GetIO();
+}
+
+void UiContext::new_frame(float delta_seconds) {
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  if (glfw_backend_) {
+    ImGui_ImplGlfw_NewFrame();
+  } else {
+    io.DeltaTime = delta_seconds > 0.0f ? delta_seconds : 1.0f / 60.0f;
+  }
+  if (vulkan_backend_) ImGui_ImplVulkan_NewFrame();
+  ImGui::NewFrame();
+  frame_ended_ = false;
+}
+
+void UiContext::end_frame() {
+  ImGui::SetCurrentContext(context_);
+  ImGui::Render();
+  frame_ended_ = true;
+}
+
+bool UiContext::wants_pointer() const {
+  return io().WantCaptureMouse;
+}
+bool UiContext::wants_keyboard() const {
+  return io().WantCaptureKeyboard;
+}
+
+void UiContext::record(VkCommandBuffer commands) {
+  if (!vulkan_backend_ || !frame_ended_) return;
+  CurrentContext current(context_);
+  ImDrawData* data = ImGui::GetDrawData();
+  if (data != nullptr) ImGui_ImplVulkan_RenderDrawData(data, commands);
+  // The back end keeps one vertex buffer per frame in flight: one draw per ended frame.
+  frame_ended_ = false;
+}
+
+}  // namespace renderer

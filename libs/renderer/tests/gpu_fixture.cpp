@@ -1,0 +1,115 @@
+#include "gpu_fixture.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/core.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace renderer::testing {
+
+// The Vulkan loader unloads the driver and the validation layer when the last instance goes;
+// keeping them mapped lets leak reports name them, so their own allocations can be told apart.
+void keep_vulkan_modules_mapped() {
+  static const bool kept = [] {
+    for (const char* module : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) {
+      dlopen(module, RTLD_NOW | RTLD_NODELETE);
+    }
+    return true;
+  }();
+  (void)kept;
+}
+
+void GpuTest::SetUp() {
+  keep_vulkan_modules_mapped();
+  auto made = GpuContext::create({.validation = true});
+  ASSERT_TRUE(made) << made.error().message;
+  context = *made;
+  auto made_renderer = Renderer::create(context);
+  ASSERT_TRUE(made_renderer) << made_renderer.error().message;
+  renderer = std::move(*made_renderer);
+}
+
+void GpuTest::TearDown() {
+  renderer.reset();
+  if (context) {
+    EXPECT_EQ(context->validation_errors(), 0u) << "the validation layer reported errors";
+  }
+}
+
+Image GpuTest::draw(std::uint32_t width, std::uint32_t height, const FrameContent& content) {
+  auto target = renderer->create_offscreen_target(width, height);
+  EXPECT_TRUE(target) << target.error().message;
+  if (!target) return {};
+  auto drawn = renderer->render(**target, content);
+  EXPECT_TRUE(drawn) << drawn.error().message;
+  auto image = renderer->read_back(**target);
+  EXPECT_TRUE(image) << image.error().message;
+  if (!image) return {};
+  if (const char* folder = std::getenv("TARN_RENDERER_PNG_DIR")) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto name = fmt::format("{}/{}.{}.png", folder, info->test_suite_name(), info->name());
+    for (char& c : name) {
+      if (c == '/' && &c > name.data() + std::string_view(folder).size()) c = '_';
+    }
+    (void)write_png(*image, name);
+  }
+  return *image;
+}
+
+Camera look_at(glm::vec3 eye, glm::vec3 target, float fov_y_degrees, float aspect) {
+  return {glm::lookAt(eye, target, glm::vec3(0.0f, 1.0f, 0.0f)),
+          glm::perspective(glm::radians(fov_y_degrees), aspect, 0.1f, 100.0f)};
+}
+
+glm::vec2 project(const Camera& camera, glm::vec3 point, std::uint32_t width,
+                  std::uint32_t height) {
+  glm::vec4 clip = vulkan_clip_from_world(camera) * glm::vec4(point, 1.0f);
+  glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {(ndc.x + 1.0f) * 0.5f * float(width), (ndc.y + 1.0f) * 0.5f * float(height)};
+}
+
+std::vector<std::byte> quadrant_pixels(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::byte> pixels(std::size_t{width} * height * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      bool right = x >= width / 2;
+      bool bottom = y >= height / 2;
+      Rgba color = bottom ? (right ? yellow : blue) : (right ? green : red);
+      for (int c = 0; c < 4; ++c) {
+        pixels[(std::size_t{y} * width + x) * 4 + c] = std::byte{color[c]};
+      }
+    }
+  }
+  return pixels;
+}
+
+std::vector<std::byte> solid_pixels(std::uint32_t width, std::uint32_t height, Rgba color) {
+  std::vector<std::byte> pixels(std::size_t{width} * height * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = std::byte{color[i % 4]};
+  return pixels;
+}
+
+Rgba pixel_at(const Image& image, glm::vec2 at) {
+  auto x = static_cast<std::uint32_t>(std::clamp(std::floor(at.x), 0.0f, float(image.width - 1)));
+  auto y = static_cast<std::uint32_t>(std::clamp(std::floor(at.y), 0.0f, float(image.height - 1)));
+  return image.pixel(x, y);
+}
+
+bool any_near(const Image& image, glm::vec2 at, int radius, bool (*test)(Rgba)) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      if (test(pixel_at(image, at + glm::vec2(dx, dy)))) return true;
+    }
+  }
+  return false;
+}
+
+std::string describe(Rgba color) {
+  return fmt::format("({}, {}, {}, {})", color[0], color[1], color[2], color[3]);
+}
+
+}  // namespace renderer::testing

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "renderer/frame.h"
+#include "renderer/gpu_context.h"
+#include "renderer/image.h"
+#include "renderer/renderer.h"
+
+namespace renderer::testing {
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+void keep_vulkan_modules_mapped();
+
+// A renderer on lavapipe with the validation layer; every test ends with no validation error.
+class GpuTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Renders one frame into a new offscreen target and reads it back; saves it as a PNG in
+  // TARN_RENDERER_PNG_DIR when that is set.
+  Image draw(std::uint32_t width, std::uint32_t height, const FrameContent& content);
+
+  std::shared_ptr<GpuContext> context;
+  std::unique_ptr<Renderer> renderer;
+};
+
+// A camera at `eye` looking at `target`, y up.
+Camera look_at(glm::vec3 eye, glm::vec3 target, float fov_y_degrees, float aspect);
+// Where a world point lands in a target of the given size, in pixels from the top-left.
+glm::vec2 project(const Camera& camera, glm::vec3 point, std::uint32_t width, std::uint32_t height);
+
+// Pixels of a texture with four coloured quadrants: red top-left, green top-right, blue
+// bottom-left, yellow bottom-right.
+std::vector<std::byte> quadrant_pixels(std::uint32_t width, std::uint32_t height);
+std::vector<std::byte> solid_pixels(std::uint32_t width, std::uint32_t height, Rgba color);
+
+inline constexpr Rgba transparent{0, 0, 0, 0};
+inline constexpr Rgba red{255, 0, 0, 255};
+inline constexpr Rgba green{0, 255, 0, 255};
+inline constexpr Rgba blue{0, 0, 255, 255};
+inline constexpr Rgba yellow{255, 255, 0, 255};
+inline constexpr Rgba white{255, 255, 255, 255};
+
+// The pixel nearest to `at` (rounded down to the pixel that contains it).
+Rgba pixel_at(const Image& image, glm::vec2 at);
+// Whether any pixel within `radius` of `at` satisfies `test`.
+bool any_near(const Image& image, glm::vec2 at, int radius, bool (*test)(Rgba));
+
+std::string describe(Rgba color);
+
+}  // namespace renderer::testing

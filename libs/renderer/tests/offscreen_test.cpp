@@ -1,0 +1,155 @@
+// Offscreen frames on lavapipe, read back and compared with what the camera math predicts.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "gpu_fixture.h"
+#include "renderer/shaders.h"
+
+namespace renderer::testing {
+namespace {
+
+constexpr std::uint32_t width = 160;
+constexpr std::uint32_t height = 120;
+
+bool is_red(Rgba c) {
+  return c[0] > 150 && c[1] < 80 && c[2] < 80 && c[3] > 150;
+}
+// Grid lines blend onto the transparent clear colour, so their colour is scaled by coverage.
+bool is_reddish(Rgba c) {
+  return c[0] > 2 * c[1] && c[0] > 2 * c[2] && c[3] > 60;
+}
+bool is_bluish(Rgba c) {
+  return c[2] > 2 * c[0] && c[2] > c[1] && c[3] > 60;
+}
+bool is_green(Rgba c) {
+  return c[1] > 200 && c[0] < 60 && c[2] < 60 && c[3] == 255;
+}
+
+using OffscreenTest = GpuTest;
+
+TEST_F(OffscreenTest, EmptyFrameIsClearedToTransparentBlack) {
+  Image image = draw(width, height, {});
+  ASSERT_EQ(image.width, width);
+  ASSERT_EQ(image.height, height);
+  for (std::uint32_t y = 0; y < height; y += 7) {
+    for (std::uint32_t x = 0; x < width; x += 5) {
+      ASSERT_EQ(image.pixel(x, y), transparent) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(OffscreenTest, GizmoLineLandsWhereTheCameraProjectsIt) {
+  Camera camera = look_at({0.5f, 1.0f, 4.0f}, {0.0f, 0.3f, 0.0f}, 60.0f, float(width) / height);
+  GizmoLine line{{-1.0f, 0.5f, -1.0f}, {1.0f, 0.2f, 0.5f}, {1.0f, 0.0f, 0.0f, 1.0f}};
+  Image image = draw(width, height, {.camera = camera, .lines = std::span(&line, 1)});
+
+  for (float t : {0.2f, 0.5f, 0.8f}) {
+    glm::vec3 point = line.from + t * (line.to - line.from);
+    EXPECT_TRUE(any_near(image, project(camera, point, width, height), 1, is_red))
+        << "no line at t = " << t;
+  }
+  glm::vec3 above = 0.5f * (line.from + line.to) + glm::vec3(0.0f, 0.5f, 0.0f);
+  EXPECT_EQ(pixel_at(image, project(camera, above, width, height)), transparent);
+}
+
+TEST_F(OffscreenTest, GridAxesAndLinesLieOnTheGroundPlane) {
+  Camera camera = look_at({0.3f, 3.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 60.0f, float(width) / height);
+  GridSettings grid;
+  Image image = draw(width, height, {.camera = camera, .grid = grid});
+
+  EXPECT_TRUE(any_near(image, project(camera, {1.5f, 0.0f, 0.0f}, width, height), 1, is_reddish))
+      << "x axis";
+  EXPECT_TRUE(any_near(image, project(camera, {0.0f, 0.0f, -1.5f}, width, height), 1, is_bluish))
+      << "z axis";
+  Rgba line = pixel_at(image, project(camera, {1.5f, 0.0f, -1.0f}, width, height));
+  Rgba cell = pixel_at(image, project(camera, {1.5f, 0.0f, -1.5f}, width, height));
+  EXPECT_GT(line[3], 40) << describe(line);
+  EXPECT_EQ(cell, transparent) << "the middle of a cell is empty";
+  // Above the horizon there is no ground.
+  EXPECT_EQ(image.pixel(width / 2, 1), transparent);
+}
+
+TEST_F(OffscreenTest, NearerGeometryHidesTheGridAndFartherMeshes) {
+  Camera camera = look_at({0.0f, 2.0f, 4.0f}, {0.0f, 0.0f, 0.0f}, 60.0f, float(width) / height);
+  auto quad = renderer->create_mesh(quad_mesh(1.0f, 1.0f));
+  ASSERT_TRUE(quad) << quad.error().message;
+  glm::mat4 near_quad = glm::translate(glm::mat4(1.0f), {0.0f, 0.5f, 1.0f});
+  glm::mat4 far_quad = glm::translate(glm::mat4(1.0f), {0.2f, 0.5f, 0.0f});
+  // The nearer quad is drawn first: only the depth test keeps the farther one behind it.
+  MeshDraw draws[] = {
+      {*quad, UnlitMaterial{{0.0f, 1.0f, 0.0f, 1.0f}}, near_quad},
+      {*quad, UnlitMaterial{{1.0f, 0.0f, 1.0f, 1.0f}}, far_quad},
+  };
+  Image image = draw(width, height, {.camera = camera, .meshes = draws, .grid = GridSettings{}});
+
+  glm::vec2 centre = project(camera, {0.0f, 0.5f, 1.0f}, width, height);
+  EXPECT_EQ(pixel_at(image, centre), green);
+  // The grid's x axis runs behind the nearer quad's lower edge but shows beside it.
+  EXPECT_TRUE(any_near(image, project(camera, {1.5f, 0.0f, 0.0f}, width, height), 1, is_reddish));
+  // The view ray to the origin meets the nearer quad first: the farther quad and the grid
+  // behind it stay hidden.
+  EXPECT_TRUE(is_green(pixel_at(image, project(camera, {0.0f, 0.0f, 0.0f}, width, height))));
+}
+
+TEST_F(OffscreenTest, ReadBackWritesAPngWithTheSamePixels) {
+  auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
+  ASSERT_TRUE(quad);
+  Camera camera{glm::mat4(1.0f), glm::ortho(-2.0f, 2.0f, -2.0f, 2.0f, -1.0f, 1.0f)};
+  MeshDraw draw_quad{*quad, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
+  Image image = draw(32, 32, {.camera = camera, .meshes = std::span(&draw_quad, 1)});
+  EXPECT_EQ(image.pixel(16, 16), blue);
+  EXPECT_EQ(image.pixel(2, 2), transparent);
+
+  auto path = std::filesystem::path(::testing::TempDir()) / "renderer_read_back.png";
+  ASSERT_TRUE(write_png(image, path));
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* loaded = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(w, 32);
+  ASSERT_EQ(h, 32);
+  EXPECT_TRUE(std::equal(image.rgba.begin(), image.rgba.end(), loaded));
+  stbi_image_free(loaded);
+  std::filesystem::remove(path);
+
+  EXPECT_FALSE(write_png(Image{}, path));
+  EXPECT_FALSE(write_png(image, "/nonexistent-folder/x.png"));
+}
+
+TEST_F(OffscreenTest, BadRequestsAreRefusedWithoutHarm) {
+  EXPECT_FALSE(renderer->create_offscreen_target(0, 10));
+  auto huge = renderer->create_offscreen_target(1u << 20, 4);
+  ASSERT_FALSE(huge);
+  EXPECT_NE(huge.error().message.find("outside"), std::string::npos) << huge.error().message;
+
+  auto target = renderer->create_offscreen_target(8, 8);
+  ASSERT_TRUE(target);
+  auto never_drawn = renderer->read_back(**target);
+  ASSERT_FALSE(never_drawn);
+  EXPECT_EQ(never_drawn.error().message, "nothing has been drawn into this target yet");
+
+  MeshDraw no_mesh{};
+  auto refused = renderer->render(**target, {.meshes = std::span(&no_mesh, 1)});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "a mesh draw has no mesh");
+  // The renderer goes on drawing after a refused frame.
+  EXPECT_TRUE(renderer->render(**target, {}));
+  EXPECT_TRUE(renderer->read_back(**target));
+}
+
+TEST(EmbeddedShaders, AreFoundByName) {
+  for (const char* name : {"mesh_vertex", "unlit_fragment", "gpu_panel_material", "line_vertex",
+                           "line_fragment", "grid_vertex", "grid_fragment"}) {
+    auto words = embedded_shader(name);
+    ASSERT_TRUE(words) << name;
+    ASSERT_GT(words->size(), 5u);
+    EXPECT_EQ((*words)[0], 0x07230203u) << name << " starts with the SPIR-V magic number";
+  }
+  EXPECT_FALSE(embedded_shader("gpu_panel_material.wgsl"));
+}
+
+}  // namespace
+}  // namespace renderer::testing

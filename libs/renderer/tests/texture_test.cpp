@@ -1,0 +1,115 @@
+// Texture and mesh uploads: every-frame refills, resizing, and refused input.
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "gpu_fixture.h"
+
+namespace renderer::testing {
+namespace {
+
+class TextureTest : public GpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    auto made_target = renderer->create_offscreen_target(16, 16);
+    ASSERT_TRUE(made_target);
+    target = *made_target;
+    auto made_quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
+    ASSERT_TRUE(made_quad);
+    quad = *made_quad;
+  }
+  Rgba centre_of_frame(const std::shared_ptr<Texture>& texture) {
+    Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+    MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), texture}};
+    EXPECT_TRUE(renderer->render(*target, {.camera = camera, .meshes = std::span(&draw, 1)}));
+    auto image = renderer->read_back(*target);
+    EXPECT_TRUE(image);
+    return image ? image->pixel(8, 8) : transparent;
+  }
+
+  std::shared_ptr<RenderTarget> target;
+  std::shared_ptr<Mesh> quad;
+};
+
+TEST_F(TextureTest, EachFrameShowsTheLatestUploadAcrossResizes) {
+  auto texture = renderer->create_texture(8, 8);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(centre_of_frame(*texture), transparent) << "a new texture is transparent black";
+
+  struct Step {
+    std::uint32_t width, height;
+    Rgba color;
+  };
+  const Step steps[] = {{8, 8, red}, {8, 8, green}, {20, 6, blue}, {3, 5, yellow}, {3, 5, white}};
+  for (const Step& step : steps) {
+    auto pixels = solid_pixels(step.width, step.height, step.color);
+    ASSERT_TRUE(renderer->upload(**texture, {step.width, step.height, pixels}));
+    EXPECT_EQ((*texture)->width(), step.width);
+    EXPECT_EQ((*texture)->height(), step.height);
+    EXPECT_EQ(centre_of_frame(*texture), step.color);
+  }
+}
+
+TEST_F(TextureTest, UploadsWithoutWaitingKeepEveryFrameConsistent) {
+  auto texture = renderer->create_texture(4, 4);
+  ASSERT_TRUE(texture);
+  Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+  MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), *texture}};
+  // Frames in flight while the texture is replaced by others of changing size.
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    std::uint32_t size = 4 + (i % 3) * 4;
+    auto pixels = solid_pixels(size, size, i % 2 ? red : blue);
+    ASSERT_TRUE(renderer->upload(**texture, {size, size, pixels}));
+    ASSERT_TRUE(renderer->render(*target, {.camera = camera, .meshes = std::span(&draw, 1)}));
+  }
+  auto image = renderer->read_back(*target);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixel(8, 8), red);
+}
+
+TEST_F(TextureTest, MalformedUploadsAreRefused) {
+  auto texture = renderer->create_texture(4, 4);
+  ASSERT_TRUE(texture);
+  auto short_pixels = solid_pixels(4, 3, red);
+  auto refused = renderer->upload(**texture, {4, 4, short_pixels});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "48 bytes of pixels for a 4x4 texture (64 expected)");
+  EXPECT_FALSE(renderer->upload(**texture, {0, 0, {}}));
+  EXPECT_EQ((*texture)->width(), 4u) << "a refused upload leaves the texture as it was";
+
+  auto odd_format = renderer->create_texture(4, 4, VK_FORMAT_R16G16B16A16_SFLOAT);
+  ASSERT_FALSE(odd_format);
+  EXPECT_EQ(odd_format.error().message, "texture format 97 is not supported");
+  EXPECT_EQ(centre_of_frame(*texture), transparent);
+}
+
+TEST_F(TextureTest, MalformedMeshesAreRefused) {
+  auto empty = renderer->create_mesh({});
+  ASSERT_FALSE(empty);
+  MeshData stray = quad_mesh(1.0f, 1.0f);
+  stray.indices[4] = 9;
+  auto out_of_range = renderer->create_mesh(stray);
+  ASSERT_FALSE(out_of_range);
+  EXPECT_EQ(out_of_range.error().message, "mesh index 9 is outside its 4 vertices");
+  MeshData partial = quad_mesh(1.0f, 1.0f);
+  partial.indices.pop_back();
+  EXPECT_FALSE(renderer->create_mesh(partial));
+}
+
+TEST_F(TextureTest, SrgbAndBgraTexturesAreSampledAsTheirFormatSays) {
+  const std::byte bgra_red[] = {std::byte{0}, std::byte{0}, std::byte{255}, std::byte{255}};
+  auto bgra = renderer->create_texture({1, 1, bgra_red}, VK_FORMAT_B8G8R8A8_UNORM);
+  ASSERT_TRUE(bgra);
+  EXPECT_EQ(centre_of_frame(*bgra), red);
+  const std::byte gray[] = {std::byte{188}, std::byte{188}, std::byte{188}, std::byte{255}};
+  auto srgb = renderer->create_texture({1, 1, gray}, VK_FORMAT_R8G8B8A8_SRGB);
+  ASSERT_TRUE(srgb);
+  // sRGB 188 is linear 0.5; the unorm target stores the linear value.
+  Rgba seen = centre_of_frame(*srgb);
+  EXPECT_NEAR(seen[0], 128, 2);
+  EXPECT_EQ(seen[3], 255);
+}
+
+}  // namespace
+}  // namespace renderer::testing

@@ -1,0 +1,160 @@
+// The headless ImGui harness: scripted clicks, and UI frames drawn on top of the scene.
+
+#include <gtest/gtest.h>
+
+#include "gpu_fixture.h"
+#include "renderer/headless_ui.h"
+#include "renderer/ui_font.h"
+
+namespace renderer::testing {
+namespace {
+
+// A fixed window with one button; remembers where ImGui put the button.
+struct ButtonWindow {
+  int clicks = 0;
+  ImVec2 button_min{}, button_max{};
+
+  void operator()() {
+    ImGui::SetNextWindowPos({20.0f, 20.0f});
+    ImGui::SetNextWindowSize({200.0f, 120.0f});
+    ImGui::Begin("Orvale Controls", nullptr, ImGuiWindowFlags_NoCollapse);
+    if (ImGui::Button(ui_text("🚪 Exit").c_str(), {120.0f, 40.0f})) ++clicks;
+    button_min = ImGui::GetItemRectMin();
+    button_max = ImGui::GetItemRectMax();
+    ImGui::End();
+  }
+  ImVec2 centre() const {
+    return {(button_min.x + button_max.x) / 2, (button_min.y + button_max.y) / 2};
+  }
+};
+
+TEST(HeadlessUi, ScriptedClickOnAButtonIsSeenExactlyOnce) {
+  auto ui = HeadlessUi::create();
+  ASSERT_TRUE(ui) << ui.error().message;
+  ButtonWindow window;
+  auto build = [&] { window(); };
+  (*ui)->frame(build);  // lays the button out
+  ASSERT_GT(window.button_max.x, window.button_min.x);
+
+  (*ui)->click(window.centre());
+  (*ui)->run_script(build);
+  for (int i = 0; i < 5; ++i)
+    (*ui)->frame(build);  // nothing more arrives
+  EXPECT_EQ(window.clicks, 1);
+
+  (*ui)->click({window.button_max.x + 30.0f, window.button_max.y + 200.0f});
+  (*ui)->run_script(build);
+  EXPECT_EQ(window.clicks, 1) << "a click beside the button";
+
+  (*ui)->click(window.centre());
+  (*ui)->click(window.centre());
+  (*ui)->run_script(build);
+  EXPECT_EQ(window.clicks, 3) << "two more clicks";
+}
+
+TEST(HeadlessUi, PressedOutsideAndReleasedOnTheButtonIsNoClick) {
+  auto ui = HeadlessUi::create();
+  ASSERT_TRUE(ui);
+  ButtonWindow window;
+  auto build = [&] { window(); };
+  (*ui)->frame(build);
+  (*ui)->move_pointer({500.0f, 500.0f});
+  (*ui)->frame(build);
+  // Press far away, drag onto the button, release there.
+  ImGuiIO& io = (*ui)->context().io();
+  io.MouseDown[0] = true;
+  (*ui)->context().new_frame(1.0f / 60.0f);
+  build();
+  (*ui)->context().end_frame();
+  (*ui)->move_pointer(window.centre());
+  (*ui)->run_script(build);
+  EXPECT_EQ(window.clicks, 0);
+}
+
+TEST(HeadlessUi, ReportsWhenTheUiHoldsThePointer) {
+  auto ui = HeadlessUi::create();
+  ASSERT_TRUE(ui);
+  ButtonWindow window;
+  auto build = [&] { window(); };
+  (*ui)->move_pointer({600.0f, 500.0f});
+  (*ui)->frame(build);
+  (*ui)->frame(build);
+  EXPECT_FALSE((*ui)->context().wants_pointer());
+  (*ui)->move_pointer(window.centre());
+  (*ui)->frame(build);
+  (*ui)->frame(build);
+  EXPECT_TRUE((*ui)->context().wants_pointer());
+}
+
+using UiDrawingTest = GpuTest;
+
+TEST_F(UiDrawingTest, UiIsDrawnOnTopOfTheScene) {
+  constexpr std::uint32_t width = 256, height = 192;
+  auto ui = HeadlessUi::create({float(width), float(height)}, renderer.get());
+  ASSERT_TRUE(ui) << ui.error().message;
+  ButtonWindow window;
+  (*ui)->frame([&] { window(); });
+
+  auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
+  ASSERT_TRUE(quad);
+  Camera camera{glm::mat4(1.0f), glm::mat4(1.0f)};
+  MeshDraw background{*quad, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
+  Image image =
+      draw(width, height,
+           {.camera = camera, .meshes = std::span(&background, 1), .ui = &(*ui)->context()});
+  Rgba inside_window = image.pixel(30, 120);
+  EXPECT_NE(inside_window, blue) << "the window covers the scene";
+  EXPECT_EQ(image.pixel(250, 186), blue) << "outside the window the scene shows";
+  // The label's glyphs are drawn: the button's pixels are not all one colour.
+  int lighter = 0;
+  Rgba button_fill =
+      image.pixel(std::uint32_t(window.button_min.x + 3), std::uint32_t(window.button_min.y + 3));
+  for (auto y = std::uint32_t(window.button_min.y); y < std::uint32_t(window.button_max.y); ++y) {
+    for (auto x = std::uint32_t(window.button_min.x); x < std::uint32_t(window.button_max.x); ++x) {
+      Rgba p = image.pixel(x, y);
+      if (p[0] > button_fill[0] + 60 && p[1] > button_fill[1] + 60) ++lighter;
+    }
+  }
+  EXPECT_GT(lighter, 20) << "text pixels on the button";
+}
+
+TEST_F(UiDrawingTest, UiOnATargetOfAnotherFormatIsRefused) {
+  auto ui = HeadlessUi::create({64.0f, 64.0f}, renderer.get());
+  ASSERT_TRUE(ui);
+  (*ui)->frame([] { ImGui::Text("x"); });
+  // An external image in RGBA order.
+  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = VK_FORMAT_R8G8B8A8_UNORM;
+  info.extent = {8, 8, 1};
+  info.mipLevels = 1;
+  info.arrayLayers = 1;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  info.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  VkImage image = VK_NULL_HANDLE;
+  ASSERT_EQ(vkCreateImage(context->device(), &info, nullptr, &image), VK_SUCCESS);
+  VkMemoryRequirements needs;
+  vkGetImageMemoryRequirements(context->device(), image, &needs);
+  auto type = context->memory_type(needs.memoryTypeBits, 0);
+  ASSERT_TRUE(type);
+  VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO, nullptr, needs.size, *type};
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  ASSERT_EQ(vkAllocateMemory(context->device(), &allocate, nullptr, &memory), VK_SUCCESS);
+  ASSERT_EQ(vkBindImageMemory(context->device(), image, memory, 0), VK_SUCCESS);
+  {
+    auto target = renderer->wrap_external_image({image, VK_FORMAT_R8G8B8A8_UNORM, {8, 8}});
+    ASSERT_TRUE(target);
+    auto refused = renderer->render(**target, {.ui = &(*ui)->context()});
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("the UI draws only on targets"), std::string::npos);
+    EXPECT_TRUE(renderer->render(**target, {}));
+    ASSERT_TRUE(renderer->finish());
+  }
+  ui->reset();
+  ASSERT_TRUE(renderer->finish());
+  vkDestroyImage(context->device(), image, nullptr);
+  vkFreeMemory(context->device(), memory, nullptr);
+}
+
+}  // namespace
+}  // namespace renderer::testing

@@ -1,0 +1,112 @@
+// A real window under Xvfb: frames presented through the swapchain, with the UI on top.
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "gpu_fixture.h"
+#include "renderer/ui_context.h"
+#include "renderer/ui_font.h"
+#include "renderer/window.h"
+
+namespace renderer::testing {
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keep_vulkan_modules_mapped();
+    auto made = GpuContext::create({.validation = true, .presentation = true});
+    ASSERT_TRUE(made) << made.error().message;
+    context = *made;
+    auto made_renderer = Renderer::create(context);
+    ASSERT_TRUE(made_renderer) << made_renderer.error().message;
+    renderer = std::move(*made_renderer);
+  }
+  void TearDown() override {
+    renderer.reset();
+    if (context) {
+      EXPECT_EQ(context->validation_errors(), 0u);
+    }
+  }
+
+  std::shared_ptr<GpuContext> context;
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(WindowTest, HundredFramesArePresentedAndTheWindowClosesCleanly) {
+  auto window = Window::create(*renderer, {.title = "Orvale", .width = 320, .height = 240});
+  ASSERT_TRUE(window) << window.error().message;
+  auto ui = UiContext::create({.window = (*window)->handle(), .renderer = renderer.get()});
+  ASSERT_TRUE(ui) << ui.error().message;
+
+  auto panel_mesh = renderer->create_mesh(quad_mesh(1.6f, 0.9f));
+  ASSERT_TRUE(panel_mesh);
+  auto pixels = quadrant_pixels(64, 36);
+  auto texture = renderer->create_texture({64, 36, pixels});
+  ASSERT_TRUE(texture);
+  Camera camera = look_at({0.0f, 1.0f, 3.0f}, {0.0f, 0.3f, 0.0f}, 60.0f, 320.0f / 240.0f);
+  GizmoLine axis{{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 1.0f}};
+  int clicks = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    (*window)->poll_events();
+    // The panel's texture is refilled every frame, as a display capture does.
+    ASSERT_TRUE(renderer->upload(**texture, {64, 36, pixels}));
+    (*ui)->new_frame(1.0f / 60.0f);
+    ImGui::Begin("Orvale Controls");
+    if (ImGui::Button(ui_text("🚪 Exit").c_str())) ++clicks;
+    ImGui::Text("frame %d", frame);
+    ImGui::End();
+    (*ui)->end_frame();
+    glm::mat4 placed = glm::translate(glm::mat4(1.0f), {0.0f, 0.6f, 0.0f});
+    MeshDraw panel{*panel_mesh, GpuPanelMaterial{{0.05f, 16.0f / 9.0f}, *texture}, placed};
+    auto drawn = (*window)->draw({.camera = camera,
+                                  .meshes = std::span(&panel, 1),
+                                  .grid = GridSettings{},
+                                  .lines = std::span(&axis, 1),
+                                  .ui = ui->get()});
+    ASSERT_TRUE(drawn) << "frame " << frame << ": " << drawn.error().message;
+  }
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE((*window)->close_requested());
+  EXPECT_EQ((*window)->swapchain_extent().width, 320u);
+  ui->reset();
+  window->reset();
+}
+
+TEST_F(WindowTest, ResizedWindowGetsANewSwapchain) {
+  auto window = Window::create(*renderer, {.width = 200, .height = 150});
+  ASSERT_TRUE(window) << window.error().message;
+  for (int frame = 0; frame < 3; ++frame)
+    ASSERT_TRUE((*window)->draw({}));
+  glfwSetWindowSize((*window)->handle(), 260, 180);
+  bool resized = false;
+  for (int frame = 0; frame < 60 && !resized; ++frame) {
+    for (const WindowEvent& event : (*window)->poll_events()) {
+      if (std::holds_alternative<ResizedEvent>(event)) resized = true;
+    }
+    ASSERT_TRUE((*window)->draw({}));
+    glfwWaitEventsTimeout(0.01);
+  }
+  ASSERT_TRUE(resized) << "the window manager-less X server applies the size at once";
+  ASSERT_TRUE((*window)->draw({}));
+  ASSERT_TRUE((*window)->draw({}));
+  EXPECT_EQ((*window)->swapchain_extent().width, 260u);
+  EXPECT_EQ((*window)->swapchain_extent().height, 180u);
+}
+
+TEST_F(WindowTest, WindowsNeedAPresentationContext) {
+  auto offscreen_context = GpuContext::create({.validation = true});
+  ASSERT_TRUE(offscreen_context);
+  auto offscreen_renderer = Renderer::create(*offscreen_context);
+  ASSERT_TRUE(offscreen_renderer);
+  auto refused = Window::create(**offscreen_renderer, {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "the GPU context was made without presentation; windows need it");
+  offscreen_renderer->reset();
+  EXPECT_EQ((*offscreen_context)->validation_errors(), 0u);
+}
+
+}  // namespace
+}  // namespace renderer::testing
