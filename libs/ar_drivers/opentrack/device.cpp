@@ -1,0 +1,42 @@
+#include "opentrack/device.h"
+
+#include <array>
+#include <cstdio>
+
+#include "ar_drivers/log_target.h"
+#include "opentrack/protocol.h"
+
+namespace ar_drivers::opentrack {
+
+DeviceResult<GlassesEvent> OpenTrackSource::read_event() {
+  std::array<std::uint8_t, kDatagramBufferSize> buffer{};
+  const auto received = socket_.receive(buffer);
+  if (!received) return std::unexpected(received.error());
+  auto event = decode_datagram(std::span(buffer).first(*received));
+  if (!event) {
+    log_target("ar_drivers::opentrack").warn("Dropping datagram: {}", event.error().text());
+    return std::unexpected(DeviceError::packet_timeout());
+  }
+  return GlassesEvent(std::move(*event));
+}
+
+DeviceResult<std::unique_ptr<GlassesDevice>> open_opentrack_source(std::string_view address) {
+  auto socket = UdpSocket::bind(address);
+  if (!socket) return std::unexpected(socket.error());
+  const auto local = socket->local_address();
+  if (!local) return std::unexpected(local.error());
+  std::printf("Local IP address: %s\n", local->c_str());
+  std::fflush(stdout);
+  if (auto set = socket->set_receive_timeout(kReadTimeout); !set) {
+    return std::unexpected(set.error());
+  }
+  return std::make_unique<OpenTrackSource>(std::move(*socket));
+}
+
+DetectResult detect(const DriverContext&, const ArDeviceType& kind, const GlassesConfig&) {
+  const auto* remote = std::get_if<ar_driver_utils::device_kind::Remote>(&kind);
+  if (!remote) return std::unexpected(DeviceError::not_found());
+  return open_opentrack_source(remote->address);
+}
+
+}  // namespace ar_drivers::opentrack

@@ -1,0 +1,3 @@
+ar_drivers_brand(opentrack KINDS Remote
+  SOURCES device.cpp protocol.cpp udp_socket.cpp
+  TESTS tests/protocol_test.cpp tests/device_test.cpp)

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ar_drivers/discovery.h"
+#include "ar_drivers_testing/log_capture.h"
+#include "opentrack/device.h"
+
+namespace ar_drivers::opentrack {
+namespace {
+
+using std::chrono::steady_clock;
+
+std::vector<std::uint8_t> datagram(std::array<double, 6> values, std::size_t size = 48) {
+  std::vector<std::uint8_t> bytes(size, 0);
+  for (std::size_t i = 0; i < values.size() && 8 * i + 8 <= size; ++i) {
+    const auto bits = std::bit_cast<std::uint64_t>(values[i]);
+    for (int b = 0; b < 8; ++b)
+      bytes[8 * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
+  }
+  return bytes;
+}
+
+// Sends datagrams to 127.0.0.1:port from a socket of its own.
+class Sender {
+ public:
+  explicit Sender(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    target_.sin_family = AF_INET;
+    target_.sin_port = htons(static_cast<std::uint16_t>(port));
+    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  }
+  ~Sender() { ::close(fd_); }
+  void send(const std::vector<std::uint8_t>& bytes) {
+    ASSERT_EQ(::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&target_),
+                       sizeof target_),
+              static_cast<ssize_t>(bytes.size()));
+  }
+
+ private:
+  int fd_;
+  sockaddr_in target_{};
+};
+
+struct OpenedSource {
+  std::unique_ptr<GlassesDevice> device;
+  std::string announced;
+  int port = 0;
+};
+
+OpenedSource open_on_loopback() {
+  ::testing::internal::CaptureStdout();
+  auto device = open_opentrack_source("127.0.0.1:0");
+  OpenedSource opened{nullptr, ::testing::internal::GetCapturedStdout()};
+  EXPECT_TRUE(device) << device.error().text();
+  if (!device) return opened;
+  opened.device = std::move(*device);
+  opened.port = std::stoi(opened.announced.substr(opened.announced.rfind(':') + 1));
+  return opened;
+}
+
+// Reads until an event comes, at most a second.
+DeviceResult<GlassesEvent> next_event(GlassesDevice& device) {
+  const auto deadline = steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    auto event = device.read_event();
+    if (event || event.error().kind() != DeviceError::Kind::PacketTimeout ||
+        steady_clock::now() > deadline) {
+      return event;
+    }
+  }
+}
+
+TEST(OpenTrackSource, AnnouncesItsAddressAndTurnsDatagramsIntoOrientations) {
+  OpenedSource source = open_on_loopback();
+  ASSERT_TRUE(source.device);
+  EXPECT_TRUE(source.announced.starts_with("Local IP address: 127.0.0.1:")) << source.announced;
+  EXPECT_TRUE(source.announced.ends_with("\n"));
+  EXPECT_GT(source.port, 0);
+
+  Sender sender(source.port);
+  sender.send(datagram({100, 0, 50, 0, 0, 0}));
+  sender.send(datagram({100, 0, 50, 0, 0, 0}, 60));
+  for (int i = 0; i < 2; ++i) {
+    const auto event = next_event(*source.device);
+    ASSERT_TRUE(event) << event.error().text();
+    const auto* orientation = std::get_if<glasses_event::Orientation>(&*event);
+    ASSERT_NE(orientation, nullptr);
+    EXPECT_EQ(orientation->position, (Vec3{-1.0f, -0.0f, 0.5f}));
+    EXPECT_EQ(orientation->orientation, (Quat{1, 0, 0, 0}));
+  }
+}
+
+TEST(OpenTrackSource, AReadWithoutDatagramTimesOutQuickly) {
+  OpenedSource source = open_on_loopback();
+  ASSERT_TRUE(source.device);
+  const auto start = steady_clock::now();
+  const auto event = source.device->read_event();
+  const auto took = steady_clock::now() - start;
+  ASSERT_FALSE(event);
+  EXPECT_EQ(event.error().kind(), DeviceError::Kind::PacketTimeout);
+  EXPECT_LT(took, std::chrono::milliseconds(200));
+}
+
+TEST(OpenTrackSource, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
+  OpenedSource source = open_on_loopback();
+  ASSERT_TRUE(source.device);
+  ar_drivers::testing::LogCapture logs;
+  Sender sender(source.port);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  sender.send({});
+  sender.send(datagram({1, 2, 3, 4, 5, 6}, 47));
+  sender.send(datagram({0, 0, 0, nan, 0, 0}));
+  sender.send(datagram({0, 0, 0, 0, 0, 0}));
+  const auto event = next_event(*source.device);
+  ASSERT_TRUE(event) << event.error().text();
+  EXPECT_TRUE(std::holds_alternative<glasses_event::Orientation>(*event));
+  EXPECT_EQ(logs.texts("ar_drivers::opentrack"),
+            (std::vector<std::string>{
+                "Dropping datagram: No data received from socket",
+                "Dropping datagram: OpenTrack UDP packet too short: 47 bytes (expected 48)",
+                "Dropping datagram: OpenTrack UDP packet holds a pose that is not finite"}));
+}
+
+TEST(OpenTrackSource, HasNoSettingsAndNoSerialNumber) {
+  OpenedSource source = open_on_loopback();
+  ASSERT_TRUE(source.device);
+  GlassesDevice& device = *source.device;
+  EXPECT_EQ(device.name(), "Remote");
+  const auto serial = device.serial_number();
+  ASSERT_TRUE(serial);
+  EXPECT_EQ(*serial, std::optional<std::string>("-"));
+  EXPECT_TRUE(device.supported_settings().empty());
+  EXPECT_EQ(device.setting_range(GlassSettingKind::Brightness), std::nullopt);
+  EXPECT_EQ(device.pitch_adjustment(), std::nullopt);
+  EXPECT_EQ(device.apply_setting(0, 3).error().text(), "Not implemented for these glasses");
+  EXPECT_EQ(device.read_setting(GlassSettingKind::Volume).error().text(),
+            "Not implemented for these glasses");
+}
+
+TEST(OpenTrackSource, AddressesThatCannotBeBoundAreIoErrors) {
+  OpenedSource taken = open_on_loopback();
+  ASSERT_TRUE(taken.device);
+  const struct {
+    std::string address;
+    IoErrorKind kind;
+    std::string text;
+  } cases[] = {
+      {"no port here", IoErrorKind::InvalidInput, "I/O error: invalid socket address"},
+      {"127.0.0.1:notaport", IoErrorKind::Other,
+       "I/O error: failed to lookup address information:"},
+      {"127.0.0.1:" + std::to_string(taken.port), IoErrorKind::AddrInUse,
+       "I/O error: Address already in use"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStdout();
+    const auto device = open_opentrack_source(c.address);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.address;
+    ASSERT_FALSE(device) << c.address;
+    ASSERT_NE(device.error().io_error(), nullptr) << c.address;
+    EXPECT_EQ(device.error().io_error()->kind(), c.kind) << c.address;
+    EXPECT_TRUE(device.error().text().starts_with(c.text)) << device.error().text();
+  }
+}
+
+TEST(OpenTrackSource, DiscoveryOpensItForTheRemoteKindOnAllAddresses) {
+  ::testing::internal::CaptureStdout();
+  auto device = detect_glasses(ar_driver_utils::device_kind::Remote{"0.0.0.0:0"}, {});
+  const std::string announced = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(device) << device.error().text();
+  EXPECT_EQ((*device)->name(), "Remote");
+  EXPECT_TRUE(announced.starts_with("Local IP address: 0.0.0.0:")) << announced;
+}
+
+}  // namespace
+}  // namespace ar_drivers::opentrack
