@@ -67,6 +67,7 @@ struct Scene {
     }
     return true;
   }
+  bool render() { return bool(renderer->render(*target, {.camera = camera, .meshes = draws})); }
 };
 
 // Upload of the three panels and the frame that draws them, waited for each time.
@@ -80,9 +81,7 @@ void BM_ThreePanelFrame(benchmark::State& state) {
     if (!scene.upload_all(frame++)) return state.SkipWithError("upload failed");
     upload_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!scene.renderer->render(*scene.target, {.camera = scene.camera, .meshes = scene.draws})) {
-      return state.SkipWithError("render failed");
-    }
+    if (!scene.render()) return state.SkipWithError("render failed");
     if (!scene.renderer->finish()) return state.SkipWithError("finish failed");
   }
   state.counters["cpu_upload_ms"] =
@@ -99,9 +98,7 @@ void BM_ThreePanelFramePipelined(benchmark::State& state) {
   std::size_t frame = 0;
   for (auto _ : state) {
     if (!scene.upload_all(frame++)) return state.SkipWithError("upload failed");
-    if (!scene.renderer->render(*scene.target, {.camera = scene.camera, .meshes = scene.draws})) {
-      return state.SkipWithError("render failed");
-    }
+    if (!scene.render()) return state.SkipWithError("render failed");
   }
   if (!scene.renderer->finish()) state.SkipWithError("finish failed");
   state.counters["fps"] =

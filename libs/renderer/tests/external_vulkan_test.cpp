@@ -75,34 +75,6 @@ class ExternalVulkanTest : public ::testing::Test {
 
   ExternalVulkan external() const { return {instance, physical_device, device, 0, 0, {}}; }
 
-  // An image like an XR swapchain's: two layers, colour attachment and transfer source.
-  VkImage create_layered_image(VkExtent2D extent, VkDeviceMemory* memory) {
-    VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = VK_FORMAT_R8G8B8A8_UNORM;
-    info.extent = {extent.width, extent.height, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 2;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-    VkImage image = VK_NULL_HANDLE;
-    EXPECT_EQ(vkCreateImage(device, &info, nullptr, &image), VK_SUCCESS);
-    VkMemoryRequirements needs;
-    vkGetImageMemoryRequirements(device, image, &needs);
-    VkPhysicalDeviceMemoryProperties properties;
-    vkGetPhysicalDeviceMemoryProperties(physical_device, &properties);
-    std::uint32_t type = 0;
-    while (!(needs.memoryTypeBits & (1u << type)))
-      ++type;
-    VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocate.allocationSize = needs.size;
-    allocate.memoryTypeIndex = type;
-    EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, memory), VK_SUCCESS);
-    EXPECT_EQ(vkBindImageMemory(device, image, *memory, 0), VK_SUCCESS);
-    return image;
-  }
-
   std::atomic<int> errors{0};
   VkInstance instance = VK_NULL_HANDLE;
   VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
@@ -132,8 +104,11 @@ TEST_F(ExternalVulkanTest, AdoptedDeviceDrawsAndIsLeftToItsOwner) {
 }
 
 TEST_F(ExternalVulkanTest, ExternalImageLayerIsARenderTarget) {
-  VkDeviceMemory memory = VK_NULL_HANDLE;
-  VkImage image = create_layered_image({24, 16}, &memory);
+  // Like an XR swapchain image: two layers, colour attachment and transfer source.
+  OwnImage own =
+      create_own_image(physical_device, device, {24, 16}, 2,
+                       VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+  VkImage image = own.image;
   {
     auto context = GpuContext::adopt(external());
     ASSERT_TRUE(context);
@@ -167,8 +142,7 @@ TEST_F(ExternalVulkanTest, ExternalImageLayerIsARenderTarget) {
     EXPECT_FALSE((*renderer)->wrap_external_image({}));
   }
   // The image is still ours to destroy.
-  vkDestroyImage(device, image, nullptr);
-  vkFreeMemory(device, memory, nullptr);
+  destroy_own_image(device, own);
 }
 
 TEST_F(ExternalVulkanTest, IncompleteOrWrongObjectsAreRefused) {

@@ -112,4 +112,37 @@ std::string describe(Rgba color) {
   return fmt::format("({}, {}, {}, {})", color[0], color[1], color[2], color[3]);
 }
 
+OwnImage create_own_image(VkPhysicalDevice physical_device, VkDevice device, VkExtent2D extent,
+                          std::uint32_t layers, VkImageUsageFlags usage) {
+  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = VK_FORMAT_R8G8B8A8_UNORM;
+  info.extent = {extent.width, extent.height, 1};
+  info.mipLevels = 1;
+  info.arrayLayers = layers;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  info.tiling = VK_IMAGE_TILING_OPTIMAL;
+  info.usage = usage;
+  OwnImage own;
+  EXPECT_EQ(vkCreateImage(device, &info, nullptr, &own.image), VK_SUCCESS);
+  VkMemoryRequirements needs;
+  vkGetImageMemoryRequirements(device, own.image, &needs);
+  VkPhysicalDeviceMemoryProperties properties;
+  vkGetPhysicalDeviceMemoryProperties(physical_device, &properties);
+  std::uint32_t type = 0;
+  while (type < properties.memoryTypeCount && !(needs.memoryTypeBits & (1u << type)))
+    ++type;
+  VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  allocate.allocationSize = needs.size;
+  allocate.memoryTypeIndex = type;
+  EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &own.memory), VK_SUCCESS);
+  EXPECT_EQ(vkBindImageMemory(device, own.image, own.memory, 0), VK_SUCCESS);
+  return own;
+}
+
+void destroy_own_image(VkDevice device, const OwnImage& image) {
+  vkDestroyImage(device, image.image, nullptr);
+  vkFreeMemory(device, image.memory, nullptr);
+}
+
 }  // namespace renderer::testing

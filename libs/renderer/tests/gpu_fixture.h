@@ -59,4 +59,13 @@ bool any_near(const Image& image, glm::vec2 at, int radius, bool (*test)(Rgba));
 
 std::string describe(Rgba color);
 
+// An image made outside the renderer, as an OpenXR swapchain image would be, with its memory.
+struct OwnImage {
+  VkImage image = VK_NULL_HANDLE;
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+};
+OwnImage create_own_image(VkPhysicalDevice physical_device, VkDevice device, VkExtent2D extent,
+                          std::uint32_t layers, VkImageUsageFlags usage);
+void destroy_own_image(VkDevice device, const OwnImage& image);
+
 }  // namespace renderer::testing

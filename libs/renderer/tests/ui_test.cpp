@@ -123,26 +123,10 @@ TEST_F(UiDrawingTest, UiOnATargetOfAnotherFormatIsRefused) {
   ASSERT_TRUE(ui);
   (*ui)->frame([] { ImGui::Text("x"); });
   // An external image in RGBA order.
-  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-  info.imageType = VK_IMAGE_TYPE_2D;
-  info.format = VK_FORMAT_R8G8B8A8_UNORM;
-  info.extent = {8, 8, 1};
-  info.mipLevels = 1;
-  info.arrayLayers = 1;
-  info.samples = VK_SAMPLE_COUNT_1_BIT;
-  info.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-  VkImage image = VK_NULL_HANDLE;
-  ASSERT_EQ(vkCreateImage(context->device(), &info, nullptr, &image), VK_SUCCESS);
-  VkMemoryRequirements needs;
-  vkGetImageMemoryRequirements(context->device(), image, &needs);
-  auto type = context->memory_type(needs.memoryTypeBits, 0);
-  ASSERT_TRUE(type);
-  VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO, nullptr, needs.size, *type};
-  VkDeviceMemory memory = VK_NULL_HANDLE;
-  ASSERT_EQ(vkAllocateMemory(context->device(), &allocate, nullptr, &memory), VK_SUCCESS);
-  ASSERT_EQ(vkBindImageMemory(context->device(), image, memory, 0), VK_SUCCESS);
+  OwnImage own = create_own_image(context->physical_device(), context->device(), {8, 8}, 1,
+                                  VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
   {
-    auto target = renderer->wrap_external_image({image, VK_FORMAT_R8G8B8A8_UNORM, {8, 8}});
+    auto target = renderer->wrap_external_image({own.image, VK_FORMAT_R8G8B8A8_UNORM, {8, 8}});
     ASSERT_TRUE(target);
     auto refused = renderer->render(**target, {.ui = &(*ui)->context()});
     ASSERT_FALSE(refused);
@@ -152,8 +136,7 @@ TEST_F(UiDrawingTest, UiOnATargetOfAnotherFormatIsRefused) {
   }
   ui->reset();
   ASSERT_TRUE(renderer->finish());
-  vkDestroyImage(context->device(), image, nullptr);
-  vkFreeMemory(context->device(), memory, nullptr);
+  destroy_own_image(context->device(), own);
 }
 
 }  // namespace
