@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ar_drivers/discovery.h"
 #include "ar_drivers/hid_backend_slot.h"
 #include "ar_drivers/hid_manager.h"
+#include "ar_drivers_testing/log_capture.h"
+#include "not_found_lines.h"
 
 namespace ar_drivers {
 namespace {
@@ -23,6 +26,13 @@ TEST(NativeHidTest, OpeningAMissingDeviceFails) {
   ASSERT_TRUE(backend);
   EXPECT_EQ((*backend)->open(0x3318, 0x0424).error().text(), "Failed to open HID device");
   EXPECT_EQ((*backend)->open_path("/dev/hidraw-none").error().text(), "Failed to open HID device");
+}
+
+TEST(NativeDiscoveryTest, NoGlassesAreConnectedOrFound) {
+  EXPECT_TRUE(list_connected_glasses().empty());
+  testing::LogCapture log;
+  EXPECT_EQ(load_glasses({}).error(), DeviceError::not_found());
+  EXPECT_EQ(log.texts("ar_drivers"), every_kind_not_found);
 }
 
 }  // namespace
