@@ -79,6 +79,7 @@ Window::~Window() {
   if (swapchain_ != VK_NULL_HANDLE) vkDestroySwapchainKHR(context->device(), swapchain_, nullptr);
   if (surface_ != VK_NULL_HANDLE) vkDestroySurfaceKHR(context->instance(), surface_, nullptr);
   if (window_ != nullptr) glfwDestroyWindow(window_);
+  if (cursor_ != nullptr) glfwDestroyCursor(cursor_);
 }
 
 void Window::install_callbacks() {
@@ -123,6 +124,113 @@ VkExtent2D Window::framebuffer_size() const {
   glfwGetFramebufferSize(window_, &width, &height);
   return {static_cast<std::uint32_t>(std::max(width, 0)),
           static_cast<std::uint32_t>(std::max(height, 0))};
+}
+
+std::vector<MonitorInfo> Window::monitors() {
+  int count = 0;
+  GLFWmonitor** list = glfwGetMonitors(&count);
+  std::vector<MonitorInfo> monitors;
+  for (int i = 0; i < count; ++i) {
+    MonitorInfo info;
+    const char* name = glfwGetMonitorName(list[i]);
+    info.name = name != nullptr ? name : "";
+    glfwGetMonitorWorkarea(list[i], &info.x, &info.y, &info.width, &info.height);
+    if (const GLFWvidmode* mode = glfwGetVideoMode(list[i])) {
+      glfwGetMonitorPos(list[i], &info.x, &info.y);
+      info.width = mode->width;
+      info.height = mode->height;
+    }
+    monitors.push_back(std::move(info));
+  }
+  return monitors;
+}
+
+void Window::set_title(const std::string& title) {
+  glfwSetWindowTitle(window_, title.c_str());
+}
+
+void Window::set_position(int x, int y) {
+  glfwSetWindowPos(window_, x, y);
+}
+
+std::pair<int, int> Window::position() const {
+  int x = 0, y = 0;
+  glfwGetWindowPos(window_, &x, &y);
+  return {x, y};
+}
+
+void Window::set_size(int width, int height) {
+  glfwSetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+}
+
+bool Window::set_borderless_fullscreen(std::optional<std::size_t> monitor_index,
+                                       std::pair<int, int> windowed_size) {
+  if (!monitor_index) {
+    if (borderless_) {
+      glfwSetWindowAttrib(window_, GLFW_DECORATED, GLFW_TRUE);
+      set_position(windowed_position_.first, windowed_position_.second);
+      set_size(windowed_size.first, windowed_size.second);
+      borderless_ = false;
+    }
+    return true;
+  }
+  auto all = monitors();
+  if (*monitor_index >= all.size()) return false;
+  const MonitorInfo& monitor = all[*monitor_index];
+  if (!borderless_) windowed_position_ = position();
+  glfwSetWindowAttrib(window_, GLFW_DECORATED, GLFW_FALSE);
+  set_position(monitor.x, monitor.y);
+  set_size(monitor.width, monitor.height);
+  borderless_ = true;
+  return true;
+}
+
+float Window::content_scale() const {
+  float x = 1.0f, y = 1.0f;
+  glfwGetWindowContentScale(window_, &x, &y);
+  return x;
+}
+
+void Window::set_cursor_position(double x, double y) {
+  glfwSetCursorPos(window_, x, y);
+}
+
+std::pair<double, double> Window::cursor_position() const {
+  double x = 0.0, y = 0.0;
+  glfwGetCursorPos(window_, &x, &y);
+  return {x, y};
+}
+
+void Window::set_cursor_visible(bool visible) {
+  glfwSetInputMode(window_, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void Window::set_cursor_icon(CursorIcon icon) {
+  int shape = GLFW_ARROW_CURSOR;
+  switch (icon) {
+    case CursorIcon::Arrow:
+      shape = GLFW_ARROW_CURSOR;
+      break;
+    case CursorIcon::Text:
+      shape = GLFW_IBEAM_CURSOR;
+      break;
+    case CursorIcon::Crosshair:
+      shape = GLFW_CROSSHAIR_CURSOR;
+      break;
+    case CursorIcon::Hand:
+      shape = GLFW_HAND_CURSOR;
+      break;
+    case CursorIcon::ResizeHorizontal:
+      shape = GLFW_HRESIZE_CURSOR;
+      break;
+    case CursorIcon::ResizeVertical:
+      shape = GLFW_VRESIZE_CURSOR;
+      break;
+  }
+  GLFWcursor* cursor = glfwCreateStandardCursor(shape);
+  glfwSetCursor(window_, cursor);
+  if (cursor_ != nullptr) glfwDestroyCursor(cursor_);
+  cursor_ = cursor;
 }
 
 Result<void> Window::create_surface() {

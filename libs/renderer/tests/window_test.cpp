@@ -95,6 +95,36 @@ TEST_F(WindowTest, ResizedWindowGetsANewSwapchain) {
   EXPECT_EQ((*window)->swapchain_extent().height, 180u);
 }
 
+TEST_F(WindowTest, BorderlessFullScreenCoversTheMonitor) {
+  auto window = Window::create(*renderer, {.width = 200, .height = 150});
+  ASSERT_TRUE(window) << window.error().message;
+  auto monitors = Window::monitors();
+  ASSERT_EQ(monitors.size(), 1u) << "Xvfb shows one monitor";
+  EXPECT_EQ(monitors[0].width, 1920);
+  EXPECT_EQ(monitors[0].height, 1080);
+  EXPECT_FALSE((*window)->set_borderless_fullscreen(1));
+  ASSERT_TRUE((*window)->set_borderless_fullscreen(0));
+  for (int frame = 0; frame < 50 && (*window)->swapchain_extent().width != 1920; ++frame) {
+    (*window)->poll_events();
+    ASSERT_TRUE((*window)->draw({}));
+    glfwWaitEventsTimeout(0.01);
+  }
+  EXPECT_EQ((*window)->swapchain_extent().width, 1920u);
+  EXPECT_EQ((*window)->swapchain_extent().height, 1080u);
+  EXPECT_EQ((*window)->position(), std::make_pair(0, 0));
+
+  (*window)->set_cursor_icon(CursorIcon::Hand);
+  (*window)->set_cursor_visible(false);
+  EXPECT_GT((*window)->content_scale(), 0.0f);
+  ASSERT_TRUE((*window)->set_borderless_fullscreen(std::nullopt, {300, 200}));
+  for (int frame = 0; frame < 50 && (*window)->swapchain_extent().width != 300; ++frame) {
+    (*window)->poll_events();
+    ASSERT_TRUE((*window)->draw({}));
+    glfwWaitEventsTimeout(0.01);
+  }
+  EXPECT_EQ((*window)->swapchain_extent().width, 300u);
+}
+
 TEST_F(WindowTest, WindowsNeedAPresentationContext) {
   auto offscreen_context = GpuContext::create({.validation = true});
   ASSERT_TRUE(offscreen_context);

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "renderer/frame.h"
 
 struct GLFWwindow;
+struct GLFWcursor;
 
 namespace renderer {
 
@@ -61,6 +64,17 @@ struct CloseRequestedEvent {};
 using WindowEvent = std::variant<KeyEvent, MouseButtonEvent, CursorMovedEvent, ScrollEvent,
                                  CharacterEvent, ResizedEvent, FocusEvent, CloseRequestedEvent>;
 
+// A monitor as GLFW sees it, in virtual-desktop coordinates.
+struct MonitorInfo {
+  std::string name;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+enum class CursorIcon { Arrow, Text, Crosshair, Hand, ResizeHorizontal, ResizeVertical };
+
 // A GLFW window with a Vulkan swapchain that frames are presented to. Main thread only. The
 // renderer's GpuContext must have been created with presentation on, and the Window must be
 // destroyed before its Renderer.
@@ -77,6 +91,23 @@ class Window {
   bool close_requested() const;
   VkExtent2D framebuffer_size() const;
   VkExtent2D swapchain_extent() const { return extent_; }
+
+  static std::vector<MonitorInfo> monitors();
+  void set_title(const std::string& title);
+  void set_position(int x, int y);
+  std::pair<int, int> position() const;
+  void set_size(int width, int height);
+  // Undecorated and covering the whole monitor (no video-mode change); nullopt returns to a
+  // decorated window of `windowed_size` at its last windowed position. False for a monitor
+  // index that does not exist.
+  bool set_borderless_fullscreen(std::optional<std::size_t> monitor_index,
+                                 std::pair<int, int> windowed_size = {1280, 720});
+  // Ratio of framebuffer pixels to window coordinates reported by the system.
+  float content_scale() const;
+  void set_cursor_position(double x, double y);
+  std::pair<double, double> cursor_position() const;
+  void set_cursor_visible(bool visible);
+  void set_cursor_icon(CursorIcon icon);
 
   // Draws one frame into the next swapchain image and presents it. A minimised window draws
   // nothing; a changed surface is handled by making a new swapchain.
@@ -100,6 +131,9 @@ class Window {
   std::vector<VkSemaphore> image_rendered_;  // one per swapchain image
   bool swapchain_stale_ = false;
   std::vector<WindowEvent> events_;
+  std::pair<int, int> windowed_position_{0, 0};
+  bool borderless_ = false;
+  GLFWcursor* cursor_ = nullptr;
   std::shared_ptr<void> glfw_;  // GLFW stays initialised while a window exists
 };
 
