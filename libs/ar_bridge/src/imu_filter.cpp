@@ -43,7 +43,7 @@ std::optional<glm::quat> PeriodicAhrsFilter<Algorithm>::update(
 template class PeriodicAhrsFilter<ahrs::Madgwick>;
 template class PeriodicAhrsFilter<ahrs::Mahony>;
 
-FusionAhrsFilter::FusionAhrsFilter(const FusionAhrsSettings& settings)
+FusionAhrsFilter::FusionAhrsFilter(const common_kvo::imu_filter::FusionAhrs& settings)
     : fusion_({.convention = ahrs::EarthConvention::Ned,
                .gain = settings.gain,
                .gyroscope_range = settings.gyroscope_range,

@@ -35,10 +35,10 @@ void PrintTo(const FilterCase& c, std::ostream* os) {
 const FilterCase kPlain{"Plain", [] { return std::make_unique<PlainFilter>(); }};
 const FilterCase kMadgwick{"Madgwick", [] { return std::make_unique<MadgwickFilter>(0.1); }};
 const FilterCase kMahony{"Mahony", [] { return std::make_unique<MahonyFilter>(0.5, 0.0); }};
-const FilterCase kFusion{
-    "FusionAhrs", [] {
-      return std::make_unique<FusionAhrsFilter>(FusionAhrsSettings{0.5f, 2000.0f, 10.0f, 20.0f});
-    }};
+const FilterCase kFusion{"FusionAhrs", [] {
+                           return std::make_unique<FusionAhrsFilter>(
+                               common_kvo::imu_filter::FusionAhrs{0.5f, 2000.0f, 10.0f, 20.0f});
+                         }};
 
 // Runs `seconds` of samples at `rate_hz` with a constant gyroscope and accelerometer.
 std::optional<glm::quat> run(ImuFilter& filter, const glm::vec3& gyroscope,
@@ -212,8 +212,8 @@ TEST(AhrsFilters, FirstUsableTimeStepIsTheSamplePeriod) {
 }
 
 TEST(FusionAhrsFilter, AnyTimeStepOutsideTheUsableRangeCountsAsTenMilliseconds) {
-  FusionAhrsFilter a({0.5f, 2000.0f, 10.0f, 20.0f});
-  FusionAhrsFilter b({0.5f, 2000.0f, 10.0f, 20.0f});
+  FusionAhrsFilter a(common_kvo::imu_filter::FusionAhrs{0.5f, 2000.0f, 10.0f, 20.0f});
+  FusionAhrsFilter b(common_kvo::imu_filter::FusionAhrs{0.5f, 2000.0f, 10.0f, 20.0f});
   for (int i = 0; i < 400; ++i) {
     const auto qa = a.update({0, 0, 1}, kLevel, std::nullopt, i % 2 ? 0.0f : 0.25f);
     const auto qb = b.update({0, 0, 1}, kLevel, std::nullopt, 0.01f);

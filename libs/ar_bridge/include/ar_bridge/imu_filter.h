@@ -14,6 +14,7 @@
 #include "ar_bridge/ahrs/fusion.h"
 #include "ar_bridge/ahrs/madgwick.h"
 #include "ar_bridge/ahrs/mahony.h"
+#include "common_kvo/fusion.h"
 
 namespace ar_bridge {
 
@@ -78,18 +79,12 @@ class MahonyFilter final : public PeriodicAhrsFilter<ahrs::Mahony> {
   double ki_;
 };
 
-struct FusionAhrsSettings {
-  float gain;
-  float gyroscope_range;         // degrees per second
-  float acceleration_rejection;  // degrees
-  float magnetic_rejection;      // degrees
-};
-
 // The Fusion AHRS in north-east-down axes with a recovery period of 1000 samples; its output is
 // turned 180 degrees about X.
 class FusionAhrsFilter final : public ImuFilter {
  public:
-  explicit FusionAhrsFilter(const FusionAhrsSettings& settings);
+  // Gyroscope range in degrees per second, rejections in degrees.
+  explicit FusionAhrsFilter(const common_kvo::imu_filter::FusionAhrs& settings);
   std::optional<glm::quat> update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
                                   const std::optional<glm::vec3>& magnetometer, float dt) override;
   void reset() override { fusion_.reset(); }
