@@ -21,6 +21,7 @@ TEST(SimulatedHidTest, ReadsGiveQueuedReportsCutToTheBuffer) {
   auto& device = hid.add(hid_info(1, 2));
   device.push_report({1, 2, 3, 4, 5});
   device.push_read_failure(HidError::other("EIO"));
+  device.push_silence();
   device.push_report({9});
   auto handle = open(hid, device);
 
@@ -28,10 +29,11 @@ TEST(SimulatedHidTest, ReadsGiveQueuedReportsCutToTheBuffer) {
   EXPECT_EQ(handle->read_timeout(buffer, 0).value(), 3u);
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 3>{1, 2, 3}));
   EXPECT_EQ(handle->read_timeout(buffer, 0).error().text(), "HID error: EIO");
+  EXPECT_EQ(handle->read_timeout(buffer, 100).value(), 0u);  // the silence
   EXPECT_EQ(handle->read_timeout(buffer, 250).value(), 1u);
   EXPECT_EQ(handle->read_timeout(buffer, 250).value(), 0u);  // drained: the time-out elapses
-  EXPECT_EQ(device.waited(), 250ms);
-  EXPECT_EQ(device.read_timeouts(), (std::vector<std::int32_t>{0, 0, 250, 250}));
+  EXPECT_EQ(device.waited(), 350ms);
+  EXPECT_EQ(device.read_timeouts(), (std::vector<std::int32_t>{0, 0, 100, 250, 250}));
 }
 
 TEST(SimulatedHidTest, RespondersAnswerWritesByPrefixAndRunOut) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace ar_drivers::testing {
@@ -68,6 +69,10 @@ class SimulatedHandle final : public HidDevice {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
     for (;;) {
       if (device_->unplugged_) return std::unexpected(unplugged_error());
+      if (!device_->inbound_.empty() && device_->inbound_.front().silence) {
+        device_->inbound_.pop_front();
+        return time_out(lock, timeout_ms);
+      }
       if (!device_->inbound_.empty()) {
         SimulatedDevice::Inbound item = std::move(device_->inbound_.front());
         device_->inbound_.pop_front();
@@ -80,10 +85,7 @@ class SimulatedHandle final : public HidDevice {
         return std::unexpected(HidError::other("simulated device has no more reports"));
       }
       if (timeout_ms <= 0) return 0;
-      if (state.waiting == Waiting::Instant) {
-        device_->waited_ += std::chrono::milliseconds(timeout_ms);
-        return 0;
-      }
+      if (state.waiting == Waiting::Instant) return time_out(lock, timeout_ms);
       if (state.changed.wait_until(lock, deadline) == std::cv_status::timeout &&
           device_->inbound_.empty() && !device_->unplugged_) {
         return 0;
@@ -100,6 +102,18 @@ class SimulatedHandle final : public HidDevice {
   }
 
  private:
+  // A read that ends without a report once its time-out has passed: at once in Instant mode.
+  HidResult<std::size_t> time_out(std::unique_lock<std::mutex>& lock, std::int32_t timeout_ms) {
+    if (timeout_ms <= 0) return 0;
+    if (device_->state_->waiting == Waiting::Instant) {
+      device_->waited_ += std::chrono::milliseconds(timeout_ms);
+    } else {
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    }
+    return 0;
+  }
+
   std::shared_ptr<SimulatedDevice> device_;
 };
 
@@ -122,6 +136,10 @@ void SimulatedDevice::push_reports(const std::vector<Report>& reports) {
 
 void SimulatedDevice::push_read_failure(HidError error) {
   queue({{}, std::move(error)});
+}
+
+void SimulatedDevice::push_silence() {
+  queue({{}, std::nullopt, true});
 }
 
 void SimulatedDevice::set_when_drained(WhenDrained behaviour) {

@@ -49,10 +49,12 @@ class SimulatedDevice {
 
   const DeviceInfo& info() const { return info_; }
 
-  // Inbound traffic: reports (and failures) the device gives to reads, in order.
+  // Inbound traffic: reports, failures and silences the device gives to reads, in order.
   void push_report(Report report);
   void push_reports(const std::vector<Report>& reports);
   void push_read_failure(HidError error);
+  // One read that lets its time-out pass without a report, though more is queued behind it.
+  void push_silence();
   void set_when_drained(WhenDrained behaviour);
 
   // Answers to writes: the first rule whose prefix starts the written bytes and that has uses
@@ -93,6 +95,7 @@ class SimulatedDevice {
   struct Inbound {
     Report report;
     std::optional<HidError> failure;
+    bool silence = false;
   };
 
   SimulatedDevice(std::shared_ptr<detail::SimState> state, DeviceInfo info)
