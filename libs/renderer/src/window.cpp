@@ -71,6 +71,7 @@ Result<std::unique_ptr<Window>> Window::create(Renderer& renderer, const WindowO
 
 Window::~Window() {
   (void)renderer_.finish();
+  vkQueueWaitIdle(renderer_.context()->queue());  // presentation holds semaphores too
   destroy_swapchain_targets();
   const auto& context = renderer_.context();
   for (VkSemaphore semaphore : image_acquired_) {
@@ -331,6 +332,8 @@ Result<void> Window::create_swapchain() {
     return ok;
   }
   if (auto ok = renderer_.finish(); !ok) return ok;
+  // Fences cover the frames; presentation still holds their semaphores until the queue idles.
+  if (auto ok = check(vkQueueWaitIdle(context->queue()), "vkQueueWaitIdle"); !ok) return ok;
   destroy_swapchain_targets();
   if (swapchain_ != VK_NULL_HANDLE) vkDestroySwapchainKHR(device, swapchain_, nullptr);
   swapchain_ = swapchain;
