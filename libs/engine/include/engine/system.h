@@ -1,0 +1,223 @@
+#pragma once
+
+// Systems: plain functions (or named callables) whose parameters are resolved from their
+// signature each run. Refer to a function as `fn<track_monitors>`; its full name, used in logs
+// and errors, comes from the function itself. A callable without a name of its own is given one
+// with `named("spin_cube", [](Query<Transform&> q) { ... })`.
+//
+// A system returns void, or `Result<>` when it can fail; a run condition returns bool (or
+// `Result<bool>`). A failed run is reported to the world's error handler.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/system_param.h"
+
+namespace engine {
+
+class System {
+ public:
+  virtual ~System() = default;
+  virtual std::string_view name() const = 0;
+  // Sets up the parameters' state against `world`; ends the program when they conflict.
+  virtual void initialize(World& world) = 0;
+  // One run: true, or a run condition's answer; an error when a parameter cannot be supplied
+  // (the body is then not entered) or the body failed.
+  virtual Result<bool> run(World& world, const TriggerContext* trigger = nullptr) = 0;
+  // Applies what the last run deferred (its commands).
+  virtual void apply_deferred(World& world) = 0;
+};
+using SystemBox = std::unique_ptr<System>;
+
+class SystemConfigs;
+class Condition;
+struct SystemSet;
+struct OrderTarget;
+
+// Builders shared by `fn<F>` and `named(...)`; defined in schedule.h.
+template <class Self>
+struct SystemBuilders {
+  SystemConfigs run_if(Condition condition) const;
+  SystemConfigs in_set(SystemSet set) const;
+  SystemConfigs before(OrderTarget target) const;
+  SystemConfigs after(OrderTarget target) const;
+};
+
+template <auto F>
+struct Fn : SystemBuilders<Fn<F>> {};
+template <auto F>
+inline constexpr Fn<F> fn{};
+
+template <class C>
+struct Named : SystemBuilders<Named<C>> {
+  std::string name;
+  C callable;
+};
+template <class C>
+Named<std::decay_t<C>> named(std::string name, C&& callable) {
+  return {{}, std::move(name), std::forward<C>(callable)};
+}
+
+namespace detail {
+
+template <class... T>
+struct TypeList {};
+
+template <class F>
+struct Signature : Signature<decltype(&F::operator())> {};
+template <class R, class... A>
+struct Signature<R (*)(A...)> {
+  using Return = R;
+  using Params = TypeList<A...>;
+};
+template <class R, class... A>
+struct Signature<R (*)(A...) noexcept> : Signature<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...)> : Signature<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) const> : Signature<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) noexcept> : Signature<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) const noexcept> : Signature<R (*)(A...)> {};
+
+template <class R>
+Result<bool> to_run_result(R&& result) {
+  using Plain = std::remove_cvref_t<R>;
+  if constexpr (std::is_same_v<Plain, bool>) {
+    return result;
+  } else if constexpr (std::is_same_v<Plain, Result<bool>>) {
+    return std::forward<R>(result);
+  } else {
+    static_assert(std::is_same_v<Plain, Result<>>,
+                  "a system returns void, bool, Result<> or Result<bool>");
+    if (!result) return std::unexpected(std::move(result.error()));
+    return true;
+  }
+}
+
+}  // namespace detail
+
+template <class F, class... P>
+class FunctionSystem final : public System {
+  static_assert(((!std::is_reference_v<P> || std::is_same_v<P, World&>)&&...),
+                "system parameters are taken by value (only World& is a reference)");
+
+ public:
+  FunctionSystem(F function, std::string name)
+      : function_(std::move(function)), name_(std::move(name)) {}
+
+  std::string_view name() const override { return name_; }
+
+  void initialize(World& world) override {
+    if (world_) {
+      if (world_ != &world) {
+        fatal("System built with a different world than the one it was added to.");
+      }
+      return;
+    }
+    world_ = &world;
+    SystemMeta meta{name_};
+    states_.emplace(std::tuple<typename Param<P>::State...>{Param<P>::init(world, meta)...});
+    if (!meta.access.conflict().empty()) {
+      fatal(
+          fmt::format("System `{}` has conflicting parameters: {}", name_, meta.access.conflict()));
+    }
+  }
+
+  Result<bool> run(World& world, const TriggerContext* trigger) override {
+    if (!states_) {
+      fatal(
+          "System's state was not found. Did you forget to initialize this system before running "
+          "it?");
+    }
+    if (world_ != &world) {
+      fatal(
+          "Encountered a mismatched World. A System cannot be used with Worlds other than the "
+          "one it was initialized with.");
+    }
+    SystemContext context{world, last_run_, next_change_tick(), trigger};
+    Result<bool> result = run_with(context, std::index_sequence_for<P...>{});
+    last_run_ = context.this_run;
+    return result;
+  }
+
+  void apply_deferred(World& world) override {
+    std::apply([&](auto&... states) { (apply_one<P>(states, world), ...); }, *states_);
+  }
+
+ private:
+  template <std::size_t... I>
+  Result<bool> run_with(SystemContext& context, std::index_sequence<I...>) {
+    std::tuple<std::optional<Fetched<P>>...> arguments;
+    std::optional<Error> failure;
+    const bool fetched = ([&] {
+      auto argument = Param<P>::fetch(std::get<I>(*states_), context);
+      if (!argument) {
+        failure.emplace(std::move(argument.error()));
+        return false;
+      }
+      std::get<I>(arguments).emplace(std::move(*argument));
+      return true;
+    }() && ...);
+    if (!fetched) return std::unexpected(std::move(*failure));
+    using Return = decltype(function_(std::move(*std::get<I>(arguments))...));
+    if constexpr (std::is_void_v<Return>) {
+      function_(std::move(*std::get<I>(arguments))...);
+      return true;
+    } else {
+      return detail::to_run_result(function_(std::move(*std::get<I>(arguments))...));
+    }
+  }
+
+  template <class Parameter, class State>
+  static void apply_one(State& state, World& world) {
+    if constexpr (requires { Param<Parameter>::apply(state, world); }) {
+      Param<Parameter>::apply(state, world);
+    }
+  }
+
+  F function_;
+  std::string name_;
+  World* world_ = nullptr;
+  std::optional<std::tuple<typename Param<P>::State...>> states_;
+  Tick last_run_ = 0;
+};
+
+namespace detail {
+template <class F, class... P>
+SystemBox make_system(F function, std::string name, TypeList<P...>) {
+  return std::make_unique<FunctionSystem<F, P...>>(std::move(function), std::move(name));
+}
+}  // namespace detail
+
+template <auto F>
+SystemBox into_system(Fn<F>) {
+  using Pointer = decltype(F);
+  return detail::make_system(F, std::string(function_name<F>()),
+                             typename detail::Signature<Pointer>::Params{});
+}
+template <class C>
+SystemBox into_system(Named<C> system) {
+  return detail::make_system(std::move(system.callable), std::move(system.name),
+                             typename detail::Signature<C>::Params{});
+}
+
+// What ordering constraints refer to a system by: the same for every `fn<F>` of one function.
+template <auto F>
+const void* system_key(Fn<F>) {
+  return &fn<F>;
+}
+template <class C>
+const void* system_key(const Named<C>&) {
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+#pragma once
+
+// The world: entities with their components, resources keyed by type, message queues,
+// observers and schedules. Include "engine/engine.h" for the whole interface: the template
+// members declared here for messages, observers and queries are defined in their own headers.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/entity.h"
+#include "engine/error.h"
+#include "engine/storage.h"
+#include "engine/type_id.h"
+
+namespace engine {
+
+// Change ticks come from one process-wide counter and only grow, so ticks of different worlds
+// compare (the render world tests main-world resources for changes).
+using Tick = std::uint64_t;
+Tick next_change_tick();
+
+struct ScheduleLabel;
+class Schedules;
+class ObserverRegistry;
+class Parent;
+class Children;
+template <class... Terms>
+class QueryState;
+
+struct ResourceBox {
+  virtual ~ResourceBox() = default;
+};
+template <class R>
+struct ResourceHolder final : ResourceBox {
+  template <class... Args>
+  explicit ResourceHolder(Args&&... args) : value(std::forward<Args>(args)...) {}
+  R value;
+};
+
+// One resource: its value and the ticks at which it was added and last changed.
+struct ResourceSlot {
+  void* value = nullptr;
+  std::unique_ptr<ResourceBox> owner;
+  Tick added = 0;
+  Tick changed = 0;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- entities and components ---
+
+  template <class... C>
+  Entity spawn(C... components) {
+    const Entity entity = entities_.reserve();
+    spawn_reserved(entity, std::move(components)...);
+    return entity;
+  }
+  // An id that a later `spawn_reserved` makes alive (commands hand it out at once).
+  Entity reserve_entity() { return entities_.reserve(); }
+  template <class... C>
+  bool spawn_reserved(Entity reserved, C... components) {
+    if (!entities_.spawn(reserved)) return false;
+    (add_component(reserved, std::move(components)), ...);
+    return true;
+  }
+  // Despawns the entity and all its descendants; false when it is not alive.
+  bool despawn(Entity entity);
+  bool is_alive(Entity entity) const { return entities_.is_alive(entity); }
+  const Entities& entities() const { return entities_; }
+
+  // Adds or replaces components; false when the entity is not alive.
+  template <class... C>
+  bool insert(Entity entity, C... components) {
+    if (!is_alive(entity)) return false;
+    (add_component(entity, std::move(components)), ...);
+    return true;
+  }
+  // Removes the listed components it has; false when the entity is not alive.
+  template <class... C>
+  bool remove(Entity entity) {
+    if (!is_alive(entity)) return false;
+    (check_plain_component<C>(), ...);
+    (pool<C>().remove(entity.index), ...);
+    return true;
+  }
+  template <class C>
+  C* get(Entity entity) {
+    return is_alive(entity) ? pool<C>().get(entity.index) : nullptr;
+  }
+  template <class C>
+  const C* get(Entity entity) const {
+    const auto* components = find_pool<C>();
+    return components && is_alive(entity) ? components->get(entity.index) : nullptr;
+  }
+  template <class C>
+  bool has(Entity entity) const {
+    return get<C>(entity) != nullptr;
+  }
+
+  // Makes `child` a child of `parent` (after its other children), leaving its former parent.
+  // False when either is not alive or when `parent` is `child` or one of its descendants.
+  bool set_parent(Entity child, Entity parent);
+  // False when `child` is not alive or has no parent.
+  bool remove_parent(Entity child);
+
+  template <class C>
+  ComponentPool<C>& pool() {
+    const TypeId id = type_id<C>();
+    if (id >= pools_.size()) pools_.resize(id + 1);
+    if (!pools_[id]) pools_[id] = std::make_unique<ComponentPool<C>>();
+    return static_cast<ComponentPool<C>&>(*pools_[id]);
+  }
+  template <class C>
+  const ComponentPool<C>* find_pool() const {
+    const TypeId id = type_id<C>();
+    return id < pools_.size() ? static_cast<const ComponentPool<C>*>(pools_[id].get()) : nullptr;
+  }
+
+  // An ad-hoc query (query.h), for exclusive systems and tests.
+  template <class... Terms>
+  QueryState<Terms...> query();
+
+  // --- resources ---
+
+  // Inserts or replaces R; a replaced resource keeps its added tick.
+  template <class R, class... Args>
+  R& emplace_resource(Args&&... args) {
+    return emplace_in<R>(resources_, std::forward<Args>(args)...);
+  }
+  template <class R>
+  R& insert_resource(R value) {
+    return emplace_resource<R>(std::move(value));
+  }
+  // Default-constructs R unless it exists.
+  template <class R>
+  R& init_resource() {
+    if (R* existing = get_resource_mut<R>()) return *existing;
+    return emplace_resource<R>();
+  }
+  template <class R>
+  bool remove_resource() {
+    return remove_from(resources_, type_id<R>());
+  }
+  template <class R>
+  bool has_resource() const {
+    return find_in(resources_, type_id<R>()) != nullptr;
+  }
+  template <class R>
+  const R* get_resource() const {
+    const ResourceSlot* slot = find_in(resources_, type_id<R>());
+    return slot ? static_cast<const R*>(slot->value) : nullptr;
+  }
+  // Marks the resource changed.
+  template <class R>
+  R* get_resource_mut() {
+    ResourceSlot* slot = find_in(resources_, type_id<R>());
+    if (!slot) return nullptr;
+    slot->changed = next_change_tick();
+    return static_cast<R*>(slot->value);
+  }
+  // Ends the program when R does not exist.
+  template <class R>
+  const R& resource() const {
+    const R* value = get_resource<R>();
+    if (!value) missing_resource(type_name<R>());
+    return *value;
+  }
+  template <class R>
+  R& resource_mut() {
+    R* value = get_resource_mut<R>();
+    if (!value) missing_resource(type_name<R>());
+    return *value;
+  }
+  ResourceSlot* resource_slot(TypeId id) { return find_in(resources_, id); }
+
+  // --- main-thread-only resources: reachable only from the thread that created the world ---
+
+  template <class R, class... Args>
+  R& emplace_main_thread_resource(Args&&... args) {
+    return emplace_in<R>(main_thread_resources_, std::forward<Args>(args)...);
+  }
+  template <class R>
+  R& insert_main_thread_resource(R value) {
+    return emplace_main_thread_resource<R>(std::move(value));
+  }
+  template <class R>
+  bool remove_main_thread_resource() {
+    return is_main_thread() && remove_from(main_thread_resources_, type_id<R>());
+  }
+  // Null when R does not exist or the caller is not on the main thread; marks R changed.
+  template <class R>
+  R* get_main_thread_resource_mut() {
+    ResourceSlot* slot = main_thread_slot(type_id<R>());
+    if (!slot || !is_main_thread()) return nullptr;
+    slot->changed = next_change_tick();
+    return static_cast<R*>(slot->value);
+  }
+  ResourceSlot* main_thread_slot(TypeId id) { return find_in(main_thread_resources_, id); }
+  bool is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+  // --- messages (messages.h) ---
+
+  // Registers the queue of M; registering it again changes nothing.
+  template <class M>
+  void add_message();
+  // False when the queue of M was never registered.
+  template <class M>
+  bool write_message(M message);
+  // Drops the messages written before the previous update; the app calls it once per frame.
+  void update_messages();
+
+  // --- triggers and observers (observer.h) ---
+
+  // Runs the observers of E now, each followed by its own commands, depth first.
+  template <class E>
+  void trigger(const E& event) {
+    trigger_erased(type_id<E>(), type_name<E>(), &event, Entity{});
+  }
+  // Runs the observers of `target`, then the global observers of E.
+  template <class E>
+  void trigger_targets(const E& event, Entity target) {
+    trigger_erased(type_id<E>(), type_name<E>(), &event, target);
+  }
+  template <class Spec>
+  void add_observer(Spec observer);
+  // An observer of one entity, dropped with it; false when `target` is not alive.
+  template <class Spec>
+  bool observe(Entity target, Spec observer);
+  ObserverRegistry& observers() { return *observers_; }
+
+  // --- schedules (schedule.h) ---
+
+  Schedules& schedules() { return *schedules_; }
+  // Runs the schedule if it exists; false when it does not (or is running already).
+  bool run_schedule(const ScheduleLabel& label);
+
+  // --- failures ---
+
+  void set_error_handler(ErrorHandler handler) { error_handler_ = std::move(handler); }
+  void report(FailureKind kind, std::string_view name, const Error& error) const;
+
+ private:
+  using Slots = std::vector<ResourceSlot>;
+
+  template <class C>
+  static constexpr void check_plain_component() {
+    static_assert(!std::is_same_v<C, Parent> && !std::is_same_v<C, Children>,
+                  "the hierarchy changes only through set_parent and remove_parent");
+  }
+  template <class C>
+  void add_component(Entity entity, C component) {
+    check_plain_component<C>();
+    pool<C>().insert(entity, std::move(component));
+  }
+
+  template <class R, class... Args>
+  R& emplace_in(Slots& slots, Args&&... args) {
+    const TypeId id = type_id<R>();
+    if (id >= slots.size()) slots.resize(id + 1);
+    ResourceSlot& slot = slots[id];
+    auto holder = std::make_unique<ResourceHolder<R>>(std::forward<Args>(args)...);
+    slot.changed = next_change_tick();
+    if (!slot.value) slot.added = slot.changed;
+    slot.value = &holder->value;
+    slot.owner = std::move(holder);
+    return *static_cast<R*>(slot.value);
+  }
+  static ResourceSlot* find_in(Slots& slots, TypeId id) {
+    return id < slots.size() && slots[id].value ? &slots[id] : nullptr;
+  }
+  static const ResourceSlot* find_in(const Slots& slots, TypeId id) {
+    return id < slots.size() && slots[id].value ? &slots[id] : nullptr;
+  }
+  static bool remove_from(Slots& slots, TypeId id);
+  [[noreturn]] static void missing_resource(std::string_view type);
+
+  void trigger_erased(TypeId event_type, std::string_view event_name, const void* event,
+                      Entity target);
+  void despawn_one(Entity entity);
+  void detach(Entity child, Entity parent);
+
+  Entities entities_;
+  std::vector<std::unique_ptr<ComponentPoolBase>> pools_;
+  Slots resources_;
+  Slots main_thread_resources_;
+  std::thread::id main_thread_;
+  std::vector<std::pair<TypeId, void (*)(World&)>> message_updates_;
+  std::unique_ptr<ObserverRegistry> observers_;
+  std::unique_ptr<Schedules> schedules_;
+  ErrorHandler error_handler_ = log_failure;
+};
+
+}  // namespace engine

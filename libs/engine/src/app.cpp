@@ -1,0 +1,127 @@
+#include "engine/app.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/runner.h"
+#include "engine/time.h"
+
+namespace engine {
+
+App::App()
+    : world_(std::make_unique<World>()), runner_(std::make_unique<Runner>(HeadlessRunner{})) {
+  world_->init_resource<Time>();
+  world_->init_resource<FixedTime>();
+  world_->init_resource<TimeUpdate>();
+  world_->add_message<AppExit>();
+}
+
+App::App(App&&) noexcept = default;
+App& App::operator=(App&&) noexcept = default;
+App::~App() = default;
+
+bool App::has_plugin(std::string_view name) const {
+  return std::ranges::find(plugins_, name) != plugins_.end();
+}
+
+App& App::insert_sub_app(SubAppLabel label, SubApp sub_app) {
+  sub_app.attach(*world_);
+  auto owned = std::make_unique<SubApp>(std::move(sub_app));
+  for (auto& [existing, slot] : sub_apps_) {
+    if (existing == label) {
+      slot = std::move(owned);
+      return *this;
+    }
+  }
+  sub_apps_.emplace_back(label, std::move(owned));
+  return *this;
+}
+
+SubApp* App::get_sub_app(SubAppLabel label) {
+  for (auto& [existing, sub_app] : sub_apps_) {
+    if (existing == label) return sub_app.get();
+  }
+  return nullptr;
+}
+
+SubApp& App::sub_app(SubAppLabel label) {
+  SubApp* found = get_sub_app(label);
+  if (!found) fatal(fmt::format("No sub-app with label '{}' exists", label.name));
+  return *found;
+}
+
+void App::update() {
+  World& world = *world_;
+  if (!started_) {
+    for (const ScheduleLabel& label : {PreStartup, Startup, PostStartup})
+      world.run_schedule(label);
+    started_ = true;
+  }
+  advance_clocks();
+  world.update_messages();
+  world.run_schedule(First);
+  world.run_schedule(PreUpdate);
+  run_fixed_steps();
+  for (const ScheduleLabel& label : {Update, PostUpdate, Last})
+    world.run_schedule(label);
+  for (auto& [label, sub_app] : sub_apps_)
+    sub_app->update();
+}
+
+void App::advance_clocks() {
+  using std::chrono::nanoseconds;
+  const auto now = std::chrono::steady_clock::now();
+  const TimeUpdate* update = world_->get_resource<TimeUpdate>();
+  nanoseconds delta{0};
+  if (update && update->manual_step) {
+    delta = std::max(*update->manual_step, nanoseconds{0});
+  } else if (last_frame_) {
+    delta = now - *last_frame_;
+  }
+  last_frame_ = now;
+  if (update) delta = std::min(delta, update->max_delta);
+  if (Time* time = world_->get_resource_mut<Time>()) time->advance_by(delta);
+  if (FixedTime* fixed = world_->get_resource_mut<FixedTime>()) fixed->accumulate(delta);
+}
+
+// While they run, Time holds the fixed clock.
+void App::run_fixed_steps() {
+  for (;;) {
+    FixedTime* fixed = world_->get_resource_mut<FixedTime>();
+    if (!fixed || !fixed->expend()) return;
+    const Time fixed_clock = fixed->clock();
+    std::optional<Time> frame_clock;
+    if (Time* time = world_->get_resource_mut<Time>()) {
+      frame_clock = *time;
+      *time = fixed_clock;
+    }
+    for (const ScheduleLabel& label :
+         {FixedFirst, FixedPreUpdate, FixedUpdate, FixedPostUpdate, FixedLast}) {
+      world_->run_schedule(label);
+    }
+    if (Time* time = world_->get_resource_mut<Time>(); time && frame_clock) *time = *frame_clock;
+  }
+}
+
+std::optional<AppExit> App::should_exit() {
+  const auto* queue = world_->get_resource<Messages<AppExit>>();
+  if (!queue) return std::nullopt;
+  std::optional<AppExit> exit;
+  for (const AppExit& requested : queue->read(exit_cursor_)) {
+    if (!exit || (exit->is_success() && !requested.is_success())) exit = requested;
+  }
+  return exit;
+}
+
+App& App::set_runner(Runner runner) {
+  *runner_ = std::move(runner);
+  return *this;
+}
+
+AppExit App::run() {
+  Runner runner = std::exchange(*runner_, HeadlessRunner{});
+  return runner(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/app.h"
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include "engine/engine.h"
+#include "failure_log.h"
+
+namespace app_test {
+
+using namespace engine;
+using engine::test_support::Trace;
+using namespace std::chrono_literals;
+
+// Captures what the default logger writes while it lives.
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(text_);
+    sink->set_pattern("%l %v");
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("captured", sink));
+  }
+  ~CapturedLog() { spdlog::set_default_logger(previous_); }
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::shared_ptr<spdlog::logger> previous_;
+  std::ostringstream text_;
+};
+
+struct CountingPlugin {
+  void build(App& app) const {
+    app.init_resource<Trace>();
+    app.world().resource_mut<Trace>().steps.push_back("built");
+  }
+};
+struct NestingPlugin {
+  void build(App& app) const { app.add_plugins(CountingPlugin{}); }
+};
+
+TEST(Plugins, BuiltOnceAndADuplicateIsRefusedWithItsName) {
+  CapturedLog log;
+  App app;
+  app.add_plugins(NestingPlugin{}, CountingPlugin{});
+  EXPECT_EQ(app.world().resource<Trace>().steps, (std::vector<std::string>{"built"}));
+  EXPECT_TRUE(app.is_plugin_added<CountingPlugin>());
+  EXPECT_EQ(log.text(),
+            "error Error adding plugin app_test::CountingPlugin: : plugin was already added in "
+            "application\n");
+}
+
+TEST(ErrorHandler, DefaultLogsTheKindNameAndErrorAtTheErrorsLevel) {
+  CapturedLog log;
+  log_failure({FailureKind::run_condition, "orvale::should_track_monitors",
+               parameter_error("engine::Res<orvale::AppState>", "Resource does not exist")});
+  log_failure({FailureKind::command, "despawn", Error("gone", Severity::warning)});
+  EXPECT_EQ(log.text(),
+            "error Encountered an error in run condition `orvale::should_track_monitors`: "
+            "Parameter `engine::Res<orvale::AppState>` failed validation: Resource does not "
+            "exist\n"
+            "warning Encountered an error in command `despawn`: gone\n");
+}
+
+TEST(Frames, StartupRunsOnceThenTheFrameSchedulesInOrder) {
+  App app;
+  app.init_resource<Trace>();
+  for (const ScheduleLabel& label : {Last, PostUpdate, Update, FixedUpdate, PreUpdate, First,
+                                     PostStartup, Startup, PreStartup}) {
+    app.add_systems(label, named(std::string(label.name), [name = label.name](ResMut<Trace> trace) {
+                      trace->steps.emplace_back(name);
+                    }));
+  }
+  app.world().resource_mut<TimeUpdate>().manual_step = FixedTime::kDefaultTimestep;
+  app.update();
+  app.update();
+  EXPECT_EQ(app.world().resource<Trace>().steps,
+            (std::vector<std::string>{"PreStartup", "Startup", "PostStartup", "First", "PreUpdate",
+                                      "FixedUpdate", "Update", "PostUpdate", "Last", "First",
+                                      "PreUpdate", "FixedUpdate", "Update", "PostUpdate", "Last"}));
+}
+
+void exit_on_third_frame(Local<int> frames, MessageWriter<AppExit> exit) {
+  if (++*frames == 3) exit.write(AppExit::success());
+}
+
+TEST(Runner, EndsAfterTheFrameInWhichAnExitWasWritten) {
+  App app;
+  app.init_resource<Trace>();
+  app.add_systems(Update, fn<exit_on_third_frame>);
+  app.add_systems(Last,
+                  named("count", [](ResMut<Trace> trace) { trace->steps.push_back("frame"); }));
+  EXPECT_EQ(app.run(), AppExit::success());
+  EXPECT_EQ(app.world().resource<Trace>().steps.size(), 3u) << "the third frame ran to its end";
+}
+
+TEST(Runner, AnErrorExitWinsAndKeepsItsCode) {
+  App app;
+  app.add_systems(Update, named("exits", [](MessageWriter<AppExit> exit) {
+                    exit.write(AppExit::success());
+                    exit.write(AppExit::error(3));
+                    exit.write(AppExit::success());
+                  }));
+  EXPECT_EQ(app.run(), AppExit::error(3));
+  EXPECT_EQ(AppExit::error(0).code, 1) << "an error is never code 0";
+}
+
+TEST(Runner, FramePacingSleepsBetweenFrames) {
+  App app;
+  app.set_runner(HeadlessRunner{.frame_interval = 5ms});
+  app.add_systems(Update,
+                  named("exits_on_fifth", [](Local<int> frames, MessageWriter<AppExit> exit) {
+                    if (++*frames == 5) exit.write(AppExit::success());
+                  }));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(app.run().is_success());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms) << "four waits of 5 ms";
+}
+
+TEST(Runner, ACustomRunnerGetsTheApp) {
+  App app;
+  int frames = 0;
+  app.set_runner([&frames](App& running) {
+    running.update();
+    ++frames;
+    return AppExit::error(7);
+  });
+  EXPECT_EQ(app.run().code, 7);
+  EXPECT_EQ(frames, 1);
+}
+
+TEST(SubAppsDeathTest, AMissingSubAppEndsTheProgram) {
+  EXPECT_DEATH(
+      {
+        App app;
+        app.sub_app(RenderApp);
+      },
+      "No sub-app with label 'RenderApp' exists");
+}
+
+}  // namespace app_test
