@@ -5,29 +5,47 @@ namespace renderer {
 Result<std::unique_ptr<HeadlessUi>> HeadlessUi::create(ImVec2 display_size, Renderer* renderer) {
   auto context = UiContext::create({.renderer = renderer, .display_size = display_size});
   if (!context) return std::unexpected(context.error());
+  ImGuiIO& io = (*context)->io();
+  // Keys are found at their own index.
+  for (int key = 0; key < ImGuiKey_COUNT; ++key) {
+    io.KeyMap[key] = key;
+  }
   return std::unique_ptr<HeadlessUi>(new HeadlessUi(std::move(*context)));
 }
 
 void HeadlessUi::click(ImVec2 position) {
-  script_.push_back({position, false});
-  script_.push_back({position, true});
-  script_.push_back({position, false});
+  script_.push_back({.pointer = position});
+  script_.push_back({.pointer = position, .pressed = true});
+  script_.push_back({.pointer = position});
 }
 
 void HeadlessUi::move_pointer(ImVec2 position) {
-  script_.push_back({position, false});
+  script_.push_back({.pointer = position});
+}
+
+void HeadlessUi::press_key(ImGuiKey key) {
+  script_.push_back({.key_down = key});
+  script_.push_back({});
+}
+
+void HeadlessUi::type_text(std::string text) {
+  script_.push_back({.text = std::move(text)});
 }
 
 void HeadlessUi::frame(const std::function<void()>& build) {
   ImGuiIO& io = context_->io();
-  bool pressed = false;
+  InputStep step;
   if (!script_.empty()) {
-    pointer_ = script_.front().position;
-    pressed = script_.front().pressed;
+    step = std::move(script_.front());
     script_.pop_front();
   }
+  if (step.pointer) pointer_ = *step.pointer;
   io.MousePos = pointer_;
-  io.MouseDown[0] = pressed;
+  io.MouseDown[0] = step.pressed;
+  for (int key = 0; key < ImGuiKey_COUNT; ++key) {
+    io.KeysDown[key] = step.key_down == key;
+  }
+  if (!step.text.empty()) io.AddInputCharactersUTF8(step.text.c_str());
   context_->new_frame(1.0f / 60.0f);
   build();
   context_->end_frame();

@@ -86,6 +86,35 @@ TEST(HeadlessUi, ReportsWhenTheUiHoldsThePointer) {
   EXPECT_TRUE((*ui)->context().wants_pointer());
 }
 
+TEST(HeadlessUi, TypedTextAndEnterReachAnInputField) {
+  auto ui = HeadlessUi::create();
+  ASSERT_TRUE(ui);
+  char name[32] = "";
+  int submitted = 0;
+  ImVec2 field_centre{};
+  auto build = [&] {
+    ImGui::SetNextWindowPos({10.0f, 10.0f});
+    ImGui::Begin("Layout profiles");
+    if (ImGui::InputText("Name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue)) {
+      ++submitted;
+    }
+    field_centre = {(ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2};
+    ImGui::End();
+  };
+  (*ui)->frame(build);
+  (*ui)->click(field_centre);
+  (*ui)->run_script(build);
+  EXPECT_TRUE((*ui)->context().wants_keyboard()) << "the field has the keyboard";
+  (*ui)->type_text("Desk ⚙ 2");
+  (*ui)->press_key(ImGuiKey_Enter);
+  (*ui)->run_script(build);
+  EXPECT_STREQ(name, "Desk ⚙ 2");
+  EXPECT_EQ(submitted, 1);
+  (*ui)->frame(build);
+  EXPECT_FALSE((*ui)->context().wants_keyboard()) << "Enter let the field go";
+}
+
 using UiDrawingTest = GpuTest;
 
 TEST_F(UiDrawingTest, UiIsDrawnOnTopOfTheScene) {

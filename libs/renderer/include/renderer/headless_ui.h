@@ -3,6 +3,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <imgui.h>
 
@@ -11,8 +13,9 @@
 
 namespace renderer {
 
-// An ImGui context without a window whose pointer is driven by a script, one step per frame, so
-// tests can click on what the UI draws. With a renderer the frames can also be drawn.
+// An ImGui context without a window whose pointer and keyboard are driven by a script, one step
+// per frame, so tests can click on and type into what the UI draws. With a renderer the frames can
+// also be drawn.
 class HeadlessUi {
  public:
   static Result<std::unique_ptr<HeadlessUi>> create(ImVec2 display_size = {800.0f, 600.0f},
@@ -22,6 +25,10 @@ class HeadlessUi {
   // three frames.
   void click(ImVec2 position);
   void move_pointer(ImVec2 position);
+  // Queues a key pressed in one frame and released in the next (ImGuiKey_Enter and so on).
+  void press_key(ImGuiKey key);
+  // Queues typed text, delivered in one frame.
+  void type_text(std::string text);
   // Runs one UI frame: applies the next scripted step, calls `build` between ImGui's new frame
   // and its end.
   void frame(const std::function<void()>& build);
@@ -32,14 +39,17 @@ class HeadlessUi {
   UiContext& context() { return *context_; }
 
  private:
-  struct PointerStep {
-    ImVec2 position;
-    bool pressed;
+  // What the scripted input looks like during one frame.
+  struct InputStep {
+    std::optional<ImVec2> pointer;  // unset: where it was
+    bool pressed = false;
+    std::optional<ImGuiKey> key_down;
+    std::string text;
   };
   explicit HeadlessUi(std::unique_ptr<UiContext> context) : context_(std::move(context)) {}
 
   std::unique_ptr<UiContext> context_;
-  std::deque<PointerStep> script_;
+  std::deque<InputStep> script_;
   ImVec2 pointer_{-1.0f, -1.0f};  // off the display until the script moves it
 };
 
