@@ -1,27 +1,35 @@
-// Reading a typical link message (an Activate with a full display record, ~600 bytes): our
-// decoder into the record, against nlohmann::json::parse of the same text into its tree.
+// Reading a typical link message (an Activate carrying a full display record, as the UI host
+// sends it): our decoder into the engine's ServerMessage, against nlohmann::json::parse of the
+// same text into its tree.
 
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
-#include "test_types.h"
+#include "ipc_messages/server_message.h"
 
 namespace {
 
-const std::string kMessage =
-    R"j({"Activate":{"id":2779096485,"name":"\\\\.\\DISPLAY1","x":-1920,"scale_factor":1.100000023841858,)j"
-    R"j("window_type":{"Display":{"rotation":0.0,"refresh_rate":59.94000244140625,"is_primary":false}},)j"
-    R"j("properties":{"enabled":true,"capture_resolution":"R1080p","capture_fps":"F60"},"node_id":null,)j"
-    R"j("friendly_name":"DELL U2720Q (DisplayPort)","y":0,"width":3840,"height":2160,)j"
-    R"j("description":"A second monitor to the left of the main one, rotated by nothing at all and)j"
-    R"j( running at its native refresh rate, with a long friendly name to make the record realistic)j"
-    R"j( in size: unknown members are skipped by our reader but still checked for syntax.",)j"
-    R"j("tags":["left","4k","hdr",{"colour":"srgb","depth":10}],"serial":"CN0XYZ1234567890ABCDEF"}})j";
+std::string activate_line() {
+  common_kvo::RenderingWindow window;
+  window.id = 2779096485;
+  window.name = "\\\\.\\DISPLAY1";
+  window.friendly_name = "DELL U2720Q (DisplayPort)";
+  window.x = -1920;
+  window.y = 0;
+  window.width = 3840;
+  window.height = 2160;
+  window.scale_factor = static_cast<double>(1.1f);
+  window.window_type = common_kvo::window_type::Display{0.0f, 59.94f, false};
+  window.properties = {true, common_kvo::Resolution::R1080p, common_kvo::Fps::F60};
+  return json::to_json(ipc_messages::ServerMessage{ipc_messages::server_message::Activate{window}});
+}
+
+const std::string kMessage = activate_line();
 
 void BM_OurDecoder(benchmark::State& state) {
   for (auto _ : state) {
-    auto message = json::from_json<sample::Message>(kMessage);
+    auto message = ipc_messages::parse_server_message(kMessage);
     benchmark::DoNotOptimize(message);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessage.size()));
