@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "ar_bridge/fusion_state.h"
 #include "ar_bridge/log_targets.h"
@@ -62,6 +63,23 @@ ArBridge::ArBridge(ar_drivers::Sender<FusionCommand> commands,
     : command_sender_(std::move(commands)),
       event_receiver_(std::move(events)),
       camera_frame_receiver_(std::move(camera_frames)) {}
+
+ArBridge::ArBridge(ArBridge&& other) noexcept
+    : command_sender_(std::exchange(other.command_sender_, std::nullopt)),
+      event_receiver_(std::exchange(other.event_receiver_, std::nullopt)),
+      camera_frame_receiver_(std::exchange(other.camera_frame_receiver_, std::nullopt)),
+      thread_slot_(std::move(other.thread_slot_)) {}
+
+ArBridge& ArBridge::operator=(ArBridge&& other) noexcept {
+  if (this != &other) {
+    release_ar_bridge(*this);
+    command_sender_ = std::exchange(other.command_sender_, std::nullopt);
+    event_receiver_ = std::exchange(other.event_receiver_, std::nullopt);
+    camera_frame_receiver_ = std::exchange(other.camera_frame_receiver_, std::nullopt);
+    thread_slot_ = std::move(other.thread_slot_);
+  }
+  return *this;
+}
 
 ArBridge::~ArBridge() {
   release_ar_bridge(*this);

@@ -63,8 +63,9 @@ class ArBridge {
  public:
   ArBridge(ar_drivers::Sender<FusionCommand> commands, ar_drivers::Receiver<FusionEvent> events,
            std::optional<ar_drivers::Receiver<ar_drivers::CameraFrame>> camera_frames);
-  ArBridge(ArBridge&&) noexcept = default;
-  ArBridge& operator=(ArBridge&&) noexcept = default;
+  // A moved-from bridge holds nothing and releases nothing.
+  ArBridge(ArBridge&& other) noexcept;
+  ArBridge& operator=(ArBridge&& other) noexcept;
   // release_ar_bridge.
   ~ArBridge();
 
