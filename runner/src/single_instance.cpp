@@ -1,0 +1,215 @@
+#include "runner/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/json.h"
+
+namespace {
+
+struct Wire {
+  std::vector<std::string> arguments;
+  bool forward = true;
+};
+
+}  // namespace
+
+template <>
+struct json::Describe<Wire> {
+  static constexpr std::string_view name = "SecondStart";
+  static constexpr auto fields = std::tuple{json::field("arguments", &Wire::arguments),
+                                            json::field("forward", &Wire::forward)};
+};
+
+namespace tarn::runner {
+
+namespace {
+
+constexpr qsizetype kMaxMessage = 64 * 1024;
+constexpr int kWaitMs = 2000;
+const QByteArray kAcknowledge = "ok\n";
+
+// The uid of the process at the other end of a local socket.
+std::optional<uid_t> peer_uid(qintptr descriptor) {
+  ucred credentials{};
+  socklen_t size = sizeof(credentials);
+  if (getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+    return std::nullopt;
+  }
+  return credentials.uid;
+}
+
+bool same_user(const QLocalSocket& socket) {
+  return peer_uid(socket.socketDescriptor()) == getuid();
+}
+
+// An exclusive lock on a file of the private folder, held while it lives.
+class StartLock {
+ public:
+  explicit StartLock(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) locked_ = ::flock(fd_, LOCK_EX) == 0;
+  }
+  ~StartLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+
+std::expected<QString, QString> checked_folder(const QString& folder) {
+  QByteArray path = QFile::encodeName(folder);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected(QStringLiteral("cannot create %1: %2")
+                               .arg(folder, QString::fromLocal8Bit(strerror(errno))));
+  }
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return std::unexpected(QStringLiteral("%1 is not a folder").arg(folder));
+  }
+  if (info.st_uid != getuid()) {
+    return std::unexpected(QStringLiteral("%1 belongs to another user").arg(folder));
+  }
+  if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
+    return std::unexpected(QStringLiteral("%1 cannot be made private").arg(folder));
+  }
+  return folder;
+}
+
+}  // namespace
+
+std::expected<QString, QString> private_folder() {
+  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  QString folder = runtime.isEmpty() ? QStringLiteral("/tmp/tarnxr-%1").arg(getuid())
+                                     : QDir(runtime).filePath(QStringLiteral("tarnxr"));
+  return checked_folder(folder);
+}
+
+QByteArray encode_second_start(const SecondStart& start) {
+  Wire wire;
+  for (const auto& argument : start.arguments)
+    wire.arguments.push_back(argument.toStdString());
+  wire.forward = start.forward;
+  return QByteArray::fromStdString(json::to_json(wire)) + '\n';
+}
+
+std::expected<SecondStart, QString> decode_second_start(QByteArrayView line) {
+  auto wire =
+      json::from_json<Wire>(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
+  if (!wire) return std::unexpected(QString::fromStdString(wire.error().text()));
+  SecondStart start;
+  for (const auto& argument : wire->arguments)
+    start.arguments.append(QString::fromStdString(argument));
+  start.forward = wire->forward;
+  return start;
+}
+
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept_connection);
+}
+
+QString SingleInstance::socket_path() const {
+  return QDir(folder_).filePath(QStringLiteral("instance"));
+}
+
+SingleInstance::Reached SingleInstance::deliver(const SecondStart& start, QString& problem) const {
+  QLocalSocket socket;
+  socket.connectToServer(socket_path());
+  if (!socket.waitForConnected(kWaitMs)) return Reached::NoInstance;
+  if (!same_user(socket)) {
+    problem = QStringLiteral("%1 is served by another user").arg(socket_path());
+    return Reached::Failed;
+  }
+  socket.write(encode_second_start(start));
+  socket.waitForBytesWritten(kWaitMs);
+  QByteArray reply;
+  while (!reply.contains('\n') && socket.waitForReadyRead(kWaitMs))
+    reply += socket.readAll();
+  if (reply != kAcknowledge) {
+    problem = QStringLiteral("the running instance did not answer");
+    return Reached::Failed;
+  }
+  return Reached::Delivered;
+}
+
+std::expected<SingleInstance::Outcome, QString> SingleInstance::claim(
+    const QStringList& arguments) {
+  QString problem;
+  switch (deliver({arguments, true}, problem)) {
+    case Reached::Delivered:
+      return Outcome::Forwarded;
+    case Reached::Failed:
+      return std::unexpected(problem);
+    case Reached::NoInstance:
+      break;
+  }
+  StartLock lock(QDir(folder_).filePath(QStringLiteral("start.lock")));
+  if (!lock.locked()) return std::unexpected(QStringLiteral("cannot lock %1").arg(folder_));
+  switch (deliver({{}, false}, problem)) {
+    case Reached::Delivered:
+      return Outcome::FoundLate;
+    case Reached::Failed:
+      return std::unexpected(problem);
+    case Reached::NoInstance:
+      break;
+  }
+  // Under the lock nobody else listens: a socket file left here belongs to an ended instance.
+  QLocalServer::removeServer(socket_path());
+  if (!server_.listen(socket_path())) {
+    return std::unexpected(
+        QStringLiteral("cannot listen on %1: %2").arg(socket_path(), server_.errorString()));
+  }
+  return Outcome::First;
+}
+
+void SingleInstance::accept_connection() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!same_user(*socket)) {
+      std::fprintf(stderr, "tarnxr: refused a second start of another user\n");
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    QTimer::singleShot(kWaitMs, socket, [socket] { socket->abort(); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kMaxMessage) socket->abort();
+        return;
+      }
+      auto start = decode_second_start(socket->readLine(kMaxMessage).trimmed());
+      if (!start) {
+        std::fprintf(stderr, "tarnxr: a second start sent a bad message: %s\n",
+                     start.error().toLocal8Bit().constData());
+        socket->abort();
+        return;
+      }
+      socket->write(kAcknowledge);
+      socket->disconnectFromServer();
+      emit secondStart(start->arguments, start->forward);
+    });
+  }
+}
+
+}  // namespace tarn::runner

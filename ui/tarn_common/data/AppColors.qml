@@ -1,0 +1,21 @@
+pragma Singleton
+import QtQuick
+
+// The one theme of the UI host: dark, in violet tones from one seed colour.
+QtObject {
+    readonly property color seed: "#7C3AED"
+    readonly property color violet600: "#7C3AED"
+    readonly property color violet30050: Qt.rgba(0.769, 0.710, 0.992, 0.5)
+    readonly property color violet70050: Qt.rgba(0.427, 0.157, 0.851, 0.5)
+
+    readonly property color background: "#141019"
+    readonly property color surface: "#1E1926"
+    readonly property color ink: "#ECE6F0"
+    readonly property color inkMuted: "#B9AFC8"
+    readonly property color outline: "#4A4458"
+    readonly property color primary: "#D0BCFF"
+
+    readonly property color error: "#D32F2F"
+    readonly property color warning: "#FBC02D"
+    readonly property color success: "#388E3C"
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import TarnXR
+import TarnXR.Services
+
+// A first-use tooltip below a control, shown at most once per installation (preference
+// "tooltip." + tooltipId). `showTooltip` opens it when it may still be shown; once it hides,
+// or at once when it may not, `hidden` follows so the control's own action can run.
+Item {
+    id: wrapper
+    default property alias child: holder.data
+    property string tooltipId: "connect_orvale_button"
+    property string text
+    signal hidden()
+
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+
+    function showTooltip() {
+        if (StorageService.canShowTooltip(tooltipId)) {
+            tip.open()
+        } else {
+            wrapper.hidden()
+        }
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    Popup {
+        id: tip
+        y: wrapper.height + 8
+        modal: true
+        dim: true
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
+        background: Rectangle { color: "black"; radius: 6 }
+        contentItem: Label {
+            text: wrapper.text
+            color: "white"
+            wrapMode: Text.Wrap
+        }
+        onClosed: {
+            StorageService.setCanShowTooltip(wrapper.tooltipId, false)
+            wrapper.hidden()
+        }
+    }
+}

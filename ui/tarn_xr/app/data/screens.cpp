@@ -1,0 +1,81 @@
+#include "app/data/screens.h"
+
+#include <QUrl>
+#include <QVariantMap>
+
+#include <map>
+
+#include "app/services/storage_service.h"
+
+namespace tarn::app {
+
+namespace {
+
+const QString kModules = QStringLiteral("qrc:/TarnXR/tarn_xr/app/modules/");
+
+struct WayOn {
+  const char* screen;
+  bool passes_device;
+};
+
+// The pushes each screen makes (the router's table), for the placeholder pages.
+const std::map<QString, std::vector<WayOn>>& ways_on() {
+  static const std::map<QString, std::vector<WayOn>> table = {
+      {"HomeView", {{"SettingsView", false}, {"MoreDashboard", false}, {"DetectUsbView", false}}},
+      {"MoreDashboard", {{"GamepadView", false}}},
+      {"SettingsView", {{"ManageHotkey", false}, {"LanguageSelectionView", false}}},
+      {"Dashboard",
+       {{"ArView", true},
+        {"GamingModeView", true},
+        {"GlassesOsdView", true},
+        {"ManageEnvironment", false}}},
+      {"GamingModeView",
+       {{"GameModeConnectionView", true},
+        {"VrTo3dConfigManager", false},
+        {"MonitorSelectionView", true}}},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::vector<common::Route> in_app_routes() {
+  return {
+      {"/", "", "", "SplashView", false, false},
+      {"/home", "home", "", "HomeView", false, false},
+      {"/dashboard", "dashboard", "home", "Dashboard", true, false},
+      {"/game-mode", "game-mode", "dashboard", "GamingModeView", true, true},
+  };
+}
+
+void register_screens(common::AppRouter& router) {
+  router.set_routes(in_app_routes());
+  router.set_fallback_page(QUrl(kModules + "placeholder/PlaceholderPage.qml"));
+  router.register_screen("LanguageSelectionView",
+                         QUrl(kModules + "language/LanguageSelectionView.qml"));
+}
+
+QVariantList Screens::waysOn(const QString& screen) const {
+  QVariantList list;
+  if (screen == u"AppInfoView") {
+    list.append(QVariantMap{{"screen", "HomeView"}, {"operation", "go"}, {"passesDevice", false}});
+  }
+  auto found = ways_on().find(screen);
+  if (found == ways_on().end()) return list;
+  for (const auto& way : found->second) {
+    list.append(QVariantMap{
+        {"screen", way.screen}, {"operation", "push"}, {"passesDevice", way.passes_device}});
+  }
+  return list;
+}
+
+void Screens::leaveSplash() {
+  if (storage_.isFirstTime()) {
+    storage_.setIsFirstTime();
+    router_.go(QStringLiteral("AppInfoView"), {}, false);
+  } else {
+    router_.go(QStringLiteral("HomeView"), {}, false);
+  }
+}
+
+}  // namespace tarn::app

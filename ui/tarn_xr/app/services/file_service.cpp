@@ -1,0 +1,86 @@
+#include "app/services/file_service.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "tarn_common/ui.h"
+#include "tarnxr_locale/localisation.h"
+
+namespace tarn::app {
+
+namespace {
+
+QString join(const QString& folder, const QString& name) {
+  return folder + u'/' + name;
+}
+
+QString running_program_folder() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+}
+
+bool open_in_file_browser(const QString& folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace
+
+FileService::FileService(common::Ui& ui, QString program_folder, FolderOpener opener,
+                         QObject* parent)
+    : QObject(parent),
+      ui_(ui),
+      program_folder_(program_folder.isEmpty() ? running_program_folder()
+                                               : std::move(program_folder)),
+      opener_(opener ? std::move(opener) : open_in_file_browser) {}
+
+void FileService::init() {
+  cache_folder_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  documents_folder_ = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  licences_ = {
+      {"eigen", "assets/licenses/eigen_license"},
+      {"flatbuffers", "assets/licenses/flatbuffers_license"},
+      {"hidapi", "assets/licenses/hidapi_license"},
+      {"libusb", "assets/licenses/libusb_license"},
+      {"libuvc", "assets/licenses/libuvc_license"},
+      {"tiny-AES-c", "assets/licenses/tiny_aes_license"},
+      {"opencv", "assets/licenses/opencv_license"},
+      {"tiny_aes", "assets/licenses/tiny_aes_license"},
+      {"viture", "assets/licenses/viture_license"},
+      {"yaml-cpp", "assets/licenses/yaml_cpp_license"},
+      {"Virtual-Gamepad-Emulation-Bus", "assets/licenses/vigebus_license"},
+  };
+}
+
+QString FileService::windowsDllFolderPath() const {
+  return join(program_folder_, "binaries");
+}
+
+QString FileService::orvaleBinary() const {
+  return join(windowsDllFolderPath(), QString::fromLatin1(kEngineName));
+}
+
+QString FileService::bundledOrvaleAssetsPath() const {
+  return join(QFileInfo(orvaleBinary()).path(), "orvale_assets");
+}
+
+QString FileService::orvaleAssetsPath() const {
+  return join(cache_folder_, "assets");
+}
+
+QString FileService::virtualDisplayDriverFolder() const {
+  return join(program_folder_, "virtual_display_driver");
+}
+
+QString FileService::virtualGamepadDriverPath() const {
+  return join(join(program_folder_, "virtual_gamepad_driver"), "vigembus_installer.exe");
+}
+
+void FileService::openFolder(const QString& folder) {
+  QDir().mkpath(folder);
+  if (!opener_(folder)) ui_.presentError(locale::text("commonOpenFolderFailed", {folder}));
+}
+
+}  // namespace tarn::app

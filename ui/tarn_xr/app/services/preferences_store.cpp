@@ -1,0 +1,118 @@
+#include "app/services/preferences_store.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "json/json.h"
+
+template <>
+struct json::Codec<tarn::app::PreferenceValue> {
+  using Value = tarn::app::PreferenceValue;
+  using List = std::vector<std::string>;
+
+  static Result<void> read(Reader& reader, Value& value) {
+    auto next = reader.peek();
+    if (!next) return fail(reader.error_at_peek("EOF while parsing a value"));
+    return read_as(reader, value, *next);
+  }
+
+  static void write(Writer& writer, const Value& value) {
+    std::visit([&](const auto& held) { Codec<std::decay_t<decltype(held)>>::write(writer, held); },
+               value);
+  }
+
+  static void debug(std::string& out, const Value& value) {
+    std::visit([&](const auto& held) { Codec<std::decay_t<decltype(held)>>::debug(out, held); },
+               value);
+  }
+
+ private:
+  template <class T>
+  static Result<void> read_into(Reader& reader, Value& value) {
+    T held{};
+    if (auto read = Codec<T>::read(reader, held); !read) return read;
+    value = std::move(held);
+    return {};
+  }
+
+  static Result<void> read_as(Reader& reader, Value& value, char first) {
+    if (first == 't' || first == 'f') return read_into<bool>(reader, value);
+    if (first == '"') return read_into<std::string>(reader, value);
+    if (first == '[') return read_into<List>(reader, value);
+    if (first == '-' || (first >= '0' && first <= '9'))
+      return read_into<std::int64_t>(reader, value);
+    return fail(reader.invalid_type("a boolean, an integer, a string or a list of strings"));
+  }
+};
+
+namespace tarn::app {
+
+PreferencesStore::PreferencesStore(std::filesystem::path file) : file_(std::move(file)) {
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  auto values = json::from_json<std::map<std::string, PreferenceValue>>(text.str());
+  if (values) {
+    values_.insert(values->begin(), values->end());
+    return;
+  }
+  open_problem_ = values.error().text();
+  std::error_code ignored;
+  auto damaged = file_;
+  damaged += ".damaged";
+  std::filesystem::rename(file_, damaged, ignored);
+}
+
+const PreferenceValue* PreferencesStore::find(std::string_view key) const {
+  auto found = values_.find(key);
+  return found == values_.end() ? nullptr : &found->second;
+}
+
+void PreferencesStore::set(std::string_view key, PreferenceValue value) {
+  auto found = values_.find(key);
+  if (found == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else {
+    found->second = std::move(value);
+  }
+  dirty_ = true;
+}
+
+void PreferencesStore::remove(std::string_view key) {
+  auto found = values_.find(key);
+  if (found == values_.end()) return;
+  values_.erase(found);
+  dirty_ = true;
+}
+
+std::expected<void, std::string> PreferencesStore::save() {
+  std::error_code error;
+  std::filesystem::create_directories(file_.parent_path(), error);
+  if (error)
+    return std::unexpected(
+        fmt::format("cannot create {}: {}", file_.parent_path().string(), error.message()));
+  std::map<std::string, PreferenceValue> ordered(values_.begin(), values_.end());
+  std::string text = json::to_json(ordered, json::Layout::Pretty);
+  auto temporary = file_;
+  temporary += fmt::format(".{}.tmp", getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text << '\n';
+    out.flush();
+    if (!out) return std::unexpected(fmt::format("cannot write {}", temporary.string()));
+  }
+  std::filesystem::rename(temporary, file_, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return std::unexpected(fmt::format("cannot replace {}", file_.string()));
+  }
+  dirty_ = false;
+  return {};
+}
+
+}  // namespace tarn::app

@@ -1,0 +1,44 @@
+#pragma once
+
+// The per-user key-value preferences file: one JSON object of booleans, integers, texts and
+// lists of texts. Every key is read into memory when the store opens; writes change the copy at
+// once and reach the file on the next `save` (atomically: a new file renamed over the old one).
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarn::app {
+
+using PreferenceValue = std::variant<bool, std::int64_t, std::string, std::vector<std::string>>;
+
+class PreferencesStore {
+ public:
+  // Opens the file; a missing file is an empty store. A file that cannot be read as a store is
+  // kept beside it as "<name>.damaged", the store starts empty and `open_problem` says why.
+  explicit PreferencesStore(std::filesystem::path file);
+
+  const std::optional<std::string>& open_problem() const { return open_problem_; }
+  const std::filesystem::path& file() const { return file_; }
+
+  const PreferenceValue* find(std::string_view key) const;
+  void set(std::string_view key, PreferenceValue value);
+  void remove(std::string_view key);
+  bool dirty() const { return dirty_; }
+
+  std::expected<void, std::string> save();
+
+ private:
+  std::filesystem::path file_;
+  std::map<std::string, PreferenceValue, std::less<>> values_;
+  std::optional<std::string> open_problem_;
+  bool dirty_ = false;
+};
+
+}  // namespace tarn::app

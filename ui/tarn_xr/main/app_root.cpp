@@ -1,0 +1,212 @@
+#include "main/app_root.h"
+
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/data/capabilities.h"
+#include "app/data/screens.h"
+#include "app/services/deep_link_service.h"
+#include "app/services/file_service.h"
+#include "app/services/language_switch.h"
+#include "app/services/native_library.h"
+#include "app/services/orvale_service.h"
+#include "app/services/pending_services.h"
+#include "app/services/storage_service.h"
+#include "app/services/virtual_display_service.h"
+#include "tarn_common/app_router.h"
+#include "tarn_common/app_service.h"
+#include "tarn_common/log.h"
+#include "tarn_common/qml_services.h"
+#include "tarn_common/ui.h"
+#include "tarn_common/window_control.h"
+#include "tarnxr_locale/app_locales.h"
+#include "tarnxr_locale/localisation.h"
+
+namespace tarn::app {
+
+namespace {
+
+const QUrl kMainApp(QStringLiteral("qrc:/TarnXR/tarn_xr/main/MainApp.qml"));
+constexpr int kScreenshotDelayMs = 800;
+
+// Creates a service, adds it to the locator and runs its initialisation before the next.
+template <class T, class... Args>
+std::unique_ptr<T> create(common::ServiceLocator& locator, const QString& name, Args&&... args) {
+  auto service = std::make_unique<T>(std::forward<Args>(args)...);
+  locator.add(*service, name);
+  return service;
+}
+
+}  // namespace
+
+AppRoot::AppRoot(const HostContext& host) : host_(host) {}
+
+AppRoot::~AppRoot() {
+  main_app_.reset();
+  engine_.reset();
+}
+
+bool AppRoot::start() {
+  native_ = std::make_unique<NativeLibrary>(host_.program_folder);
+  auto native_started = native_->init();
+
+  router_ = std::make_unique<common::AppRouter>();
+  register_screens(*router_);
+  ui_ = std::make_unique<common::Ui>(*router_);
+  window_control_ = std::make_unique<common::WindowControl>(*host_.window, host_.quit);
+  connect(window_control_.get(), &common::WindowControl::closeRequested, this,
+          &AppRoot::on_window_close);
+
+  log::LoggerService::instance().init(native_->log_path());
+  if (!native_started) log::info(QStringLiteral("Native library: ") + native_started.error());
+  init_common_services();
+  create_singletons();
+  if (!mount_main_app()) return false;
+  window_control_->show_ready(QStringLiteral("TarnXR"));
+  save_screenshot_when_asked();
+  return true;
+}
+
+void AppRoot::init_common_services() {
+  feedback_ = create<UserFeedbackService>(locator_, "UserFeedbackService");
+  feedback_->init();
+  updates_ = create<InAppUpdateService>(locator_, "InAppUpdateService");
+  updates_->init();
+  app_service_ = create<common::AppService>(locator_, "AppService");
+  app_service_->init();
+}
+
+void AppRoot::create_singletons() {
+  // The web view's environment is prepared only where the build offers WebXR.
+  files_ = create<FileService>(locator_, "FileService", *ui_, host_.program_folder);
+  files_->init();
+  deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments);
+  deep_links_->init();
+  storage_ = create<StorageService>(locator_, "StorageService");
+  storage_->init();
+
+  localisation_ = std::make_unique<locale::Localisation>();
+  if (auto loaded = localisation_->preheat(storage_->appLocale()); !loaded) {
+    log::error(QStringLiteral("Failed to load the texts: ") + loaded.error());
+  }
+
+  analytics_ = create<AnalyticsService>(locator_, "AnalyticsService");
+  analytics_->init();
+  tray_ = create<TrayService>(locator_, "TrayService");
+  tray_->init();
+  vrto3d_ = create<Vrto3dJsonManager>(locator_, "Vrto3dJsonManager");
+  vrto3d_->init();
+  hotkeys_ = create<HotkeyService>(locator_, "HotkeyService");
+  hotkeys_->init();
+  poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
+  orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_);
+  orvale_->init();
+  native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService");
+  native_bridge_->init();
+  virtual_displays_ = create<VirtualDisplayService>(locator_, "VirtualDisplayService");
+  virtual_displays_->init();
+  // A leftover engine is stopped without waiting for it.
+  orvale_->stopOrvaleProcessIfRunning();
+
+  capabilities_ = std::make_unique<Capabilities>();
+  language_switch_ = std::make_unique<LanguageSwitch>(*storage_, *localisation_);
+  screens_ = std::make_unique<Screens>(*router_, *storage_);
+}
+
+void AppRoot::expose_to_screens() {
+  using namespace common;
+  register_service_type<AppRouter>("Router");
+  register_service_type<Ui>("UI");
+  register_service_type<log::Log>("Log");
+  register_service_type<locale::Localisation>("S");
+  register_service_type<locale::AppLocales>("AppLocales");
+  register_service_type<AppService>("AppService");
+  register_service_type<FileService>("FileService");
+  register_service_type<StorageService>("StorageService");
+  register_service_type<Capabilities>("Capabilities");
+  register_service_type<OrvaleService>("OrvaleService");
+  register_service_type<LanguageSwitch>("LanguageSwitch");
+  register_service_type<Screens>("Screens");
+
+  log_bridge_ = std::make_unique<log::Log>();
+  app_locales_ = std::make_unique<locale::AppLocales>();
+  expose_services(*engine_, {{"Router", router_.get()},
+                             {"UI", ui_.get()},
+                             {"Log", log_bridge_.get()},
+                             {"S", localisation_.get()},
+                             {"AppLocales", app_locales_.get()},
+                             {"AppService", app_service_.get()},
+                             {"FileService", files_.get()},
+                             {"StorageService", storage_.get()},
+                             {"Capabilities", capabilities_.get()},
+                             {"OrvaleService", orvale_.get()},
+                             {"LanguageSwitch", language_switch_.get()},
+                             {"Screens", screens_.get()}});
+}
+
+bool AppRoot::mount_main_app() {
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  engine_ = std::make_unique<QQmlEngine>();
+  engine_->addImportPath(QStringLiteral("qrc:/"));
+  engine_->setUiLanguage(localisation_->current_code());
+  expose_to_screens();
+  connect(localisation_.get(), &locale::Localisation::changed, engine_.get(), [this] {
+    QLocale::setDefault(QLocale(localisation_->current_code()));
+    engine_->setUiLanguage(localisation_->current_code());
+    engine_->retranslate();
+  });
+
+  QQmlComponent component(engine_.get(), kMainApp);
+  main_app_.reset(component.create());
+  auto* item = qobject_cast<QQuickItem*>(main_app_.get());
+  if (!item) {
+    QString errors = component.errorString();
+    log::error(QStringLiteral("The main screen cannot be created: ") + errors);
+    std::fprintf(stderr, "The main screen cannot be created:\n%s\n",
+                 errors.toLocal8Bit().constData());
+    main_app_.reset();
+    return false;
+  }
+  item->setParentItem(host_.window->contentItem());
+  window_control_->set_prevent_close(true);
+  return true;
+}
+
+void AppRoot::receive_second_start(const QStringList& arguments) {
+  if (!arguments.isEmpty()) {
+    log::info(QStringLiteral("Second start with arguments: ") + arguments.join(u' '));
+  }
+  if (deep_links_) deep_links_->receive(arguments);
+  if (window_control_) window_control_->bring_to_front();
+}
+
+void AppRoot::on_window_close() {
+  window_control_->hide();
+  if (!window_control_->is_prevent_close()) return;
+  orvale_->stopOrvaleProcessIfRunning();
+  // Virtual displays cannot exist yet (their service is pending): nothing to remove while
+  // the indicator shows.
+  auto indicator = ui_->show_progress_indicator();
+  if (!indicator)
+    log::error(QStringLiteral("Error cleaning up virtual displays: ") + indicator.error());
+  if (indicator) (*indicator)->close();
+  window_control_->destroy();
+}
+
+void AppRoot::save_screenshot_when_asked() {
+  QString path = qEnvironmentVariable("TARNXR_SCREENSHOT");
+  if (path.isEmpty()) return;
+  QQuickWindow* window = host_.window;
+  QTimer::singleShot(kScreenshotDelayMs, window, [window, path] {
+    bool saved = window->grabWindow().save(path);
+    log::info(saved ? QStringLiteral("Screenshot saved to ") + path
+                    : QStringLiteral("Failed to save the screenshot to ") + path);
+  });
+}
+
+}  // namespace tarn::app

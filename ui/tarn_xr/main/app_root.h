@@ -1,0 +1,101 @@
+#pragma once
+
+// The composition root of the UI host: creates the singleton services in their fixed order,
+// each initialised before the next, registers them with the service locator and the screens,
+// mounts the root screen into the runner's window and shows it, and runs the close flow.
+
+#include <QObject>
+#include <QQmlEngine>
+
+#include <memory>
+
+#include "app/host.h"
+#include "tarn_common/service_locator.h"
+
+namespace tarn::common {
+class AppRouter;
+class AppService;
+class Ui;
+class WindowControl;
+}  // namespace tarn::common
+
+namespace tarn::locale {
+class Localisation;
+}
+
+namespace tarn::app {
+
+class AnalyticsService;
+class Capabilities;
+class DeepLinkService;
+class FileService;
+class HotkeyService;
+class InAppUpdateService;
+class LanguageSwitch;
+class NativeBridgeService;
+class NativeLibrary;
+class OrvaleService;
+class PolyHavenService;
+class Screens;
+class StorageService;
+class TrayService;
+class UserFeedbackService;
+class VirtualDisplayService;
+class Vrto3dJsonManager;
+
+class AppRoot : public QObject, public AppInstance {
+  Q_OBJECT
+
+ public:
+  explicit AppRoot(const HostContext& host);
+  ~AppRoot() override;
+
+  bool start() override;
+  void receive_second_start(const QStringList& arguments) override;
+
+  const common::ServiceLocator& locator() const { return locator_; }
+  QQmlEngine* engine() const { return engine_.get(); }
+  QObject* main_app() const { return main_app_.get(); }
+
+ private:
+  void init_common_services();
+  void create_singletons();
+  bool mount_main_app();
+  void expose_to_screens();
+  void on_window_close();
+  void save_screenshot_when_asked();
+
+  HostContext host_;
+  common::ServiceLocator locator_;
+
+  std::unique_ptr<NativeLibrary> native_;
+  std::unique_ptr<common::AppRouter> router_;
+  std::unique_ptr<common::Ui> ui_;
+  std::unique_ptr<common::WindowControl> window_control_;
+  std::unique_ptr<UserFeedbackService> feedback_;
+  std::unique_ptr<InAppUpdateService> updates_;
+  std::unique_ptr<common::AppService> app_service_;
+  std::unique_ptr<FileService> files_;
+  std::unique_ptr<DeepLinkService> deep_links_;
+  std::unique_ptr<StorageService> storage_;
+  std::unique_ptr<locale::Localisation> localisation_;
+  std::unique_ptr<AnalyticsService> analytics_;
+  std::unique_ptr<TrayService> tray_;
+  std::unique_ptr<Vrto3dJsonManager> vrto3d_;
+  std::unique_ptr<HotkeyService> hotkeys_;
+  std::unique_ptr<PolyHavenService> poly_haven_;
+  std::unique_ptr<OrvaleService> orvale_;
+  std::unique_ptr<NativeBridgeService> native_bridge_;
+  std::unique_ptr<VirtualDisplayService> virtual_displays_;
+  std::unique_ptr<Capabilities> capabilities_;
+  std::unique_ptr<LanguageSwitch> language_switch_;
+  std::unique_ptr<Screens> screens_;
+  std::unique_ptr<QObject> log_bridge_;
+  std::unique_ptr<QObject> app_locales_;
+
+  // Destroyed first: the screens go before the services they use.
+  std::unique_ptr<QQmlEngine> engine_;
+  std::unique_ptr<QObject> main_app_;
+};
+
+}  // namespace tarn::app

@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "tarnxr_locale/localisation.h"
+#include "test_app.h"
+
+namespace tarn::locale {
+namespace {
+
+// Runs with LANGUAGE=de_DE:en_US, as a German desktop session sets it.
+TEST(SystemLanguage, PlatformLanguagesDecideWithoutAStoredChoice) {
+  ensure_application();
+  Localisation localisation;
+  ASSERT_TRUE(localisation.preheat(std::nullopt));
+  EXPECT_EQ(localisation.current_code(), "de");
+  EXPECT_EQ(qtTrId("actionCancel"), QStringLiteral("Abbrechen"));
+
+  ASSERT_TRUE(localisation.preheat(QString("ja")));
+  EXPECT_EQ(qtTrId("actionCancel"), QStringLiteral("キャンセル"));
+}
+
+}  // namespace
+}  // namespace tarn::locale

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the app's tests share: a GUI application, a temporary home for every per-user folder,
+// and the log of the test read back.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "tarn_common/log.h"
+
+namespace tarn::app {
+
+inline void ensure_application() {
+  static int argc = 1;
+  static char name[] = "tarnxr";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+  QCoreApplication::setApplicationName("tarnxr");
+}
+
+// Points the configuration, cache and data folders into a fresh folder and starts the log in
+// it; restores nothing else.
+class TestHome {
+ public:
+  TestHome() {
+    ensure_application();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+      QString folder = home_.filePath(QString::fromLatin1(variable).toLower());
+      QDir().mkpath(folder);
+      qputenv(variable, folder.toUtf8());
+    }
+    log::LoggerService::instance().init(home_.filePath("log"));
+  }
+  ~TestHome() { log::LoggerService::instance().reset(); }
+
+  QString path(const QString& relative = {}) const { return home_.filePath(relative); }
+  QString preferences_file() const { return path("xdg_config_home/tarnxr/preferences.json"); }
+  void write_preferences(const QByteArray& json) const {
+    QDir().mkpath(path("xdg_config_home/tarnxr"));
+    QFile file(preferences_file());
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(json);
+  }
+  QString log_text() const {
+    QFile file(path("log/tarnxr.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+ private:
+  QTemporaryDir home_;
+};
+
+}  // namespace tarn::app
