@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -16,21 +15,12 @@
 #include "ar_drivers/discovery.h"
 #include "ar_drivers_testing/log_capture.h"
 #include "opentrack/device.h"
+#include "opentrack/tests/datagrams.h"
 
 namespace ar_drivers::opentrack {
 namespace {
 
 using std::chrono::steady_clock;
-
-std::vector<std::uint8_t> datagram(std::array<double, 6> values, std::size_t size = 48) {
-  std::vector<std::uint8_t> bytes(size, 0);
-  for (std::size_t i = 0; i < values.size() && 8 * i + 8 <= size; ++i) {
-    const auto bits = std::bit_cast<std::uint64_t>(values[i]);
-    for (int b = 0; b < 8; ++b)
-      bytes[8 * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
-  }
-  return bytes;
-}
 
 // Sends datagrams to 127.0.0.1:port from a socket of its own.
 class Sender {

@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "opentrack/protocol.h"
+#include "opentrack/tests/datagrams.h"
 
 namespace ar_drivers::opentrack {
 namespace {
-
-std::vector<std::uint8_t> datagram(std::array<double, 6> values, std::size_t size = 48) {
-  std::vector<std::uint8_t> bytes(size, 0xAB);
-  for (std::size_t i = 0; i < values.size() && 8 * i + 8 <= size; ++i) {
-    const auto bits = std::bit_cast<std::uint64_t>(values[i]);
-    for (int b = 0; b < 8; ++b)
-      bytes[8 * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
-  }
-  return bytes;
-}
 
 TEST(OpenTrackDatagram, PositionInCentimetresAndZeroAnglesGiveTheIdentity) {
   const auto event = decode_datagram(datagram({100, 0, 50, 0, 0, 0}));
@@ -32,7 +22,7 @@ TEST(OpenTrackDatagram, PositionInCentimetresAndZeroAnglesGiveTheIdentity) {
 
 TEST(OpenTrackDatagram, OnlyTheFirst48BytesCount) {
   const auto exact = decode_datagram(datagram({12, -3, 7, 30, -10, 5}));
-  const auto longer = decode_datagram(datagram({12, -3, 7, 30, -10, 5}, 60));
+  const auto longer = decode_datagram(datagram({12, -3, 7, 30, -10, 5}, 60, 0xAB));
   ASSERT_TRUE(exact);
   EXPECT_EQ(longer, exact);
 }
