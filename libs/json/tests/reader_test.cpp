@@ -144,7 +144,8 @@ TEST(Reader, EnumerationRules) {
       {R"({"F60":null)", "EOF while parsing an object"},
       {R"([1,2])", "expected value"},
       {R"(5)", "expected value"},
-      {R"({5:null})", "invalid type: integer `5`, expected variant identifier"},
+      {R"({5:null})", "key must be a string"},
+      {R"({)", "EOF while parsing an object"},
       {R"({})", "expected value"},
   };
   for (const auto& c : unit_cases) EXPECT_EQ(message<Fps>(c.text), c.expected) << "input: " << c.text;

@@ -285,7 +285,9 @@ Result<void> read_enumeration(Reader& r, std::span<const std::string_view> names
   if (*c != '{') return fail(r.error_at_peek("expected value"));
   if (auto e = r.enter(); !e) return e;
   auto key_start = r.peek();
-  if (!key_start || *key_start != '"') return fail(r.invalid_type("variant identifier"));
+  if (!key_start) return fail(r.error_at_peek("EOF while parsing an object"));
+  if (*key_start == '}') return fail(r.error_at_peek("expected value"));
+  if (*key_start != '"') return fail(r.error_at_peek("key must be a string"));
   auto name = r.read_string(scratch);
   if (!name) return fail(std::move(name.error()));
   auto index = find_name(names, *name);
