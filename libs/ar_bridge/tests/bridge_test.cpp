@@ -73,6 +73,15 @@ class EventLog {
   bool closed_ = false;
 };
 
+bool a_thread_is_named(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm == name) return true;
+  }
+  return false;
+}
+
 class BridgeTest : public testing::Test {
  protected:
   BridgeTest() { current_script() = script_; }
@@ -101,6 +110,7 @@ TEST_F(BridgeTest, ReportsTheGlassesTheirSettingsAndTheirCalibrationOnConnecting
   EventLog log(bridge);
   ASSERT_TRUE(log.until_a<fe::Calibrated>());
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Starting ar_bridge\n");
+  EXPECT_TRUE(a_thread_is_named("ar_bridge"));
   shutdown_ar_bridge(bridge);
   EXPECT_EQ(log.to_the_end(),
             (std::vector<FusionEvent>{
