@@ -30,9 +30,9 @@ bool World::set_parent(Entity child, Entity parent) {
     if (current->get() == parent) return true;
     detach(child, current->get());
   }
-  pool<Parent>().insert(child, Parent(parent));
+  put(child, Parent(parent));
   Children* children = pool<Children>().get(parent.index);
-  if (!children) children = &pool<Children>().insert(parent, Children());
+  if (!children) children = &put(parent, Children());
   children->children_.push_back(child);
   return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-// Component storage: one sparse set per component type. Values sit packed in a vector; a sparse
-// table maps an entity index to its value's position.
+// Component storage: one sparse set per component type. Values sit packed in a vector in the
+// order their entities were spawned (so queries walk them in spawn order, mostly as contiguous
+// runs); a sparse table maps an entity index to its value's position. Adding a component to an
+// entity spawned long ago, or removing one, moves the values after it.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -20,6 +23,7 @@ class ComponentPoolBase {
   // False when the entity has no such component.
   virtual bool remove(std::uint32_t index) = 0;
 
+  // The entities with this component, in spawn order.
   std::span<const Entity> entities() const { return entities_; }
   std::size_t size() const { return entities_.size(); }
 
@@ -27,8 +31,20 @@ class ComponentPoolBase {
   std::uint64_t version() const { return version_; }
 
  protected:
+  // Where the value of an entity spawned as `serial` belongs.
+  std::uint32_t position_for(std::uint64_t serial) const {
+    if (serials_.empty() || serials_.back() < serial) {
+      return static_cast<std::uint32_t>(serials_.size());
+    }
+    return static_cast<std::uint32_t>(std::ranges::upper_bound(serials_, serial) -
+                                      serials_.begin());
+  }
+  void insert_slot(std::uint32_t position, Entity entity, std::uint64_t serial);
+  void erase_slot(std::uint32_t position);
+
   std::vector<std::uint32_t> sparse_;  // entity index -> position + 1, 0 when absent
   std::vector<Entity> entities_;
+  std::vector<std::uint64_t> serials_;  // spawn serials, ascending
   std::uint64_t version_ = 0;
 };
 
@@ -40,33 +56,24 @@ class ComponentPool final : public ComponentPoolBase {
     return contains(index) ? &values_[sparse_[index] - 1] : nullptr;
   }
 
-  // Replaces the value in place when the entity already has one.
-  T& insert(Entity entity, T value) {
+  // Replaces the value in place when the entity already has one. `serial` is the entity's
+  // spawn serial.
+  T& insert(Entity entity, std::uint64_t serial, T value) {
     if (T* existing = get(entity.index)) {
       *existing = std::move(value);
       return *existing;
     }
-    if (entity.index >= sparse_.size()) sparse_.resize(entity.index + 1, 0);
-    values_.push_back(std::move(value));
-    entities_.push_back(entity);
-    sparse_[entity.index] = static_cast<std::uint32_t>(values_.size());
-    ++version_;
-    return values_.back();
+    const std::uint32_t position = position_for(serial);
+    values_.insert(values_.begin() + position, std::move(value));
+    insert_slot(position, entity, serial);
+    return values_[position];
   }
 
   bool remove(std::uint32_t index) override {
     if (!contains(index)) return false;
     const std::uint32_t position = sparse_[index] - 1;
-    const std::uint32_t last = static_cast<std::uint32_t>(values_.size() - 1);
-    if (position != last) {
-      values_[position] = std::move(values_[last]);
-      entities_[position] = entities_[last];
-      sparse_[entities_[position].index] = position + 1;
-    }
-    values_.pop_back();
-    entities_.pop_back();
-    sparse_[index] = 0;
-    ++version_;
+    values_.erase(values_.begin() + position);
+    erase_slot(position);
     return true;
   }
 

@@ -32,6 +32,11 @@ class Children;
 template <class... Terms>
 class QueryState;
 
+// The kept matches of one kind of query (query.h).
+struct QueryCache {
+  virtual ~QueryCache() = default;
+};
+
 struct ResourceBox {
   virtual ~ResourceBox() = default;
 };
@@ -126,9 +131,12 @@ class World {
     return id < pools_.size() ? static_cast<const ComponentPool<C>*>(pools_[id].get()) : nullptr;
   }
 
-  // An ad-hoc query (query.h), for exclusive systems and tests.
+  // The matches of a query, brought up to date (query.h); for exclusive systems and tests.
   template <class... Terms>
-  QueryState<Terms...> query();
+  QueryState<Terms...>& query();
+  // The same without bringing it up to date.
+  template <class... Terms>
+  QueryState<Terms...>& query_state();
 
   // --- resources ---
 
@@ -260,7 +268,11 @@ class World {
   template <class C>
   void add_component(Entity entity, C component) {
     check_plain_component<C>();
-    pool<C>().insert(entity, std::move(component));
+    put(entity, std::move(component));
+  }
+  template <class C>
+  C& put(Entity entity, C component) {
+    return pool<C>().insert(entity, entities_.spawn_serial(entity.index), std::move(component));
   }
 
   template <class R, class... Args>
@@ -291,6 +303,7 @@ class World {
 
   Entities entities_;
   std::vector<std::unique_ptr<ComponentPoolBase>> pools_;
+  std::vector<std::unique_ptr<QueryCache>> query_states_;  // indexed by the state's TypeId
   Slots resources_;
   Slots main_thread_resources_;
   std::thread::id main_thread_;

@@ -1,0 +1,145 @@
+// Frame cost of a headless app: 100 systems over 1,000 entities.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+using namespace engine;
+
+struct Position {
+  float x = 0, y = 0, z = 0;
+};
+struct Velocity {
+  float x = 1, y = 0.5f, z = 0.25f;
+};
+struct Health {
+  float value = 100;
+};
+struct Frozen {};
+template <int N>
+struct Counter {
+  long value = 0;
+};
+struct Ping {
+  int value = 0;
+};
+struct Stats {
+  double sum = 0;
+};
+
+void move(Query<Position&, const Velocity&> bodies, Res<Time> time) {
+  const float dt = time->delta_secs();
+  for (auto [position, velocity] : bodies) {
+    position.x += velocity.x * dt;
+    position.y += velocity.y * dt;
+    position.z += velocity.z * dt;
+  }
+}
+void heal(Query<const Position&, Health&, Without<Frozen>> living) {
+  for (auto [position, health] : living)
+    health.value += position.x > 0 ? 0.01f : 0.0f;
+}
+template <int N>
+void count(Res<Time> time, ResMut<Counter<N>> counter) {
+  counter->value += time->delta().count() > 0 ? 1 : 0;
+}
+void ping(MessageWriter<Ping> pings) {
+  pings.write({1});
+}
+void listen(MessageReader<Ping> pings, ResMut<Stats> stats) {
+  for (const Ping& p : pings.read())
+    stats->sum += p.value;
+}
+struct Absent {};
+void gated(ResMut<Stats> stats) {
+  stats->sum += 1;
+}
+
+template <int... N>
+void add_counters(App& app, std::integer_sequence<int, N...>) {
+  (app.init_resource<Counter<N>>(), ...);
+  (app.add_systems(Update, fn<count<N>>), ...);
+}
+
+// 25 movement systems over all 1,000 entities, 25 filtered ones over 400, 25 resource systems,
+// 10 message writers, 10 readers and 5 gated systems (two conditions each, one false).
+App mixed_app() {
+  App app;
+  app.world().resource_mut<TimeUpdate>().manual_step = std::chrono::milliseconds(16);
+  for (int i = 0; i < 1000; ++i) {
+    Entity entity = app.world().spawn(Position{float(i), 0, 0}, Velocity{});
+    if (i % 2 == 0) app.world().insert(entity, Health{});
+    if (i % 10 == 0) app.world().insert(entity, Frozen{});
+  }
+  app.init_resource<Stats>().add_message<Ping>();
+  for (int i = 0; i < 25; ++i)
+    app.add_systems(Update, fn<move>);
+  for (int i = 0; i < 25; ++i)
+    app.add_systems(PostUpdate, fn<heal>);
+  add_counters(app, std::make_integer_sequence<int, 25>{});
+  for (int i = 0; i < 10; ++i)
+    app.add_systems(PreUpdate, fn<ping>);
+  for (int i = 0; i < 10; ++i)
+    app.add_systems(Last, fn<listen>);
+  for (int i = 0; i < 5; ++i) {
+    app.add_systems(
+        Update, fn<gated>.run_if(resource_exists<Stats>()).run_if(not_(resource_exists<Absent>())));
+  }
+  return app;
+}
+
+void BM_MixedFrame(benchmark::State& state) {
+  App app = mixed_app();
+  app.update();
+  for (auto _ : state)
+    app.update();
+}
+BENCHMARK(BM_MixedFrame)->Unit(benchmark::kMicrosecond);
+
+// The worst case: every one of the 100 systems walks all 1,000 entities.
+void BM_EverySystemWalksEveryEntity(benchmark::State& state) {
+  App app;
+  app.world().resource_mut<TimeUpdate>().manual_step = std::chrono::milliseconds(16);
+  for (int i = 0; i < 1000; ++i)
+    app.world().spawn(Position{float(i), 0, 0}, Velocity{});
+  for (int i = 0; i < 100; ++i)
+    app.add_systems(Update, fn<move>);
+  app.update();
+  for (auto _ : state)
+    app.update();
+}
+BENCHMARK(BM_EverySystemWalksEveryEntity)->Unit(benchmark::kMicrosecond);
+
+// Scheduling alone: 100 systems that only read a resource.
+void BM_HundredTrivialSystems(benchmark::State& state) {
+  App app;
+  app.init_resource<Stats>();
+  for (int i = 0; i < 100; ++i) {
+    app.add_systems(Update,
+                    named("read", [](Res<Stats> stats) { benchmark::DoNotOptimize(stats->sum); }));
+  }
+  app.update();
+  for (auto _ : state)
+    app.update();
+}
+BENCHMARK(BM_HundredTrivialSystems)->Unit(benchmark::kMicrosecond);
+
+// Structural churn: each frame a system spawns and despawns through commands, so the query of
+// every movement system is rebuilt.
+void BM_FrameWithSpawnAndDespawn(benchmark::State& state) {
+  App app = mixed_app();
+  app.add_systems(First, named("churn", [](Commands commands, Query<Entity, With<Frozen>> frozen) {
+                    commands.spawn(Position{}, Velocity{}, Frozen{});
+                    if (frozen.size() > 100) commands.entity(*frozen.begin()).despawn();
+                  }));
+  app.update();
+  for (auto _ : state)
+    app.update();
+}
+BENCHMARK(BM_FrameWithSpawnAndDespawn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
