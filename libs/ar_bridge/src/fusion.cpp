@@ -60,7 +60,6 @@ void Fusion::reset() {
   initialising_ = true;
   ramped_gain_ = kInitialGain;
   accelerometer_ignored_ = false;
-  magnetometer_ignored_ = false;
   const int period = static_cast<int>(settings_.recovery_trigger_period);
   acceleration_.trigger = 0;
   acceleration_.timeout = period;
@@ -118,12 +117,10 @@ void Fusion::update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
   }
 
   glm::vec3 half_magnetometer_feedback(0.0f);
-  magnetometer_ignored_ = true;
   // A field along gravity tells nothing of the heading.
   if (const glm::vec3 west = glm::cross(gravity, magnetometer); !is_zero(west)) {
     const glm::vec3 candidate = feedback(glm::normalize(west), half_magnetic());
     if (accept(magnetic_, candidate)) {
-      magnetometer_ignored_ = false;
       half_magnetometer_feedback = candidate;
     }
   }

@@ -223,3 +223,42 @@ TEST(FusionAhrsFilter, AnyTimeStepOutsideTheUsableRangeCountsAsTenMilliseconds) 
 
 }  // namespace
 }  // namespace ar_bridge
+
+namespace ar_bridge {
+namespace {
+
+// Fusion ignores an accelerometer that disagrees by more than the rejection angle, takes it back
+// after the recovery period of rejected samples, and starts its gain ramp again when the
+// gyroscope leaves its range.
+TEST(FusionAhrs, RejectsRecoversAndRestartsOnGyroscopeOverrange) {
+  ahrs::Fusion fusion({.convention = ahrs::EarthConvention::Nwu,
+                       .gain = 0.5f,
+                       .gyroscope_range = 500.0f,
+                       .acceleration_rejection = 10.0f,
+                       .magnetic_rejection = 10.0f,
+                       .recovery_trigger_period = 100});
+  const glm::vec3 still(0.0f);
+  for (int i = 0; i < 400; ++i)
+    fusion.update_no_magnetometer(still, kLevel, 0.01f);
+  EXPECT_FALSE(fusion.initialising());
+  EXPECT_FALSE(fusion.accelerometer_ignored());
+
+  const float tilt = 30.0f * std::numbers::pi_v<float> / 180.0f;
+  const glm::vec3 tilted(0, std::sin(tilt), std::cos(tilt));
+  int ignored = 0;
+  while (ignored < 1000) {
+    fusion.update_no_magnetometer(still, tilted, 0.01f);
+    if (!fusion.accelerometer_ignored()) break;
+    ++ignored;
+  }
+  EXPECT_EQ(ignored, 100);  // one more rejected sample than the recovery period allows
+  for (int i = 0; i < 2000; ++i)
+    fusion.update_no_magnetometer(still, tilted, 0.01f);
+  EXPECT_FALSE(fusion.accelerometer_ignored());
+
+  fusion.update_no_magnetometer({0, 0, 495.0f}, tilted, 0.01f);
+  EXPECT_TRUE(fusion.initialising());
+}
+
+}  // namespace
+}  // namespace ar_bridge

@@ -38,7 +38,6 @@ class Fusion {
   const glm::quat& quaternion() const { return quaternion_; }
   bool initialising() const { return initialising_; }
   bool accelerometer_ignored() const { return accelerometer_ignored_; }
-  bool magnetometer_ignored() const { return magnetometer_ignored_; }
 
  private:
   // One sensor's rejection and recovery bookkeeping.
@@ -60,7 +59,6 @@ class Fusion {
   bool initialising_ = true;
   float ramped_gain_ = 0;
   bool accelerometer_ignored_ = false;
-  bool magnetometer_ignored_ = false;
   Rejection acceleration_;
   Rejection magnetic_;
 };
