@@ -24,8 +24,6 @@ class Mahony {
                                               const glm::dvec3& accelerometer,
                                               const glm::dvec3& magnetometer);
 
-  const glm::dquat& quaternion() const { return quaternion_; }
-
  private:
   void integrate(const glm::dvec3& gyroscope, const glm::dvec3& error);
 
