@@ -1,7 +1,8 @@
 #pragma once
 
 // Madgwick's gradient-descent attitude filter (double precision). The quaternion maps the sensor
-// frame to the earth frame, whose z axis points up (an accelerometer at rest reads +z).
+// frame to the earth frame, whose z axis points up (an accelerometer at rest reads +z); it starts
+// at the identity.
 
 #include <expected>
 
@@ -14,8 +15,7 @@ namespace ar_bridge::ahrs {
 
 class Madgwick {
  public:
-  Madgwick(double sample_period, double beta, glm::dquat initial = glm::dquat(1, 0, 0, 0))
-      : sample_period_(sample_period), beta_(beta), quaternion_(initial) {}
+  Madgwick(double sample_period, double beta) : sample_period_(sample_period), beta_(beta) {}
 
   // Gyroscope in radians per second; the accelerometer's length does not matter.
   std::expected<glm::dquat, AhrsError> update_imu(const glm::dvec3& gyroscope,
@@ -29,7 +29,7 @@ class Madgwick {
 
   double sample_period_;
   double beta_;
-  glm::dquat quaternion_;
+  glm::dquat quaternion_{1, 0, 0, 0};
 };
 
 }  // namespace ar_bridge::ahrs

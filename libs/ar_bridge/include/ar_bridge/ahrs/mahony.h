@@ -15,8 +15,8 @@ namespace ar_bridge::ahrs {
 
 class Mahony {
  public:
-  Mahony(double sample_period, double kp, double ki, glm::dquat initial = glm::dquat(1, 0, 0, 0))
-      : sample_period_(sample_period), kp_(kp), ki_(ki), quaternion_(initial) {}
+  Mahony(double sample_period, double kp, double ki)
+      : sample_period_(sample_period), kp_(kp), ki_(ki) {}
 
   std::expected<glm::dquat, AhrsError> update_imu(const glm::dvec3& gyroscope,
                                                   const glm::dvec3& accelerometer);
@@ -30,7 +30,7 @@ class Mahony {
   double sample_period_;
   double kp_;
   double ki_;
-  glm::dquat quaternion_;
+  glm::dquat quaternion_{1, 0, 0, 0};
   glm::dvec3 error_integral_{0.0};
 };
 
