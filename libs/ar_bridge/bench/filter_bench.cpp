@@ -40,7 +40,8 @@ auto plain = [] { return std::make_unique<PlainFilter>(); };
 auto madgwick = [] { return std::make_unique<MadgwickFilter>(0.1); };
 auto mahony = [] { return std::make_unique<MahonyFilter>(0.5, 0.01); };
 auto fusion = [] {
-  return std::make_unique<FusionAhrsFilter>(common_kvo::imu_filter::FusionAhrs{0.5f, 2000.0f, 10.0f, 20.0f});
+  return std::make_unique<FusionAhrsFilter>(
+      common_kvo::imu_filter::FusionAhrs{0.5f, 2000.0f, 10.0f, 20.0f});
 };
 
 BENCHMARK_CAPTURE(bench_filter, Plain, plain, false);
