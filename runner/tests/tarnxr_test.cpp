@@ -1,0 +1,97 @@
+// The program as the user starts it, on the test display: it shows its first screen, a second
+// start hands over its link and ends at once, and closing the window ends the first cleanly.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "x_display.h"
+
+namespace {
+
+void ensure_application() {
+  static int argc = 1;
+  static char name[] = "tarnxr_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
+class TarnxrTest : public ::testing::Test {
+ protected:
+  TarnxrTest() {
+    ensure_application();
+    QDir(home.path()).mkpath("run");
+    QFile::setPermissions(home.filePath("run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("TARNXR_SCREENSHOT", screenshot);
+    environment.remove("LANGUAGE");
+    environment.insert("QT_QUICK_BACKEND", "software");
+  }
+
+  std::unique_ptr<QProcess> start(const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(TARNXR_PROGRAM, arguments);
+    process->waitForStarted();
+    return process;
+  }
+
+  QString log_text() const {
+    QFile file(home.filePath("data/tarnxr/tarnxr.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QString screenshot =
+      QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/tarnxr_first_screen.png";
+};
+
+TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
+  QFile::remove(screenshot);
+  auto first = start({});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log_text().contains("Screenshot saved to "); }, 90000))
+      << log_text().toStdString();
+
+  QImage shot(screenshot);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), QSize(1280, 720));
+  EXPECT_NE(shot.pixel(5, 5), shot.pixel(40, 60))
+      << "the first screen shows more than a background";
+
+  tarn::runner::XDisplay display;
+  ASSERT_TRUE(display);
+  auto window = display.find("TarnXR");
+  ASSERT_TRUE(window);
+
+  auto second = start({"tarnxr://steamvr"});
+  ASSERT_TRUE(second->waitForFinished(30000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return log_text().contains("AppDeepLink: tarnxr://steamvr"); }, 10000));
+  EXPECT_TRUE(log_text().contains("Second start with arguments: tarnxr://steamvr"));
+  EXPECT_EQ(first->state(), QProcess::Running);
+
+  display.request_close(*window);
+  ASSERT_TRUE(first->waitForFinished(30000));
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first->exitCode(), 0);
+}
+
+}  // namespace

@@ -44,12 +44,16 @@ class TestHome {
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(json);
   }
-  QString log_text() const {
-    QFile file(path("log/tarnxr.log"));
+  QString log_text() const { return read(path("log/tarnxr.log")); }
+  // The log as the UI code starts it: in the application's data folder.
+  QString app_log_text() const { return read(path("xdg_data_home/tarnxr/tarnxr.log")); }
+
+ private:
+  static QString read(const QString& log_file) {
+    QFile file(log_file);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 
- private:
   QTemporaryDir home_;
 };
 

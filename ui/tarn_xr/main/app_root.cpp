@@ -1,9 +1,7 @@
 #include "main/app_root.h"
 
-#include <QLocale>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QTimer>
 
 #include <cstdio>
@@ -18,13 +16,12 @@
 #include "app/services/pending_services.h"
 #include "app/services/storage_service.h"
 #include "app/services/virtual_display_service.h"
+#include "main/screen_engine.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/log.h"
-#include "tarn_common/qml_services.h"
 #include "tarn_common/ui.h"
 #include "tarn_common/window_control.h"
-#include "tarnxr_locale/app_locales.h"
 #include "tarnxr_locale/localisation.h"
 
 namespace tarn::app {
@@ -118,48 +115,13 @@ void AppRoot::create_singletons() {
   screens_ = std::make_unique<Screens>(*router_, *storage_);
 }
 
-void AppRoot::expose_to_screens() {
-  using namespace common;
-  register_service_type<AppRouter>("Router");
-  register_service_type<Ui>("UI");
-  register_service_type<log::Log>("Log");
-  register_service_type<locale::Localisation>("S");
-  register_service_type<locale::AppLocales>("AppLocales");
-  register_service_type<AppService>("AppService");
-  register_service_type<FileService>("FileService");
-  register_service_type<StorageService>("StorageService");
-  register_service_type<Capabilities>("Capabilities");
-  register_service_type<OrvaleService>("OrvaleService");
-  register_service_type<LanguageSwitch>("LanguageSwitch");
-  register_service_type<Screens>("Screens");
-
-  log_bridge_ = std::make_unique<log::Log>();
-  app_locales_ = std::make_unique<locale::AppLocales>();
-  expose_services(*engine_, {{"Router", router_.get()},
-                             {"UI", ui_.get()},
-                             {"Log", log_bridge_.get()},
-                             {"S", localisation_.get()},
-                             {"AppLocales", app_locales_.get()},
-                             {"AppService", app_service_.get()},
-                             {"FileService", files_.get()},
-                             {"StorageService", storage_.get()},
-                             {"Capabilities", capabilities_.get()},
-                             {"OrvaleService", orvale_.get()},
-                             {"LanguageSwitch", language_switch_.get()},
-                             {"Screens", screens_.get()}});
-}
-
 bool AppRoot::mount_main_app() {
-  QQuickStyle::setStyle(QStringLiteral("Material"));
   engine_ = std::make_unique<QQmlEngine>();
-  engine_->addImportPath(QStringLiteral("qrc:/"));
-  engine_->setUiLanguage(localisation_->current_code());
-  expose_to_screens();
-  connect(localisation_.get(), &locale::Localisation::changed, engine_.get(), [this] {
-    QLocale::setDefault(QLocale(localisation_->current_code()));
-    engine_->setUiLanguage(localisation_->current_code());
-    engine_->retranslate();
-  });
+  prepare_screen_engine(
+      *engine_,
+      {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),
+       storage_.get(), capabilities_.get(), orvale_.get(), language_switch_.get(), screens_.get()},
+      *engine_);
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());

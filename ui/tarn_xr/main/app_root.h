@@ -61,7 +61,6 @@ class AppRoot : public QObject, public AppInstance {
   void init_common_services();
   void create_singletons();
   bool mount_main_app();
-  void expose_to_screens();
   void on_window_close();
   void save_screenshot_when_asked();
 
@@ -90,8 +89,6 @@ class AppRoot : public QObject, public AppInstance {
   std::unique_ptr<Capabilities> capabilities_;
   std::unique_ptr<LanguageSwitch> language_switch_;
   std::unique_ptr<Screens> screens_;
-  std::unique_ptr<QObject> log_bridge_;
-  std::unique_ptr<QObject> app_locales_;
 
   // Destroyed first: the screens go before the services they use.
   std::unique_ptr<QQmlEngine> engine_;

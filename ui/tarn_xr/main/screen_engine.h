@@ -1,0 +1,45 @@
+#pragma once
+
+// The QML engine of the screens: its style and import path, the services it sees as the
+// singletons of "TarnXR.Services", and the retranslation when the language changes.
+
+#include <QObject>
+#include <QQmlEngine>
+
+namespace tarn::common {
+class AppRouter;
+class AppService;
+class Ui;
+}  // namespace tarn::common
+
+namespace tarn::locale {
+class Localisation;
+}
+
+namespace tarn::app {
+
+class Capabilities;
+class FileService;
+class LanguageSwitch;
+class OrvaleService;
+class Screens;
+class StorageService;
+
+struct ScreenServices {
+  common::AppRouter* router = nullptr;
+  common::Ui* ui = nullptr;
+  locale::Localisation* localisation = nullptr;
+  common::AppService* app_service = nullptr;
+  FileService* files = nullptr;
+  StorageService* storage = nullptr;
+  Capabilities* capabilities = nullptr;
+  OrvaleService* orvale = nullptr;
+  LanguageSwitch* language_switch = nullptr;
+  Screens* screens = nullptr;
+};
+
+// Sets the engine up for the screens. The log and language-list helpers the screens use are
+// created as children of `owner`.
+void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, QObject& owner);
+
+}  // namespace tarn::app
