@@ -1,0 +1,151 @@
+#include "rayneo/protocol.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "ar_drivers/text.h"
+
+namespace ar_drivers::rayneo {
+namespace {
+
+constexpr std::uint8_t kReportMarker = 0x99;
+constexpr std::uint8_t kCommandMarker = 0x66;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+namespace kind {
+constexpr std::uint8_t kImu = 0x65;
+constexpr std::uint8_t kProximityFar = 0x41;
+constexpr std::uint8_t kProximityNear = 0x42;
+constexpr std::uint8_t kEventOrInformation = 0xC8;
+}  // namespace kind
+
+constexpr std::uint8_t kEventMarkers[] = {0x01, 0x02, 0x09, 0x41, 0x42, 0x49, 0x51, 0x52, 0x59};
+
+constexpr std::size_t kSerialOffset = 9, kSerialSize = 12;
+constexpr std::size_t kStereoFlagOffset = 43;
+constexpr std::size_t kModelOffset = 21;
+
+constexpr std::pair<std::uint8_t, std::uint8_t> kModelCodes[] = {
+    {0x21, 1}, {0x22, 2}, {0x23, 2}, {0x24, 3},  {0x29, 4},  {0x30, 5},  {0x31, 6},  {0x34, 7},
+    {0x38, 7}, {0x35, 8}, {0x36, 9}, {0x37, 10}, {0x39, 11}, {0x3A, 12}, {0x40, 13}, {0x41, 14}};
+
+constexpr std::pair<std::uint16_t, std::uint8_t> kVendorModels[] = {{0x1BBB, 0}, {0x3941, 13}};
+
+float f32_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    bits |= std::uint32_t{bytes[offset + i]} << (8 * i);
+  return std::bit_cast<float>(bits);
+}
+
+std::optional<DeviceEvent> device_event(std::uint8_t code) {
+  switch (code) {
+    case 0x49:
+    case 0x59:
+      return glasses_event::Key{0};
+    case 0x51:
+      return glasses_event::Key{1};
+    case 0x52:
+      return glasses_event::Key{2};
+    case 0x09:
+      return glasses_event::Key{3};
+    case 0x41:
+      return glasses_event::ProximityFar{};
+    case 0x42:
+      return glasses_event::ProximityNear{};
+    default:
+      return std::nullopt;
+  }
+}
+
+bool is_blank_or_control(unsigned char c) {
+  return c <= 0x20 || c == 0x7F;
+}
+
+}  // namespace
+
+Command command(std::uint8_t code, std::uint8_t argument) {
+  return {0x00, kCommandMarker, code, argument};
+}
+
+std::optional<InputReport> decode_report(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kReportSize || bytes[0] != kReportMarker) return std::nullopt;
+  switch (bytes[1]) {
+    case kind::kImu:
+      return ImuReport{{f32_at(bytes, 4), f32_at(bytes, 8), f32_at(bytes, 12)},
+                       {f32_at(bytes, 16), f32_at(bytes, 20), f32_at(bytes, 24)},
+                       {f32_at(bytes, 32), f32_at(bytes, 36), f32_at(bytes, 52)}};
+    case kind::kProximityFar:
+      return DeviceEvent(glasses_event::ProximityFar{});
+    case kind::kProximityNear:
+      return DeviceEvent(glasses_event::ProximityNear{});
+    case kind::kEventOrInformation:
+      if (std::ranges::find(kEventMarkers, bytes[8]) != std::end(kEventMarkers)) {
+        auto event = device_event(bytes[4]);
+        if (!event) return std::nullopt;
+        return std::move(*event);
+      } else {
+        InformationRecord record{};
+        std::copy_n(bytes.begin(), kReportSize, record.begin());
+        return record;
+      }
+    default:
+      return std::nullopt;
+  }
+}
+
+glasses_event::ImuWithMagnetometer imu_event(const ImuReport& report, std::uint8_t model,
+                                             std::uint64_t timestamp_us) {
+  const auto& a = report.accelerometer;
+  const auto& m = report.magnetometer;
+  std::array<float, 3> g = report.gyroscope;
+  for (float& rate : g)
+    rate *= kRadiansPerDegree;
+  ImuSample sample{.timestamp_us = timestamp_us};
+  if (model == kGtMax) {
+    sample.accelerometer = {a[1], a[2], a[0]};
+    sample.gyroscope = {g[1], g[2], g[0]};
+    sample.magnetometer = {m[1], m[2], m[0]};
+  } else {
+    sample.accelerometer = {-a[0], a[2], a[1]};
+    sample.gyroscope = {-g[0], g[2], g[1]};
+    sample.magnetometer = {-m[0], m[2], m[1]};
+  }
+  return {sample};
+}
+
+std::string serial_number(const InformationRecord& record) {
+  const std::string text = utf8_lossy(std::span(record).subspan(kSerialOffset, kSerialSize));
+  const auto begin = std::ranges::find_if_not(text, is_blank_or_control);
+  const auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin),
+                                    is_blank_or_control)
+                       .base();
+  std::string kept(begin, end);
+  if (kept.empty()) return "-";
+  return kept;
+}
+
+bool is_stereo(const InformationRecord& record) {
+  return record[kStereoFlagOffset] != 0;
+}
+
+std::optional<std::uint8_t> model_from_information(const InformationRecord& record) {
+  for (const auto& [code, model] : kModelCodes) {
+    if (record[kModelOffset] == code) return model;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::pair<DeviceInfo, std::uint8_t>> list_rayneo_candidates(
+    std::span<const DeviceInfo> devices) {
+  std::vector<std::pair<DeviceInfo, std::uint8_t>> candidates;
+  for (const DeviceInfo& info : devices) {
+    if (info.product_id != kProductId) continue;
+    for (const auto& [vendor, model] : kVendorModels) {
+      if (info.vendor_id == vendor) candidates.emplace_back(info, model);
+    }
+  }
+  return candidates;
+}
+
+}  // namespace ar_drivers::rayneo
