@@ -140,6 +140,27 @@ void BM_FrameWithSpawnAndDespawn(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithSpawnAndDespawn)->Unit(benchmark::kMicrosecond);
 
+// The scene layer: 1,000 meshes under 100 parents, transforms propagated, bounds and frustum
+// visibility for one camera, each frame.
+void BM_SceneFrame(benchmark::State& state) {
+  App app;
+  app.add_plugins(ScenePlugins{});
+  app.world().resource_mut<TimeUpdate>().manual_step = std::chrono::milliseconds(16);
+  World& world = app.world();
+  const Handle<Mesh> quad = world.resource_mut<Assets<Mesh>>().add(Mesh::rectangle(1, 1));
+  world.spawn(Camera{}, Camera3d{}, Projection{}, Transform::from_xyz(0, 0, 50));
+  for (int group = 0; group < 100; ++group) {
+    const Entity parent = world.spawn(Transform::from_xyz(float(group % 10) * 3, 0, 0));
+    for (int i = 0; i < 10; ++i) {
+      world.set_parent(world.spawn(Mesh3d{quad}, Transform::from_xyz(0, float(i), 0)), parent);
+    }
+  }
+  app.update();
+  for (auto _ : state)
+    app.update();
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/hierarchy.h"
+
 namespace engine {
 
 void ObserverRegistry::add(TypeId event, Entity target, SystemBox observer) {
@@ -23,7 +25,7 @@ void ObserverRegistry::remove_target(Entity target) {
   if (depth_ == 0) compact();
 }
 
-void ObserverRegistry::run(World& world, const TriggerContext& trigger) {
+void ObserverRegistry::run(World& world, const TriggerContext& trigger, bool propagate) {
   if (trigger.event_type >= by_event_.size()) return;
   if (depth_ >= kMaxDepth) {
     world.report(
@@ -36,10 +38,22 @@ void ObserverRegistry::run(World& world, const TriggerContext& trigger) {
   // count is taken first, and entries are reached by index because the lists may grow.
   const TypeId type = trigger.event_type;
   const std::size_t count = by_event_[type].size();
-  if (trigger.target != Entity{}) {
+  auto run_observers_of = [&](Entity target) {
+    TriggerContext aimed = trigger;
+    aimed.target = target;
     for (std::size_t i = 0; i < count; ++i) {
-      if (by_event_[type][i]->target == trigger.target)
-        run_entry(world, *by_event_[type][i], trigger);
+      if (by_event_[type][i]->target == target) run_entry(world, *by_event_[type][i], aimed);
+    }
+  };
+  if (trigger.target != Entity{}) {
+    // Observers may change the hierarchy: each parent is looked up after the level below ran.
+    Entity current = trigger.target;
+    run_observers_of(current);
+    while (propagate) {
+      const Parent* parent = world.get<Parent>(current);
+      if (!parent) break;
+      current = parent->get();
+      run_observers_of(current);
     }
   }
   for (std::size_t i = 0; i < count; ++i) {

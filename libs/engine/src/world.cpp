@@ -43,8 +43,8 @@ void World::update_messages() {
 }
 
 void World::trigger_erased(TypeId event_type, std::string_view event_name, const void* event,
-                           Entity target) {
-  observers_->run(*this, TriggerContext{event_type, event_name, event, target});
+                           Entity target, bool propagate) {
+  observers_->run(*this, TriggerContext{event_type, event_name, event, target}, propagate);
 }
 
 void World::report(FailureKind kind, std::string_view name, const Error& error) const {

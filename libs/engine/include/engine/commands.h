@@ -117,6 +117,14 @@ class Commands {
     });
   }
 
+  template <class E>
+  void trigger_propagating(E event, Entity target) {
+    push("trigger", [event = std::move(event), target](World& world) {
+      world.trigger_propagating(event, target);
+      return Result<>{};
+    });
+  }
+
   // Any change to the world: `run(World&)` returns void or Result<>.
   template <class F>
   void queue(F run) {

@@ -5,7 +5,9 @@
 // applied; each observer's own commands are applied right after it returns, so a trigger fired
 // by an observer runs next, depth first, and a chain of triggers finishes in the frame it began.
 // Observers of one entity (`commands.entity(e).observe(fn<on_click>)`) run for triggers aimed
-// at it, before the global observers of E, and are dropped with the entity.
+// at it, before the global observers of E, and are dropped with the entity. A propagating
+// trigger (pointer events) also reaches the observers of the target's ancestors; `target()` is
+// then the entity observed.
 
 #include <memory>
 #include <string_view>
@@ -62,7 +64,8 @@ class ObserverRegistry {
   // `target` is a default Entity for a global observer. The observer must be initialised.
   void add(TypeId event, Entity target, SystemBox observer);
   void remove_target(Entity target);
-  void run(World& world, const TriggerContext& trigger);
+  // With `propagate`, the observers of the target's ancestors run after its own.
+  void run(World& world, const TriggerContext& trigger, bool propagate = false);
 
  private:
   struct Entry {

@@ -232,12 +232,18 @@ class World {
   // Runs the observers of E now, each followed by its own commands, depth first.
   template <class E>
   void trigger(const E& event) {
-    trigger_erased(type_id<E>(), type_name<E>(), &event, Entity{});
+    trigger_erased(type_id<E>(), type_name<E>(), &event, Entity{}, false);
   }
   // Runs the observers of `target`, then the global observers of E.
   template <class E>
   void trigger_targets(const E& event, Entity target) {
-    trigger_erased(type_id<E>(), type_name<E>(), &event, target);
+    trigger_erased(type_id<E>(), type_name<E>(), &event, target, false);
+  }
+  // Like trigger_targets, and also the observers of each ancestor of `target`, nearest first
+  // (before the global ones, which run once).
+  template <class E>
+  void trigger_propagating(const E& event, Entity target) {
+    trigger_erased(type_id<E>(), type_name<E>(), &event, target, true);
   }
   template <class Spec>
   void add_observer(Spec observer);
@@ -297,7 +303,7 @@ class World {
   [[noreturn]] static void missing_resource(std::string_view type);
 
   void trigger_erased(TypeId event_type, std::string_view event_name, const void* event,
-                      Entity target);
+                      Entity target, bool propagate);
   void despawn_one(Entity entity);
   void detach(Entity child, Entity parent);
 

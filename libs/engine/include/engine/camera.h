@@ -1,0 +1,114 @@
+#pragma once
+
+// Cameras: an entity with `Camera`, `Projection` and a transform (plus `Camera3d` for the scene's
+// 3-D cameras) looks along its −Z axis. In PostUpdate (set CameraUpdate) each camera takes the
+// size of its target (a window or an image) and its projection the target's aspect ratio.
+// Projections are right-handed with clip depth −w..w (as glm::perspective makes them).
+
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <variant>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/assets.h"
+#include "engine/color.h"
+#include "engine/image.h"
+#include "engine/query.h"
+#include "engine/ray.h"
+#include "engine/transform.h"
+#include "engine/window.h"
+
+namespace engine {
+
+struct PerspectiveProjection {
+  float fov = std::numbers::pi_v<float> / 4;  // vertical, in radians
+  float aspect_ratio = 1.0f;
+  float near = 0.1f;
+  float far = 1000.0f;
+
+  glm::mat4 clip_from_view() const;
+};
+
+// A projection its owner computes (the XR camera takes the runtime's view angles).
+class CustomProjection {
+ public:
+  virtual ~CustomProjection() = default;
+  virtual glm::mat4 clip_from_view() const = 0;
+  // The target's logical size, when it is known or changed.
+  virtual void update(float width, float height) = 0;
+};
+
+class Projection {
+ public:
+  Projection() = default;
+  Projection(PerspectiveProjection perspective) : kind_(perspective) {}
+  Projection(std::shared_ptr<CustomProjection> custom) : kind_(std::move(custom)) {}
+
+  glm::mat4 clip_from_view() const;
+  void update(float width, float height);
+  // Null for a custom projection.
+  PerspectiveProjection* perspective() { return std::get_if<PerspectiveProjection>(&kind_); }
+  const PerspectiveProjection* perspective() const {
+    return std::get_if<PerspectiveProjection>(&kind_);
+  }
+
+ private:
+  std::variant<PerspectiveProjection, std::shared_ptr<CustomProjection>> kind_;
+};
+
+// The clear colour of cameras that do not choose their own.
+struct ClearColor {
+  Color color = Color::srgba(0.17f, 0.17f, 0.17f);
+};
+
+struct ClearColorConfig {
+  enum class Kind { default_color, none, custom };
+  Kind kind = Kind::default_color;
+  Color color;
+
+  static ClearColorConfig custom(Color color) { return {Kind::custom, color}; }
+  static ClearColorConfig none() { return {Kind::none}; }
+};
+
+struct PrimaryWindowTarget {
+  friend bool operator==(PrimaryWindowTarget, PrimaryWindowTarget) = default;
+};
+// The primary window, a window entity, or an image.
+using RenderTarget = std::variant<PrimaryWindowTarget, Entity, Handle<Image>>;
+
+struct Camera {
+  bool is_active = true;
+  int order = 0;  // a higher order draws later, on top
+  ClearColorConfig clear_color;
+  RenderTarget target;
+  // Filled in PostUpdate from the target.
+  glm::vec2 viewport_size{0.0f};  // logical pixels
+  float scale_factor = 1.0f;
+};
+
+struct Camera3d {};
+
+// The ray through a point of the viewport (logical pixels from its top-left corner), starting on
+// the near plane; empty while the viewport has no size or the projection cannot be inverted.
+std::optional<Ray3d> viewport_to_world(const Camera& camera, const Projection& projection,
+                                       const GlobalTransform& transform, glm::vec2 position);
+// The viewport point of a world point; empty behind the camera or outside the depth range.
+std::optional<glm::vec2> world_to_viewport(const Camera& camera, const Projection& projection,
+                                           const GlobalTransform& transform, glm::vec3 point);
+// World space to clip space.
+glm::mat4 clip_from_world(const Projection& projection, const GlobalTransform& transform);
+
+inline constexpr SystemSet CameraUpdate{"CameraUpdate"};
+
+void update_cameras(Query<Camera&, Projection*> cameras, Query<Entity, const Window&> windows,
+                    Query<Entity, With<PrimaryWindow>> primary,
+                    std::optional<Res<Assets<Image>>> images);
+
+struct CameraPlugin {
+  void build(App& app) const;
+};
+
+}  // namespace engine
