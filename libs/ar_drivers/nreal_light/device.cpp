@@ -1,5 +1,7 @@
 #include "nreal_light/device.h"
 
+#include <algorithm>
+
 #include "ar_drivers/log_target.h"
 #include "ar_drivers/text.h"
 #include "json/json.h"
@@ -188,6 +190,11 @@ DeviceResult<std::unique_ptr<NrealLightDriver>> open_nreal_light(const HidManage
                                                                  Clock clock) {
   const auto backend = hid.backend();
   if (!backend) return std::unexpected(backend.error());
+  const auto listed = (*backend)->device_list();
+  const bool present = std::ranges::any_of(listed, [](const DeviceInfo& info) {
+    return info.vendor_id == kMcuVendorId && info.product_id == kMcuProductId;
+  });
+  if (!present) return std::unexpected(DeviceError::not_found());
   auto mcu = (*backend)->open(kMcuVendorId, kMcuProductId);
   if (!mcu) return std::unexpected(mcu.error());
   auto imu = (*backend)->open(kImuVendorId, kImuProductId);

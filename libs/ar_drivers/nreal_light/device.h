@@ -68,7 +68,7 @@ class NrealLightDriver final : public GlassesDevice {
   ImuBiases biases_;
 };
 
-// Opens both devices by their ids and starts the glasses.
+// Opens both devices by their ids and starts the glasses; NotFound when no MCU device is listed.
 DeviceResult<std::unique_ptr<NrealLightDriver>> open_nreal_light(
     const HidManager& hid, Clock clock = &std::chrono::steady_clock::now);
 

@@ -251,12 +251,17 @@ TEST_F(NrealLightDeviceTest, ABlobWithoutDocumentGivesZeroBiases) {
 TEST_F(NrealLightDeviceTest, DiscoveryOpensBothDevices) {
   const DriverContext context{manager};
   EXPECT_EQ(detect_glasses(ar_driver_utils::device_kind::Nreal{}, {}, context).error(),
-            DeviceError(HidError(HidError::Kind::OpenHidDeviceError)));
+            DeviceError::not_found());
   NrealLightSimulator glasses(hid);
+  glasses.imu().fail_opens();
+  EXPECT_EQ(detect_glasses(ar_driver_utils::device_kind::Nreal{}, {}, context).error(),
+            DeviceError(HidError(HidError::Kind::OpenHidDeviceError)));
+  EXPECT_EQ(glasses.mcu().open_handles(), 0);
+  glasses.imu().fail_opens(false);
   const auto device = detect_glasses(ar_driver_utils::device_kind::Nreal{}, {}, context);
   ASSERT_TRUE(device) << device.error().text();
   EXPECT_EQ((*device)->name(), "Nreal Light");
-  EXPECT_EQ(glasses.mcu().opens(), std::vector{ar_drivers::testing::OpenedBy::Ids});
+  EXPECT_EQ(glasses.mcu().opens(), std::vector(2, ar_drivers::testing::OpenedBy::Ids));
 }
 
 TEST_F(NrealLightDeviceTest, AnUnansweredMcuStartupFailsCreation) {
