@@ -41,6 +41,7 @@ namespace {
 
 constexpr qsizetype kMaxMessage = 64 * 1024;
 constexpr int kWaitMs = 2000;
+constexpr int kLockPollMs = 20;
 const QByteArray kAcknowledge = "ok\n";
 
 // The uid of the process at the other end of a local socket.
@@ -57,12 +58,16 @@ bool same_user(const QLocalSocket& socket) {
   return peer_uid(socket.socketDescriptor()) == getuid();
 }
 
-// An exclusive lock on a file of the private folder, held while it lives.
+// An exclusive lock on a file of the private folder, held while it lives. A start that cannot
+// get it within the wait gives up rather than hang behind a stuck one.
 class StartLock {
  public:
   explicit StartLock(const QString& path)
       : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ >= 0) locked_ = ::flock(fd_, LOCK_EX) == 0;
+    for (int waited = 0; fd_ >= 0 && !locked_ && waited <= kWaitMs; waited += kLockPollMs) {
+      locked_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+      if (!locked_) ::usleep(kLockPollMs * 1000);
+    }
   }
   ~StartLock() {
     if (fd_ >= 0) ::close(fd_);
@@ -165,7 +170,9 @@ std::expected<SingleInstance::Outcome, QString> SingleInstance::claim(
       break;
   }
   StartLock lock(QDir(folder_).filePath(QStringLiteral("start.lock")));
-  if (!lock.locked()) return std::unexpected(QStringLiteral("cannot lock %1").arg(folder_));
+  if (!lock.locked()) {
+    return std::unexpected(QStringLiteral("another start holds %1/start.lock").arg(folder_));
+  }
   switch (deliver({{}, false}, problem)) {
     case Reached::Delivered:
       return Outcome::FoundLate;

@@ -14,16 +14,10 @@
 #include <thread>
 
 #include "runner/single_instance.h"
+#include "test_app.h"
 
 namespace tarn::runner {
 namespace {
-
-void ensure_application() {
-  static int argc = 1;
-  static char name[] = "runner_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
 
 mode_t mode_of(const QString& path) {
   struct stat info {};

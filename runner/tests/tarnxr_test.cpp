@@ -15,21 +15,15 @@
 #include <optional>
 #include <string>
 
+#include "test_app.h"
 #include "x_display.h"
 
 namespace {
 
-void ensure_application() {
-  static int argc = 1;
-  static char name[] = "tarnxr_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
 class TarnxrTest : public ::testing::Test {
  protected:
   TarnxrTest() {
-    ensure_application();
+    tarn::runner::ensure_application();
     QDir(home.path()).mkpath("run");
     QFile::setPermissions(home.filePath("run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
