@@ -37,14 +37,14 @@ DeviceError serialization_failed() {
 }
 
 // One acknowledged command of the XBX start-up, the MCU lock held by the caller.
-DeviceResult<void> send_xbx_mcu_command(HidDevice& mcu, std::uint16_t command,
+DeviceResult<void> send_xbx_mcu_command(McuLink& mcu, std::uint16_t command,
                                         std::span<const std::uint8_t> payload) {
   const auto packet = mcu_command(command, payload);
   if (!packet) return std::unexpected(serialization_failed());
   if (auto written = mcu.write(*packet); !written) return std::unexpected(written.error());
   for (int attempt = 0; attempt < kXbxAckAttempts; ++attempt) {
     std::array<std::uint8_t, kPacketSize> buffer{};
-    const auto read = mcu.read_timeout(buffer, kXbxAckTimeoutMs);
+    const auto read = mcu.read(buffer, kXbxAckTimeoutMs);
     if (!read) return std::unexpected(read.error());
     if (*read > 0 && buffer[0] == 0xFD) return {};
   }
@@ -116,7 +116,7 @@ DeviceResult<std::vector<std::uint8_t>> XrealAirDriver::send_mcu_command(
   if (!packet) return std::unexpected(serialization_failed());
   {
     std::lock_guard lock(mcu_->mutex);
-    if (auto written = mcu_->device->write(*packet); !written) {
+    if (auto written = mcu_->write(*packet); !written) {
       return std::unexpected(written.error());
     }
   }
@@ -125,7 +125,7 @@ DeviceResult<std::vector<std::uint8_t>> XrealAirDriver::send_mcu_command(
     HidResult<std::size_t> read;
     {
       std::lock_guard lock(mcu_->mutex);
-      read = mcu_->device->read_timeout(buffer, kMcuReplyTimeoutMs);
+      read = mcu_->read(buffer, kMcuReplyTimeoutMs);
     }
     if (!read) return std::unexpected(read.error());
     if (*read == 0) return std::unexpected(DeviceError::packet_timeout());
@@ -142,14 +142,13 @@ DeviceResult<void> XrealAirDriver::run_xbx_startup() {
   if (!mcu_) return std::unexpected(DeviceError::not_supported());
   {
     std::lock_guard lock(mcu_->mutex);
-    HidDevice& mcu = *mcu_->device;
-    drain(mcu);
+    mcu_->drain(false);
     for (const StartupCommand& step : xbx_startup_commands()) {
-      if (auto sent = send_xbx_mcu_command(mcu, step.command, step.payload); !sent) return sent;
+      if (auto sent = send_xbx_mcu_command(*mcu_, step.command, step.payload); !sent) return sent;
     }
     for (int i = 0; i < 2; ++i) {
       const auto now = time_sync_payload(std::chrono::system_clock::now());
-      if (auto sent = send_xbx_mcu_command(mcu, mcu_id::kTimeSync, now); !sent) return sent;
+      if (auto sent = send_xbx_mcu_command(*mcu_, mcu_id::kTimeSync, now); !sent) return sent;
     }
   }
   keep_alive_.emplace(mcu_);

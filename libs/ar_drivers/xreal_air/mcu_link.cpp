@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,29 @@ namespace ar_drivers::xreal_air {
 namespace {
 
 constexpr int kMaxDrainedReports = 256;
+constexpr std::size_t kMaxKeptReplies = 64;
 
 }  // namespace
 
-void drain(HidDevice& device) {
+HidResult<std::size_t> McuLink::read(std::span<std::uint8_t> buffer, std::int32_t timeout_ms) {
+  if (kept_replies_.empty()) return device_->read_timeout(buffer, timeout_ms);
+  const std::vector<std::uint8_t> reply = std::move(kept_replies_.front());
+  kept_replies_.pop_front();
+  const std::size_t n = std::min(reply.size(), buffer.size());
+  std::copy_n(reply.begin(), n, buffer.begin());
+  return n;
+}
+
+void McuLink::drain(bool keep_replies) {
   for (int i = 0; i < kMaxDrainedReports; ++i) {
     std::array<std::uint8_t, kPacketSize> buffer{};
-    const auto read = device.read_timeout(buffer, 0);
+    const auto read = device_->read_timeout(buffer, 0);
     if (!read || *read == 0) return;
+    const auto report = std::span(buffer).first(*read);
+    const auto reply = mcu_reply(report);
+    if (!keep_replies || !reply || reply->command == mcu_id::kTimeSync) continue;
+    kept_replies_.emplace_back(report.begin(), report.end());
+    if (kept_replies_.size() > kMaxKeptReplies) kept_replies_.pop_front();
   }
 }
 
@@ -41,9 +57,9 @@ void KeepAlive::run(std::stop_token stop) {
       const auto payload = time_sync_payload(std::chrono::system_clock::now());
       // The packet always fits; a failed write is tried again next period.
       if (const auto packet = mcu_command(mcu_id::kTimeSync, payload)) {
-        (void)link_->device->write(*packet);
+        (void)link_->write(*packet);
       }
-      drain(*link_->device);
+      link_->drain(true);
     }
     std::unique_lock lock(sleep_mutex_);
     wake_.wait_for(lock, stop, kKeepAlivePeriod, [] { return false; });

@@ -5,10 +5,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "ar_drivers/hid.h"
 
@@ -16,15 +20,28 @@ namespace ar_drivers::xreal_air {
 
 // The driver takes the mutex for each single write or read, the XBX start-up for its whole
 // sequence, the keep-alive for one write and its drain.
-struct McuLink {
-  explicit McuLink(std::unique_ptr<HidDevice> device) : device(std::move(device)) {}
-  std::mutex mutex;
-  const std::unique_ptr<HidDevice> device;
-};
+class McuLink {
+ public:
+  explicit McuLink(std::unique_ptr<HidDevice> device) : device_(std::move(device)) {}
 
-// Reads and drops what the interface holds now, until a read gives nothing or fails; a device
-// that never stops sending is left after a bounded number of reports.
-void drain(HidDevice& device);
+  std::mutex mutex;
+
+  // The calls below expect the mutex held.
+  HidResult<std::size_t> write(std::span<const std::uint8_t> report) {
+    return device_->write(report);
+  }
+  // A reply kept by a drain first, else a read of the interface.
+  HidResult<std::size_t> read(std::span<std::uint8_t> buffer, std::int32_t timeout_ms);
+  // Reads what the interface holds now, until a read gives nothing or fails (or a bounded number
+  // of reports from glasses that never stop). With `keep_replies`, replies to commands other than
+  // the time synchronisation are kept for the driver's reads, so a keep-alive that drains while a
+  // command waits takes nothing from it; everything else is dropped.
+  void drain(bool keep_replies);
+
+ private:
+  const std::unique_ptr<HidDevice> device_;
+  std::deque<std::vector<std::uint8_t>> kept_replies_;
+};
 
 inline constexpr std::chrono::milliseconds kKeepAlivePeriod{100};
 

@@ -334,6 +334,37 @@ TEST_F(XrealAirDeviceTest, KeepAliveEveryHundredMillisecondsUntilDropped) {
   EXPECT_EQ(glasses.imu().open_handles(), 0);
 }
 
+TEST_F(XrealAirDeviceTest, AReplyTheKeepAliveDrainsStillAnswersItsCommand) {
+  XrealAirSimulator glasses(hid, {.product_id = kXbxA01, .with_mcu = false});
+  auto& mcu = hid.add(ar_drivers::testing::hid_info(kVendorId, kXbxA01, 0));
+  mcu.respond({0x00, 0xFD}, {testing::mcu_reply(0x99, {})});  // acknowledges, answers nothing
+  auto driver = open();
+  ASSERT_TRUE(driver);
+  // A late answer to a display-mode read arrives; the keep-alive's next drain finds it.
+  const std::uint8_t stereo[] = {3, 0, 0, 0, 0};
+  const auto keep_alives = [&] {
+    return std::ranges::count_if(mcu.writes(),
+                                 [](const Report& w) { return w[1 + 15] == mcu_id::kTimeSync; });
+  };
+  mcu.push_report(testing::mcu_reply(mcu_id::kReadDisplayMode, stereo));
+  const auto seen = keep_alives();
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (keep_alives() < seen + 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(mcu.pending_reports(), 0u);
+  EXPECT_EQ(driver->read_setting(GlassSettingKind::DisplayMode),
+            GlassSetting(common_kvo::glass_setting::DisplayMode{DisplayMode::Stereo}));
+}
+
+TEST_F(XrealAirDeviceTest, ASerialNumberThatCannotBeReadIsAWarning) {
+  XrealAirSimulator glasses(hid, {.with_mcu = false});
+  hid.add(ar_drivers::testing::hid_info(kVendorId, 0x0424, 4));  // answers nothing
+  const auto driver = open();
+  ASSERT_TRUE(driver);
+  EXPECT_EQ(log.texts("ar_drivers::xreal_air"),
+            std::vector<std::string>{"XrealAir: failed to read serial number: Packet timeout"});
+}
+
 TEST_F(XrealAirDeviceTest, XbxGlassesNeedTheirMcu) {
   XrealAirSimulator glasses(hid, {.product_id = kXbxA01, .with_mcu = false});
   EXPECT_EQ(open_xreal_air(manager).error(), DeviceError::not_found());
