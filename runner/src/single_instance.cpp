@@ -41,6 +41,8 @@ namespace {
 
 constexpr qsizetype kMaxMessage = 64 * 1024;
 constexpr int kWaitMs = 2000;
+// A first instance that is still starting answers once its event loop runs.
+constexpr int kAnswerWaitMs = 15000;
 constexpr int kLockPollMs = 20;
 const QByteArray kAcknowledge = "ok\n";
 
@@ -103,10 +105,13 @@ std::expected<QString, QString> checked_folder(const QString& folder) {
 }  // namespace
 
 std::expected<QString, QString> private_folder() {
+  QString fallback = QStringLiteral("/tmp/tarnxr-%1").arg(getuid());
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  QString folder = runtime.isEmpty() ? QStringLiteral("/tmp/tarnxr-%1").arg(getuid())
-                                     : QDir(runtime).filePath(QStringLiteral("tarnxr"));
-  return checked_folder(folder);
+  if (runtime.isEmpty()) return checked_folder(fallback);
+  // A runtime folder that is not usable (another user's, after a change of user) leaves the
+  // fallback.
+  auto folder = checked_folder(QDir(runtime).filePath(QStringLiteral("tarnxr")));
+  return folder ? folder : checked_folder(fallback);
 }
 
 QByteArray encode_second_start(const SecondStart& start) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,9 +70,12 @@ TEST_F(SingleInstanceTest, PrivateFolderIsTheUsersAlone) {
   ASSERT_TRUE(private_folder());
   EXPECT_EQ(mode_of(*folder), 0700u);
 
+  // A link planted where the folder belongs is never used.
   QDir(*folder).removeRecursively();
   QFile::link(QDir::tempPath(), *folder);
-  EXPECT_FALSE(private_folder());
+  auto refused = private_folder();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(*refused, QStringLiteral("/tmp/tarnxr-%1").arg(getuid()));
 }
 
 TEST_F(SingleInstanceTest, MessageRoundTripsAndBadOnesAreRefused) {
