@@ -6,28 +6,17 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QStringDecoder>
 
 #include <cstdio>
 #include <memory>
 
 #include "app/host.h"
 #include "runner/app_library.h"
+#include "runner/arguments.h"
 #include "runner/single_instance.h"
 #include "runner/window_geometry.h"
 
 namespace {
-
-// The arguments after the program name as UTF-8; one that is not valid UTF-8 becomes empty.
-QStringList command_line_args(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString argument = decoder(QByteArrayView(argv[i]));
-    arguments.append(decoder.hasError() ? QString() : argument);
-  }
-  return arguments;
-}
 
 void fail(const char* what, const QString& why) {
   std::fprintf(stderr, "tarnxr: %s: %s\n", what, why.toLocal8Bit().constData());
@@ -43,7 +32,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QStringLiteral(TARNXR_VERSION));
   // The UI code decides when the program ends (it destroys the window).
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QStringList arguments = command_line_args(argc, argv);
+  QStringList arguments = tarn::runner::command_line_args(argc, argv);
 
   auto folder = tarn::runner::private_folder();
   if (!folder) {
