@@ -96,12 +96,8 @@ struct KitEntryPoints {
   EntryPoint<kit_signature::Query> shutdown{"xr_device_provider_shutdown"};
   EntryPoint<kit_signature::Query> destroy{"xr_device_provider_destroy"};
 
-  template <class Visit>
-  void for_each(Visit&& visit) {
-    std::apply([&](auto&... entry) { (visit(entry), ...); }, as_tuple());
-  }
-
  private:
+  // Every entry point, in the order above.
   auto as_tuple() {
     return std::tie(get_gl_pose_carina, reset_pose_carina, reset_origin_carina, native_get_mode,
                     get_brightness_level, get_volume_level, native_get_dof, native_get_display_size,
@@ -109,6 +105,12 @@ struct KitEntryPoints {
                     get_film_mode, set_brightness_level, set_volume_level, native_set_dof,
                     native_set_display_size, native_set_display_distance, set_display_mode,
                     native_set_display_mode, set_film_mode, close_imu, stop, shutdown, destroy);
+  }
+
+ public:
+  template <class Visit>
+  void for_each(Visit&& visit) {
+    std::apply([&](auto&... entry) { (visit(entry), ...); }, as_tuple());
   }
 };
 

@@ -4,7 +4,7 @@ ar_drivers_brand(viture KINDS Viture
   TESTS tests/protocol_test.cpp tests/custom_backend_test.cpp tests/device_test.cpp
         tests/kit_codes_test.cpp tests/kit_backend_test.cpp tests/simulator.cpp
         tests/refused_writes.cpp tests/fake_kit_session.cpp
-  FUZZERS fuzz/protocol_fuzz.cpp)
+  FUZZERS fuzz/protocol_fuzzer.cpp)
 
 # Stand-ins for the maker's kit, each its library file in a folder of its own, as a configured
 # kit folder holds it: one with the kit's entry points and a callback thread, one without any.
