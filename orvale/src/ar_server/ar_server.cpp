@@ -1,0 +1,74 @@
+#include "ar_server/ar_server.h"
+
+#include "ar_bridge/ar_bridge.h"
+#include "ar_drivers/discovery.h"
+#include "ar_drivers/log_target.h"
+#include "ar_server/server_logging.h"
+#include "common_kvo/storage_manager.h"
+#include "orvale/print_line.h"
+#include "plugins/shutdown/shutdown_plugin.h"
+
+namespace orvale::ar_server {
+namespace {
+
+spdlog::logger& server_log() {
+  static spdlog::logger& log = ar_drivers::log_target("orvale::ar_server");
+  return log;
+}
+
+// The plugin that turns the head pose into the sub-command's output, built from the
+// sub-command's data; none for osd-controls.
+struct CommandPlugin {
+  std::optional<PluginStep> operator()(const server_command::OsdControls&) const { return {}; }
+  std::optional<PluginStep> operator()(const server_command::Mouse&) const {
+    return not_built_yet("ServerMouseHandler");
+  }
+  std::optional<PluginStep> operator()(const server_command::Udp&) const {
+    return not_built_yet("ServerUdpHandler");
+  }
+  std::optional<PluginStep> operator()(const server_command::WebSocket&) const {
+    return not_built_yet("ServerWebSocketHandler");
+  }
+  std::optional<PluginStep> operator()(const server_command::Monado&) const {
+    return not_built_yet("ServerMonado");
+  }
+};
+
+}  // namespace
+
+std::vector<PluginStep> server_plugin_steps(const OrvaleArgs& args, const ServerCommand& command) {
+  std::vector<PluginStep> steps;
+  steps.push_back(not_built_yet("ResourceRegisterPlugin"));
+  steps.push_back(not_built_yet("UiConnectorPlugin"));
+  steps.push_back(not_built_yet("ServerGlassesManager"));
+  steps.push_back(plugin_step(plugins::shutdown::ShutdownPlugin{}));
+  if (auto step = std::visit(CommandPlugin{}, static_cast<const ServerCommand::variant&>(command)))
+    steps.push_back(std::move(*step));
+  // Commands from standard input, unless the UI host drives the engine.
+  if (!args.connect_ui) steps.push_back(not_built_yet("CliCommandHandlerPlugin"));
+  return steps;
+}
+
+engine::AppExit run_ar_server(const OrvaleArgs& args, const ServerCommand& command,
+                              std::optional<ArDeviceType> kind,
+                              std::optional<GlassesConfig> config) {
+  set_up_server_logging();
+  if (kind && std::holds_alternative<ar_driver_utils::device_kind::Remote>(*kind)) {
+    server_log().info("Running ArServer: Remote");
+  } else if (ar_drivers::list_connected_glasses().empty()) {
+    print_line("No glasses connected");
+    return engine::AppExit::success();
+  }
+  ar_bridge::ArBridge bridge = ar_bridge::start_ar_bridge(
+      std::move(config), kind, common_kvo::base_storage_directory(), imu_filter_from_args(args));
+  server_log().info("Running ArServer: {}", json::debug_text(command));
+
+  // The headless runner repeats the frames without a pause until an exit.
+  engine::App app;
+  app.insert_resource(std::move(bridge));
+  app.insert_resource(args);
+  add_plugin_steps(app, server_plugin_steps(args, command));
+  return app.run();
+}
+
+}  // namespace orvale::ar_server

@@ -1,0 +1,100 @@
+#include "orvale/orvale_app.h"
+
+#include "ar_bridge/ar_bridge.h"
+#include "common_kvo/storage_manager.h"
+#include "data/clear_color.h"
+#include "orvale/graphics_settings.h"
+#include "orvale/print_line.h"
+#include "orvale/windowed_runner.h"
+#include "plugins/shutdown/shutdown_plugin.h"
+
+namespace orvale {
+
+std::optional<ArDeviceType> settle_device_kind(std::optional<ArDeviceType> from_command_line,
+                                               common_kvo::CliArgs& cli) {
+  std::optional<ArDeviceType> kind = from_command_line ? from_command_line : cli.ar_device;
+  if (!cli.ar_device) cli.ar_device = kind;
+  return kind;
+}
+
+bool is_openxr(const std::optional<ArDeviceType>& kind) {
+  return kind && std::holds_alternative<ar_driver_utils::device_kind::OpenXR>(*kind);
+}
+
+std::vector<PluginStep> xr_plugin_steps() {
+  std::vector<PluginStep> steps;
+  for (const char* name :
+       {"XrSessionPlugin", "OxrInitPlugin", "OxrEventsPlugin", "OxrReferenceSpacePlugin",
+        "OxrRenderPlugin", "HandTrackingPlugin", "XrCameraPlugin", "OxrActionAttachingPlugin",
+        "OxrActionBindingPlugin", "OxrActionSyncingPlugin", "OxrOverlayPlugin", "OxrSpatialPlugin",
+        "OxrSpacePatchingPlugin"}) {
+    steps.push_back(not_built_yet(name));
+  }
+  // Then OxrSessionConfig with the blend modes alpha blend, additive, opaque.
+  steps.push_back(not_built_yet("OxrSessionConfig"));
+  return steps;
+}
+
+std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr) {
+  std::vector<PluginStep> steps;
+  steps.push_back(not_built_yet("MeshPickingPlugin"));
+  steps.push_back(not_built_yet("ResourceRegisterPlugin"));
+  steps.push_back(not_built_yet("DiagonsticManagerPlugin"));
+  steps.push_back(not_built_yet("SetupPlugin"));
+  steps.push_back(not_built_yet("UiConnectorPlugin"));
+  steps.push_back(not_built_yet("RenderingWindowManagerPlugin"));  // holding a copy of CliArgs
+  steps.push_back(not_built_yet("InputControllerPlugin"));
+  steps.push_back(not_built_yet("GlassesManagerPlugin"));
+  steps.push_back(not_built_yet("RecenterPlugin"));
+  steps.push_back(not_built_yet("PopupPlugin"));
+  steps.push_back(not_built_yet("GpuPanelMaterialPlugin"));
+  steps.push_back(not_built_yet("GpuCapturePlugin"));
+  steps.push_back(not_built_yet("HotkeyPlugin"));
+  steps.push_back(not_built_yet(openxr ? "OpenXrControllerPlugin" : "ControllerUiPlugin"));
+  if (args.show_debug_grid) {
+    // With the start-up system show_infinite_grid, which spawns one grid entity.
+    steps.push_back(not_built_yet("InfiniteGridPlugin"));
+  }
+  if (args.passthrough_mode || args.hand_tracking) {
+    steps.push_back(not_built_yet("PassthroughPlugin"));
+  }
+  if (args.hand_tracking) {
+    steps.push_back(not_built_yet("PassthroughHandTrackingPlugin"));
+    steps.push_back(not_built_yet("HandGesturePlugin"));
+  }
+  steps.push_back(plugin_step(plugins::shutdown::ShutdownPlugin{}));
+  return steps;
+}
+
+engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
+                                 std::optional<GlassesConfig> config) {
+  common_kvo::CliArgs cli =
+      common_kvo::parse_cli_args_json(args.json).value_or(common_kvo::CliArgs{});
+  kind = settle_device_kind(std::move(kind), cli);
+  const bool openxr = is_openxr(kind);
+
+  engine::App app;
+  // The game engine has no default plugin set yet (windowing, input, rendering, assets from any
+  // path, no window opened by the window plugin): the windowed runner opens the window and draws.
+  const GraphicsSettings graphics = graphics_settings_from_args(args);
+  for (const std::string& line : graphics_settings_lines(graphics))
+    print_line(line);
+
+  if (openxr || cli.use_native_3dof) {
+    app.insert_resource(ar_bridge::idle_ar_bridge());
+  } else {
+    app.insert_resource(ar_bridge::start_ar_bridge(
+        std::move(config), kind, common_kvo::base_storage_directory(), imu_filter_from_args(args)));
+  }
+  app.insert_resource(cli);
+  app.insert_resource(args);
+  if (openxr) add_plugin_steps(app, xr_plugin_steps());
+  // Transparent black: what no panel covers stays dark and see-through in the glasses.
+  app.insert_resource(data::ClearColor{});
+  add_plugin_steps(app, orvale_plugin_steps(args, openxr));
+
+  app.set_runner(WindowedRunner{graphics});
+  return app.run();
+}
+
+}  // namespace orvale

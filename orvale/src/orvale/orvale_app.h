@@ -1,0 +1,33 @@
+#pragma once
+
+// The windowed application: the one that shows the display panels in the glasses.
+
+#include <optional>
+#include <vector>
+
+#include "common_kvo/cli_args.h"
+#include "engine/app.h"
+#include "orvale/device_options.h"
+#include "orvale/orvale_args.h"
+#include "orvale/plugin_steps.h"
+
+namespace orvale {
+
+// The engine's device kind: the command line's, else the start-up record's. A record without a
+// kind takes the engine's; a record with another kind keeps its own.
+std::optional<ArDeviceType> settle_device_kind(std::optional<ArDeviceType> from_command_line,
+                                               common_kvo::CliArgs& cli);
+
+bool is_openxr(const std::optional<ArDeviceType>& kind);
+
+// The XR runtime's plugins, which extend the game engine's default set for OpenXR.
+std::vector<PluginStep> xr_plugin_steps();
+
+// The engine's own plugins, in the order they are added.
+std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr);
+
+// Builds the application and runs it until it ends.
+engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
+                                 std::optional<GlassesConfig> config);
+
+}  // namespace orvale

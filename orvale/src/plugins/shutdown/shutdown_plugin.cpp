@@ -1,0 +1,47 @@
+#include "plugins/shutdown/shutdown_plugin.h"
+
+#include <chrono>
+#include <thread>
+
+#include "ar_drivers/log_target.h"
+#include "console/console_signal_handler.h"
+#include "engine/schedule.h"
+#include "plugins/shutdown/exit_flags.h"
+
+namespace orvale::plugins::shutdown {
+
+using namespace std::chrono_literals;
+
+spdlog::logger& shutdown_log() {
+  static spdlog::logger& log = ar_drivers::log_target("orvale::plugins::shutdown");
+  return log;
+}
+
+void ShutdownPlugin::build(engine::App& app) const {
+  // Only the first build of the process installs the callback; should installing fail, the
+  // signals keep their usual effect.
+  (void)console::install_console_handler([] { exit_requested().store(true); });
+  app.add_systems(engine::Update, engine::fn<request_app_exit_on_signal>)
+      .add_systems(engine::PostUpdate, engine::fn<prepare_app_exit>);
+}
+
+void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits) {
+  if (!exit_requested().exchange(false)) return;
+  shutdown_log().info("Exit signal received; requesting AppExit");
+  exits.write(engine::AppExit::success());
+}
+
+void prepare_app_exit(engine::MessageReader<engine::AppExit> exits,
+                      std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge) {
+  if (!bridge || exits.is_empty()) return;
+  exits.clear();
+  if (exit_prepared().exchange(true)) return;
+  shutdown_log().info("Preparing orvale for exit");
+  // The display panels, the captures and the passthrough threads stop here, before the bridge,
+  // once their plugins are part of the engine.
+  shutdown_log().info("Shutting down AR bridge");
+  ar_bridge::shutdown_ar_bridge(**bridge);
+  std::this_thread::sleep_for(50ms);
+}
+
+}  // namespace orvale::plugins::shutdown

@@ -1,0 +1,34 @@
+#pragma once
+
+// The orderly end of the engine: a console signal (Ctrl-C, SIGTERM) becomes an application-exit
+// message, and the first exit message of the process, whoever wrote it, releases what the engine
+// holds outside the game engine before the frame loop stops.
+
+#include <optional>
+
+#include <spdlog/logger.h>
+
+#include "ar_bridge/ar_bridge.h"
+#include "engine/app.h"
+#include "engine/messages.h"
+#include "engine/resource.h"
+
+namespace orvale::plugins::shutdown {
+
+struct ShutdownPlugin {
+  void build(engine::App& app) const;
+};
+
+// Update: one exit message when the console signalled since the last frame.
+void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits);
+
+// PostUpdate: on the first exit message of the process, shuts the tracking bridge down (waiting
+// at most 50 ms for its thread) and gives the workers another 50 ms. Does nothing without the
+// bridge.
+void prepare_app_exit(engine::MessageReader<engine::AppExit> exits,
+                      std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge);
+
+// "orvale::plugins::shutdown".
+spdlog::logger& shutdown_log();
+
+}  // namespace orvale::plugins::shutdown

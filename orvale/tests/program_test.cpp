@@ -1,0 +1,147 @@
+// The engine program run as a child: the GPU check, the command line's exits, the server mode
+// without glasses, and a remote pose source ended by Ctrl-C.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "child_process.h"
+
+namespace orvale::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProgram = ORVALE_PROGRAM;
+
+// A settings folder of the test's own, and the logging library's defaults.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::temp_directory_path() /
+            ("orvale-program-test-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(home_);
+    environment_ = {{"XDG_CONFIG_HOME", home_.string()}, {"SPDLOG_LEVEL", std::nullopt}};
+  }
+  void TearDown() override { std::filesystem::remove_all(home_); }
+
+  Finished run(const std::vector<std::string>& arguments, EnvironmentChanges more = {}) {
+    EnvironmentChanges environment = environment_;
+    environment.merge(more);
+    return run_to_end(kProgram, arguments, environment);
+  }
+
+  std::filesystem::path home_;
+  EnvironmentChanges environment_;
+};
+
+// Whether the child has installed a handler for the signal (its caught-signal mask).
+bool catches(pid_t pid, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("SigCgt:")) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signal_number - 1)) & 1;
+  }
+  return false;
+}
+
+// Signals sent before the console handler is installed would end the child at once.
+bool wait_until_caught(const ChildProcess& child, int signal_number) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!catches(child.pid(), signal_number)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+TEST_F(ProgramTest, GpuCheckPrintsOnlyTheAdapterCounts) {
+  const Finished here = run({"--check-gpu"});
+  EXPECT_EQ(here.status, 0);
+  EXPECT_EQ(here.standard_output, "{\"dx12_adapters\":0,\"vulkan_adapters\":1}\n")
+      << "lavapipe is this machine's one Vulkan adapter";
+  EXPECT_EQ(here.standard_error, "");
+
+  const Finished without_vulkan = run({"--check-gpu"}, {{"VK_ICD_FILENAMES", "/nonexistent"}});
+  EXPECT_EQ(without_vulkan.status, 0);
+  EXPECT_EQ(without_vulkan.standard_output, "{\"dx12_adapters\":0,\"vulkan_adapters\":0}\n");
+  EXPECT_EQ(without_vulkan.standard_error, "");
+
+  const Finished with_more = run({"--check-gpu", "--ar-device-type", "xreal", "udp"});
+  EXPECT_EQ(with_more.status, 0);
+  EXPECT_EQ(with_more.standard_output, here.standard_output) << "nothing but the check runs";
+}
+
+TEST_F(ProgramTest, CommandLineExits) {
+  const Finished bad_port = run({"udp", "--port", "70000"});
+  EXPECT_EQ(bad_port.status, 2);
+  EXPECT_EQ(bad_port.standard_output, "");
+  EXPECT_NE(bad_port.standard_error.find("70000"), std::string::npos);
+
+  const Finished help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.standard_output.find("--ar-device-type"), std::string::npos);
+  EXPECT_EQ(help.standard_error, "");
+
+  const Finished version = run({"-V"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.standard_output, "orvale 0.0.1\n");
+}
+
+TEST_F(ProgramTest, ServerModeWithoutGlassesEndsAtOnce) {
+  const Finished xreal = run({"--ar-device-type", "xreal", "udp"});
+  EXPECT_EQ(xreal.status, 0);
+  EXPECT_EQ(xreal.standard_output,
+            "Starting Orvale with AR device type: Some(Xreal)\nNo glasses connected\n");
+
+  const Finished no_kind = run({"osd-controls"});
+  EXPECT_EQ(no_kind.status, 0);
+  EXPECT_EQ(no_kind.standard_output,
+            "Starting Orvale with AR device type: None\nNo glasses connected\n");
+}
+
+TEST_F(ProgramTest, RemoteSourceRunsHeadlessUntilCtrlC) {
+  ChildProcess server(kProgram, {"--ar-device-type", "{\"Remote\":\"127.0.0.1:0\"}", "udp"},
+                      environment_);
+  ASSERT_TRUE(server.wait_for_output(
+      "Running ArServer: Udp { network_config: NetworkConfig { host: \"127.0.0.1\", port: 4242 } }",
+      30s))
+      << server.standard_output() << server.standard_error();
+  ASSERT_TRUE(server.wait_for_output("Local IP address: 127.0.0.1:", 30s))
+      << server.standard_output();
+  ASSERT_TRUE(wait_until_caught(server, SIGINT));
+  EXPECT_FALSE(server.wait_for_exit(300ms)) << "the server keeps running";
+
+  const auto interrupted = std::chrono::steady_clock::now();
+  server.send_signal(SIGINT);
+  const std::optional<int> status = server.wait_for_exit(30s);
+  const auto took = std::chrono::steady_clock::now() - interrupted;
+  ASSERT_EQ(status, 0) << server.standard_output() << server.standard_error();
+  // The bridge ends within its 50 ms, so the exit never reaches the 2 s release wait.
+  EXPECT_LT(took, 1500ms);
+  RecordProperty(
+      "exit_after_ctrl_c_ms",
+      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+
+  const std::string& out = server.standard_output();
+  std::size_t at = 0;
+  for (std::string_view line :
+       {"Starting Orvale with AR device type: Some(Remote(\"127.0.0.1:0\"))",
+        "[orvale::ar_server] Running ArServer: Remote", "Starting ar_bridge",
+        "[orvale::plugins::shutdown] Exit signal received; requesting AppExit",
+        "[orvale::plugins::shutdown] Preparing orvale for exit",
+        "[orvale::plugins::shutdown] Shutting down AR bridge"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in:\n" << out;
+  }
+  EXPECT_EQ(out.find("timed out"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace orvale::testing

@@ -1,0 +1,98 @@
+// The shutdown plugin in a headless app: signals become exit messages, and the first exit of
+// the process releases the tracking bridge once.
+
+#include <gtest/gtest.h>
+
+#include "ar_drivers_testing/log_capture.h"
+#include "engine/engine.h"
+#include "plugins/shutdown/exit_flags.h"
+#include "plugins/shutdown/shutdown_plugin.h"
+
+namespace orvale::plugins::shutdown {
+namespace {
+
+constexpr const char* kTarget = "orvale::plugins::shutdown";
+
+struct ExitCount {
+  int seen = 0;
+};
+
+void count_exits(engine::MessageReader<engine::AppExit> exits, engine::ResMut<ExitCount> count) {
+  count->seen += static_cast<int>(exits.read().size());
+}
+
+engine::App shutdown_app() {
+  engine::App app;
+  app.insert_resource(ar_bridge::idle_ar_bridge());
+  app.init_resource<ExitCount>();
+  app.add_systems(engine::Last, engine::fn<count_exits>);
+  app.add_plugins(ShutdownPlugin{});
+  return app;
+}
+
+int exits_seen(engine::App& app) {
+  return app.world().resource<ExitCount>().seen;
+}
+
+// The exit preparation happens once per process; ctest runs every test in a process of its own.
+#define REQUIRE_FRESH_PROCESS()                                                            \
+  if (exit_prepared().load()) {                                                            \
+    GTEST_SKIP() << "this process has prepared its exit already; run the test on its own"; \
+  }
+
+TEST(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
+  REQUIRE_FRESH_PROCESS();
+  ar_drivers::testing::LogCapture logs;
+  engine::App app = shutdown_app();
+  app.update();
+  EXPECT_EQ(exits_seen(app), 0);
+  EXPECT_TRUE(logs.texts(kTarget).empty());
+
+  // Two signals before one frame count as one.
+  exit_requested().store(true);
+  exit_requested().store(true);
+  app.update();
+  EXPECT_EQ(exits_seen(app), 1);
+  EXPECT_TRUE(app.should_exit());
+  EXPECT_TRUE(exit_prepared().load());
+  EXPECT_FALSE(exit_requested().load());
+  const std::vector<std::string> prepared = {"Exit signal received; requesting AppExit",
+                                             "Preparing orvale for exit",
+                                             "Shutting down AR bridge"};
+  EXPECT_EQ(logs.texts(kTarget), prepared);
+
+  // A later exit, here from another writer, changes nothing more.
+  app.world().write_message(engine::AppExit::success());
+  app.update();
+  exit_requested().store(true);
+  app.update();
+  EXPECT_EQ(exits_seen(app), 3);
+  std::vector<std::string> after = prepared;
+  after.push_back("Exit signal received; requesting AppExit");
+  EXPECT_EQ(logs.texts(kTarget), after);
+}
+
+TEST(Shutdown, WithoutTheBridgeNothingIsPrepared) {
+  REQUIRE_FRESH_PROCESS();
+  ar_drivers::testing::LogCapture logs;
+  engine::App app;
+  app.add_plugins(ShutdownPlugin{});
+  app.world().write_message(engine::AppExit::success());
+  app.update();
+  EXPECT_FALSE(exit_prepared().load());
+  EXPECT_TRUE(logs.texts(kTarget).empty());
+}
+
+TEST(Shutdown, AnExitFromAnotherWriterIsPreparedTheSameWay) {
+  REQUIRE_FRESH_PROCESS();
+  ar_drivers::testing::LogCapture logs;
+  engine::App app = shutdown_app();
+  app.world().write_message(engine::AppExit::success());
+  app.update();
+  EXPECT_TRUE(exit_prepared().load());
+  EXPECT_EQ(logs.texts(kTarget),
+            (std::vector<std::string>{"Preparing orvale for exit", "Shutting down AR bridge"}));
+}
+
+}  // namespace
+}  // namespace orvale::plugins::shutdown

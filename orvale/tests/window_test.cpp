@@ -1,0 +1,87 @@
+// The windowed engine under Xvfb: its window appears and stays until SIGTERM ends the engine
+// in order.
+
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) would rename what gtest declares.
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "child_process.h"
+
+namespace orvale::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool catches(pid_t pid, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+// Whether a window with this title exists anywhere under the root window.
+bool has_window_titled(Display* display, Window window, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    const bool match = title == name;
+    XFree(name);
+    if (match) return true;
+  }
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned int i = 0; i < count && !found; ++i)
+    found = has_window_titled(display, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+TEST(WindowedEngine, VirtualDeviceOpensItsWindowAndRunsUntilSigterm) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_TRUE(display) << "the x11 tests run on the private Xvfb";
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("orvale-window-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home);
+
+  ChildProcess engine(ORVALE_PROGRAM, {"--ar-device-type", "virtual"},
+                      {{"XDG_CONFIG_HOME", home.string()}, {"SPDLOG_LEVEL", std::nullopt}});
+  const Window root = DefaultRootWindow(display.get());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_FALSE(engine.wait_for_exit(20ms)) << engine.standard_output() << engine.standard_error();
+    shown = has_window_titled(display.get(), root, "Orvale");
+  }
+  ASSERT_TRUE(shown) << engine.standard_output() << engine.standard_error();
+  EXPECT_FALSE(engine.wait_for_exit(1s)) << "the engine keeps running with its window";
+  ASSERT_TRUE(catches(engine.pid(), SIGTERM));
+
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_for_exit(30s), 0) << engine.standard_output() << engine.standard_error();
+  const std::string& out = engine.standard_output();
+  std::size_t at = 0;
+  for (std::string_view line : {"Starting Orvale with AR device type: None", "Backends: DX12",
+                                "GPU Power Preference: HighPerformance", "DXCompiler: Fxc",
+                                "Exit signal received; requesting AppExit",
+                                "Preparing orvale for exit", "Shutting down AR bridge"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in:\n" << out;
+  }
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
+}  // namespace orvale::testing
