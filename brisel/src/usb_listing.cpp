@@ -1,0 +1,113 @@
+#include "brisel/usb_listing.h"
+
+#include <libusb-1.0/libusb.h>
+
+#include <array>
+#include <memory>
+
+#include "ar_drivers/text.h"
+#include "brisel/conversions.h"
+#include "json/json.h"
+
+// The report's own JSON form.
+namespace brisel::report {
+
+struct UsbInterface {
+  std::uint8_t number = 0;
+  std::string name;
+};
+
+struct UsbDevice {
+  std::uint16_t vendor_id = 0;
+  std::uint16_t product_id = 0;
+  std::string product;
+  std::string manufacturer;
+  std::string serial;
+  std::vector<UsbInterface> interfaces;
+};
+
+}  // namespace brisel::report
+
+template <>
+struct json::Describe<brisel::report::UsbInterface> {
+  using T = brisel::report::UsbInterface;
+  static constexpr std::string_view name = "UsbDeviceInterface";
+  static constexpr auto fields = std::tuple{field("number", &T::number), field("name", &T::name)};
+};
+
+template <>
+struct json::Describe<brisel::report::UsbDevice> {
+  using T = brisel::report::UsbDevice;
+  static constexpr std::string_view name = "UsbDevice";
+  static constexpr auto fields = std::tuple{
+      field("vendor_id", &T::vendor_id),       field("product_id", &T::product_id),
+      field("product", &T::product),           field("manufacturer", &T::manufacturer),
+      field("serial", &T::serial),             field("interfaces", &T::interfaces)};
+};
+
+namespace brisel {
+namespace {
+
+std::string string_descriptor(libusb_device_handle* handle, std::uint8_t index) {
+  if (handle == nullptr || index == 0) return {};
+  std::array<unsigned char, 256> text{};
+  const int length =
+      libusb_get_string_descriptor_ascii(handle, index, text.data(), static_cast<int>(text.size()));
+  if (length <= 0) return {};
+  return ar_drivers::utf8_lossy(
+      std::string_view(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(length)));
+}
+
+std::vector<tarn::native::UsbDeviceInterface> interfaces_of(libusb_device* device,
+                                                            libusb_device_handle* handle) {
+  libusb_config_descriptor* raw = nullptr;
+  if (libusb_get_active_config_descriptor(device, &raw) != 0) return {};
+  const std::unique_ptr<libusb_config_descriptor, decltype(&libusb_free_config_descriptor)> config(
+      raw, &libusb_free_config_descriptor);
+  std::vector<tarn::native::UsbDeviceInterface> interfaces;
+  for (int i = 0; i < config->bNumInterfaces; ++i) {
+    const libusb_interface& entry = config->interface[i];
+    if (entry.num_altsetting < 1) continue;
+    const libusb_interface_descriptor& first = entry.altsetting[0];
+    interfaces.push_back({first.bInterfaceNumber, string_descriptor(handle, first.iInterface)});
+  }
+  return interfaces;
+}
+
+}  // namespace
+
+std::vector<tarn::native::UsbDevice> list_usb_devices() {
+  libusb_context* raw_context = nullptr;
+  if (libusb_init(&raw_context) != 0) return {};
+  const std::unique_ptr<libusb_context, decltype(&libusb_exit)> context(raw_context, &libusb_exit);
+  libusb_device** raw_list = nullptr;
+  const ssize_t count = libusb_get_device_list(context.get(), &raw_list);
+  if (count < 0) return {};
+  const auto free_list = [](libusb_device** devices) { libusb_free_device_list(devices, 1); };
+  const std::unique_ptr<libusb_device*, decltype(free_list)> list(raw_list, free_list);
+
+  std::vector<tarn::native::UsbDevice> devices;
+  for (ssize_t i = 0; i < count; ++i) {
+    libusb_device* device = list.get()[i];
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(device, &descriptor) != 0) continue;
+    libusb_device_handle* raw_handle = nullptr;
+    if (libusb_open(device, &raw_handle) != 0) raw_handle = nullptr;
+    const std::unique_ptr<libusb_device_handle, decltype(&libusb_close)> handle(raw_handle,
+                                                                          &libusb_close);
+    devices.push_back({.vendor_id = descriptor.idVendor,
+                       .product_id = descriptor.idProduct,
+                       .product = string_descriptor(handle.get(), descriptor.iProduct),
+                       .manufacturer = string_descriptor(handle.get(), descriptor.iManufacturer),
+                       .serial = string_descriptor(handle.get(), descriptor.iSerialNumber),
+                       .interfaces = interfaces_of(device, handle.get())});
+  }
+  return devices;
+}
+
+std::string usb_devices_to_json(const std::vector<tarn::native::UsbDevice>& devices) {
+  return json::to_json(convert<std::vector<report::UsbDevice>>(devices));
+}
+
+}  // namespace brisel
+
