@@ -26,7 +26,9 @@ struct OwnedBytes {
   }
 };
 
-void shut_down() { brisel::Runtime::instance().shutdown(); }
+void shut_down() {
+  brisel::Runtime::instance().shutdown();
+}
 
 template <class Tag>
 void change_count(const void* object, bool increment) {
@@ -42,8 +44,9 @@ void change_count(const void* object, bool increment) {
 
 }  // namespace
 
-BRISEL_EXPORT void tarn_xr_dispatch(std::int32_t function_id, std::int64_t port, std::uint8_t* bytes,
-                                    std::int32_t capacity, std::int32_t length) {
+BRISEL_EXPORT void tarn_xr_dispatch(std::int32_t function_id, std::int64_t port,
+                                    std::uint8_t* bytes, std::int32_t capacity,
+                                    std::int32_t length) {
   const OwnedBytes owned{bytes};
   brisel::dispatch(function_id, port, owned.view(length, capacity));
 }
@@ -58,9 +61,13 @@ BRISEL_EXPORT TarnXrSyncResult tarn_xr_dispatch_sync(std::int32_t function_id, s
   return {copy, static_cast<std::int32_t>(reply.size())};
 }
 
-BRISEL_EXPORT void tarn_xr_release_sync_result(TarnXrSyncResult result) { std::free(result.bytes); }
+BRISEL_EXPORT void tarn_xr_release_sync_result(TarnXrSyncResult result) {
+  std::free(result.bytes);
+}
 
-BRISEL_EXPORT std::int32_t tarn_xr_content_hash() { return tarn::native::content_hash(); }
+BRISEL_EXPORT std::int32_t tarn_xr_content_hash() {
+  return tarn::native::content_hash();
+}
 
 BRISEL_EXPORT void tarn_xr_store_post_message(TarnXrPostMessage post) {
   brisel::Runtime::instance().start(post);
@@ -70,24 +77,29 @@ BRISEL_EXPORT std::int32_t tarn_xr_init_message_api(std::int32_t version) {
   return version == tarn::native::abi::kMessageApiVersion ? 0 : -1;
 }
 
-BRISEL_EXPORT TarnXrShutdown tarn_xr_create_shutdown_callback() { return &shut_down; }
+BRISEL_EXPORT TarnXrShutdown tarn_xr_create_shutdown_callback() {
+  return &shut_down;
+}
 
 BRISEL_EXPORT std::uint8_t* tarn_xr_new_buffer(std::int32_t capacity) {
   return static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(capacity, 1))));
 }
 
 BRISEL_EXPORT std::uint8_t* tarn_xr_resize_buffer(std::uint8_t* bytes, std::int32_t capacity) {
-  return static_cast<std::uint8_t*>(std::realloc(bytes, static_cast<std::size_t>(std::max(capacity, 1))));
+  return static_cast<std::uint8_t*>(
+      std::realloc(bytes, static_cast<std::size_t>(std::max(capacity, 1))));
 }
 
-BRISEL_EXPORT void tarn_xr_free_buffer(std::uint8_t* bytes) { std::free(bytes); }
+BRISEL_EXPORT void tarn_xr_free_buffer(std::uint8_t* bytes) {
+  std::free(bytes);
+}
 
-#define BRISEL_STRONG_COUNT(Type)                                                         \
-  BRISEL_EXPORT void tarn_xr_increment_strong_count_##Type(const void* object) {          \
-    change_count<tarn::native::opaque::Type>(object, true);                               \
-  }                                                                                       \
-  BRISEL_EXPORT void tarn_xr_decrement_strong_count_##Type(const void* object) {          \
-    change_count<tarn::native::opaque::Type>(object, false);                              \
+#define BRISEL_STRONG_COUNT(Type)                                                \
+  BRISEL_EXPORT void tarn_xr_increment_strong_count_##Type(const void* object) { \
+    change_count<tarn::native::opaque::Type>(object, true);                      \
+  }                                                                              \
+  BRISEL_EXPORT void tarn_xr_decrement_strong_count_##Type(const void* object) { \
+    change_count<tarn::native::opaque::Type>(object, false);                     \
   }
 
 BRISEL_STRONG_COUNT(GlassesService)

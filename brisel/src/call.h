@@ -144,7 +144,9 @@ SyncCall sync_call(Handler handler) {
   return [handler](std::span<const std::uint8_t> bytes) {
     auto arguments = read_arguments<Fn>(bytes);
     if (!arguments) {
-      return Message(Action::NativeFailure).with<std::string>(unreadable<Fn>(arguments.error())).take();
+      return Message(Action::NativeFailure)
+          .with<std::string>(unreadable<Fn>(arguments.error()))
+          .take();
     }
     if (auto answer = faulted(Runtime::instance().fault_for(Fn::id))) return answer->take();
     return run_handler<Fn>(handler, *arguments).take();

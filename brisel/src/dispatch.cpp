@@ -4,6 +4,7 @@
 
 #include <spdlog/logger.h>
 
+#include "ar_driver_utils/glasses_config.h"
 #include "brisel/capture_targets.h"
 #include "brisel/conversions.h"
 #include "brisel/display_setups.h"
@@ -14,7 +15,6 @@
 #include "brisel/system.h"
 #include "brisel/usb_listing.h"
 #include "call.h"
-#include "ar_driver_utils/glasses_config.h"
 #include "common_kvo/cli_args.h"
 #include "common_kvo/fusion.h"
 #include "json/json.h"
@@ -32,7 +32,9 @@ Outcome<T> ok(T value) {
   return value;
 }
 
-Outcome<Unit> done() { return Unit{}; }
+Outcome<Unit> done() {
+  return Unit{};
+}
 
 Outcome<Unit> done(Outcome<void> outcome) {
   if (!outcome) return std::unexpected(outcome.error());
@@ -204,9 +206,7 @@ auto handler<fn::RemoteDevice>() {
 }
 template <>
 auto handler<fn::ArDeviceTypeToJsonString>() {
-  return [](native::ArDeviceType type) {
-    return engine_json<ar_driver_utils::ArDeviceType>(type);
-  };
+  return [](native::ArDeviceType type) { return engine_json<ar_driver_utils::ArDeviceType>(type); };
 }
 template <>
 auto handler<fn::VirtualDevice>() {
@@ -259,9 +259,8 @@ auto handler<fn::ImmersiveAssetFromJson>() {
 }
 template <>
 auto handler<fn::ImmersiveAssetToJson>() {
-  return [](native::ImmersiveAsset asset) {
-    return engine_json<common_kvo::ImmersiveAsset>(asset);
-  };
+  return
+      [](native::ImmersiveAsset asset) { return engine_json<common_kvo::ImmersiveAsset>(asset); };
 }
 template <>
 auto handler<fn::ImuFilterTypeFromJsonString>() {
@@ -271,9 +270,8 @@ auto handler<fn::ImuFilterTypeFromJsonString>() {
 }
 template <>
 auto handler<fn::ImuFilterTypeToJsonString>() {
-  return [](native::ImuFilterType filter) {
-    return engine_json<common_kvo::ImuFilterType>(filter);
-  };
+  return
+      [](native::ImuFilterType filter) { return engine_json<common_kvo::ImuFilterType>(filter); };
 }
 template <>
 auto handler<fn::InitApp>() {
@@ -330,7 +328,8 @@ std::string unknown(std::int32_t function_id) {
 
 }  // namespace
 
-void dispatch(std::int32_t function_id, std::int64_t port, std::span<const std::uint8_t> arguments) {
+void dispatch(std::int32_t function_id, std::int64_t port,
+              std::span<const std::uint8_t> arguments) {
   const auto& entries = table();
   if (function_id < 0 || static_cast<std::size_t>(function_id) > kLastId ||
       !entries[static_cast<std::size_t>(function_id)].async) {
@@ -344,7 +343,9 @@ Bytes dispatch_sync(std::int32_t function_id, std::span<const std::uint8_t> argu
   const auto& entries = table();
   if (function_id < 0 || static_cast<std::size_t>(function_id) > kLastId ||
       !entries[static_cast<std::size_t>(function_id)].sync) {
-    return Message(tarn::native::abi::Action::NativeFailure).with<std::string>(unknown(function_id)).take();
+    return Message(tarn::native::abi::Action::NativeFailure)
+        .with<std::string>(unknown(function_id))
+        .take();
   }
   return entries[static_cast<std::size_t>(function_id)].sync(arguments);
 }

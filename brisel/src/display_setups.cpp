@@ -38,7 +38,8 @@ OrvaleDisplaySetupManager::Setups OrvaleDisplaySetupManager::all_setups() {
   Setups setups;
   for (const auto& [name, states] : setups_.get().setups) {
     std::vector<Ref<ArDisplaySetupState>> panels;
-    for (const auto& state : states) panels.push_back(Ref<ArDisplaySetupState>::make(state));
+    for (const auto& state : states)
+      panels.push_back(Ref<ArDisplaySetupState>::make(state));
     setups.emplace_back(name, std::move(panels));
   }
   // The file keeps no order; names give one.
@@ -61,7 +62,8 @@ std::vector<tarn::native::RenderingWindow> OrvaleDisplaySetupManager::rendering_
 
 Outcome<void> OrvaleDisplaySetupManager::remove_setup(const std::string& name) {
   std::lock_guard lock(mutex_);
-  auto saved = setups_.update([&](common_kvo::OrvaleDisplaySetup& value) { value.setups.erase(name); });
+  auto saved =
+      setups_.update([&](common_kvo::OrvaleDisplaySetup& value) { value.setups.erase(name); });
   if (!saved) return std::unexpected("cannot save the set-ups: " + saved.error().text());
   return {};
 }

@@ -9,7 +9,8 @@
 
 namespace brisel {
 
-std::optional<std::uint32_t> VirtualDisplays::add(const tarn::native::VirtualDisplayConfig& config) {
+std::optional<std::uint32_t> VirtualDisplays::add(
+    const tarn::native::VirtualDisplayConfig& config) {
   const auto fits = [](std::uint32_t side) { return side >= 1 && side <= kLongestSide; };
   if (!fits(config.width) || !fits(config.height) || config.refresh_rate < 1 ||
       config.refresh_rate > 1000) {
@@ -25,7 +26,8 @@ std::optional<std::uint32_t> VirtualDisplays::add(const tarn::native::VirtualDis
 std::vector<std::uint32_t> VirtualDisplays::ids() const {
   std::lock_guard lock(mutex_);
   std::vector<std::uint32_t> ids;
-  for (const auto& display : displays_) ids.push_back(display.id);
+  for (const auto& display : displays_)
+    ids.push_back(display.id);
   return ids;
 }
 
@@ -42,7 +44,8 @@ void VirtualDisplays::remove_all() {
 std::vector<platform::MonitorInfo> VirtualDisplays::beside(
     std::span<const platform::MonitorInfo> desktop) const {
   std::int64_t x = 0;
-  for (const auto& monitor : desktop) x = std::max<std::int64_t>(x, monitor.x + std::int64_t(monitor.width));
+  for (const auto& monitor : desktop)
+    x = std::max<std::int64_t>(x, monitor.x + std::int64_t(monitor.width));
   std::lock_guard lock(mutex_);
   std::vector<platform::MonitorInfo> monitors;
   for (const auto& display : displays_) {

@@ -24,9 +24,17 @@ struct ButtonCode {
   std::uint16_t code;
 };
 constexpr std::array<ButtonCode, 11> kButtons = {{
-    {0x0010, BTN_START}, {0x0020, BTN_SELECT}, {0x0040, BTN_THUMBL}, {0x0080, BTN_THUMBR},
-    {0x0100, BTN_TL},    {0x0200, BTN_TR},     {0x0400, BTN_MODE},   {0x1000, BTN_SOUTH},
-    {0x2000, BTN_EAST},  {0x4000, BTN_WEST},   {0x8000, BTN_NORTH},
+    {0x0010, BTN_START},
+    {0x0020, BTN_SELECT},
+    {0x0040, BTN_THUMBL},
+    {0x0080, BTN_THUMBR},
+    {0x0100, BTN_TL},
+    {0x0200, BTN_TR},
+    {0x0400, BTN_MODE},
+    {0x1000, BTN_SOUTH},
+    {0x2000, BTN_EAST},
+    {0x4000, BTN_WEST},
+    {0x8000, BTN_NORTH},
 }};
 constexpr std::uint16_t kDpadUp = 0x0001;
 constexpr std::uint16_t kDpadDown = 0x0002;
@@ -56,7 +64,8 @@ class UinputGamepad final : public GamepadOutput {
       event.value = value;
       events.push_back(event);
     };
-    for (const auto& button : kButtons) emit(EV_KEY, button.code, (state.buttons & button.bit) != 0);
+    for (const auto& button : kButtons)
+      emit(EV_KEY, button.code, (state.buttons & button.bit) != 0);
     const auto hat = [&](std::uint16_t negative, std::uint16_t positive) {
       return ((state.buttons & positive) != 0) - ((state.buttons & negative) != 0);
     };
@@ -108,10 +117,12 @@ Outcome<std::unique_ptr<GamepadOutput>> open_uinput_gamepad(const std::string& d
   if (fd < 0) return std::unexpected(os_error(("cannot open " + device_path).c_str()));
   auto pad = std::make_unique<UinputGamepad>(fd);  // closes the device on every failure below
   bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) >= 0 && ioctl(fd, UI_SET_EVBIT, EV_ABS) >= 0;
-  for (const auto& button : kButtons) ok = ok && ioctl(fd, UI_SET_KEYBIT, button.code) >= 0;
+  for (const auto& button : kButtons)
+    ok = ok && ioctl(fd, UI_SET_KEYBIT, button.code) >= 0;
   if (!ok) return std::unexpected(os_error("cannot describe the virtual game pad"));
   for (std::uint16_t stick : {ABS_X, ABS_Y, ABS_RX, ABS_RY}) {
-    if (auto axis = set_up_axis(fd, stick, -32768, 32767); !axis) return std::unexpected(axis.error());
+    if (auto axis = set_up_axis(fd, stick, -32768, 32767); !axis)
+      return std::unexpected(axis.error());
   }
   for (std::uint16_t trigger : {ABS_Z, ABS_RZ}) {
     if (auto axis = set_up_axis(fd, trigger, 0, 255); !axis) return std::unexpected(axis.error());

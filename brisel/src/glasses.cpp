@@ -29,7 +29,8 @@ class HidGlassesScanner final : public GlassesScanner {
     auto found = manager.scan_usb_devices();
     if (!found) return std::unexpected("cannot list the glasses: " + found.error().text());
     std::vector<ArDevice> devices;
-    for (const auto& glasses : *found) devices.push_back(ar_device_from(glasses));
+    for (const auto& glasses : *found)
+      devices.push_back(ar_device_from(glasses));
     return devices;
   }
 
@@ -49,7 +50,8 @@ std::string brand_of(const ar_driver_utils::ArDeviceType& type) {
           return "Rokid";
         } else if constexpr (std::is_same_v<K, kind::RayNeo>) {
           return "RayNeo";
-        } else if constexpr (std::is_same_v<K, kind::Viture> || std::is_same_v<K, kind::VitureBle>) {
+        } else if constexpr (std::is_same_v<K, kind::Viture> ||
+                             std::is_same_v<K, kind::VitureBle>) {
           return "VITURE";
         } else {
           return "TarnXR";
@@ -62,9 +64,11 @@ std::string brand_of(const ar_driver_utils::ArDeviceType& type) {
 std::optional<std::string> model_name(const ar_drivers::ConnectedGlassesInfo& glasses) {
   using namespace ar_driver_utils;
   if (std::holds_alternative<kind::Xreal>(glasses.device_type)) {
-    if (auto model = xreal_air_model_from_pid(glasses.product_id)) return std::string(display_name(*model));
+    if (auto model = xreal_air_model_from_pid(glasses.product_id))
+      return std::string(display_name(*model));
   } else if (std::holds_alternative<kind::XrealOne>(glasses.device_type)) {
-    if (auto model = xreal_one_model_from_pid(glasses.product_id)) return std::string(display_name(*model));
+    if (auto model = xreal_one_model_from_pid(glasses.product_id))
+      return std::string(display_name(*model));
   } else if (std::holds_alternative<kind::Viture>(glasses.device_type)) {
     auto model = viture_model_from_pid(glasses.product_id);
     return std::string(viture_display_name(model ? std::optional(*model) : std::nullopt));
@@ -89,13 +93,12 @@ std::shared_ptr<GlassesScanner> hid_glasses_scanner() {
 }
 
 ArDevice ar_device_from(const ar_drivers::ConnectedGlassesInfo& glasses) {
-  return ArDevice{
-      .id = fmt::format("usb:{:04x}:{:04x}", glasses.vendor_id, glasses.product_id),
-      .name = model_name(glasses).value_or(glasses.product_name),
-      .brand = brand_of(glasses.device_type),
-      .vendor_id = glasses.vendor_id,
-      .product_id = glasses.product_id,
-      .device_type = convert<tarn::native::ArDeviceType>(glasses.device_type)};
+  return ArDevice{.id = fmt::format("usb:{:04x}:{:04x}", glasses.vendor_id, glasses.product_id),
+                  .name = model_name(glasses).value_or(glasses.product_name),
+                  .brand = brand_of(glasses.device_type),
+                  .vendor_id = glasses.vendor_id,
+                  .product_id = glasses.product_id,
+                  .device_type = convert<tarn::native::ArDeviceType>(glasses.device_type)};
 }
 
 ArDevice openxr_device() {

@@ -27,6 +27,8 @@ bool post_native_failure(std::int64_t port, std::string_view text) {
   return Message(Action::NativeFailure).with<std::string>(std::string(text)).post(port);
 }
 
-bool post_end(std::int64_t port) { return Message(Action::EndOfStream).post(port); }
+bool post_end(std::int64_t port) {
+  return Message(Action::EndOfStream).post(port);
+}
 
 }  // namespace brisel

@@ -16,17 +16,25 @@ constexpr int kWorkers = 4;
 
 }  // namespace
 
-spdlog::logger& log() { return ar_drivers::log_target("brisel"); }
+spdlog::logger& log() {
+  return ar_drivers::log_target("brisel");
+}
 
-void Stoppable::enroll() { Runtime::instance().enroll(this); }
-void Stoppable::withdraw() { Runtime::instance().withdraw(this); }
+void Stoppable::enroll() {
+  Runtime::instance().enroll(this);
+}
+void Stoppable::withdraw() {
+  Runtime::instance().withdraw(this);
+}
 
 Runtime& Runtime::instance() {
   static Runtime runtime;
   return runtime;
 }
 
-Runtime::~Runtime() { shutdown(); }
+Runtime::~Runtime() {
+  shutdown();
+}
 
 void Runtime::start(TarnXrPostMessage post) {
   Faults faults;
@@ -55,7 +63,8 @@ void Runtime::start(TarnXrPostMessage post) {
 void Runtime::shutdown() {
   {
     std::lock_guard lock(components_mutex_);
-    for (Stoppable* component : components_) component->stop();
+    for (Stoppable* component : components_)
+      component->stop();
   }
   std::vector<std::thread> workers;
   std::deque<std::function<void()>> dropped;
@@ -68,7 +77,8 @@ void Runtime::shutdown() {
     dropped.swap(jobs_);
   }
   changed_.notify_all();
-  for (auto& worker : workers) worker.join();
+  for (auto& worker : workers)
+    worker.join();
 }
 
 bool Runtime::post(std::int64_t port, const Bytes& message) const {

@@ -29,7 +29,9 @@ namespace {
 namespace client_message = tarn::native::client_message;
 using tarn::native::ClientMessage;
 
-std::string os_error(int code) { return fmt::format("{} (os error {})", std::strerror(code), code); }
+std::string os_error(int code) {
+  return fmt::format("{} (os error {})", std::strerror(code), code);
+}
 
 sockaddr_un address_of(const std::filesystem::path& path) {
   sockaddr_un address{};
@@ -43,8 +45,8 @@ sockaddr_un address_of(const std::filesystem::path& path) {
 Outcome<void> check_private_folder(const std::filesystem::path& folder) {
   struct stat info {};
   if (lstat(folder.c_str(), &info) != 0) {
-    return std::unexpected(fmt::format("cannot inspect the socket folder {}: {}", folder.string(),
-                                       os_error(errno)));
+    return std::unexpected(
+        fmt::format("cannot inspect the socket folder {}: {}", folder.string(), os_error(errno)));
   }
   if (!S_ISDIR(info.st_mode)) {
     return std::unexpected(
@@ -72,7 +74,8 @@ Outcome<void> clear_stale_socket(const std::filesystem::path& path) {
   const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (probe < 0) return std::unexpected("cannot create a socket: " + os_error(errno));
   const sockaddr_un address = address_of(path);
-  const bool served = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  const bool served =
+      connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
   close(probe);
   if (served) {
     return std::unexpected(fmt::format("another program serves {} already", path.string()));
@@ -144,10 +147,12 @@ void UiSocketServer::add_listener(std::int64_t port) {
 Outcome<void> UiSocketServer::send(std::string_view line) {
   std::lock_guard lock(mutex_);
   if (client_.fd < 0) return std::unexpected("no engine is connected to the UI socket");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
   std::size_t sent = 0;
   while (sent < line.size()) {
-    const ssize_t written = ::send(client_.fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+    const ssize_t written =
+        ::send(client_.fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
     if (written >= 0) {
       sent += static_cast<std::size_t>(written);
       continue;
@@ -160,9 +165,10 @@ Outcome<void> UiSocketServer::send(std::string_view line) {
         poll(&ready, 1, static_cast<int>(left.count())) > 0) {
       continue;
     }
-    const std::string why = errno == EAGAIN || errno == EWOULDBLOCK
-                                ? fmt::format("the engine took no message for {} ms", kSendTimeoutMs)
-                                : os_error(errno);
+    const std::string why =
+        errno == EAGAIN || errno == EWOULDBLOCK
+            ? fmt::format("the engine took no message for {} ms", kSendTimeoutMs)
+            : os_error(errno);
     // A line cut short spoils the stream: the reader ends the connection.
     shutdown(client_.fd, SHUT_RDWR);
     return std::unexpected("cannot send to the engine: " + why);
@@ -279,7 +285,8 @@ void UiSocketServer::handle_line(std::string_view line) {
 
 void UiSocketServer::publish(const ClientMessage& message) {
   std::lock_guard lock(mutex_);
-  std::erase_if(ports_, [&](std::int64_t port) { return !post_item<ClientMessage>(port, message); });
+  std::erase_if(ports_,
+                [&](std::int64_t port) { return !post_item<ClientMessage>(port, message); });
 }
 
 Outcome<void> SocketService::start_server() {

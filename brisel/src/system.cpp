@@ -32,7 +32,9 @@ std::optional<std::string> log_folder() {
   return (*state / "tarn_xr" / "logs").string();
 }
 
-std::optional<std::string> driver_version(const std::string&) { return std::nullopt; }
+std::optional<std::string> driver_version(const std::string&) {
+  return std::nullopt;
+}
 
 Outcome<void> run_as_admin(const std::string& file, const std::string& folder) {
   return std::unexpected("cannot run " + file + " in " + folder +

@@ -39,10 +39,10 @@ template <>
 struct json::Describe<brisel::report::UsbDevice> {
   using T = brisel::report::UsbDevice;
   static constexpr std::string_view name = "UsbDevice";
-  static constexpr auto fields = std::tuple{
-      field("vendor_id", &T::vendor_id),       field("product_id", &T::product_id),
-      field("product", &T::product),           field("manufacturer", &T::manufacturer),
-      field("serial", &T::serial),             field("interfaces", &T::interfaces)};
+  static constexpr auto fields =
+      std::tuple{field("vendor_id", &T::vendor_id), field("product_id", &T::product_id),
+                 field("product", &T::product),     field("manufacturer", &T::manufacturer),
+                 field("serial", &T::serial),       field("interfaces", &T::interfaces)};
 };
 
 namespace brisel {
@@ -54,8 +54,8 @@ std::string string_descriptor(libusb_device_handle* handle, std::uint8_t index) 
   const int length =
       libusb_get_string_descriptor_ascii(handle, index, text.data(), static_cast<int>(text.size()));
   if (length <= 0) return {};
-  return ar_drivers::utf8_lossy(
-      std::string_view(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(length)));
+  return ar_drivers::utf8_lossy(std::string_view(reinterpret_cast<const char*>(text.data()),
+                                                 static_cast<std::size_t>(length)));
 }
 
 std::vector<tarn::native::UsbDeviceInterface> interfaces_of(libusb_device* device,
@@ -94,7 +94,7 @@ std::vector<tarn::native::UsbDevice> list_usb_devices() {
     libusb_device_handle* raw_handle = nullptr;
     if (libusb_open(device, &raw_handle) != 0) raw_handle = nullptr;
     const std::unique_ptr<libusb_device_handle, decltype(&libusb_close)> handle(raw_handle,
-                                                                          &libusb_close);
+                                                                                &libusb_close);
     devices.push_back({.vendor_id = descriptor.idVendor,
                        .product_id = descriptor.idProduct,
                        .product = string_descriptor(handle.get(), descriptor.iProduct),
@@ -110,4 +110,3 @@ std::string usb_devices_to_json(const std::vector<tarn::native::UsbDevice>& devi
 }
 
 }  // namespace brisel
-

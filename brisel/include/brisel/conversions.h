@@ -109,8 +109,8 @@ constexpr bool all_match(std::index_sequence<I...>) {
 }
 
 template <class To, class From, class ToFields, class FromFields, std::size_t... I>
-void copy_fields(To& to, const From& from, const ToFields& to_fields,
-                 const FromFields& from_fields, std::index_sequence<I...>) {
+void copy_fields(To& to, const From& from, const ToFields& to_fields, const FromFields& from_fields,
+                 std::index_sequence<I...>) {
   ((to.*(std::get<I>(to_fields).member) =
         convert<std::remove_cvref_t<decltype(to.*(std::get<I>(to_fields).member))>>(
             from.*(std::get<I>(from_fields).member))),
@@ -140,9 +140,10 @@ To convert_union(const From& from, std::index_sequence<I...>) {
         constexpr std::size_t J = match<To, From>(I);
         using ToAlt = std::variant_alternative_t<J, ToVariant>;
         const auto& alternative = std::get<I>(variant);
-        to.emplace(std::in_place_index<J>,
-                   convert_fields<ToAlt>(alternative, alternative_fields<ToAlt>(),
-                                         alternative_fields<std::decay_t<decltype(alternative)>>()));
+        to.emplace(
+            std::in_place_index<J>,
+            convert_fields<ToAlt>(alternative, alternative_fields<ToAlt>(),
+                                  alternative_fields<std::decay_t<decltype(alternative)>>()));
       }(),
       ...);
   return std::move(*to);
@@ -164,13 +165,15 @@ To convert(const From& from) {
                   "the enumerations name their members differently");
     constexpr auto table = [] {
       std::array<std::size_t, count> positions{};
-      for (std::size_t i = 0; i < count; ++i) positions[i] = match<To, From>(i);
+      for (std::size_t i = 0; i < count; ++i)
+        positions[i] = match<To, From>(i);
       return positions;
     }();
     return static_cast<To>(table[static_cast<std::size_t>(from)]);
   } else if constexpr (std::is_same_v<From, glm::quat> || std::is_same_v<From, glm::vec3>) {
     To components;
-    for (int i = 0; i < From::length(); ++i) components.push_back(from[i]);
+    for (int i = 0; i < From::length(); ++i)
+      components.push_back(from[i]);
     return components;
   } else if constexpr (Optional<To>::value) {
     if (!from) return std::nullopt;
@@ -178,14 +181,15 @@ To convert(const From& from) {
   } else if constexpr (Sequence<To>::value) {
     std::vector<typename Sequence<To>::element> items;
     items.reserve(from.size());
-    for (const auto& item : from) items.push_back(convert<typename Sequence<To>::element>(item));
+    for (const auto& item : from)
+      items.push_back(convert<typename Sequence<To>::element>(item));
     return To(std::move(items));
   } else if constexpr (Pair<To>::value) {
     return To(convert<typename To::first_type>(from.first),
               convert<typename To::second_type>(from.second));
   } else if constexpr (requires { json::detail::as_variant(from); }) {
-    constexpr std::size_t count = std::variant_size_v<std::remove_cvref_t<decltype(
-        json::detail::as_variant(std::declval<const From&>()))>>;
+    constexpr std::size_t count = std::variant_size_v<
+        std::remove_cvref_t<decltype(json::detail::as_variant(std::declval<const From&>()))>>;
     static_assert(names<To>().size() == count, "the unions have different variants");
     static_assert(all_match<To, From>(std::make_index_sequence<count>()),
                   "the unions name their variants differently");

@@ -49,8 +49,7 @@ class OrvaleDisplaySetupManager final : public Object {
  private:
   explicit OrvaleDisplaySetupManager(
       persistent_resources::Persistent<common_kvo::OrvaleDisplaySetup> setups)
-      : Object(tarn::native::opaque::OrvaleDisplaySetupManager::name),
-        setups_(std::move(setups)) {}
+      : Object(tarn::native::opaque::OrvaleDisplaySetupManager::name), setups_(std::move(setups)) {}
 
   std::mutex mutex_;
   persistent_resources::Persistent<common_kvo::OrvaleDisplaySetup> setups_;

@@ -45,7 +45,8 @@ class BriselSide {
 
   // After the message was taken: the UI owns the references written.
   void hand_over() {
-    for (auto& object : handed_out_) object.leak();
+    for (auto& object : handed_out_)
+      object.leak();
     handed_out_.clear();
   }
 
