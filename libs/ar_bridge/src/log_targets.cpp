@@ -1,16 +1,16 @@
 #include "ar_bridge/log_targets.h"
 
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 
 namespace ar_bridge {
 
 spdlog::logger& native_log() {
-  static spdlog::logger& logger = ar_drivers::log_target("ar_bridge::native");
+  static spdlog::logger& logger = logging::log_target("ar_bridge::native");
   return logger;
 }
 
 spdlog::logger& fusion_data_log() {
-  static spdlog::logger& logger = ar_drivers::log_target("ar_bridge::fusion_data");
+  static spdlog::logger& logger = logging::log_target("ar_bridge::fusion_data");
   return logger;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ar_drivers/log_target.h"
 #include "ar_drivers/text.h"
 #include "json/json.h"
+#include "logging/log_target.h"
 #include "xreal_air/hid_reads.h"
 
 namespace ar_drivers::nreal_light {
@@ -14,7 +14,7 @@ constexpr std::int32_t kMcuReplyTimeoutMs = 250;
 constexpr std::size_t kImuReportSize = 128;
 
 spdlog::logger& driver_log() {
-  return log_target("ar_drivers::nreal_light");
+  return logging::log_target("ar_drivers::nreal_light");
 }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 #include "opentrack/protocol.h"
 
 namespace ar_drivers::opentrack {
@@ -14,7 +14,8 @@ DeviceResult<GlassesEvent> OpenTrackSource::read_event() {
   if (!received) return std::unexpected(received.error());
   auto event = decode_datagram(std::span(buffer).first(*received));
   if (!event) {
-    log_target("ar_drivers::opentrack").warn("Dropping datagram: {}", event.error().text());
+    logging::log_target("ar_drivers::opentrack")
+        .warn("Dropping datagram: {}", event.error().text());
     return std::unexpected(DeviceError::packet_timeout());
   }
   return GlassesEvent(std::move(*event));

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "ar_drivers/log_target.h"
 #include "ar_drivers/model_tables.h"
+#include "logging/log_target.h"
 
 namespace ar_drivers::rayneo {
 namespace {
@@ -46,7 +46,7 @@ const Candidate& preferred(const std::vector<Candidate>& candidates) {
   for (const auto& preference : preferences) {
     for (const Candidate& candidate : candidates) {
       if (preference.matches(candidate.first)) {
-        log_target("ar_drivers::rayneo")
+        logging::log_target("ar_drivers::rayneo")
             .debug("Found {} with {}", debug_text(candidate.first), preference.found);
         return candidate;
       }

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "ar_drivers/log_target.h"
 #include "json/json.h"
+#include "logging/log_target.h"
 
 namespace ar_drivers {
 namespace {
@@ -56,7 +56,7 @@ DetectResult load_glasses(const GlassesConfig& config, const DriverContext& cont
   for (const ArDeviceType& device_kind : ar_driver_utils::auto_detect_kinds()) {
     auto device = detect_glasses(device_kind, config, context);
     if (device) return device;
-    log_target("ar_drivers")
+    logging::log_target("ar_drivers")
         .debug("load_glasses: {} not available: {}", json::debug_text(device_kind),
                device.error().text());
   }

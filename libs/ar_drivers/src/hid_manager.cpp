@@ -4,13 +4,13 @@
 
 #include "ar_driver_utils/usb_ids.h"
 #include "ar_drivers/hid_backend_slot.h"
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 
 namespace ar_drivers {
 namespace {
 
 spdlog::logger& logger() {
-  return log_target("ar_drivers::hid_manager");
+  return logging::log_target("ar_drivers::hid_manager");
 }
 
 std::string or_unknown(const std::optional<std::string>& text) {

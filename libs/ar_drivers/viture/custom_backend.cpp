@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "ar_drivers/driver_shutdown.h"
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 
 namespace ar_drivers::viture {
 namespace {
@@ -25,7 +25,7 @@ constexpr std::array<std::uint8_t, 2> kSingleOn = {0x01, 0x02};
 constexpr std::array<std::uint8_t, 2> kSingleOff = {0x00, 0x00};
 
 spdlog::logger& logger() {
-  return log_target("ar_drivers::viture::viture_custom");
+  return logging::log_target("ar_drivers::viture::viture_custom");
 }
 
 void print_line(const char* text) {

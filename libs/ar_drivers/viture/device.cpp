@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "ar_drivers/log_target.h"
 #include "ar_drivers/model_tables.h"
+#include "logging/log_target.h"
 #include "viture/custom_backend.h"
 
 namespace ar_drivers::viture {
 namespace {
 
 spdlog::logger& logger() {
-  return log_target("ar_drivers::viture");
+  return logging::log_target("ar_drivers::viture");
 }
 
 }  // namespace

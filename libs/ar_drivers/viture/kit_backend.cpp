@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "ar_drivers/driver_shutdown.h"
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 
 namespace ar_drivers::viture {
 namespace {
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace setting = common_kvo::glass_setting;
 
 spdlog::logger& logger() {
-  return log_target("ar_drivers::viture::viture_official");
+  return logging::log_target("ar_drivers::viture::viture_official");
 }
 
 template <class Alternative>

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "ar_drivers/log_target.h"
 #include "ar_drivers/text.h"
 #include "json/json.h"
+#include "logging/log_target.h"
 #include "xreal_air/hid_reads.h"
 
 namespace ar_drivers::xreal_air {
@@ -19,13 +19,13 @@ constexpr int kXbxAckAttempts = 8;
 constexpr std::size_t kSampleBufferSize = 128;
 
 spdlog::logger& driver_log() {
-  return log_target("ar_drivers::xreal_air");
+  return logging::log_target("ar_drivers::xreal_air");
 }
 spdlog::logger& imu_log() {
-  return log_target("ar_drivers::xreal_air::imu_device");
+  return logging::log_target("ar_drivers::xreal_air::imu_device");
 }
 spdlog::logger& util_log() {
-  return log_target("ar_drivers::xreal_air::util");
+  return logging::log_target("ar_drivers::xreal_air::util");
 }
 
 std::uint8_t display_mode_setting() {

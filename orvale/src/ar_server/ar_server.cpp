@@ -2,9 +2,9 @@
 
 #include "ar_bridge/ar_bridge.h"
 #include "ar_drivers/discovery.h"
-#include "ar_drivers/log_target.h"
 #include "ar_server/server_logging.h"
 #include "common_kvo/storage_manager.h"
+#include "logging/log_target.h"
 #include "orvale/print_line.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 
@@ -12,7 +12,7 @@ namespace orvale::ar_server {
 namespace {
 
 spdlog::logger& server_log() {
-  static spdlog::logger& log = ar_drivers::log_target("orvale::ar_server");
+  static spdlog::logger& log = logging::log_target("orvale::ar_server");
   return log;
 }
 

@@ -1,6 +1,6 @@
 #include "orvale/plugin_steps.h"
 
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 
 namespace orvale {
 
@@ -17,7 +17,7 @@ std::vector<std::string> step_names(const std::vector<PluginStep>& steps) {
 }
 
 void add_plugin_steps(engine::App& app, std::vector<PluginStep> steps) {
-  static spdlog::logger& log = ar_drivers::log_target("orvale::orvale");
+  static spdlog::logger& log = logging::log_target("orvale::orvale");
   for (PluginStep& step : steps) {
     if (step.add) {
       step.add(app);

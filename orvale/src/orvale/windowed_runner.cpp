@@ -4,9 +4,9 @@
 #include <string>
 #include <variant>
 
-#include "ar_drivers/log_target.h"
 #include "data/clear_color.h"
 #include "engine/engine.h"
+#include "logging/log_target.h"
 #include "renderer/gpu_context.h"
 #include "renderer/renderer.h"
 #include "renderer/window.h"
@@ -16,7 +16,7 @@ namespace orvale {
 namespace {
 
 spdlog::logger& runner_log() {
-  static spdlog::logger& log = ar_drivers::log_target("orvale::orvale::windowed_runner");
+  static spdlog::logger& log = logging::log_target("orvale::orvale::windowed_runner");
   return log;
 }
 

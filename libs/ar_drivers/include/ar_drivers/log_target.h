@@ -1,15 +1,11 @@
 #pragma once
 
-// Loggers named after module paths ("ar_drivers::hid_manager"). They write through whatever sinks
-// the default logger has at the time of each record, and take their level from the registry
-// (so SPDLOG_LEVEL filters apply by name).
+// The drivers' log targets are the shared ones of libs/logging.
 
-#include <string>
-
-#include <spdlog/logger.h>
+#include "logging/log_target.h"
 
 namespace ar_drivers {
 
-spdlog::logger& log_target(const std::string& name);
+using logging::log_target;
 
 }  // namespace ar_drivers

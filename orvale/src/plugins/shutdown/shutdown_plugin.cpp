@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ar_drivers/log_target.h"
 #include "console/console_signal_handler.h"
 #include "engine/schedule.h"
+#include "logging/log_target.h"
 #include "plugins/shutdown/exit_flags.h"
 
 namespace orvale::plugins::shutdown {
@@ -13,7 +13,7 @@ namespace orvale::plugins::shutdown {
 using namespace std::chrono_literals;
 
 spdlog::logger& shutdown_log() {
-  static spdlog::logger& log = ar_drivers::log_target("orvale::plugins::shutdown");
+  static spdlog::logger& log = logging::log_target("orvale::plugins::shutdown");
   return log;
 }
 

@@ -1,11 +1,13 @@
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
-namespace ar_drivers {
+namespace logging {
 namespace {
 
 // Hands every record to the default logger's sinks, keeping the record's logger name.
@@ -26,11 +28,16 @@ class DefaultSinks final : public spdlog::sinks::base_sink<std::mutex> {
 
 spdlog::logger& log_target(const std::string& name) {
   static std::mutex creation;
+  // Owned here too, so that a logger the registry drops or replaces later stays usable.
+  static std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> targets;
   std::lock_guard lock(creation);
-  if (auto existing = spdlog::get(name)) return *existing;
-  auto logger = std::make_shared<spdlog::logger>(name, std::make_shared<DefaultSinks>());
-  spdlog::initialize_logger(logger);
-  return *logger;
+  if (const auto found = targets.find(name); found != targets.end()) return *found->second;
+  auto logger = spdlog::get(name);
+  if (!logger) {
+    logger = std::make_shared<spdlog::logger>(name, std::make_shared<DefaultSinks>());
+    spdlog::initialize_logger(logger);
+  }
+  return *targets.emplace(name, std::move(logger)).first->second;
 }
 
-}  // namespace ar_drivers
+}  // namespace logging
