@@ -1,7 +1,6 @@
 #pragma once
 
-// The loggers of the persistence layer, one per log target, writing where the default logger
-// writes when they are first used.
+// The loggers of the persistence layer, one per log target (see logging/log_target.h).
 
 #include <spdlog/logger.h>
 
