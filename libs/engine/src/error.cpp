@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -38,8 +39,8 @@ spdlog::level::level_enum log_level(Severity severity) {
 }  // namespace
 
 void log_failure(const Failure& failure) {
-  spdlog::log(log_level(failure.error.severity), "Encountered an error in {} `{}`: {}",
-              to_string(failure.kind), failure.name, failure.error.message);
+  engine_log().log(log_level(failure.error.severity), "Encountered an error in {} `{}`: {}",
+                   to_string(failure.kind), failure.name, failure.error.message);
 }
 
 Error parameter_error(std::string_view parameter, std::string_view reason) {
@@ -47,8 +48,8 @@ Error parameter_error(std::string_view parameter, std::string_view reason) {
 }
 
 void fatal(std::string_view message) {
-  spdlog::critical("{}", message);
-  spdlog::default_logger()->flush();
+  engine_log().critical("{}", message);
+  engine_log().flush();
   // Also on standard error, whatever the logger's sinks are.
   fmt::print(stderr, "{}\n", message);
   std::abort();

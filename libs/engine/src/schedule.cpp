@@ -5,7 +5,8 @@
 #include <queue>
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -217,7 +218,7 @@ bool World::run_schedule(const ScheduleLabel& label) {
   Schedule* schedule = schedules_->find(label);
   if (!schedule) return false;
   if (schedule->is_running()) {
-    spdlog::error("Schedule {} is already running; it is not entered again", label.name);
+    engine_log().error("Schedule {} is already running; it is not entered again", label.name);
     return false;
   }
   schedule->run(*this);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spdlog/cfg/helpers.h>
 #include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "engine/engine.h"
 #include "failure_log.h"
@@ -65,6 +67,15 @@ TEST(ErrorHandler, DefaultLogsTheKindNameAndErrorAtTheErrorsLevel) {
             "Parameter `engine::Res<orvale::AppState>` failed validation: Resource does not "
             "exist\n"
             "warning Encountered an error in command `despawn`: gone\n");
+}
+
+TEST(ErrorHandler, TheEnginesRecordsAreFilteredByTheTargetEngine) {
+  CapturedLog log;
+  spdlog::cfg::helpers::load_levels("debug,engine=error");
+  log_failure({FailureKind::command, "despawn", Error("kept")});
+  log_failure({FailureKind::command, "insert", Error("dropped", Severity::warning)});
+  spdlog::cfg::helpers::load_levels("info");
+  EXPECT_EQ(log.text(), "error Encountered an error in command `despawn`: kept\n");
 }
 
 TEST(Frames, StartupRunsOnceThenTheFrameSchedulesInOrder) {

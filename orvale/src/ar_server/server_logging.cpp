@@ -49,8 +49,10 @@ bool is_valid_log_filter(std::string_view filter) {
 void set_up_server_logging() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    // Unnamed: the engine and every module log under targets of their own (logging/log_target.h),
+    // which write through these sinks.
     auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("engine", std::move(sink)));
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("", std::move(sink)));
     // The registry's pattern: every logger made later, or cloned, formats the same way.
     spdlog::set_pattern("%^%l%$ [%n] %v");
     const char* from_environment = std::getenv("SPDLOG_LEVEL");

@@ -25,8 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
+#include "engine/log.h"
 #include "engine/sub_app.h"
 
 namespace engine {
@@ -92,7 +91,7 @@ class App : public WorldBuilder<App> {
   void add_plugin(const P& plugin) {
     const std::string_view name = type_name<P>();
     if (has_plugin(name)) {
-      spdlog::error("Error adding plugin {}: : plugin was already added in application", name);
+      engine_log().error("Error adding plugin {}: : plugin was already added in application", name);
       return;
     }
     plugins_.emplace_back(name);
