@@ -1,9 +1,9 @@
 #include "x11/error_trap.h"
 
-#include <spdlog/spdlog.h>
-
 #include <array>
 #include <mutex>
+
+#include "logging/log_target.h"
 
 namespace platform::x11 {
 
@@ -20,7 +20,8 @@ int handle_error(Display* display, XErrorEvent* event) {
   }
   std::array<char, 256> text{};
   XGetErrorText(display, event->error_code, text.data(), static_cast<int>(text.size()));
-  spdlog::warn("X request {}.{} failed: {}", event->request_code, event->minor_code, text.data());
+  logging::log_target("platform::x11")
+      .warn("X request {}.{} failed: {}", event->request_code, event->minor_code, text.data());
   return 0;
 }
 
