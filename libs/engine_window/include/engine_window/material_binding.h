@@ -1,0 +1,30 @@
+#pragma once
+
+// How an engine material (a shader name, its uniform block as bytes and its textures) becomes a
+// material of the renderer. The renderer draws two shaders:
+//   "unlit"               16 bytes: the linear colour; the first texture, or none
+//   "gpu_panel_material"  16 bytes: GpuPanelParams; the first texture, or the fallback image
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include <glm/vec4.hpp>
+
+#include "engine/color.h"
+#include "renderer/error.h"
+#include "renderer/material.h"
+
+namespace engine_window {
+
+// The renderer's targets hold display-encoded values, so colours go there sRGB-encoded.
+glm::vec4 display_color(const engine::Color& color);
+
+// An Error naming the shader for one the renderer does not draw or a uniform block of the wrong
+// size.
+renderer::Result<renderer::Material> bind_material(std::string_view shader,
+                                                   std::span<const std::byte> uniform_block,
+                                                   std::shared_ptr<renderer::Texture> texture);
+
+}  // namespace engine_window

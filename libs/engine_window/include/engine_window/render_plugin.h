@@ -1,0 +1,73 @@
+#pragma once
+
+// The render world of the app: each frame its ExtractSchedule turns the main world's cameras,
+// meshes with their materials, images, gizmo lines, grid and clear colour into an
+// `ExtractedFrame`, keeping the GPU copies of images and meshes in a `GpuAssetCache`. A host (the
+// windowed or the offscreen runner) lends the render world its renderer as `RenderDevice` and
+// draws the frame after each update; without a host the frame is extracted and nothing uploaded.
+//
+//   app.add_plugins(ScenePlugins{}, RenderPlugin{});
+//   add_material<PanelMaterial>(app);
+//   add_render_material<PanelMaterial>(app);   // its meshes are drawn from now on
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine_window/extracted_frame.h"
+#include "engine_window/gpu_assets.h"
+#include "engine_window/material_binding.h"
+#include "renderer/renderer.h"
+
+namespace engine_window {
+
+// Sets of the render world's ExtractSchedule, in this order.
+inline constexpr engine::SystemSet PrepareGpuAssets{"PrepareGpuAssets"};
+inline constexpr engine::SystemSet ExtractViews{"ExtractViews"};
+inline constexpr engine::SystemSet ExtractMeshDraws{"ExtractMeshDraws"};
+
+// The host's renderer, a main-thread resource of the render world while the host runs.
+struct RenderDevice {
+  renderer::Renderer* renderer = nullptr;
+  std::uint64_t session = 0;  // a new number for each host
+};
+
+// Adds the mesh and its material to the frame when both are on the GPU: the mesh and every image
+// the material names (a material naming an image that is not there yet waits for it).
+void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, engine::AssetId<engine::Mesh> mesh,
+                   std::string_view shader, std::span<const std::byte> uniform_block,
+                   const std::vector<engine::Handle<engine::Image>>& textures,
+                   const glm::mat4& world_from_local);
+
+// Meshes drawn with material M whose view visibility (when they have one) is set.
+template <engine::Material M>
+void extract_mesh_draws(
+    engine::Extract<engine::Query<const engine::Mesh3d&, const engine::MeshMaterial3d<M>&,
+                                  const engine::GlobalTransform&, const engine::ViewVisibility*>>
+        meshes,
+    engine::Extract<std::optional<engine::Res<engine::Assets<M>>>> materials,
+    engine::ResMut<GpuAssetCache> cache, engine::ResMut<ExtractedFrame> frame) {
+  if (!materials.has_value()) return;
+  for (auto [mesh, material, transform, visibility] : meshes) {
+    if (visibility != nullptr && !visibility->visible) continue;
+    const M* asset = (*materials)->get(material.material);
+    if (asset == nullptr) continue;
+    add_mesh_draw(*frame, *cache, mesh.mesh.id(), M::shader, asset->uniform_block(),
+                  asset->textures(), transform.matrix());
+  }
+}
+
+// Draws the meshes of material M (add RenderPlugin first).
+template <engine::Material M>
+void add_render_material(engine::App& app) {
+  app.sub_app(engine::RenderApp)
+      .add_systems(engine::ExtractSchedule,
+                   engine::fn<extract_mesh_draws<M>>.in_set(ExtractMeshDraws));
+}
+
+// The render world (made when the app has none) with the extraction, and the unlit material.
+struct RenderPlugin {
+  void build(engine::App& app) const;
+};
+
+}  // namespace engine_window

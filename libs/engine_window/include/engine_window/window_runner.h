@@ -1,0 +1,105 @@
+#pragma once
+
+// The windowed runner: every entity with an engine::Window gets a GLFW window with a swapchain,
+// and each frame
+//   1. the system's events become the window components' state (size, scale factor, position,
+//      focus, cursor position), the monitor entities and the engine's messages (KeyboardInput,
+//      MouseButtonInput, MouseMotion, MouseWheel, WindowCloseRequested, WindowResized,
+//      WindowMoved, WindowScaleFactorChanged);
+//   2. the app runs one update (the UI pass of the primary window included);
+//   3. windows of new window entities open, those of despawned ones close, and the components'
+//      changes (title, size, mode, position, visibility, decorations, cursor) reach the system;
+//   4. each window draws the frame its camera sees, the primary one with the UI on top.
+// It ends after the update in which an AppExit was written.
+//
+//   App app;
+//   app.add_plugins(ScenePlugins{}, WindowRunnerPlugin{});
+//   return app.run().code;
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/engine.h"
+#include "renderer/gpu_context.h"
+#include "renderer/window.h"
+
+namespace engine_window {
+
+class GlfwLibrary;
+class MonitorList;
+class RenderSession;
+struct NativeWindow;
+
+struct WindowHostOptions {
+  renderer::ContextOptions gpu;  // presentation is always on
+  bool vsync = true;
+  // Pace of the frames while no window is open.
+  std::chrono::nanoseconds idle_frame_interval = std::chrono::microseconds(16'667);
+};
+
+class WindowHost {
+ public:
+  // Fails without a display or a GPU; the app needs RenderPlugin (WindowRunnerPlugin adds it).
+  static renderer::Result<std::unique_ptr<WindowHost>> create(engine::App& app,
+                                                              const WindowHostOptions& options);
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+  ~WindowHost();  // closes every window
+
+  // One frame; the exit asked for in it, if any.
+  std::optional<engine::AppExit> frame();
+
+  // The system window of a window entity; null while it has none.
+  renderer::Window* native(engine::Entity window) const;
+  std::size_t open_windows() const { return windows_.size(); }
+
+ private:
+  WindowHost(engine::App& app, const WindowHostOptions& options);
+  void close_windows_of_gone_entities();
+  void open_windows_of_new_entities();
+  void draw();
+
+  engine::App& app_;
+  WindowHostOptions options_;
+  std::unique_ptr<GlfwLibrary> glfw_;
+  std::unique_ptr<RenderSession> session_;
+  std::unique_ptr<MonitorList> monitors_;
+  std::vector<NativeWindow> windows_;
+  std::vector<engine::Entity> failed_;  // entities whose window could not be opened
+  engine::Entity ui_window_;            // the window the UI context belongs to
+  std::chrono::steady_clock::time_point next_idle_frame_;
+};
+
+struct WindowRunner {
+  WindowHostOptions options;
+  // An error exit when there is no display or no GPU.
+  engine::AppExit operator()(engine::App& app) const;
+};
+
+// When a close request ends the app.
+enum class ExitCondition { on_primary_closed, on_all_closed, dont_exit };
+
+// RenderPlugin and UiPlugin (unless added before), the closing rules and the windowed runner.
+struct WindowRunnerPlugin {
+  WindowHostOptions host;
+  ExitCondition exit_condition = ExitCondition::on_all_closed;
+  // A close request despawns its window entity (else the app decides what to do with it).
+  bool close_when_requested = true;
+
+  void build(engine::App& app) const;
+};
+
+// The closing rules, as systems: despawn the window entities whose close was requested
+// (Update); write AppExit when no window entity is left / no primary window (PostUpdate).
+void close_when_requested(engine::MessageReader<engine::WindowCloseRequested> requests,
+                          engine::Query<engine::Entity, engine::With<engine::Window>> windows,
+                          engine::Commands commands);
+void exit_on_all_closed(engine::Query<engine::Entity, engine::With<engine::Window>> windows,
+                        engine::MessageWriter<engine::AppExit> exit);
+void exit_on_primary_closed(
+    engine::Query<engine::Entity, engine::With<engine::PrimaryWindow>> windows,
+    engine::MessageWriter<engine::AppExit> exit);
+
+}  // namespace engine_window

@@ -1,0 +1,82 @@
+#include "engine_window/offscreen_runner.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/engine.h"
+#include "engine_window/render_plugin.h"
+#include "engine_window/ui.h"
+#include "host_plugins.h"
+#include "render_session.h"
+
+namespace engine_window {
+
+OffscreenHost::OffscreenHost(engine::App& app, const OffscreenOptions& options)
+    : app_(app), options_(options) {}
+
+OffscreenHost::~OffscreenHost() = default;
+
+renderer::Result<std::unique_ptr<OffscreenHost>> OffscreenHost::create(
+    engine::App& app, const OffscreenOptions& options) {
+  std::unique_ptr<OffscreenHost> host(new OffscreenHost(app, options));
+  auto session = RenderSession::create(app, options.gpu);
+  if (!session) return std::unexpected(session.error());
+  host->session_ = std::move(*session);
+  auto target = host->session_->renderer().create_offscreen_target(options.width, options.height);
+  if (!target) return std::unexpected(target.error());
+  host->target_ = std::move(*target);
+  if (options.ui) {
+    auto ui = renderer::UiContext::create(
+        {.renderer = &host->session_->renderer(),
+         .display_size = {static_cast<float>(options.width), static_cast<float>(options.height)}});
+    if (ui) {
+      host->session_->attach_ui(std::move(*ui));
+    } else {
+      spdlog::warn("Frames are drawn without the UI: {}", ui.error().message);
+    }
+  }
+  return host;
+}
+
+void OffscreenHost::fit_primary_window() {
+  engine::World& world = app_.world();
+  const auto primary = world.query<engine::Entity, engine::With<engine::PrimaryWindow>>().single();
+  if (!primary) return;
+  engine::Window* window = world.get<engine::Window>(*primary);
+  const engine::WindowResolution fitted{options_.width, options_.height, 1.0f};
+  if (window != nullptr && window->resolution != fitted) window->resolution = fitted;
+}
+
+std::optional<engine::AppExit> OffscreenHost::frame() {
+  fit_primary_window();
+  app_.update();
+  if (auto exit = app_.should_exit()) return exit;
+  const auto primary =
+      app_.world().query<engine::Entity, engine::With<engine::PrimaryWindow>>().single();
+  const renderer::FrameContent content =
+      session_->frame().content_for(primary.value_or(engine::Entity{}), session_->ui());
+  session_->report(session_->renderer().render(*target_, content));
+  session_->end_frame();
+  return std::nullopt;
+}
+
+renderer::Result<renderer::Image> OffscreenHost::read_back() {
+  return session_->renderer().read_back(*target_);
+}
+
+engine::AppExit OffscreenRunner::operator()(engine::App& app) const {
+  auto host = OffscreenHost::create(app, options);
+  if (!host) {
+    spdlog::error("Offscreen frames cannot be drawn: {}", host.error().message);
+    return engine::AppExit::error();
+  }
+  for (;;) {
+    if (auto exit = (*host)->frame()) return *exit;
+  }
+}
+
+void OffscreenRunnerPlugin::build(engine::App& app) const {
+  add_render_and_ui(app);
+  app.set_runner(OffscreenRunner{options});
+}
+
+}  // namespace engine_window

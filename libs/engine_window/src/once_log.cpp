@@ -1,0 +1,13 @@
+#include "engine_window/once_log.h"
+
+#include <spdlog/spdlog.h>
+
+namespace engine_window {
+
+void OnceLog::warn(std::string message) {
+  if (seen_.size() >= kLimit || seen_.contains(message)) return;
+  spdlog::warn("{}", message);
+  seen_.insert(std::move(message));
+}
+
+}  // namespace engine_window

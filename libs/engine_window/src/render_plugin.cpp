@@ -1,0 +1,149 @@
+#include "engine_window/render_plugin.h"
+
+#include <algorithm>
+#include <variant>
+
+#include <fmt/format.h>
+#include <glm/matrix.hpp>
+
+#include "engine_window/grid.h"
+
+namespace engine_window {
+namespace {
+
+using engine::Extract;
+
+void prepare_images(
+    Extract<std::optional<engine::Res<engine::Assets<engine::Image>>>> images,
+    Extract<std::optional<engine::MessageReader<engine::AssetEvent<engine::Image>>>> events,
+    std::optional<engine::MainThreadResMut<RenderDevice>> device,
+    engine::ResMut<GpuAssetCache> cache) {
+  if (events.has_value()) {
+    for (const auto& event : events->read())
+      cache->note(event);
+  }
+  if (!images.has_value() || !device || (*device)->renderer == nullptr) return;
+  cache->sync_images(**images, *(*device)->renderer, (*device)->session);
+}
+
+void prepare_meshes(
+    Extract<std::optional<engine::Res<engine::Assets<engine::Mesh>>>> meshes,
+    Extract<std::optional<engine::MessageReader<engine::AssetEvent<engine::Mesh>>>> events,
+    std::optional<engine::MainThreadResMut<RenderDevice>> device,
+    engine::ResMut<GpuAssetCache> cache) {
+  if (events.has_value()) {
+    for (const auto& event : events->read())
+      cache->note(event);
+  }
+  if (!meshes.has_value() || !device || (*device)->renderer == nullptr) return;
+  cache->sync_meshes(**meshes, *(*device)->renderer, (*device)->session);
+}
+
+glm::vec4 camera_clear_color(const engine::Camera& camera, const glm::vec4& default_color) {
+  if (camera.clear_color.kind == engine::ClearColorConfig::Kind::custom) {
+    return display_color(camera.clear_color.color);
+  }
+  return default_color;  // the renderer always clears, so "none" clears with the default
+}
+
+renderer::GridSettings grid_settings(const InfiniteGrid& grid) {
+  renderer::GridSettings settings;
+  settings.spacing = grid.scale > 0.0f ? 1.0f / grid.scale : 1.0f;
+  settings.fade_distance = grid.fade_distance;
+  settings.line_color = display_color(grid.line_color);
+  settings.x_axis_color = display_color(grid.x_axis_color);
+  settings.z_axis_color = display_color(grid.z_axis_color);
+  return settings;
+}
+
+using CameraQuery =
+    engine::Query<const engine::Camera&, const engine::Projection&, const engine::GlobalTransform&>;
+
+void extract_cameras(ExtractedFrame& frame, const CameraQuery& cameras, engine::Entity primary) {
+  for (auto [camera, projection, transform] : cameras) {
+    if (!camera.is_active) continue;
+    engine::Entity window;
+    if (std::holds_alternative<engine::PrimaryWindowTarget>(camera.target)) {
+      window = primary;
+    } else if (const auto* entity = std::get_if<engine::Entity>(&camera.target)) {
+      window = *entity;
+    } else {
+      frame.log.warn("Cameras that draw into images are not drawn by this renderer");
+      continue;
+    }
+    if (std::ranges::find(frame.views, window, &ExtractedView::window) != frame.views.end()) {
+      frame.log.warn(
+          fmt::format("Window {} has several active cameras; it shows the one of the lowest order",
+                      engine::to_string(window)));
+    }
+    frame.views.push_back(
+        {window, camera.order,
+         renderer::Camera{glm::inverse(transform.matrix()), projection.clip_from_view()},
+         camera_clear_color(camera, frame.clear_color)});
+  }
+  std::ranges::stable_sort(frame.views, {}, &ExtractedView::order);
+}
+
+void extract_views(
+    Extract<CameraQuery> cameras,
+    Extract<engine::Query<engine::Entity, engine::With<engine::PrimaryWindow>>> primary,
+    Extract<std::optional<engine::Res<engine::ClearColor>>> clear_color,
+    Extract<std::optional<engine::Res<engine::Gizmos>>> gizmos,
+    Extract<engine::Query<const InfiniteGrid&, const engine::InheritedVisibility*>> grids,
+    engine::ResMut<ExtractedFrame> frame) {
+  frame->clear();
+  frame->clear_color =
+      display_color(clear_color.has_value() ? (*clear_color)->color : engine::ClearColor{}.color);
+  extract_cameras(*frame, cameras, primary.single().value_or(engine::Entity{}));
+  if (gizmos.has_value()) {
+    for (const engine::GizmoLine& line : (*gizmos)->lines())
+      frame->lines.push_back({line.from, line.to, display_color(line.color)});
+  }
+  for (auto [grid, visibility] : grids) {
+    if (visibility != nullptr && !visibility->visible) continue;
+    frame->grid = grid_settings(grid);
+    break;
+  }
+}
+
+}  // namespace
+
+void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, engine::AssetId<engine::Mesh> mesh,
+                   std::string_view shader, std::span<const std::byte> uniform_block,
+                   const std::vector<engine::Handle<engine::Image>>& textures,
+                   const glm::mat4& world_from_local) {
+  std::shared_ptr<renderer::Mesh> gpu_mesh = cache.mesh(mesh);
+  if (!gpu_mesh) return;
+  std::shared_ptr<renderer::Texture> texture;
+  for (const auto& image : textures) {
+    if (!image.is_valid()) continue;
+    std::shared_ptr<renderer::Texture> gpu_texture = cache.texture(image.id());
+    if (!gpu_texture) return;
+    if (!texture) texture = std::move(gpu_texture);
+  }
+  auto material = bind_material(shader, uniform_block, std::move(texture));
+  if (!material) {
+    cache.log().warn(
+        fmt::format("Meshes of this material are not drawn: {}", material.error().message));
+    return;
+  }
+  frame.meshes.push_back({std::move(gpu_mesh), std::move(*material), world_from_local});
+}
+
+void RenderPlugin::build(engine::App& app) const {
+  if (app.get_sub_app(engine::RenderApp) == nullptr) {
+    app.insert_sub_app(engine::RenderApp, engine::SubApp::render_world());
+  }
+  app.sub_app(engine::RenderApp)
+      .init_resource<GpuAssetCache>()
+      .init_resource<ExtractedFrame>()
+      .configure_sets(engine::ExtractSchedule,
+                      engine::chain(PrepareGpuAssets, ExtractViews, ExtractMeshDraws))
+      .add_systems(engine::ExtractSchedule,
+                   engine::group(engine::fn<prepare_images>, engine::fn<prepare_meshes>)
+                       .in_set(PrepareGpuAssets))
+      .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews));
+  add_render_material<engine::UnlitMaterial>(app);
+}
+
+}  // namespace engine_window

@@ -1,0 +1,86 @@
+#include "render_session.h"
+
+#include <atomic>
+
+#include <spdlog/spdlog.h>
+
+#include "engine_window/render_plugin.h"
+#include "engine_window/render_status.h"
+#include "engine_window/ui.h"
+
+namespace engine_window {
+
+renderer::Result<std::unique_ptr<RenderSession>> RenderSession::create(
+    engine::App& app, const renderer::ContextOptions& options) {
+  if (app.get_sub_app(engine::RenderApp) == nullptr) {
+    return std::unexpected(renderer::Error{"the app has no render world (add RenderPlugin)"});
+  }
+  std::unique_ptr<RenderSession> session(new RenderSession(app));
+  auto context = renderer::GpuContext::create(options);
+  if (!context) return std::unexpected(context.error());
+  session->context_ = std::move(*context);
+  auto made = renderer::Renderer::create(session->context_);
+  if (!made) return std::unexpected(made.error());
+  session->renderer_ = std::move(*made);
+  static std::atomic<std::uint64_t> sessions{0};
+  session->render_world().insert_main_thread_resource(
+      RenderDevice{session->renderer_.get(), ++sessions});
+  app.world().insert_resource(RenderStatus{.device_name = session->context_->device_name()});
+  return session;
+}
+
+RenderSession::~RenderSession() {
+  detach_ui();
+  engine::World& world = render_world();
+  world.remove_main_thread_resource<RenderDevice>();
+  if (auto* cache = world.get_resource_mut<GpuAssetCache>()) cache->release();
+  if (auto* frame = world.get_resource_mut<ExtractedFrame>()) frame->clear();
+  renderer_.reset();
+  if (context_) update_status();
+}
+
+engine::World& RenderSession::render_world() {
+  return app_.sub_app(engine::RenderApp).world();
+}
+
+const ExtractedFrame& RenderSession::frame() const {
+  static const ExtractedFrame kNothing;
+  engine::SubApp* render = app_.get_sub_app(engine::RenderApp);
+  const ExtractedFrame* frame = render ? render->world().get_resource<ExtractedFrame>() : nullptr;
+  return frame != nullptr ? *frame : kNothing;
+}
+
+void RenderSession::attach_ui(std::unique_ptr<renderer::UiContext> ui) {
+  detach_ui();
+  ui_ = std::move(ui);
+  app_.world().insert_main_thread_resource(PrimaryUiContext{ui_.get()});
+}
+
+void RenderSession::detach_ui() {
+  if (!ui_) return;
+  app_.world().remove_main_thread_resource<PrimaryUiContext>();
+  app_.world().remove_resource<UiInputCapture>();
+  ui_.reset();
+}
+
+void RenderSession::report(const renderer::Result<void>& drawn) {
+  if (drawn) {
+    last_failure_.clear();
+  } else if (drawn.error().message != last_failure_) {
+    last_failure_ = drawn.error().message;
+    spdlog::error("Drawing the frame failed: {}", last_failure_);
+  }
+}
+
+void RenderSession::end_frame() {
+  if (auto* status = app_.world().get_resource_mut<RenderStatus>()) ++status->frames_drawn;
+  update_status();
+}
+
+void RenderSession::update_status() {
+  if (auto* status = app_.world().get_resource_mut<RenderStatus>()) {
+    status->validation_errors = context_->validation_errors();
+  }
+}
+
+}  // namespace engine_window

@@ -1,0 +1,185 @@
+#include "engine_window/window_runner.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
+#include "engine_window/ui.h"
+#include "glfw_library.h"
+#include "host_plugins.h"
+#include "monitor_list.h"
+#include "native_window.h"
+#include "render_session.h"
+
+namespace engine_window {
+
+WindowHost::WindowHost(engine::App& app, const WindowHostOptions& options)
+    : app_(app), options_(options), monitors_(std::make_unique<MonitorList>()) {}
+
+renderer::Result<std::unique_ptr<WindowHost>> WindowHost::create(engine::App& app,
+                                                                 const WindowHostOptions& options) {
+  std::unique_ptr<WindowHost> host(new WindowHost(app, options));
+  auto glfw = GlfwLibrary::acquire();
+  if (!glfw) return std::unexpected(glfw.error());
+  host->glfw_ = std::move(*glfw);
+  renderer::ContextOptions gpu = options.gpu;
+  gpu.presentation = true;
+  auto session = RenderSession::create(app, gpu);
+  if (!session) return std::unexpected(session.error());
+  host->session_ = std::move(*session);
+  return host;
+}
+
+WindowHost::~WindowHost() {
+  if (session_) session_->detach_ui();
+  windows_.clear();
+  session_.reset();
+}
+
+renderer::Window* WindowHost::native(engine::Entity window) const {
+  const auto found = std::ranges::find(windows_, window, &NativeWindow::entity);
+  return found == windows_.end() ? nullptr : found->window.get();
+}
+
+std::optional<engine::AppExit> WindowHost::frame() {
+  engine::World& world = app_.world();
+  if (windows_.empty()) glfw_->poll_events();
+  for (NativeWindow& window : windows_)
+    deliver_events(world, window);
+  if (glfw_->take_monitor_change()) monitors_->refresh(world);
+
+  app_.update();
+  if (auto exit = app_.should_exit()) return exit;
+
+  close_windows_of_gone_entities();
+  open_windows_of_new_entities();
+  renderer::UiContext* ui = session_->ui();
+  const std::optional<renderer::CursorIcon> pointer = ui != nullptr ? ui_cursor(*ui) : std::nullopt;
+  for (NativeWindow& window : windows_) {
+    apply_window_changes(world, window, *monitors_,
+                         window.entity == ui_window_ ? pointer : std::nullopt);
+  }
+  if (windows_.empty()) {
+    // Nothing waits for a swapchain image: keep the pace of a display.
+    const auto now = std::chrono::steady_clock::now();
+    next_idle_frame_ = std::max(next_idle_frame_ + options_.idle_frame_interval, now);
+    std::this_thread::sleep_until(next_idle_frame_);
+  } else {
+    draw();
+  }
+  return std::nullopt;
+}
+
+void WindowHost::close_windows_of_gone_entities() {
+  engine::World& world = app_.world();
+  const std::size_t before = windows_.size();
+  std::erase_if(windows_, [&](NativeWindow& window) {
+    if (world.get<engine::Window>(window.entity) != nullptr) return false;
+    if (window.entity == ui_window_) {
+      session_->detach_ui();
+      ui_window_ = {};
+    }
+    return true;
+  });
+  std::erase_if(failed_, [&](engine::Entity entity) { return !world.is_alive(entity); });
+  if (before > 0 && windows_.empty()) glfw_->after_last_window_closed();
+}
+
+void WindowHost::open_windows_of_new_entities() {
+  engine::World& world = app_.world();
+  std::vector<engine::Entity> wanted;
+  for (engine::Entity entity : world.query<engine::Entity, engine::With<engine::Window>>()) {
+    if (native(entity) == nullptr && std::ranges::find(failed_, entity) == failed_.end()) {
+      wanted.push_back(entity);
+    }
+  }
+  for (engine::Entity entity : wanted) {
+    auto opened =
+        open_native_window(world, entity, session_->renderer(), *monitors_, options_.vsync);
+    if (!opened) {
+      spdlog::error("The window of entity {} cannot be opened: {}", engine::to_string(entity),
+                    opened.error().message);
+      failed_.push_back(entity);
+      continue;
+    }
+    windows_.push_back(std::move(*opened));
+    if (session_->ui() != nullptr || !world.has<engine::PrimaryWindow>(entity)) continue;
+    auto ui = renderer::UiContext::create(
+        {.window = windows_.back().window->handle(), .renderer = &session_->renderer()});
+    if (!ui) {
+      spdlog::warn("The window has no UI: {}", ui.error().message);
+      continue;
+    }
+    // The window's cursor is the engine's, or the UI's while the UI holds the pointer.
+    (*ui)->io().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    session_->attach_ui(std::move(*ui));
+    ui_window_ = entity;
+  }
+}
+
+void WindowHost::draw() {
+  const ExtractedFrame& frame = session_->frame();
+  for (NativeWindow& window : windows_) {
+    renderer::UiContext* ui = window.entity == ui_window_ ? session_->ui() : nullptr;
+    session_->report(window.window->draw(frame.content_for(window.entity, ui)));
+  }
+  session_->end_frame();
+}
+
+engine::AppExit WindowRunner::operator()(engine::App& app) const {
+  auto host = WindowHost::create(app, options);
+  if (!host) {
+    spdlog::error("The windows cannot be opened: {}", host.error().message);
+    return engine::AppExit::error();
+  }
+  for (;;) {
+    if (auto exit = (*host)->frame()) return *exit;
+  }
+}
+
+void close_when_requested(engine::MessageReader<engine::WindowCloseRequested> requests,
+                          engine::Query<engine::Entity, engine::With<engine::Window>> windows,
+                          engine::Commands commands) {
+  std::vector<engine::Entity> closed;
+  for (const engine::WindowCloseRequested& request : requests.read()) {
+    if (!windows.contains(request.window) ||
+        std::ranges::find(closed, request.window) != closed.end()) {
+      continue;
+    }
+    closed.push_back(request.window);
+    commands.entity(request.window).despawn();
+  }
+}
+
+void exit_on_all_closed(engine::Query<engine::Entity, engine::With<engine::Window>> windows,
+                        engine::MessageWriter<engine::AppExit> exit) {
+  if (windows.empty()) exit.write(engine::AppExit::success());
+}
+
+void exit_on_primary_closed(
+    engine::Query<engine::Entity, engine::With<engine::PrimaryWindow>> windows,
+    engine::MessageWriter<engine::AppExit> exit) {
+  if (windows.empty()) exit.write(engine::AppExit::success());
+}
+
+void WindowRunnerPlugin::build(engine::App& app) const {
+  add_render_and_ui(app);
+  if (close_when_requested) {
+    app.add_systems(engine::Update, engine::fn<engine_window::close_when_requested>);
+  }
+  switch (exit_condition) {
+    case ExitCondition::on_all_closed:
+      app.add_systems(engine::PostUpdate, engine::fn<exit_on_all_closed>);
+      break;
+    case ExitCondition::on_primary_closed:
+      app.add_systems(engine::PostUpdate, engine::fn<exit_on_primary_closed>);
+      break;
+    case ExitCondition::dont_exit:
+      break;
+  }
+  app.set_runner(WindowRunner{host});
+}
+
+}  // namespace engine_window

@@ -1,0 +1,98 @@
+#include "engine_window/material_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+#include "engine_window/glfw_keys.h"
+
+namespace engine_window {
+namespace {
+
+TEST(MaterialBinding, UnlitColoursGoToTheRendererSrgbEncoded) {
+  const engine::Color color = engine::Color::srgba(0.2f, 0.4f, 0.6f, 0.5f);
+  auto material = bind_material("unlit", std::as_bytes(std::span(&color.linear, 1)), nullptr);
+  ASSERT_TRUE(material) << material.error().message;
+  const auto& unlit = std::get<renderer::UnlitMaterial>(*material);
+  EXPECT_NEAR(unlit.color.r, 0.2f, 1e-4f);
+  EXPECT_NEAR(unlit.color.b, 0.6f, 1e-4f);
+  EXPECT_FLOAT_EQ(unlit.color.a, 0.5f);
+}
+
+TEST(MaterialBinding, PanelParamsArePassedAsTheyAre) {
+  const renderer::GpuPanelParams params{0.1f, 16.0f / 9.0f};
+  auto material =
+      bind_material("gpu_panel_material", std::as_bytes(std::span(&params, 1)), nullptr);
+  ASSERT_TRUE(material) << material.error().message;
+  const auto& panel = std::get<renderer::GpuPanelMaterial>(*material);
+  EXPECT_FLOAT_EQ(panel.params.corner_radius, 0.1f);
+  EXPECT_FLOAT_EQ(panel.params.aspect, 16.0f / 9.0f);
+}
+
+TEST(MaterialBinding, UnknownShadersAndWrongBlocksAreRefused) {
+  const std::byte block[12]{};
+  const std::byte full[16]{};
+  struct Case {
+    std::string_view shader;
+    std::span<const std::byte> block;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"toon", full, "the renderer has no shader 'toon'"},
+      {"gpu_panel_material", block,
+       "the uniform block of shader 'gpu_panel_material' has 12 bytes, expected 16"},
+      {"unlit", {}, "the uniform block of shader 'unlit' has 0 bytes, expected 16"},
+  };
+  for (const Case& c : cases) {
+    auto material = bind_material(c.shader, c.block, nullptr);
+    ASSERT_FALSE(material) << c.shader;
+    EXPECT_EQ(material.error().message, c.message);
+  }
+}
+
+TEST(GlfwKeys, KeysAreNamedByTheirPlace) {
+  using input_keys::KeyCode;
+  struct Case {
+    int glfw;
+    KeyCode code;
+  };
+  const Case cases[] = {
+      {GLFW_KEY_A, KeyCode::KeyA},
+      {GLFW_KEY_Z, KeyCode::KeyZ},
+      {GLFW_KEY_0, KeyCode::Digit0},
+      {GLFW_KEY_9, KeyCode::Digit9},
+      {GLFW_KEY_F1, KeyCode::F1},
+      {GLFW_KEY_F25, KeyCode::F25},
+      {GLFW_KEY_KP_0, KeyCode::Numpad0},
+      {GLFW_KEY_KP_9, KeyCode::Numpad9},
+      {GLFW_KEY_SPACE, KeyCode::Space},
+      {GLFW_KEY_GRAVE_ACCENT, KeyCode::Backquote},
+      {GLFW_KEY_LEFT, KeyCode::ArrowLeft},
+      {GLFW_KEY_KP_ENTER, KeyCode::NumpadEnter},
+      {GLFW_KEY_LEFT_SUPER, KeyCode::SuperLeft},
+      {GLFW_KEY_MENU, KeyCode::ContextMenu},
+      {GLFW_KEY_WORLD_1, KeyCode::IntlBackslash},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keyboard_key_from_glfw(c.glfw, 38), engine::KeyboardKey(c.code))
+        << input_keys::key_name(c.code);
+  }
+}
+
+TEST(GlfwKeys, KeysWithoutANameKeepTheirXKeyCode) {
+  const engine::KeyboardKey key = keyboard_key_from_glfw(GLFW_KEY_UNKNOWN, 191);
+  EXPECT_EQ(key.code(), input_keys::KeyCode::Unidentified);
+  EXPECT_EQ(key.native(), input_keys::NativeKeyCode::xkb(191));
+  EXPECT_EQ(keyboard_key_from_glfw(GLFW_KEY_WORLD_2, 0), engine::KeyboardKey{});
+}
+
+TEST(GlfwKeys, MouseButtons) {
+  EXPECT_EQ(mouse_button_from_glfw(GLFW_MOUSE_BUTTON_LEFT), engine::MouseButton::Left);
+  EXPECT_EQ(mouse_button_from_glfw(GLFW_MOUSE_BUTTON_RIGHT), engine::MouseButton::Right);
+  EXPECT_EQ(mouse_button_from_glfw(GLFW_MOUSE_BUTTON_MIDDLE), engine::MouseButton::Middle);
+  EXPECT_EQ(mouse_button_from_glfw(GLFW_MOUSE_BUTTON_4), engine::MouseButton::Back);
+  EXPECT_EQ(mouse_button_from_glfw(GLFW_MOUSE_BUTTON_5), engine::MouseButton::Forward);
+  EXPECT_EQ(mouse_button_from_glfw(GLFW_MOUSE_BUTTON_8), engine::MouseButton::other(7));
+}
+
+}  // namespace
+}  // namespace engine_window

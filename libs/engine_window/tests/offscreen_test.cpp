@@ -1,0 +1,118 @@
+// Frames of whole apps drawn offscreen on lavapipe with the validation layer, read back and
+// checked against where the engine's camera math puts things.
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "engine_window/grid.h"
+#include "engine_window/offscreen_runner.h"
+#include "engine_window/render_status.h"
+#include "engine_window/ui.h"
+#include "scene_support.h"
+
+namespace engine_window::testing {
+namespace {
+
+constexpr std::uint32_t kWidth = 320;
+constexpr std::uint32_t kHeight = 240;
+
+class OffscreenAppTest : public ::testing::Test {
+ protected:
+  OffscreenAppTest() {
+    keep_vulkan_modules_mapped();
+    build_scene(app, kWidth, kHeight);
+    app.add_plugins(OffscreenRunnerPlugin{options});
+  }
+  void SetUp() override {
+    auto made = OffscreenHost::create(app, options);
+    ASSERT_TRUE(made) << made.error().message;
+    host = std::move(*made);
+  }
+  void TearDown() override {
+    host.reset();
+    const auto* status = app.world().get_resource<RenderStatus>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->validation_errors, 0u) << "the validation layer reported errors";
+  }
+
+  renderer::Image frames(int count) {
+    for (int i = 0; i < count; ++i)
+      EXPECT_FALSE(host->frame().has_value());
+    auto image = host->read_back();
+    EXPECT_TRUE(image) << image.error().message;
+    if (!image) return {};
+    save_png_if_asked(*image);
+    return *image;
+  }
+  engine::Assets<engine::Image>& images() {
+    return app.world().resource_mut<engine::Assets<engine::Image>>();
+  }
+  engine::Assets<engine::Mesh>& meshes() {
+    return app.world().resource_mut<engine::Assets<engine::Mesh>>();
+  }
+
+  OffscreenOptions options{.width = kWidth, .height = kHeight, .gpu = {.validation = true}};
+  engine::App app;
+  std::unique_ptr<OffscreenHost> host;
+};
+
+TEST_F(OffscreenAppTest, TexturedPanelShowsWhereTheCameraMathPutsIt) {
+  spawn_panel(app, images().add(quadrant_image(64, 36)));
+  const renderer::Image image = frames(2);
+
+  struct Probe {
+    const char* what;
+    glm::vec3 world;
+    Rgba expected;
+  };
+  const Probe probes[] = {
+      {"top-left quadrant", {-0.4f, 0.225f, 0}, kRed},
+      {"top-right quadrant", {0.4f, 0.225f, 0}, kGreen},
+      {"bottom-left quadrant", {-0.4f, -0.225f, 0}, kBlue},
+      {"bottom-right quadrant", {0.4f, -0.225f, 0}, kYellow},
+      {"inside the top edge", {-0.3f, 0.44f, 0}, kRed},
+      {"rounded-off corner", {-0.795f, 0.445f, 0}, kClear},
+      {"beside the panel", {1.0f, 0.0f, 0}, kClear},
+  };
+  for (const Probe& probe : probes) {
+    EXPECT_TRUE(near_color(image, on_screen(app, probe.world), probe.expected)) << probe.what;
+  }
+}
+
+TEST_F(OffscreenAppTest, UnlitColoursAndGizmoLinesAreDrawnAsSrgb) {
+  engine::World& world = app.world();
+  const auto quad = meshes().add(engine::Mesh::rectangle(0.5f, 0.5f));
+  const auto material = world.resource_mut<engine::Assets<engine::UnlitMaterial>>().add(
+      {engine::Color::srgba(0.2f, 0.4f, 0.6f), {}});
+  world.spawn(engine::Mesh3d{quad}, engine::MeshMaterial3d<engine::UnlitMaterial>{material},
+              engine::Transform::from_xyz(-0.6f, 0.3f, 0));
+  app.add_systems(engine::Update, engine::named("draw_line", [](engine::ResMut<engine::Gizmos> g) {
+                    g->line({0.3f, 0.3f, 0}, {0.9f, 0.3f, 0}, engine::Color::srgba(0, 1, 0));
+                  }));
+  const renderer::Image image = frames(2);
+
+  EXPECT_TRUE(near_color(image, on_screen(app, {-0.6f, 0.3f, 0}), {51, 102, 153, 255}));
+  EXPECT_TRUE(near_color(image, on_screen(app, {0.6f, 0.3f, 0}), kGreen));
+  EXPECT_TRUE(near_color(image, on_screen(app, {0.6f, 0.0f, 0}), kClear)) << "beside the line";
+}
+
+TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {
+  engine::World& world = app.world();
+  *world.get<engine::Transform>(scene_camera(app)) =
+      engine::Transform::from_xyz(0.3f, 3.0f, 5.0f).looking_at({0, 0, 0}, {0, 1, 0});
+  const engine::Entity grid = world.spawn(InfiniteGrid{}, engine::Visibility::visible);
+  auto reddish = [](Rgba c) { return c[3] > 40 && c[0] > c[1] + 40 && c[0] > c[2] + 40; };
+
+  renderer::Image image = frames(2);
+  const glm::vec2 x_axis = on_screen(app, {1.5f, 0.0f, 0.0f});
+  EXPECT_TRUE(reddish(pixel_at(image, x_axis)) ||
+              reddish(pixel_at(image, x_axis + glm::vec2(0, 1))))
+      << "the x axis";
+
+  *world.get<engine::Visibility>(grid) = engine::Visibility::hidden;
+  image = frames(1);
+  EXPECT_TRUE(near_color(image, x_axis, kClear, 0)) << "no grid while its entity is hidden";
+}
+
+}  // namespace
+}  // namespace engine_window::testing
