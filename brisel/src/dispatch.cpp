@@ -6,7 +6,6 @@
 
 #include "ar_driver_utils/glasses_config.h"
 #include "brisel/capture_targets.h"
-#include "brisel/conversions.h"
 #include "brisel/display_setups.h"
 #include "brisel/displays.h"
 #include "brisel/gamepad.h"
@@ -17,7 +16,7 @@
 #include "call.h"
 #include "common_kvo/cli_args.h"
 #include "common_kvo/fusion.h"
-#include "json/json.h"
+#include "engine_forms/json_forms.h"
 
 namespace brisel {
 namespace {
@@ -41,18 +40,11 @@ Outcome<Unit> done(Outcome<void> outcome) {
   return Unit{};
 }
 
-// The engine's JSON text of a UI record.
-template <class Engine, class Ui>
-Outcome<std::string> engine_json(const Ui& value) {
-  return json::to_json(convert<Engine>(value));
-}
-
-// A UI record from the engine's JSON text, or the reader's error text.
-template <class Engine, class Ui>
-Outcome<Ui> from_engine_json(const std::string& text) {
-  auto value = json::from_json<Engine>(text);
-  if (!value) return std::unexpected(value.error().text());
-  return convert<Ui>(*value);
+// A reader's value, or its error text as the call's error.
+template <class T>
+Outcome<T> read(engine_forms::Read<T> value) {
+  if (!value) return std::unexpected(value.error());
+  return std::move(*value);
 }
 
 // The handler of each function: what it does with its arguments.
@@ -106,7 +98,9 @@ auto handler<fn::SetListener>() {
 }
 template <>
 auto handler<fn::UsbDevicesToJson>() {
-  return [](std::vector<native::UsbDevice> devices) { return ok(usb_devices_to_json(devices)); };
+  return [](std::vector<native::UsbDevice> devices) {
+    return ok(engine_forms::usb_devices_json(devices));
+  };
 }
 template <>
 auto handler<fn::DisposeTarget>() {
@@ -206,7 +200,7 @@ auto handler<fn::RemoteDevice>() {
 }
 template <>
 auto handler<fn::ArDeviceTypeToJsonString>() {
-  return [](native::ArDeviceType type) { return engine_json<ar_driver_utils::ArDeviceType>(type); };
+  return [](native::ArDeviceType type) { return ok(engine_forms::ar_device_type_json(type)); };
 }
 template <>
 auto handler<fn::VirtualDevice>() {
@@ -218,12 +212,7 @@ auto handler<fn::BaseStorageDirectory>() {
 }
 template <>
 auto handler<fn::StringifyCliArgs>() {
-  return [](native::CliArgs args) -> Outcome<std::optional<std::string>> {
-    std::string text = json::to_json(convert<common_kvo::CliArgs>(args));
-    // A value JSON cannot carry (a real that is no number) would not read back in the engine.
-    if (!json::from_json<common_kvo::CliArgs>(text)) return std::nullopt;
-    return text;
-  };
+  return [](native::CliArgs args) { return ok(engine_forms::cli_args_json(args)); };
 }
 template <>
 auto handler<fn::GetRenderingWindows>() {
@@ -243,9 +232,7 @@ auto handler<fn::GetLogPath>() {
 }
 template <>
 auto handler<fn::GlassesConfigToJsonString>() {
-  return [](native::GlassesConfig config) {
-    return engine_json<ar_driver_utils::GlassesConfig>(config);
-  };
+  return [](native::GlassesConfig config) { return ok(engine_forms::glasses_config_json(config)); };
 }
 template <>
 auto handler<fn::HasAccessibilityPermission>() {
@@ -253,25 +240,19 @@ auto handler<fn::HasAccessibilityPermission>() {
 }
 template <>
 auto handler<fn::ImmersiveAssetFromJson>() {
-  return [](std::string text) {
-    return from_engine_json<common_kvo::ImmersiveAsset, native::ImmersiveAsset>(text);
-  };
+  return [](std::string text) { return read(engine_forms::immersive_asset_from_json(text)); };
 }
 template <>
 auto handler<fn::ImmersiveAssetToJson>() {
-  return
-      [](native::ImmersiveAsset asset) { return engine_json<common_kvo::ImmersiveAsset>(asset); };
+  return [](native::ImmersiveAsset asset) { return ok(engine_forms::immersive_asset_json(asset)); };
 }
 template <>
 auto handler<fn::ImuFilterTypeFromJsonString>() {
-  return [](std::string text) {
-    return from_engine_json<common_kvo::ImuFilterType, native::ImuFilterType>(text);
-  };
+  return [](std::string text) { return read(engine_forms::imu_filter_from_json(text)); };
 }
 template <>
 auto handler<fn::ImuFilterTypeToJsonString>() {
-  return
-      [](native::ImuFilterType filter) { return engine_json<common_kvo::ImuFilterType>(filter); };
+  return [](native::ImuFilterType filter) { return ok(engine_forms::imu_filter_json(filter)); };
 }
 template <>
 auto handler<fn::InitApp>() {

@@ -4,9 +4,9 @@
 
 #include <spdlog/logger.h>
 
-#include "brisel/conversions.h"
 #include "brisel/runtime.h"
 #include "common_kvo/storage_manager.h"
+#include "engine_forms/conversions.h"
 #include "persistent_resources/engine_settings.h"
 
 namespace brisel {
@@ -54,7 +54,8 @@ std::vector<tarn::native::RenderingWindow> OrvaleDisplaySetupManager::rendering_
   const auto& setups = setups_.get().setups;
   if (const auto found = setups.find(name); found != setups.end()) {
     for (const auto& state : found->second) {
-      windows.push_back(convert<tarn::native::RenderingWindow>(state.rendering_window));
+      windows.push_back(
+          engine_forms::convert<tarn::native::RenderingWindow>(state.rendering_window));
     }
   }
   return windows;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "brisel/conversions.h"
 #include "common_kvo/rendering_window.h"
+#include "engine_forms/conversions.h"
 #include "platform/rendering_windows.h"
 #include "platform/x11_connection.h"
 
@@ -75,8 +75,8 @@ Outcome<std::vector<tarn::native::RenderingWindow>> rendering_windows(
   monitors->insert(monitors->end(), virtual_monitors.begin(), virtual_monitors.end());
   std::vector<tarn::native::RenderingWindow> windows;
   for (const auto& monitor : *monitors) {
-    windows.push_back(
-        convert<tarn::native::RenderingWindow>(platform::monitor_to_rendering_window(monitor)));
+    windows.push_back(engine_forms::convert<tarn::native::RenderingWindow>(
+        platform::monitor_to_rendering_window(monitor)));
   }
   return windows;
 }

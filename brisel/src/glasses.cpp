@@ -10,8 +10,8 @@
 #include "ar_driver_utils/usb_ids.h"
 #include "ar_drivers/hidapi_backend.h"
 #include "ar_drivers/usb_devices.h"
-#include "brisel/conversions.h"
 #include "brisel/reply.h"
+#include "engine_forms/conversions.h"
 
 namespace brisel {
 namespace {
@@ -93,12 +93,13 @@ std::shared_ptr<GlassesScanner> hid_glasses_scanner() {
 }
 
 ArDevice ar_device_from(const ar_drivers::ConnectedGlassesInfo& glasses) {
-  return ArDevice{.id = fmt::format("usb:{:04x}:{:04x}", glasses.vendor_id, glasses.product_id),
-                  .name = model_name(glasses).value_or(glasses.product_name),
-                  .brand = brand_of(glasses.device_type),
-                  .vendor_id = glasses.vendor_id,
-                  .product_id = glasses.product_id,
-                  .device_type = convert<tarn::native::ArDeviceType>(glasses.device_type)};
+  return ArDevice{
+      .id = fmt::format("usb:{:04x}:{:04x}", glasses.vendor_id, glasses.product_id),
+      .name = model_name(glasses).value_or(glasses.product_name),
+      .brand = brand_of(glasses.device_type),
+      .vendor_id = glasses.vendor_id,
+      .product_id = glasses.product_id,
+      .device_type = engine_forms::convert<tarn::native::ArDeviceType>(glasses.device_type)};
 }
 
 ArDevice openxr_device() {

@@ -16,12 +16,9 @@
 #include <fmt/format.h>
 #include <spdlog/logger.h>
 
-#include "brisel/conversions.h"
 #include "brisel/reply.h"
 #include "common_kvo/storage_manager.h"
-#include "ipc_messages/client_message.h"
-#include "ipc_messages/server_message.h"
-#include "json/json.h"
+#include "engine_forms/json_forms.h"
 
 namespace brisel {
 namespace {
@@ -274,13 +271,13 @@ void UiSocketServer::close_client() {
 void UiSocketServer::handle_line(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return;
-  auto message = json::from_json<ipc_messages::ClientMessage>(line);
+  auto message = engine_forms::client_message_from_line(line);
   if (!message) {
     // An error item would end the UI's stream; a bad line is only logged.
-    log().warn("UI link: dropped a line from the engine: {}", message.error().text());
+    log().warn("UI link: dropped a line from the engine: {}", message.error());
     return;
   }
-  publish(convert<ClientMessage>(*message));
+  publish(*message);
 }
 
 void UiSocketServer::publish(const ClientMessage& message) {
@@ -296,7 +293,7 @@ Outcome<void> SocketService::start_server() {
 }
 
 Outcome<void> SocketService::send_event(const tarn::native::ServerMessage& message) {
-  std::string line = json::to_json(convert<ipc_messages::ServerMessage>(message));
+  std::string line = engine_forms::server_message_line(message);
   line += '\n';
   return server_.send(line);
 }

@@ -6,44 +6,6 @@
 #include <memory>
 
 #include "ar_drivers/text.h"
-#include "brisel/conversions.h"
-#include "json/json.h"
-
-// The report's own JSON form.
-namespace brisel::report {
-
-struct UsbInterface {
-  std::uint8_t number = 0;
-  std::string name;
-};
-
-struct UsbDevice {
-  std::uint16_t vendor_id = 0;
-  std::uint16_t product_id = 0;
-  std::string product;
-  std::string manufacturer;
-  std::string serial;
-  std::vector<UsbInterface> interfaces;
-};
-
-}  // namespace brisel::report
-
-template <>
-struct json::Describe<brisel::report::UsbInterface> {
-  using T = brisel::report::UsbInterface;
-  static constexpr std::string_view name = "UsbDeviceInterface";
-  static constexpr auto fields = std::tuple{field("number", &T::number), field("name", &T::name)};
-};
-
-template <>
-struct json::Describe<brisel::report::UsbDevice> {
-  using T = brisel::report::UsbDevice;
-  static constexpr std::string_view name = "UsbDevice";
-  static constexpr auto fields =
-      std::tuple{field("vendor_id", &T::vendor_id), field("product_id", &T::product_id),
-                 field("product", &T::product),     field("manufacturer", &T::manufacturer),
-                 field("serial", &T::serial),       field("interfaces", &T::interfaces)};
-};
 
 namespace brisel {
 namespace {
@@ -103,10 +65,6 @@ std::vector<tarn::native::UsbDevice> list_usb_devices() {
                        .interfaces = interfaces_of(device, handle.get())});
   }
   return devices;
-}
-
-std::string usb_devices_to_json(const std::vector<tarn::native::UsbDevice>& devices) {
-  return json::to_json(convert<std::vector<report::UsbDevice>>(devices));
 }
 
 }  // namespace brisel

@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ar_driver_utils/ar_device_type.h"
-#include "brisel/conversions.h"
 #include "common_kvo/cli_args.h"
+#include "engine_forms/conversions.h"
+#include "engine_forms/json_forms.h"
 #include "ipc_messages/client_message.h"
 #include "ipc_messages/server_message.h"
 #include "json/json.h"
 #include "native_wire/messages.h"
 #include "native_wire/start_up.h"
 
-namespace brisel {
+namespace engine_forms {
 namespace {
 
 namespace native = tarn::native;
@@ -106,5 +109,31 @@ TEST(Conversions, RecordsKeepEveryField) {
   EXPECT_EQ(json::to_json(engine.ar_device), "\"XrealOne\"");
 }
 
+TEST(JsonForms, TextsTheEngineReads) {
+  native::CliArgs args{.ar_device = native::ar_device_type::Viture{}};
+  EXPECT_EQ(cli_args_json(args),
+            R"({"monitor":null,"ar_device":"Viture","fixed_row_column":null,)"
+            R"("initial_rendering_monitors":[],"orvale_display_setup":null,"immersive_assets":[],)"
+            R"("use_native_3dof":false})");
+  // A real that is no number has no JSON form the engine reads back.
+  native::RenderingWindow broken;
+  broken.scale_factor = std::numeric_limits<double>::quiet_NaN();
+  args.monitor = broken;
+  EXPECT_EQ(cli_args_json(args), std::nullopt);
+
+  EXPECT_EQ(glasses_config_json({.viture = native::VitureConfig{.enable_6dof = true}}),
+            R"({"viture":{"enable_6dof":true,"use_raw_imu_mode":false,"sdk_path":null,)"
+            R"("enable_stat":false,"camera_manual_exposure":null},"viture_ble":null,)"
+            R"("enable_camera_callback":false})");
+  EXPECT_EQ(usb_devices_json({{0x3318, 0x0424, "Air", "XREAL", "", {{3, "IMU"}}}}),
+            R"([{"vendor_id":13080,"product_id":1060,"product":"Air","manufacturer":"XREAL",)"
+            R"("serial":"","interfaces":[{"number":3,"name":"IMU"}]}])");
+  EXPECT_EQ(immersive_asset_from_json("{\"name\": 1}").error(),
+            "invalid type: integer `1`, expected a string at line 1 column 10");
+  EXPECT_EQ(client_message_from_line(R"("Connected")").value(),
+            native::ClientMessage(native::client_message::Connected{}));
+  EXPECT_FALSE(client_message_from_line("{\"AddDisplay\": [1]}"));
+}
+
 }  // namespace
-}  // namespace brisel
+}  // namespace engine_forms

@@ -22,7 +22,7 @@
 #include "json/describe.h"
 #include "native_wire/describe.h"
 
-namespace brisel {
+namespace engine_forms {
 
 template <class To, class From>
 To convert(const From& from);
@@ -199,4 +199,4 @@ To convert(const From& from) {
   }
 }
 
-}  // namespace brisel
+}  // namespace engine_forms
