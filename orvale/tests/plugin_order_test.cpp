@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_server/ar_server.h"
 #include "engine/engine.h"
+#include "logging_testing/log_capture.h"
 #include "orvale/orvale_app.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 
@@ -77,7 +77,7 @@ TEST(ServerPluginOrder, SubCommandPluginThenStandardInputUnlessConnected) {
 }
 
 TEST(PluginSteps, BuiltPluginsAreAddedAndTheOthersLogged) {
-  ar_drivers::testing::LogCapture logs;
+  logging::testing::LogCapture logs;
   engine::App app;
   std::vector<PluginStep> steps;
   steps.push_back(not_built_yet("PopupPlugin"));

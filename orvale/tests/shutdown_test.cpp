@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ar_drivers_testing/log_capture.h"
 #include "engine/engine.h"
+#include "logging_testing/log_capture.h"
 #include "plugins/shutdown/exit_flags.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 
@@ -42,7 +42,7 @@ int exits_seen(engine::App& app) {
 
 TEST(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
   REQUIRE_FRESH_PROCESS();
-  ar_drivers::testing::LogCapture logs;
+  logging::testing::LogCapture logs;
   engine::App app = shutdown_app();
   app.update();
   EXPECT_EQ(exits_seen(app), 0);
@@ -74,7 +74,7 @@ TEST(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
 
 TEST(Shutdown, WithoutTheBridgeNothingIsPrepared) {
   REQUIRE_FRESH_PROCESS();
-  ar_drivers::testing::LogCapture logs;
+  logging::testing::LogCapture logs;
   engine::App app;
   app.add_plugins(ShutdownPlugin{});
   app.world().write_message(engine::AppExit::success());
@@ -85,7 +85,7 @@ TEST(Shutdown, WithoutTheBridgeNothingIsPrepared) {
 
 TEST(Shutdown, AnExitFromAnotherWriterIsPreparedTheSameWay) {
   REQUIRE_FRESH_PROCESS();
-  ar_drivers::testing::LogCapture logs;
+  logging::testing::LogCapture logs;
   engine::App app = shutdown_app();
   app.world().write_message(engine::AppExit::success());
   app.update();

@@ -18,7 +18,7 @@
 #include "ar_bridge/ar_bridge.h"
 #include "ar_bridge/calibration_store.h"
 #include "ar_driver_utils/opentrack.h"
-#include "ar_drivers_testing/log_capture.h"
+#include "logging_testing/log_capture.h"
 #include "scripted_glasses.h"
 #include "temp_dir.h"
 
@@ -95,7 +95,7 @@ class BridgeTest : public testing::Test {
   }
 
   TempDir dir_;
-  ar_drivers::testing::LogCapture logs_;
+  logging::testing::LogCapture logs_;
   std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
   std::shared_ptr<GlassesScript> script_ = std::make_shared<GlassesScript>();
 };
@@ -339,7 +339,7 @@ TEST(BridgeWithoutGlasses, SendsExactlyOneGlassesErrorAndEnds) {
 }
 
 TEST(IdleBridge, RefusesEveryCommandAndShutsDownAtOnce) {
-  ar_drivers::testing::LogCapture logs;
+  logging::testing::LogCapture logs;
   ArBridge bridge = idle_ar_bridge();
   send_fusion_command(bridge, fc::Recenter{});
   send_fusion_command(bridge, fc::StartCalibration{});
@@ -403,7 +403,7 @@ class RemoteBridgeTest : public testing::Test {
   }
 
   TempDir dir_;
-  ar_drivers::testing::LogCapture logs_;
+  logging::testing::LogCapture logs_;
   std::optional<ArBridge> bridge_;
   std::optional<EventLog> log_;
   std::optional<UdpSender> sender_;

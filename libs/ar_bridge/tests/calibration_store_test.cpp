@@ -6,14 +6,14 @@
 #include <string>
 
 #include "ar_bridge/calibration_store.h"
-#include "ar_drivers_testing/log_capture.h"
+#include "logging_testing/log_capture.h"
 #include "temp_dir.h"
 
 namespace ar_bridge {
 namespace {
 
 namespace fs = std::filesystem;
-using ar_drivers::testing::LogCapture;
+using logging::testing::LogCapture;
 
 constexpr std::string_view kFusionData = "ar_bridge::fusion_data";
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ar_bridge/fusion_state.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "fake_clock.h"
+#include "logging_testing/log_capture.h"
 #include "temp_dir.h"
 
 namespace ar_bridge {
@@ -71,7 +71,7 @@ class FusionStateTest : public testing::Test {
   }
 
   TempDir dir_;
-  ar_drivers::testing::LogCapture logs_;
+  logging::testing::LogCapture logs_;
   std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
   std::optional<ar_drivers::Sender<FusionEvent>> sender_;
   std::optional<ar_drivers::Receiver<FusionEvent>> receiver_;

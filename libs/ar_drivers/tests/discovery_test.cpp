@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ar_drivers/discovery.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_hid.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "not_found_lines.h"
 
 namespace ar_drivers {
@@ -100,7 +100,7 @@ TEST_F(DiscoveryTest, KindsWhoseBrandIsNotBuiltSayWhenTheirGlassesArePresent) {
 }
 
 TEST_F(DiscoveryTest, LoadTriesTheKindsInOrderAndKeepsTheFirstThatOpens) {
-  testing::LogCapture log;
+  logging::testing::LogCapture log;
   auto device = load_glasses({}, brands);
   ASSERT_TRUE(device);
   EXPECT_EQ((*device)->name(), "Rokid");
@@ -112,7 +112,7 @@ TEST_F(DiscoveryTest, LoadTriesTheKindsInOrderAndKeepsTheFirstThatOpens) {
 }
 
 TEST_F(DiscoveryTest, LoadWithNothingToOpenIsNotFoundAfterOneLinePerKind) {
-  testing::LogCapture log;
+  logging::testing::LogCapture log;
   EXPECT_EQ(load_glasses({}, no_brands).error(), DeviceError::not_found());
   EXPECT_EQ(log.texts("ar_drivers"), every_kind_not_found);
 }

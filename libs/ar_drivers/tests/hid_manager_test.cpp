@@ -5,9 +5,9 @@
 
 #include "ar_drivers/hid_backend_slot.h"
 #include "ar_drivers/hid_manager.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_hid.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 
 namespace ar_drivers {
 namespace {
@@ -54,7 +54,7 @@ TEST_F(HidManagerTest, VitureOnlyOnTheUsbBusComesAfterTheHidEntries) {
   usb.add({0x35CA, 0x9999, "Not glasses", "VITURE"});
   usb.add({0x35CA, 0x1301, std::nullopt, std::nullopt});
   usb.add({0x35CA, 0x1301, std::nullopt, std::nullopt});  // no duplicate test on the bus
-  testing::LogCapture log;
+  logging::testing::LogCapture log;
 
   auto scan = manager.scan_usb_devices();
   ASSERT_TRUE(scan);
@@ -72,7 +72,7 @@ TEST_F(HidManagerTest, VitureOnlyOnTheUsbBusComesAfterTheHidEntries) {
 TEST_F(HidManagerTest, VitureOverHidSkipsTheUsbBus) {
   hid.add(named(0x35CA, 0x1011, 0, "VITURE One", "VITURE"));
   usb.add({0x35CA, 0x1101, "VITURE Luma Ultra", "VITURE"});
-  testing::LogCapture log;
+  logging::testing::LogCapture log;
 
   auto scan = manager.scan_usb_devices();
   ASSERT_TRUE(scan);
@@ -101,7 +101,7 @@ TEST_F(HidManagerTest, OpenInterfaceSkipsAnInterfaceThatFailsToOpen) {
   broken.fail_opens();
   auto& other_vendor = hid.add(testing::hid_info(0x3318, 0x0424, 1));
   auto& working = hid.add(testing::hid_info(0x35CA, 0x1011, 1));
-  testing::LogCapture log;
+  logging::testing::LogCapture log;
 
   auto device = manager.open_interface(0x35CA, 1);
   ASSERT_TRUE(device);

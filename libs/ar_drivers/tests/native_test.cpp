@@ -5,7 +5,7 @@
 #include "ar_drivers/discovery.h"
 #include "ar_drivers/hid_backend_slot.h"
 #include "ar_drivers/hid_manager.h"
-#include "ar_drivers_testing/log_capture.h"
+#include "logging_testing/log_capture.h"
 #include "not_found_lines.h"
 
 namespace ar_drivers {
@@ -30,7 +30,7 @@ TEST(NativeHidTest, OpeningAMissingDeviceFails) {
 
 TEST(NativeDiscoveryTest, NoGlassesAreConnectedOrFound) {
   EXPECT_TRUE(list_connected_glasses().empty());
-  testing::LogCapture log;
+  logging::testing::LogCapture log;
   EXPECT_EQ(load_glasses({}).error(), DeviceError::not_found());
   EXPECT_EQ(log.texts("ar_drivers"), every_kind_not_found);
 }

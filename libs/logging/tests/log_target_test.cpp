@@ -1,41 +1,29 @@
 #include "logging/log_target.h"
 
 #include <memory>
-#include <sstream>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <spdlog/cfg/helpers.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
+
+#include "logging_testing/log_capture.h"
 
 namespace logging {
 namespace {
 
-// Puts a sink of its own in place of the default logger's while it lives.
-class DefaultSinksText {
- public:
-  DefaultSinksText() : sink_(std::make_shared<spdlog::sinks::ostream_sink_st>(text_)) {
-    sink_->set_pattern("%n %l %v");
-    saved_ = std::exchange(spdlog::default_logger_raw()->sinks(), {sink_});
-  }
-  ~DefaultSinksText() { spdlog::default_logger_raw()->sinks() = std::move(saved_); }
-  std::string text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::shared_ptr<spdlog::sinks::ostream_sink_st> sink_;
-  std::vector<spdlog::sink_ptr> saved_;
-};
+using testing::LogCapture;
+using testing::LogRecord;
+using Level = spdlog::level::level_enum;
 
 TEST(LogTarget, WritesThroughTheDefaultLoggersSinksOfTheMomentUnderItsOwnName) {
   spdlog::logger& log = log_target("logging_test::early");
-  DefaultSinksText output;  // installed after the target was made
+  LogCapture capture;  // takes the default logger's sinks after the target was made
   log.info("one");
   log_target("logging_test::other").warn("two");
-  EXPECT_EQ(output.text(), "logging_test::early info one\nlogging_test::other warning two\n");
+  EXPECT_EQ(capture.records(),
+            (std::vector<LogRecord>{{"logging_test::early", Level::info, "one"},
+                                    {"logging_test::other", Level::warn, "two"}}));
 }
 
 TEST(LogTarget, ANameGivesTheSameLoggerAndARegisteredNameGivesTheRegistrysLogger) {
@@ -48,7 +36,7 @@ TEST(LogTarget, ANameGivesTheSameLoggerAndARegisteredNameGivesTheRegistrysLogger
 }
 
 TEST(LogTarget, LevelsOfAFilterApplyByName) {
-  DefaultSinksText output;
+  LogCapture capture;
   spdlog::logger& quiet = log_target("logging_test::quiet");
   spdlog::cfg::helpers::load_levels("debug,logging_test::quiet=warn,logging_test::later=off");
   spdlog::logger& later = log_target("logging_test::later");  // made after the filter
@@ -56,7 +44,9 @@ TEST(LogTarget, LevelsOfAFilterApplyByName) {
   quiet.warn("kept");
   later.error("dropped");
   log_target("logging_test::loud").debug("kept");
-  EXPECT_EQ(output.text(), "logging_test::quiet warning kept\nlogging_test::loud debug kept\n");
+  EXPECT_EQ(capture.records(),
+            (std::vector<LogRecord>{{"logging_test::quiet", Level::warn, "kept"},
+                                    {"logging_test::loud", Level::debug, "kept"}}));
   spdlog::cfg::helpers::load_levels("info");
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ar_drivers/discovery.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "nreal_light/device.h"
 #include "nreal_light/tests/simulator.h"
 
@@ -12,8 +12,8 @@ namespace ar_drivers::nreal_light {
 namespace {
 
 using namespace std::chrono_literals;
-using ar_drivers::testing::LogCapture;
 using ar_drivers::testing::Report;
+using logging::testing::LogCapture;
 using testing::frame;
 using testing::GlassesScript;
 using testing::NrealLightSimulator;

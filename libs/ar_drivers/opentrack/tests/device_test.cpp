@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ar_drivers/discovery.h"
-#include "ar_drivers_testing/log_capture.h"
+#include "logging_testing/log_capture.h"
 #include "opentrack/device.h"
 #include "opentrack/tests/datagrams.h"
 
@@ -105,7 +105,7 @@ TEST(OpenTrackSource, AReadWithoutDatagramTimesOutQuickly) {
 TEST(OpenTrackSource, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
   OpenedSource source = open_on_loopback();
   ASSERT_TRUE(source.device);
-  ar_drivers::testing::LogCapture logs;
+  logging::testing::LogCapture logs;
   Sender sender(source.port);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   sender.send({});

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "ar_bridge/ar_bridge.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_hid.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "rayneo/device.h"
 #include "rayneo_reports.h"
 
@@ -29,7 +29,7 @@ TEST(RayNeoBridgeTest, QuietGlassesAreReleasedWhenTheBridgeShutsDown) {
   const DriverContext context{manager};
   const auto storage =
       std::filesystem::temp_directory_path() / ("rayneo_bridge_" + std::to_string(::getpid()));
-  ar_drivers::testing::LogCapture logs;
+  logging::testing::LogCapture logs;
   ::testing::internal::CaptureStdout();
   {
     ar_bridge::ArBridge bridge =

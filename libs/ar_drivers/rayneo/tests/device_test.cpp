@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_hid.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "rayneo/device.h"
 #include "rayneo_reports.h"
 
@@ -12,11 +12,11 @@ namespace {
 namespace ev = glasses_event;
 namespace setting = common_kvo::glass_setting;
 using ar_drivers::testing::hid_info;
-using ar_drivers::testing::LogCapture;
 using ar_drivers::testing::SimulatedDevice;
 using ar_drivers::testing::SimulatedHid;
 using ar_drivers::testing::SimulatedUsbBus;
 using common_kvo::DisplayMode;
+using logging::testing::LogCapture;
 using namespace testing;
 
 constexpr std::uint8_t kDisplayMode = 2, kBrightness = 0;

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ar_drivers/driver_shutdown.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "refused_writes.h"
 #include "simulator.h"
 
@@ -16,9 +16,9 @@ namespace ar_drivers::viture {
 namespace {
 
 using namespace std::chrono_literals;
-using ar_drivers::testing::LogCapture;
 using ar_drivers::testing::SimulatedHid;
 using ar_drivers::testing::SimulatedUsbBus;
+using logging::testing::LogCapture;
 using testing::be_floats;
 using testing::Command;
 using testing::PairSimulator;

@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "ar_drivers/discovery.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "simulator.h"
 
 namespace ar_drivers::viture {
 namespace {
 
 namespace kind = ar_driver_utils::device_kind;
-using ar_drivers::testing::LogCapture;
-using ar_drivers::testing::LogRecord;
 using ar_drivers::testing::SimulatedHid;
 using ar_drivers::testing::SimulatedUsbBus;
+using logging::testing::LogCapture;
+using logging::testing::LogRecord;
 using testing::PairSimulator;
 using testing::SingleSimulator;
 using Level = spdlog::level::level_enum;

@@ -7,18 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "ar_drivers/driver_shutdown.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_hid.h"
 #include "ar_drivers_testing/simulated_usb.h"
 #include "fake_kit_session.h"
+#include "logging_testing/log_capture.h"
 #include "viture/device.h"
 
 namespace ar_drivers::viture {
 namespace {
 
 using namespace std::chrono_literals;
-using ar_drivers::testing::LogCapture;
-using ar_drivers::testing::LogRecord;
+using logging::testing::LogCapture;
+using logging::testing::LogRecord;
 using testing::FakeKit;
 using testing::FakeKitOpener;
 using testing::SessionScript;

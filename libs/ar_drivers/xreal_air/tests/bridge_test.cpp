@@ -8,8 +8,8 @@
 
 #include "ar_bridge/ar_bridge.h"
 #include "ar_bridge/calibration_store.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "xreal_air/tests/simulator.h"
 
 namespace ar_drivers::xreal_air {
@@ -99,7 +99,7 @@ ar_bridge::CalibrationData stored_calibration(const std::filesystem::path& stora
 }
 
 TEST(XrealAirBridgeTest, TheBridgeRunsTheGlassesUntilTheyAreUnplugged) {
-  ar_drivers::testing::LogCapture log;
+  logging::testing::LogCapture log;
   StorageFolder storage;
   auto clock = std::make_shared<ManualClock>();
   {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "ar_drivers/discovery.h"
-#include "ar_drivers_testing/log_capture.h"
 #include "ar_drivers_testing/simulated_usb.h"
+#include "logging_testing/log_capture.h"
 #include "xreal_air/device.h"
 #include "xreal_air/tests/simulator.h"
 
@@ -15,8 +15,8 @@ namespace ar_drivers::xreal_air {
 namespace {
 
 using namespace std::chrono_literals;
-using ar_drivers::testing::LogCapture;
 using ar_drivers::testing::SimulatedUsbBus;
+using logging::testing::LogCapture;
 using testing::GlassesScript;
 using testing::RawSample;
 using testing::XrealAirSimulator;

@@ -11,7 +11,7 @@
 #include <spdlog/common.h>
 #include <spdlog/sinks/sink.h>
 
-namespace ar_drivers::testing {
+namespace logging::testing {
 
 struct LogRecord {
   std::string target;
@@ -38,4 +38,4 @@ class LogCapture {
   spdlog::level::level_enum previous_level_;
 };
 
-}  // namespace ar_drivers::testing
+}  // namespace logging::testing

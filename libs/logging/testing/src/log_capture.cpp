@@ -1,11 +1,11 @@
-#include "ar_drivers_testing/log_capture.h"
+#include "logging_testing/log_capture.h"
 
 #include <utility>
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
-namespace ar_drivers::testing {
+namespace logging::testing {
 
 class LogCapture::Sink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
@@ -49,4 +49,4 @@ std::vector<std::string> LogCapture::texts(const std::string& target) const {
   return texts;
 }
 
-}  // namespace ar_drivers::testing
+}  // namespace logging::testing
