@@ -37,7 +37,7 @@ TEST_F(EngineSettingsTest, FirstStartWritesTheSixDefaultDocumentsInOrder) {
   EXPECT_EQ(GetCapturedStdout(), "");
   std::vector<std::string> saved;
   for (const auto& record : log_.take())
-    saved.push_back(record.message);
+    saved.push_back(record.text);
   const std::vector<std::string_view> order = {kImmersiveSceneName,       kKeyBindingsName,
                                                kGlobalHotKeysName,        kAppSettingsName,
                                                kHandTrackingSettingsName, kDisplaySetupsName};

@@ -148,7 +148,7 @@ TEST_F(PersistentTest, UnwritableFolderFailsCreation) {
   EXPECT_TRUE(built.error().is_filesystem());
   const auto records = log_.take();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_THAT(records[0].message,
+  EXPECT_THAT(records[0].text,
               HasSubstr("failed to create the parent directory for sample at " + file().string()));
 }
 

@@ -188,7 +188,7 @@ TEST_F(LegacyCameraTest, CameraIndexWithoutIdIsCleared) {
   EXPECT_EQ(settings->get().passthrough_camera_id, std::nullopt);
   EXPECT_THAT(testing::read_file(home_.root() / "app_settings.json"),
               ::testing::HasSubstr("\"passthrough_camera_id\": null"));
-  EXPECT_EQ(log_.take().back().message,
+  EXPECT_EQ(log_.take().back().text,
             "Cleared legacy passthrough_camera_id; defaulting to USB/external when available");
   EXPECT_FALSE(clear_legacy_passthrough_camera_id(*settings));
   (void)settings->set(AppSettings{.passthrough_camera_uid = "usb-1", .passthrough_camera_id = 2});

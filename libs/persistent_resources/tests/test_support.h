@@ -6,22 +6,19 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/base_sink.h>
 
 #include "json/json.h"
-#include "persistent_resources/log_targets.h"
+#include "logging_testing/log_capture.h"
 
 namespace persistent_resources::testing {
 
@@ -76,56 +73,8 @@ inline void write_file(const std::filesystem::path& path, std::string_view conte
   std::ofstream(path, std::ios::binary) << contents;
 }
 
-struct LogRecord {
-  std::string target;
-  spdlog::level::level_enum level;
-  std::string message;
-  friend bool operator==(const LogRecord&, const LogRecord&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const LogRecord& r) {
-    return out << r.target << " " << spdlog::level::to_string_view(r.level).data() << " "
-               << r.message;
-  }
-};
-
-// Collects what the persistence layer logs while it lives, instead of printing it.
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<Sink>()) {
-    for (auto* logger : loggers()) {
-      saved_.push_back(std::exchange(logger->sinks(), {sink_}));
-    }
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  ~LogCapture() {
-    for (std::size_t i = 0; i < saved_.size(); ++i)
-      loggers()[i]->sinks() = std::move(saved_[i]);
-  }
-
-  std::vector<LogRecord> take() {
-    std::lock_guard lock(sink_->records_mutex);
-    return std::exchange(sink_->records, {});
-  }
-
- private:
-  struct Sink final : spdlog::sinks::base_sink<std::mutex> {
-    std::mutex records_mutex;
-    std::vector<LogRecord> records;
-
-   protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override {
-      std::lock_guard lock(records_mutex);
-      records.push_back({std::string(msg.logger_name.begin(), msg.logger_name.end()), msg.level,
-                         std::string(msg.payload.begin(), msg.payload.end())});
-    }
-    void flush_() override {}
-  };
-
-  static std::array<spdlog::logger*, 2> loggers() { return {&persistent_log(), &format_log()}; }
-
-  std::shared_ptr<Sink> sink_;
-  std::vector<std::vector<spdlog::sink_ptr>> saved_;
-};
+using logging::testing::LogCapture;
+using logging::testing::LogRecord;
 
 inline LogRecord info(std::string message) {
   return {"persistent_resources::persistent", spdlog::level::info, std::move(message)};

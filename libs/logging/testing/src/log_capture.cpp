@@ -7,11 +7,20 @@
 
 namespace logging::testing {
 
+std::ostream& operator<<(std::ostream& out, const LogRecord& record) {
+  return out << record.target << " " << spdlog::level::to_string_view(record.level).data() << " "
+             << record.text;
+}
+
 class LogCapture::Sink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
   std::vector<LogRecord> records() {
     std::lock_guard lock(mutex_);
     return records_;
+  }
+  std::vector<LogRecord> take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(records_, {});
   }
 
  protected:
@@ -39,6 +48,10 @@ LogCapture::~LogCapture() {
 
 std::vector<LogRecord> LogCapture::records() const {
   return sink_->records();
+}
+
+std::vector<LogRecord> LogCapture::take() {
+  return sink_->take();
 }
 
 std::vector<std::string> LogCapture::texts(const std::string& target) const {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct LogRecord {
   spdlog::level::level_enum level;
   std::string text;
   bool operator==(const LogRecord&) const = default;
+  // "<target> <level> <text>", for test failure messages.
+  friend std::ostream& operator<<(std::ostream& out, const LogRecord& record);
 };
 
 class LogCapture {
@@ -28,6 +31,8 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<LogRecord> records() const;
+  // The records so far, which are then forgotten.
+  std::vector<LogRecord> take();
   // The texts of the records of one target.
   std::vector<std::string> texts(const std::string& target) const;
 
