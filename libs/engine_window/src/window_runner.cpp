@@ -43,6 +43,10 @@ renderer::Window* WindowHost::native(engine::Entity window) const {
   return found == windows_.end() ? nullptr : found->window.get();
 }
 
+std::size_t WindowHost::open_windows() const {
+  return windows_.size();
+}
+
 std::optional<engine::AppExit> WindowHost::frame() {
   engine::World& world = app_.world();
   if (windows_.empty()) glfw_->poll_events();

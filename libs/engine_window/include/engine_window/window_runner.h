@@ -53,7 +53,7 @@ class WindowHost {
 
   // The system window of a window entity; null while it has none.
   renderer::Window* native(engine::Entity window) const;
-  std::size_t open_windows() const { return windows_.size(); }
+  std::size_t open_windows() const;
 
  private:
   WindowHost(engine::App& app, const WindowHostOptions& options);
