@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -59,13 +58,12 @@ DeviceResult<UdpSocket> UdpSocket::bind(std::string_view address) {
   const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
   std::optional<IoError> last_error;
   for (const addrinfo* a = addresses.get(); a != nullptr; a = a->ai_next) {
-    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) {
+    platform::UniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (!fd) {
       last_error = IoError::from_errno(errno);
       continue;
     }
-    UdpSocket socket(fd);
-    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0) return socket;
+    if (::bind(fd.get(), a->ai_addr, a->ai_addrlen) == 0) return UdpSocket(std::move(fd));
     last_error = IoError::from_errno(errno);
   }
   if (!last_error) {
@@ -75,22 +73,10 @@ DeviceResult<UdpSocket> UdpSocket::bind(std::string_view address) {
   return std::unexpected(std::move(*last_error));
 }
 
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-UdpSocket::~UdpSocket() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 DeviceResult<std::string> UdpSocket::local_address() const {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
-  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  if (::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     return std::unexpected(IoError::from_errno(errno));
   }
   return format_address(address);
@@ -100,14 +86,14 @@ DeviceResult<void> UdpSocket::set_receive_timeout(std::chrono::milliseconds time
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
   const timeval tv{.tv_sec = static_cast<time_t>(micros / 1000000),
                    .tv_usec = static_cast<suseconds_t>(micros % 1000000)};
-  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+  if (::setsockopt(fd_.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
     return std::unexpected(IoError::from_errno(errno));
   }
   return {};
 }
 
 DeviceResult<std::size_t> UdpSocket::receive(std::span<std::uint8_t> buffer) {
-  const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+  const ssize_t n = ::recv(fd_.get(), buffer.data(), buffer.size(), 0);
   if (n >= 0) return static_cast<std::size_t>(n);
   if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
     return std::unexpected(DeviceError::packet_timeout());

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ar_drivers/device_error.h"
+#include "platform/unique_fd.h"
 
 namespace ar_drivers::opentrack {
 
@@ -19,10 +20,6 @@ class UdpSocket {
   // Resolves "host:port" ("[::1]:4242" for IPv6) and binds the first address that can be bound.
   static DeviceResult<UdpSocket> bind(std::string_view address);
 
-  UdpSocket(UdpSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UdpSocket& operator=(UdpSocket&& other) noexcept;
-  ~UdpSocket();
-
   // host:port as bound, "[addr]:port" for IPv6.
   DeviceResult<std::string> local_address() const;
   DeviceResult<void> set_receive_timeout(std::chrono::milliseconds timeout);
@@ -30,8 +27,8 @@ class UdpSocket {
   DeviceResult<std::size_t> receive(std::span<std::uint8_t> buffer);
 
  private:
-  explicit UdpSocket(int fd) : fd_(fd) {}
-  int fd_;
+  explicit UdpSocket(platform::UniqueFd fd) : fd_(std::move(fd)) {}
+  platform::UniqueFd fd_;
 };
 
 }  // namespace ar_drivers::opentrack

@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,24 +43,19 @@ std::expected<TcpStream, IoError> TcpStream::connect(const char* ipv4_address, s
   if (::inet_pton(AF_INET, ipv4_address, &address.sin_addr) != 1) {
     return std::unexpected(IoError(IoErrorKind::InvalidInput, "invalid socket address"));
   }
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return std::unexpected(IoError::from_errno(errno));
-  TcpStream stream(fd);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) return std::unexpected(IoError::from_errno(errno));
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     if (errno != EINPROGRESS) return std::unexpected(IoError::from_errno(errno));
-    if (auto connected = finish_connect(fd, timeout); !connected) {
+    if (auto connected = finish_connect(fd.get(), timeout); !connected) {
       return std::unexpected(connected.error());
     }
   }
-  return stream;
-}
-
-TcpStream::~TcpStream() {
-  if (fd_ >= 0) ::close(fd_);
+  return TcpStream(std::move(fd));
 }
 
 std::expected<bool, IoError> TcpStream::wait_readable(std::chrono::milliseconds timeout) const {
-  pollfd wanted{.fd = fd_, .events = POLLIN, .revents = 0};
+  pollfd wanted{.fd = fd_.get(), .events = POLLIN, .revents = 0};
   const int ready = ::poll(&wanted, 1, poll_timeout(timeout));
   if (ready < 0) {
     if (errno == EINTR) return false;
@@ -72,7 +66,7 @@ std::expected<bool, IoError> TcpStream::wait_readable(std::chrono::milliseconds 
 
 std::expected<std::size_t, IoError> TcpStream::receive(std::span<std::uint8_t> buffer) {
   for (;;) {
-    const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    const ssize_t n = ::recv(fd_.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return std::unexpected(IoError::from_errno(errno));
   }
@@ -81,11 +75,11 @@ std::expected<std::size_t, IoError> TcpStream::receive(std::span<std::uint8_t> b
 std::expected<void, IoError> TcpStream::write_all(std::span<const std::uint8_t> bytes,
                                                   std::chrono::milliseconds timeout) {
   while (!bytes.empty()) {
-    pollfd wanted{.fd = fd_, .events = POLLOUT, .revents = 0};
+    pollfd wanted{.fd = fd_.get(), .events = POLLOUT, .revents = 0};
     const int ready = ::poll(&wanted, 1, poll_timeout(timeout));
     if (ready == 0) return std::unexpected(IoError::from_errno(EAGAIN));
     const ssize_t n =
-        ready < 0 ? -1 : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ready < 0 ? -1 : ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return std::unexpected(IoError::from_errno(errno));

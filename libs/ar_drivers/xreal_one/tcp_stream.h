@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ar_drivers/io_error.h"
+#include "platform/unique_fd.h"
 
 namespace ar_drivers::xreal_one {
 
@@ -20,9 +21,8 @@ class TcpStream {
   static std::expected<TcpStream, IoError> connect(const char* ipv4_address, std::uint16_t port,
                                                    std::chrono::milliseconds timeout);
 
-  TcpStream(TcpStream&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TcpStream(TcpStream&&) = default;
   TcpStream& operator=(TcpStream&&) = delete;
-  ~TcpStream();
 
   // True when bytes, or the end of the stream, can be read now or came within `timeout`.
   std::expected<bool, IoError> wait_readable(std::chrono::milliseconds timeout) const;
@@ -34,8 +34,8 @@ class TcpStream {
                                          std::chrono::milliseconds timeout);
 
  private:
-  explicit TcpStream(int fd) : fd_(fd) {}
-  int fd_;
+  explicit TcpStream(platform::UniqueFd fd) : fd_(std::move(fd)) {}
+  platform::UniqueFd fd_;
 };
 
 }  // namespace ar_drivers::xreal_one
