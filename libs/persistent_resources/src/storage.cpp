@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "persistent_resources/log_targets.h"
+#include "platform/unique_fd.h"
 
 namespace persistent_resources {
 namespace detail {
@@ -32,26 +33,6 @@ std::unexpected<PersistenceError> os_error(int error_number = errno) {
   return std::unexpected(PersistenceError::from_errno(error_number));
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, so that a failing close is seen.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 // A new file beside the target that is removed again unless it was renamed into place.
 class TemporaryFile {
  public:
@@ -66,7 +47,7 @@ class TemporaryFile {
     if (created_ && !renamed_) ::unlink(path_template_.c_str());
   }
 
-  FileDescriptor& fd() { return fd_; }
+  platform::UniqueFd& fd() { return fd_; }
   bool rename_to(const std::filesystem::path& target) {
     renamed_ = ::rename(path_template_.c_str(), target.c_str()) == 0;
     return renamed_;
@@ -74,7 +55,7 @@ class TemporaryFile {
 
  private:
   std::string path_template_;
-  FileDescriptor fd_;
+  platform::UniqueFd fd_;
   bool created_;
   bool renamed_ = false;
 };
@@ -99,7 +80,7 @@ mode_t permissions_for(const std::filesystem::path& target) {
 }
 
 void sync_folder(const std::filesystem::path& folder) {
-  FileDescriptor dir(
+  platform::UniqueFd dir(
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
 }
@@ -121,7 +102,7 @@ Persisted<void> Storage::create_parent_dir() const {
 }
 
 Persisted<std::string> Storage::read_bytes() const {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return os_error();
   std::string contents;
   std::vector<char> chunk(16 * 1024);
