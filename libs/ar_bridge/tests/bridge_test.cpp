@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
 #include <bit>
 #include <chrono>
@@ -18,6 +13,7 @@
 #include "ar_bridge/ar_bridge.h"
 #include "ar_bridge/calibration_store.h"
 #include "ar_driver_utils/opentrack.h"
+#include "ar_drivers_testing/udp_sender.h"
 #include "logging_testing/log_capture.h"
 #include "scripted_glasses.h"
 #include "temp_dir.h"
@@ -353,26 +349,10 @@ TEST(IdleBridge, RefusesEveryCommandAndShutsDownAtOnce) {
                                       "Error sending command: SendError(..)"}));
 }
 
-class UdpSender {
- public:
-  explicit UdpSender(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-    target_.sin_family = AF_INET;
-    target_.sin_port = htons(static_cast<std::uint16_t>(port));
-    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  }
-  ~UdpSender() { ::close(fd_); }
-  void send(std::span<const std::uint8_t> bytes) {
-    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&target_),
-             sizeof target_);
-  }
-  void send_pose(const glm::quat& orientation, const glm::vec3& position) {
-    send(ar_driver_utils::pose_to_opentrack_packet(orientation, position));
-  }
-
- private:
-  int fd_;
-  sockaddr_in target_{};
-};
+void send_pose(ar_drivers::testing::UdpSender& sender, const glm::quat& orientation,
+               const glm::vec3& position) {
+  sender.send(ar_driver_utils::pose_to_opentrack_packet(orientation, position));
+}
 
 class RemoteBridgeTest : public testing::Test {
  protected:
@@ -406,7 +386,7 @@ class RemoteBridgeTest : public testing::Test {
   logging::testing::LogCapture logs_;
   std::optional<ArBridge> bridge_;
   std::optional<EventLog> log_;
-  std::optional<UdpSender> sender_;
+  std::optional<ar_drivers::testing::UdpSender> sender_;
 };
 
 TEST_F(RemoteBridgeTest, ConnectsAsRemoteWithNoSettingsAndNoCalibration) {
@@ -419,7 +399,7 @@ TEST_F(RemoteBridgeTest, ConnectsAsRemoteWithNoSettingsAndNoCalibration) {
 
 TEST_F(RemoteBridgeTest, UpdatesFollowTheSentPosesAndRecenterGivesTheIdentity) {
   const glm::quat first = glm::angleAxis(0.4f, glm::vec3(0, 1, 0));
-  sender_->send_pose(first, {0.1f, 0.2f, 0.3f});
+  send_pose(*sender_, first, {0.1f, 0.2f, 0.3f});
   const auto* update = log_->until_a<fe::UpdateImu>();
   ASSERT_TRUE(update);
   const auto sent =
@@ -433,7 +413,7 @@ TEST_F(RemoteBridgeTest, UpdatesFollowTheSentPosesAndRecenterGivesTheIdentity) {
   sender_->send(short_datagram);
   const glm::quat second = glm::angleAxis(-0.3f, glm::vec3(1, 0, 0));
   for (int i = 0; i < 80; ++i)
-    sender_->send_pose(second, {0, 0, 0});
+    send_pose(*sender_, second, {0, 0, 0});
   fe::UpdateImu last;
   for (int i = 0; i < 80; ++i) {
     const auto* next = log_->until_a<fe::UpdateImu>();

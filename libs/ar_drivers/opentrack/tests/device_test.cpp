@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +8,7 @@
 #include <vector>
 
 #include "ar_drivers/discovery.h"
+#include "ar_drivers_testing/udp_sender.h"
 #include "logging_testing/log_capture.h"
 #include "opentrack/device.h"
 #include "opentrack/tests/datagrams.h"
@@ -22,25 +18,7 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// Sends datagrams to 127.0.0.1:port from a socket of its own.
-class Sender {
- public:
-  explicit Sender(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-    target_.sin_family = AF_INET;
-    target_.sin_port = htons(static_cast<std::uint16_t>(port));
-    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  }
-  ~Sender() { ::close(fd_); }
-  void send(const std::vector<std::uint8_t>& bytes) {
-    ASSERT_EQ(::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&target_),
-                       sizeof target_),
-              static_cast<ssize_t>(bytes.size()));
-  }
-
- private:
-  int fd_;
-  sockaddr_in target_{};
-};
+using testing::UdpSender;
 
 struct OpenedSource {
   std::unique_ptr<GlassesDevice> device;
@@ -78,9 +56,9 @@ TEST(OpenTrackSource, AnnouncesItsAddressAndTurnsDatagramsIntoOrientations) {
   EXPECT_TRUE(source.announced.ends_with("\n"));
   EXPECT_GT(source.port, 0);
 
-  Sender sender(source.port);
-  sender.send(datagram({100, 0, 50, 0, 0, 0}));
-  sender.send(datagram({100, 0, 50, 0, 0, 0}, 60));
+  UdpSender sender(source.port);
+  EXPECT_TRUE(sender.send(datagram({100, 0, 50, 0, 0, 0})));
+  EXPECT_TRUE(sender.send(datagram({100, 0, 50, 0, 0, 0}, 60)));
   for (int i = 0; i < 2; ++i) {
     const auto event = next_event(*source.device);
     ASSERT_TRUE(event) << event.error().text();
@@ -106,12 +84,12 @@ TEST(OpenTrackSource, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
   OpenedSource source = open_on_loopback();
   ASSERT_TRUE(source.device);
   logging::testing::LogCapture logs;
-  Sender sender(source.port);
+  UdpSender sender(source.port);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  sender.send({});
-  sender.send(datagram({1, 2, 3, 4, 5, 6}, 47));
-  sender.send(datagram({0, 0, 0, nan, 0, 0}));
-  sender.send(datagram({0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(sender.send({}));
+  EXPECT_TRUE(sender.send(datagram({1, 2, 3, 4, 5, 6}, 47)));
+  EXPECT_TRUE(sender.send(datagram({0, 0, 0, nan, 0, 0})));
+  EXPECT_TRUE(sender.send(datagram({0, 0, 0, 0, 0, 0})));
   const auto event = next_event(*source.device);
   ASSERT_TRUE(event) << event.error().text();
   EXPECT_TRUE(std::holds_alternative<glasses_event::Orientation>(*event));
