@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -227,13 +226,13 @@ TEST_F(XrealOneLinkTest, AnswersForEachModel) {
 
 TEST_F(XrealOneLinkTest, APortThatNeverAnswersTimesOutTheConnect) {
   in_glasses_network([] {
-    const int full = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    platform::UniqueFd full(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(kImuPort);
     ::inet_pton(AF_INET, kGlassesAddress, &address.sin_addr);
-    ASSERT_EQ(::bind(full, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(full, 0), 0);
+    ASSERT_EQ(::bind(full.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(full.get(), 0), 0);
     // Connections nobody accepts fill the queue; the next handshake goes unanswered.
     std::vector<TcpStream> queued;
     for (int i = 0; i < 4; ++i) {
@@ -242,7 +241,7 @@ TEST_F(XrealOneLinkTest, APortThatNeverAnswersTimesOutTheConnect) {
       }
     }
     const auto late = TcpStream::connect(kGlassesAddress, kImuPort, milliseconds(100));
-    ::close(full);
+    full.reset();
     ASSERT_FALSE(late);
     EXPECT_EQ(late.error().kind(), IoErrorKind::TimedOut);
   });

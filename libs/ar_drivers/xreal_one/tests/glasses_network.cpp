@@ -10,7 +10,6 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -35,24 +34,21 @@ void set_ipv4(ifreq& request, const char* address) {
 
 // Loopback up, and the glasses' address as its alias with a 32-bit prefix.
 std::optional<std::string> configure_loopback() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return system_error("socket");
-  const auto close_fd = [fd](std::optional<std::string> result) {
-    ::close(fd);
-    return result;
-  };
+  const platform::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket) return system_error("socket");
+  const int fd = socket.get();
   ifreq loopback{};
   std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
-  if (::ioctl(fd, SIOCGIFFLAGS, &loopback) != 0) return close_fd(system_error("SIOCGIFFLAGS"));
+  if (::ioctl(fd, SIOCGIFFLAGS, &loopback) != 0) return system_error("SIOCGIFFLAGS");
   loopback.ifr_flags = static_cast<short>(loopback.ifr_flags | IFF_UP);
-  if (::ioctl(fd, SIOCSIFFLAGS, &loopback) != 0) return close_fd(system_error("SIOCSIFFLAGS"));
+  if (::ioctl(fd, SIOCSIFFLAGS, &loopback) != 0) return system_error("SIOCSIFFLAGS");
   ifreq alias{};
   std::strncpy(alias.ifr_name, "lo:glasses", IFNAMSIZ - 1);
   set_ipv4(alias, kGlassesAddress);
-  if (::ioctl(fd, SIOCSIFADDR, &alias) != 0) return close_fd(system_error("SIOCSIFADDR"));
+  if (::ioctl(fd, SIOCSIFADDR, &alias) != 0) return system_error("SIOCSIFADDR");
   set_ipv4(alias, "255.255.255.255");
-  if (::ioctl(fd, SIOCSIFNETMASK, &alias) != 0) return close_fd(system_error("SIOCSIFNETMASK"));
-  return close_fd(std::nullopt);
+  if (::ioctl(fd, SIOCSIFNETMASK, &alias) != 0) return system_error("SIOCSIFNETMASK");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -75,23 +71,9 @@ std::optional<std::string> run_in_glasses_network(const std::function<void()>& b
   return refused;
 }
 
-Peer::Peer(Peer&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-Peer& Peer::operator=(Peer&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-Peer::~Peer() {
-  close();
-}
-
 void Peer::send(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n <= 0) {
       ADD_FAILURE() << system_error("send to the driver");
       return;
@@ -107,9 +89,9 @@ std::vector<std::uint8_t> Peer::receive(std::size_t count, std::chrono::millisec
   while (got < count) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    pollfd wanted{.fd = fd_, .events = POLLIN, .revents = 0};
+    pollfd wanted{.fd = fd_.get(), .events = POLLIN, .revents = 0};
     if (left.count() <= 0 || ::poll(&wanted, 1, static_cast<int>(left.count())) <= 0) break;
-    const ssize_t n = ::recv(fd_, bytes.data() + got, count - got, 0);
+    const ssize_t n = ::recv(fd_.get(), bytes.data() + got, count - got, 0);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -117,39 +99,31 @@ std::vector<std::uint8_t> Peer::receive(std::size_t count, std::chrono::millisec
   return bytes;
 }
 
-void Peer::close() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-}
-
 Listener::Listener(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   const int yes = 1;
-  ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  ::setsockopt(fd_.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   ::inet_pton(AF_INET, kGlassesAddress, &address.sin_addr);
-  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd_, 4) != 0) {
+  if (::bind(fd_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd_.get(), 4) != 0) {
     ADD_FAILURE() << system_error("listen on the glasses' port " + std::to_string(port));
   }
 }
 
-Listener::~Listener() {
-  ::close(fd_);
-}
-
 std::optional<Peer> Listener::accept() {
-  pollfd wanted{.fd = fd_, .events = POLLIN, .revents = 0};
+  pollfd wanted{.fd = fd_.get(), .events = POLLIN, .revents = 0};
   if (::poll(&wanted, 1, 5000) <= 0) {
     ADD_FAILURE() << "the driver did not connect";
     return std::nullopt;
   }
-  const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) {
+  platform::UniqueFd fd(::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  if (!fd) {
     ADD_FAILURE() << system_error("accept");
     return std::nullopt;
   }
-  return Peer(fd);
+  return Peer(std::move(fd));
 }
 
 }  // namespace ar_drivers::xreal_one::testing

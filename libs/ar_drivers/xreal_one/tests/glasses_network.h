@@ -9,7 +9,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/unique_fd.h"
 
 namespace ar_drivers::xreal_one::testing {
 
@@ -21,33 +24,27 @@ std::optional<std::string> run_in_glasses_network(const std::function<void()>& b
 // One accepted connection.
 class Peer {
  public:
-  explicit Peer(int fd) : fd_(fd) {}
-  Peer(Peer&& other) noexcept;
-  Peer& operator=(Peer&& other) noexcept;
-  ~Peer();
+  explicit Peer(platform::UniqueFd fd) : fd_(std::move(fd)) {}
 
   void send(std::span<const std::uint8_t> bytes);
   // Up to `count` bytes, waiting at most `timeout` for them all.
   std::vector<std::uint8_t> receive(std::size_t count, std::chrono::milliseconds timeout);
-  void close();
+  void close() { fd_.reset(); }
 
  private:
-  int fd_;
+  platform::UniqueFd fd_;
 };
 
 // A port listening on the glasses' address.
 class Listener {
  public:
   explicit Listener(std::uint16_t port);
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-  ~Listener();
 
   // The next connection that the driver made; none within 5 s is a test failure.
   std::optional<Peer> accept();
 
  private:
-  int fd_;
+  platform::UniqueFd fd_;
 };
 
 }  // namespace ar_drivers::xreal_one::testing
