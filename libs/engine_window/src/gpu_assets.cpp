@@ -127,8 +127,8 @@ renderer::Result<std::shared_ptr<renderer::Mesh>> upload_mesh(renderer::Renderer
 
 }  // namespace
 
-void GpuAssetCache::sync_images(const engine::Assets<engine::Image>& images,
-                                renderer::Renderer& renderer, std::uint64_t session) {
+void GpuAssetCache::sync(const engine::Assets<engine::Image>& images, renderer::Renderer& renderer,
+                         std::uint64_t session) {
   images_.sync(
       images, session, "image",
       [&](const engine::Image& image, std::shared_ptr<renderer::Texture> existing) {
@@ -137,8 +137,8 @@ void GpuAssetCache::sync_images(const engine::Assets<engine::Image>& images,
       log_);
 }
 
-void GpuAssetCache::sync_meshes(const engine::Assets<engine::Mesh>& meshes,
-                                renderer::Renderer& renderer, std::uint64_t session) {
+void GpuAssetCache::sync(const engine::Assets<engine::Mesh>& meshes, renderer::Renderer& renderer,
+                         std::uint64_t session) {
   meshes_.sync(
       meshes, session, "mesh",
       [&](const engine::Mesh& mesh, std::shared_ptr<renderer::Mesh>) {

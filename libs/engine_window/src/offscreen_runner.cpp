@@ -54,8 +54,7 @@ std::optional<engine::AppExit> OffscreenHost::frame() {
       app_.world().query<engine::Entity, engine::With<engine::PrimaryWindow>>().single();
   const renderer::FrameContent content =
       session_->frame().content_for(primary.value_or(engine::Entity{}), session_->ui());
-  session_->report(session_->renderer().render(*target_, content));
-  session_->end_frame();
+  session_->end_frame(session_->report(session_->renderer().render(*target_, content)));
   return std::nullopt;
 }
 
@@ -64,14 +63,7 @@ renderer::Result<renderer::Image> OffscreenHost::read_back() {
 }
 
 engine::AppExit OffscreenRunner::operator()(engine::App& app) const {
-  auto host = OffscreenHost::create(app, options);
-  if (!host) {
-    spdlog::error("Offscreen frames cannot be drawn: {}", host.error().message);
-    return engine::AppExit::error();
-  }
-  for (;;) {
-    if (auto exit = (*host)->frame()) return *exit;
-  }
+  return run_host<OffscreenHost>(app, options, "Offscreen frames");
 }
 
 void OffscreenRunnerPlugin::build(engine::App& app) const {

@@ -13,30 +13,19 @@ namespace {
 
 using engine::Extract;
 
-void prepare_images(
-    Extract<std::optional<engine::Res<engine::Assets<engine::Image>>>> images,
-    Extract<std::optional<engine::MessageReader<engine::AssetEvent<engine::Image>>>> events,
-    std::optional<engine::MainThreadResMut<RenderDevice>> device,
-    engine::ResMut<GpuAssetCache> cache) {
+// Notes the asset events of A and brings the GPU copies up to date while a host lends its
+// renderer.
+template <class A>
+void prepare_assets(Extract<std::optional<engine::Res<engine::Assets<A>>>> assets,
+                    Extract<std::optional<engine::MessageReader<engine::AssetEvent<A>>>> events,
+                    std::optional<engine::MainThreadResMut<RenderDevice>> device,
+                    engine::ResMut<GpuAssetCache> cache) {
   if (events.has_value()) {
     for (const auto& event : events->read())
       cache->note(event);
   }
-  if (!images.has_value() || !device || (*device)->renderer == nullptr) return;
-  cache->sync_images(**images, *(*device)->renderer, (*device)->session);
-}
-
-void prepare_meshes(
-    Extract<std::optional<engine::Res<engine::Assets<engine::Mesh>>>> meshes,
-    Extract<std::optional<engine::MessageReader<engine::AssetEvent<engine::Mesh>>>> events,
-    std::optional<engine::MainThreadResMut<RenderDevice>> device,
-    engine::ResMut<GpuAssetCache> cache) {
-  if (events.has_value()) {
-    for (const auto& event : events->read())
-      cache->note(event);
-  }
-  if (!meshes.has_value() || !device || (*device)->renderer == nullptr) return;
-  cache->sync_meshes(**meshes, *(*device)->renderer, (*device)->session);
+  if (!assets.has_value() || !device || (*device)->renderer == nullptr) return;
+  cache->sync(**assets, *(*device)->renderer, (*device)->session);
 }
 
 glm::vec4 camera_clear_color(const engine::Camera& camera, const glm::vec4& default_color) {
@@ -139,9 +128,9 @@ void RenderPlugin::build(engine::App& app) const {
       .init_resource<ExtractedFrame>()
       .configure_sets(engine::ExtractSchedule,
                       engine::chain(PrepareGpuAssets, ExtractViews, ExtractMeshDraws))
-      .add_systems(engine::ExtractSchedule,
-                   engine::group(engine::fn<prepare_images>, engine::fn<prepare_meshes>)
-                       .in_set(PrepareGpuAssets))
+      .add_systems(engine::ExtractSchedule, engine::group(engine::fn<prepare_assets<engine::Image>>,
+                                                          engine::fn<prepare_assets<engine::Mesh>>)
+                                                .in_set(PrepareGpuAssets))
       .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews));
   add_render_material<engine::UnlitMaterial>(app);
 }

@@ -69,17 +69,19 @@ void RenderSession::detach_ui() {
   if (ImGui::GetCurrentContext() == gone) ImGui::SetCurrentContext(nullptr);
 }
 
-void RenderSession::report(const renderer::Result<void>& drawn) {
+bool RenderSession::report(const renderer::Result<void>& drawn) {
   if (drawn) {
     last_failure_.clear();
   } else if (drawn.error().message != last_failure_) {
     last_failure_ = drawn.error().message;
     spdlog::error("Drawing the frame failed: {}", last_failure_);
   }
+  return drawn.has_value();
 }
 
-void RenderSession::end_frame() {
-  if (auto* status = app_.world().get_resource_mut<RenderStatus>()) ++status->frames_drawn;
+void RenderSession::end_frame(bool drawn) {
+  auto* status = app_.world().get_resource_mut<RenderStatus>();
+  if (status != nullptr && drawn) ++status->frames_drawn;
   update_status();
 }
 

@@ -31,10 +31,10 @@ class RenderSession {
   void detach_ui();
   renderer::UiContext* ui() const { return ui_.get(); }
 
-  // Logs a failed draw once until the failure changes.
-  void report(const renderer::Result<void>& drawn);
-  // Counts a drawn frame in RenderStatus.
-  void end_frame();
+  // Logs a failed draw once until the failure changes; whether it was drawn.
+  bool report(const renderer::Result<void>& drawn);
+  // Brings RenderStatus up to date after a frame, counting it when something was drawn.
+  void end_frame(bool drawn);
 
  private:
   explicit RenderSession(engine::App& app) : app_(app) {}

@@ -12,14 +12,19 @@ void run_ui_pass(engine::World& world) {
   ui.new_frame(time != nullptr ? time->delta_secs() : 0.0f);
   world.run_schedule(engine::UiPass);
   const ImGuiIO& io = ImGui::GetIO();
-  world.insert_resource(UiInputCapture{
+  const UiInputCapture capture{
       .pointer_over_area = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow),
       .wants_pointer_input = io.WantCaptureMouse,
       .using_pointer = ImGui::IsAnyItemActive(),
       .wants_keyboard_input = io.WantCaptureKeyboard,
       .context_menu_open =
           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel),
-  });
+  };
+  if (auto* published = world.get_resource_mut<UiInputCapture>()) {
+    *published = capture;
+  } else {
+    world.insert_resource(capture);
+  }
   ui.end_frame();
 }
 

@@ -65,13 +65,11 @@ std::optional<engine::AppExit> WindowHost::frame() {
     apply_window_changes(world, window, *monitors_,
                          window.entity == ui_window_ ? pointer : std::nullopt);
   }
-  if (windows_.empty()) {
+  if (!draw()) {
     // Nothing waits for a swapchain image: keep the pace of a display.
     const auto now = std::chrono::steady_clock::now();
     next_idle_frame_ = std::max(next_idle_frame_ + options_.idle_frame_interval, now);
     std::this_thread::sleep_until(next_idle_frame_);
-  } else {
-    draw();
   }
   return std::nullopt;
 }
@@ -123,24 +121,23 @@ void WindowHost::open_windows_of_new_entities() {
   }
 }
 
-void WindowHost::draw() {
+bool WindowHost::draw() {
   const ExtractedFrame& frame = session_->frame();
+  bool drawn = false;
+  bool shown = false;
   for (NativeWindow& window : windows_) {
+    const VkExtent2D size = window.window->framebuffer_size();
+    if (size.width == 0 || size.height == 0) continue;  // minimised
+    shown = true;
     renderer::UiContext* ui = window.entity == ui_window_ ? session_->ui() : nullptr;
-    session_->report(window.window->draw(frame.content_for(window.entity, ui)));
+    drawn |= session_->report(window.window->draw(frame.content_for(window.entity, ui)));
   }
-  session_->end_frame();
+  session_->end_frame(drawn);
+  return shown;
 }
 
 engine::AppExit WindowRunner::operator()(engine::App& app) const {
-  auto host = WindowHost::create(app, options);
-  if (!host) {
-    spdlog::error("The windows cannot be opened: {}", host.error().message);
-    return engine::AppExit::error();
-  }
-  for (;;) {
-    if (auto exit = (*host)->frame()) return *exit;
-  }
+  return run_host<WindowHost>(app, options, "Windows");
 }
 
 void close_when_requested(engine::MessageReader<engine::WindowCloseRequested> requests,

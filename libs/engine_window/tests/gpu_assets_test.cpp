@@ -12,44 +12,15 @@ namespace {
 
 constexpr std::uint32_t kSize = 160;
 
-class GpuAssetsTest : public ::testing::Test {
+class GpuAssetsTest : public OffscreenSceneTest {
  protected:
-  GpuAssetsTest() {
-    keep_vulkan_modules_mapped();
-    build_scene(app, kSize, kSize);
-    app.add_plugins(OffscreenRunnerPlugin{options});
-  }
-  void SetUp() override {
-    auto made = OffscreenHost::create(app, options);
-    ASSERT_TRUE(made) << made.error().message;
-    host = std::move(*made);
-  }
-  void TearDown() override {
-    host.reset();
-    EXPECT_EQ(app.world().resource<RenderStatus>().validation_errors, 0u);
-  }
-  renderer::Image frames(int count) {
-    for (int i = 0; i < count; ++i)
-      EXPECT_FALSE(host->frame().has_value());
-    auto image = host->read_back();
-    EXPECT_TRUE(image) << image.error().message;
-    if (!image) return {};
-    save_png_if_asked(*image);
-    return *image;
-  }
-  engine::Assets<engine::Image>& images() {
-    return app.world().resource_mut<engine::Assets<engine::Image>>();
-  }
+  GpuAssetsTest() : OffscreenSceneTest({.width = kSize, .height = kSize, .ui = false}) {}
+
   // Runs frames, then looks at the middle of the panel.
   ::testing::AssertionResult centre_after(int count, Rgba expected) {
     const renderer::Image image = frames(count);
     return near_color(image, on_screen(app, {0, 0, 0}), expected);
   }
-
-  OffscreenOptions options{
-      .width = kSize, .height = kSize, .gpu = {.validation = true}, .ui = false};
-  engine::App app;
-  std::unique_ptr<OffscreenHost> host;
 };
 
 TEST_F(GpuAssetsTest, AnImageChangedInPlaceIsUploadedOnceAndShown) {

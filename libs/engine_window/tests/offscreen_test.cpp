@@ -2,12 +2,10 @@
 // checked against where the engine's camera math puts things.
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 #include "engine_window/grid.h"
 #include "engine_window/offscreen_runner.h"
 #include "engine_window/render_status.h"
-#include "engine_window/ui.h"
 #include "scene_support.h"
 
 namespace engine_window::testing {
@@ -16,44 +14,9 @@ namespace {
 constexpr std::uint32_t kWidth = 320;
 constexpr std::uint32_t kHeight = 240;
 
-class OffscreenAppTest : public ::testing::Test {
+class OffscreenAppTest : public OffscreenSceneTest {
  protected:
-  OffscreenAppTest() {
-    keep_vulkan_modules_mapped();
-    build_scene(app, kWidth, kHeight);
-    app.add_plugins(OffscreenRunnerPlugin{options});
-  }
-  void SetUp() override {
-    auto made = OffscreenHost::create(app, options);
-    ASSERT_TRUE(made) << made.error().message;
-    host = std::move(*made);
-  }
-  void TearDown() override {
-    host.reset();
-    const auto* status = app.world().get_resource<RenderStatus>();
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->validation_errors, 0u) << "the validation layer reported errors";
-  }
-
-  renderer::Image frames(int count) {
-    for (int i = 0; i < count; ++i)
-      EXPECT_FALSE(host->frame().has_value());
-    auto image = host->read_back();
-    EXPECT_TRUE(image) << image.error().message;
-    if (!image) return {};
-    save_png_if_asked(*image);
-    return *image;
-  }
-  engine::Assets<engine::Image>& images() {
-    return app.world().resource_mut<engine::Assets<engine::Image>>();
-  }
-  engine::Assets<engine::Mesh>& meshes() {
-    return app.world().resource_mut<engine::Assets<engine::Mesh>>();
-  }
-
-  OffscreenOptions options{.width = kWidth, .height = kHeight, .gpu = {.validation = true}};
-  engine::App app;
-  std::unique_ptr<OffscreenHost> host;
+  OffscreenAppTest() : OffscreenSceneTest({.width = kWidth, .height = kHeight}) {}
 };
 
 TEST_F(OffscreenAppTest, TexturedPanelShowsWhereTheCameraMathPutsIt) {
@@ -112,6 +75,24 @@ TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {
   *world.get<engine::Visibility>(grid) = engine::Visibility::hidden;
   image = frames(1);
   EXPECT_TRUE(near_color(image, x_axis, kClear, 0)) << "no grid while its entity is hidden";
+}
+
+TEST(OffscreenRunner, RunsFramesUntilAnAppExit) {
+  keep_vulkan_modules_mapped();
+  engine::App app;
+  build_scene(app, kWidth, kHeight);
+  app.add_plugins(
+      OffscreenRunnerPlugin{{.width = kWidth, .height = kHeight, .gpu = {.validation = true}}});
+  app.add_systems(engine::Update,
+                  engine::named("exit_at_5", [](engine::Local<int> frames,
+                                                engine::MessageWriter<engine::AppExit> exit) {
+                    if (++*frames == 5) exit.write(engine::AppExit::error(3));
+                  }));
+  EXPECT_EQ(app.run(), engine::AppExit::error(3));
+  const auto& status = app.world().resource<RenderStatus>();
+  EXPECT_EQ(status.frames_drawn, 4u);
+  EXPECT_EQ(status.validation_errors, 0u);
+  EXPECT_EQ(status.device_name.rfind("llvmpipe", 0), 0u) << status.device_name;
 }
 
 }  // namespace

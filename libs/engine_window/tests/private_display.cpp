@@ -22,14 +22,14 @@ PrivateDisplay::PrivateDisplay() {
   }
   fcntl(ends[0], F_SETFD, FD_CLOEXEC);
   const std::string fd = std::to_string(ends[1]);
-  const char* argv[] = {"Xvfb",     "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-                        "-nolisten", "tcp",       "-noreset", nullptr};
+  const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                        "1920x1080x24", "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawnp(&server_, "Xvfb", &actions, nullptr,
-                                   const_cast<char* const*>(argv), environ);
+  const int spawned =
+      posix_spawnp(&server_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
   if (spawned != 0) {

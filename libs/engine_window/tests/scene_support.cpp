@@ -1,25 +1,14 @@
 #include "scene_support.h"
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstdlib>
 
 #include <fmt/core.h>
 
 #include "engine_window/render_plugin.h"
+#include "engine_window/render_status.h"
 
 namespace engine_window::testing {
-
-void keep_vulkan_modules_mapped() {
-  static const bool kept = [] {
-    for (const char* module : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) {
-      dlopen(module, RTLD_NOW | RTLD_NODELETE);
-    }
-    return true;
-  }();
-  (void)kept;
-}
 
 engine::Image solid_image(std::uint32_t width, std::uint32_t height, Rgba color) {
   return *engine::Image::filled(width, height, engine::ImageFormat::rgba8_srgb, color);
@@ -79,23 +68,14 @@ glm::vec2 on_screen(engine::App& app, glm::vec3 point) {
   return at.value_or(glm::vec2(-1.0f));
 }
 
-Rgba pixel_at(const renderer::Image& image, glm::vec2 at) {
-  const auto x = static_cast<std::uint32_t>(
-      std::clamp(std::floor(at.x), 0.0f, static_cast<float>(image.width - 1)));
-  const auto y = static_cast<std::uint32_t>(
-      std::clamp(std::floor(at.y), 0.0f, static_cast<float>(image.height - 1)));
-  return image.pixel(x, y);
-}
-
 ::testing::AssertionResult near_color(const renderer::Image& image, glm::vec2 at, Rgba expected,
                                       int tolerance) {
   const Rgba seen = pixel_at(image, at);
   for (int c = 0; c < 4; ++c) {
     if (std::abs(int{seen[c]} - int{expected[c]}) > tolerance) {
-      return ::testing::AssertionFailure()
-             << fmt::format("pixel ({:.1f}, {:.1f}) is ({}, {}, {}, {}), expected ({}, {}, {}, {})",
-                            at.x, at.y, seen[0], seen[1], seen[2], seen[3], expected[0],
-                            expected[1], expected[2], expected[3]);
+      return ::testing::AssertionFailure() << fmt::format(
+                 "pixel ({:.1f}, {:.1f}) is {}, expected {}", at.x, at.y,
+                 renderer::testing::describe(seen), renderer::testing::describe(expected));
     }
   }
   return ::testing::AssertionSuccess();
@@ -111,6 +91,44 @@ void save_png_if_asked(const renderer::Image& image) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   (void)renderer::write_png(
       image, fmt::format("{}/{}.{}.png", folder, test->test_suite_name(), test->name()));
+}
+
+OffscreenSceneTest::OffscreenSceneTest(const OffscreenOptions& offscreen) : options(offscreen) {
+  keep_vulkan_modules_mapped();
+  options.gpu.validation = true;
+  build_scene(app, options.width, options.height);
+  app.add_plugins(OffscreenRunnerPlugin{options});
+}
+
+void OffscreenSceneTest::SetUp() {
+  auto made = OffscreenHost::create(app, options);
+  ASSERT_TRUE(made) << made.error().message;
+  host = std::move(*made);
+}
+
+void OffscreenSceneTest::TearDown() {
+  host.reset();
+  const auto* status = app.world().get_resource<RenderStatus>();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->validation_errors, 0u) << "the validation layer reported errors";
+}
+
+renderer::Image OffscreenSceneTest::frames(int count) {
+  for (int i = 0; i < count; ++i)
+    EXPECT_FALSE(host->frame().has_value());
+  auto image = host->read_back();
+  EXPECT_TRUE(image) << image.error().message;
+  if (!image) return {};
+  save_png_if_asked(*image);
+  return *image;
+}
+
+engine::Assets<engine::Image>& OffscreenSceneTest::images() {
+  return app.world().resource_mut<engine::Assets<engine::Image>>();
+}
+
+engine::Assets<engine::Mesh>& OffscreenSceneTest::meshes() {
+  return app.world().resource_mut<engine::Assets<engine::Mesh>>();
 }
 
 }  // namespace engine_window::testing

@@ -14,21 +14,21 @@
 
 #include "engine/engine.h"
 #include "engine_window/gpu_assets.h"
+#include "engine_window/offscreen_runner.h"
+#include "gpu_fixture.h"
 #include "renderer/image.h"
 #include "renderer/material.h"
 
 namespace engine_window::testing {
 
-using Rgba = std::array<std::uint8_t, 4>;
-inline constexpr Rgba kRed{255, 0, 0, 255};
-inline constexpr Rgba kGreen{0, 255, 0, 255};
-inline constexpr Rgba kBlue{0, 0, 255, 255};
-inline constexpr Rgba kYellow{255, 255, 0, 255};
-inline constexpr Rgba kClear{0, 0, 0, 0};
-
-// The Vulkan driver and validation layer stay mapped after the last instance, so that leak
-// reports can name them.
-void keep_vulkan_modules_mapped();
+using renderer::testing::keep_vulkan_modules_mapped;
+using renderer::testing::pixel_at;
+using renderer::testing::Rgba;
+inline constexpr Rgba kRed = renderer::testing::red;
+inline constexpr Rgba kGreen = renderer::testing::green;
+inline constexpr Rgba kBlue = renderer::testing::blue;
+inline constexpr Rgba kYellow = renderer::testing::yellow;
+inline constexpr Rgba kClear = renderer::testing::transparent;
 
 struct PanelMaterial {
   static constexpr std::string_view shader = "gpu_panel_material";
@@ -60,7 +60,6 @@ Panel spawn_panel(engine::App& app, engine::Handle<engine::Image> texture);
 // Where the scene's camera shows a world point, in pixels from the top-left.
 glm::vec2 on_screen(engine::App& app, glm::vec3 point);
 
-Rgba pixel_at(const renderer::Image& image, glm::vec2 at);
 // Channels within `tolerance` of each other.
 ::testing::AssertionResult near_color(const renderer::Image& image, glm::vec2 at, Rgba expected,
                                       int tolerance = 2);
@@ -69,5 +68,23 @@ const GpuAssetCache& gpu_assets(engine::App& app);
 
 // Saves the frame as <test>.png in TARN_RENDERER_PNG_DIR when that is set.
 void save_png_if_asked(const renderer::Image& image);
+
+// The scene drawn by an offscreen host with the validation layer on; every test ends without a
+// validation error.
+class OffscreenSceneTest : public ::testing::Test {
+ protected:
+  explicit OffscreenSceneTest(const OffscreenOptions& options);
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs frames and reads the last one back.
+  renderer::Image frames(int count);
+  engine::Assets<engine::Image>& images();
+  engine::Assets<engine::Mesh>& meshes();
+
+  OffscreenOptions options;
+  engine::App app;
+  std::unique_ptr<OffscreenHost> host;
+};
 
 }  // namespace engine_window::testing

@@ -2,8 +2,8 @@
 // presented, X input arrives as the engine's messages, component changes reach the window, and
 // the app ends by the closing rules.
 
-#include <imgui.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <functional>
 
@@ -90,6 +90,14 @@ class WindowRunnerTest : public ::testing::Test {
     }
     return false;
   }
+  // A host whose first frame opened the primary window.
+  static std::unique_ptr<WindowHost> open_host(engine::App& app) {
+    auto host = WindowHost::create(app, runner().host);
+    EXPECT_TRUE(host) << host.error().message;
+    if (!host) return nullptr;
+    EXPECT_TRUE(frames_until(**host, [&] { return (*host)->open_windows() == 1; }));
+    return std::move(*host);
+  }
   static void expect_no_validation_errors(engine::App& app) {
     const auto* status = app.world().get_resource<RenderStatus>();
     ASSERT_NE(status, nullptr);
@@ -119,23 +127,20 @@ TEST_F(WindowRunnerTest, XKeyPressesArriveAsKeyboardInputWithTheirW3cNames) {
     input_keys::KeyCode code;
   };
   const Case cases[] = {
-      {"a", input_keys::KeyCode::KeyA},
-      {"Shift_L", input_keys::KeyCode::ShiftLeft},
-      {"Left", input_keys::KeyCode::ArrowLeft},
-      {"F5", input_keys::KeyCode::F5},
+      {"a", input_keys::KeyCode::KeyA},         {"Shift_L", input_keys::KeyCode::ShiftLeft},
+      {"Left", input_keys::KeyCode::ArrowLeft}, {"F5", input_keys::KeyCode::F5},
       {"space", input_keys::KeyCode::Space},
   };
   auto app = make_app(runner());
   {
-    auto host = WindowHost::create(*app, runner().host);
-    ASSERT_TRUE(host) << host.error().message;
-    ASSERT_TRUE(frames_until(**host, [&] { return (*host)->open_windows() == 1; }));
+    auto host = open_host(*app);
+    ASSERT_NE(host, nullptr);
     const engine::Entity window = primary(*app);
-    x.focus(XClient::window_of((*host)->native(window)->handle()));
+    x.focus(XClient::window_of(host->native(window)->handle()));
     for (const Case& c : cases)
       x.tap_key(c.keysym);
     const Seen& seen = app->world().resource<Seen>();
-    ASSERT_TRUE(frames_until(**host, [&] { return seen.keys.size() >= 2 * std::size(cases); }))
+    ASSERT_TRUE(frames_until(*host, [&] { return seen.keys.size() >= 2 * std::size(cases); }))
         << seen.keys.size() << " key messages";
 
     ASSERT_EQ(seen.keys.size(), 2 * std::size(cases));
@@ -157,14 +162,13 @@ TEST_F(WindowRunnerTest, XKeyPressesArriveAsKeyboardInputWithTheirW3cNames) {
 TEST_F(WindowRunnerTest, AClickArrivesAsMouseButtonInputAtTheCursorPosition) {
   auto app = make_app(runner());
   {
-    auto host = WindowHost::create(*app, runner().host);
-    ASSERT_TRUE(host) << host.error().message;
-    ASSERT_TRUE(frames_until(**host, [&] { return (*host)->open_windows() == 1; }));
+    auto host = open_host(*app);
+    ASSERT_NE(host, nullptr);
     const engine::Entity window = primary(*app);
-    const auto [left, top] = (*host)->native(window)->position();
+    const auto [left, top] = host->native(window)->position();
     x.click_at(left + 250, top + 200);
     const Seen& seen = app->world().resource<Seen>();
-    ASSERT_TRUE(frames_until(**host, [&] { return seen.buttons.size() >= 2; }));
+    ASSERT_TRUE(frames_until(*host, [&] { return seen.buttons.size() >= 2; }));
 
     ASSERT_EQ(seen.buttons.size(), 2u);
     EXPECT_EQ(seen.buttons[0].button, engine::MouseButton::Left);
@@ -194,21 +198,20 @@ TEST_F(WindowRunnerTest, ACloseRequestFollowsTheClosingRules) {
     SCOPED_TRACE(c.what);
     auto app = make_app(runner(c.exit, c.close_when_requested));
     {
-      auto host = WindowHost::create(*app, runner().host);
-      ASSERT_TRUE(host) << host.error().message;
-      ASSERT_TRUE(frames_until(**host, [&] { return (*host)->open_windows() == 1; }));
+      auto host = open_host(*app);
+      ASSERT_NE(host, nullptr);
       const engine::Entity window = primary(*app);
-      x.request_close(XClient::window_of((*host)->native(window)->handle()));
+      x.request_close(XClient::window_of(host->native(window)->handle()));
       std::optional<engine::AppExit> exit;
       for (int i = 0; i < 30 && !exit; ++i)
-        exit = (*host)->frame();
+        exit = host->frame();
 
       const Seen& seen = app->world().resource<Seen>();
       ASSERT_EQ(seen.close_requests.size(), 1u);
       EXPECT_EQ(seen.close_requests[0].window, window);
       EXPECT_EQ(exit.has_value(), c.ends);
       EXPECT_EQ(app->world().is_alive(window), !c.ends);
-      if (!c.ends) EXPECT_EQ((*host)->open_windows(), 1u);
+      if (!c.ends) EXPECT_EQ(host->open_windows(), 1u);
     }
     expect_no_validation_errors(*app);
   }
@@ -217,9 +220,8 @@ TEST_F(WindowRunnerTest, ACloseRequestFollowsTheClosingRules) {
 TEST_F(WindowRunnerTest, ModeSizeAndPositionChangesReachTheWindow) {
   auto app = make_app(runner());
   {
-    auto host = WindowHost::create(*app, runner().host);
-    ASSERT_TRUE(host) << host.error().message;
-    ASSERT_TRUE(frames_until(**host, [&] { return (*host)->open_windows() == 1; }));
+    auto host = open_host(*app);
+    ASSERT_NE(host, nullptr);
     engine::World& world = app->world();
     const engine::Entity window = primary(*app);
     auto component = [&] { return world.get<engine::Window>(window); };
@@ -228,26 +230,28 @@ TEST_F(WindowRunnerTest, ModeSizeAndPositionChangesReachTheWindow) {
                         component()->resolution.physical_height);
     };
 
-    const auto monitor = world.query<const engine::Monitor&, engine::With<engine::PrimaryMonitor>>().single();
+    const auto monitor =
+        world.query<const engine::Monitor&, engine::With<engine::PrimaryMonitor>>().single();
     ASSERT_NE(monitor, nullptr);
     EXPECT_EQ(monitor->physical_size, glm::uvec2(1920, 1080));
 
-    component()->mode = engine::WindowMode::borderless_fullscreen(engine::MonitorSelection::primary());
-    ASSERT_TRUE(frames_until(**host, [&] { return physical() == glm::uvec2(1920, 1080); }))
+    component()->mode =
+        engine::WindowMode::borderless_fullscreen(engine::MonitorSelection::primary());
+    ASSERT_TRUE(frames_until(*host, [&] { return physical() == glm::uvec2(1920, 1080); }))
         << physical().x << "x" << physical().y;
     const Seen& seen = world.resource<Seen>();
     ASSERT_FALSE(seen.resizes.empty());
     EXPECT_EQ(seen.resizes.back().width, 1920.0f);
-    EXPECT_EQ((*host)->native(window)->position(), std::make_pair(0, 0));
+    EXPECT_EQ(host->native(window)->position(), std::make_pair(0, 0));
 
     component()->mode = engine::WindowMode::windowed();
-    ASSERT_TRUE(frames_until(**host, [&] { return physical() == glm::uvec2(kWidth, kHeight); }))
+    ASSERT_TRUE(frames_until(*host, [&] { return physical() == glm::uvec2(kWidth, kHeight); }))
         << physical().x << "x" << physical().y;
 
     component()->position = engine::WindowPosition::at({100, 60});
     component()->resolution.physical_width = 400;
-    ASSERT_TRUE(frames_until(**host, [&] {
-      return (*host)->native(window)->position() == std::make_pair(100, 60) &&
+    ASSERT_TRUE(frames_until(*host, [&] {
+      return host->native(window)->position() == std::make_pair(100, 60) &&
              physical() == glm::uvec2(400, kHeight);
     }));
   }

@@ -64,10 +64,10 @@ class GpuAssetCache {
   void note(const engine::AssetEvent<engine::Image>& event) { images_.note(event); }
   void note(const engine::AssetEvent<engine::Mesh>& event) { meshes_.note(event); }
   // Uploads what was added or modified since the last sync (everything for a new session).
-  void sync_images(const engine::Assets<engine::Image>& images, renderer::Renderer& renderer,
-                   std::uint64_t session);
-  void sync_meshes(const engine::Assets<engine::Mesh>& meshes, renderer::Renderer& renderer,
-                   std::uint64_t session);
+  void sync(const engine::Assets<engine::Image>& images, renderer::Renderer& renderer,
+            std::uint64_t session);
+  void sync(const engine::Assets<engine::Mesh>& meshes, renderer::Renderer& renderer,
+            std::uint64_t session);
   // Frees every copy before the renderer goes; the next session uploads everything again.
   void release();
 

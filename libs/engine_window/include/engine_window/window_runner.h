@@ -35,7 +35,7 @@ struct NativeWindow;
 struct WindowHostOptions {
   renderer::ContextOptions gpu;  // presentation is always on
   bool vsync = true;
-  // Pace of the frames while no window is open.
+  // Pace of the frames while no window is shown.
   std::chrono::nanoseconds idle_frame_interval = std::chrono::microseconds(16'667);
 };
 
@@ -59,7 +59,8 @@ class WindowHost {
   WindowHost(engine::App& app, const WindowHostOptions& options);
   void close_windows_of_gone_entities();
   void open_windows_of_new_entities();
-  void draw();
+  // Whether any window was shown (not minimised).
+  bool draw();
 
   engine::App& app_;
   WindowHostOptions options_;
