@@ -63,8 +63,8 @@ std::vector<platform::MonitorInfo> VirtualDisplays::beside(
 }
 
 VirtualDisplays& virtual_displays() {
-  static VirtualDisplays displays;
-  return displays;
+  static auto* displays = new VirtualDisplays;  // workers may still use it at exit
+  return *displays;
 }
 
 Outcome<std::vector<tarn::native::RenderingWindow>> rendering_windows(

@@ -28,12 +28,10 @@ void Stoppable::withdraw() {
 }
 
 Runtime& Runtime::instance() {
-  static Runtime runtime;
-  return runtime;
-}
-
-Runtime::~Runtime() {
-  shutdown();
+  // Never destroyed: the UI may tell it to shut down from its own exit handlers, after this
+  // library's statics are gone.
+  static Runtime* runtime = new Runtime;
+  return *runtime;
 }
 
 void Runtime::start(TarnXrPostMessage post) {

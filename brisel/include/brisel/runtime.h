@@ -43,7 +43,6 @@ class Stoppable {
 class Runtime {
  public:
   static Runtime& instance();
-  ~Runtime();
 
   // Keeps the UI's posting hook, reads the injected faults and starts the workers.
   void start(TarnXrPostMessage post);

@@ -3,8 +3,10 @@
 namespace tarn::native {
 
 PortHub& PortHub::instance() {
-  static PortHub hub;
-  return hub;
+  // Never destroyed: the library's threads may post until the library has been shut down,
+  // which can happen in exit handlers after this file's statics are gone.
+  static auto* hub = new PortHub;
+  return *hub;
 }
 
 std::int64_t PortHub::open(EventLoop& loop, Receiver receiver) {
