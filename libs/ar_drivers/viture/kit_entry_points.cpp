@@ -3,7 +3,7 @@
 namespace ar_drivers::viture {
 
 std::expected<VitureKit, std::string> VitureKit::load(const std::string& library_path) {
-  auto library = DynamicLibrary::open(library_path);
+  auto library = platform::DynamicLibrary::open(library_path);
   if (!library) return std::unexpected(std::move(library.error()));
   KitEntryPoints entry_points;
   entry_points.for_each([&](auto& entry) { entry.resolve(*library); });

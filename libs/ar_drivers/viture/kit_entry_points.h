@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "ar_drivers/device_error.h"
-#include "viture/dynamic_library.h"
+#include "platform/dynamic_library.h"
 
 namespace ar_drivers::viture {
 
@@ -37,13 +37,8 @@ class EntryPoint {
   explicit EntryPoint(const char* name) : name_(name) {}
 
   const char* name() const { return name_; }
-  void resolve(const DynamicLibrary& library) {
-    auto address = library.symbol(name_);
-    if (!address) {
-      function_ = std::unexpected(std::move(address.error()));
-    } else {
-      function_ = reinterpret_cast<Function>(*address);
-    }
+  void resolve(const platform::DynamicLibrary& library) {
+    function_ = library.function<Function>(name_);
   }
   bool resolved() const { return function_.has_value(); }
 
@@ -124,13 +119,13 @@ class VitureKit {
   static std::expected<VitureKit, std::string> load(const std::string& library_path);
 
   const KitEntryPoints& entry_points() const { return entry_points_; }
-  const DynamicLibrary& library() const { return library_; }
+  const platform::DynamicLibrary& library() const { return library_; }
 
  private:
-  VitureKit(DynamicLibrary library, KitEntryPoints entry_points)
+  VitureKit(platform::DynamicLibrary library, KitEntryPoints entry_points)
       : library_(std::move(library)), entry_points_(std::move(entry_points)) {}
 
-  DynamicLibrary library_;
+  platform::DynamicLibrary library_;
   KitEntryPoints entry_points_;
 };
 

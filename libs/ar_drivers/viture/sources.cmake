@@ -1,5 +1,5 @@
 ar_drivers_brand(viture KINDS Viture
-  SOURCES protocol.cpp custom_backend.cpp dynamic_library.cpp kit_entry_points.cpp kit_codes.cpp
+  SOURCES protocol.cpp custom_backend.cpp kit_entry_points.cpp kit_codes.cpp
           kit_backend.cpp device.cpp
   TESTS tests/protocol_test.cpp tests/custom_backend_test.cpp tests/device_test.cpp
         tests/kit_codes_test.cpp tests/kit_backend_test.cpp tests/simulator.cpp

@@ -12,10 +12,10 @@ namespace {
 using namespace std::chrono_literals;
 
 template <class Function>
-Function resolve(const DynamicLibrary& library, const char* name) {
-  auto address = library.symbol(name);
-  if (!address) throw std::runtime_error(address.error());
-  return reinterpret_cast<Function>(*address);
+Function resolve(const platform::DynamicLibrary& library, const char* name) {
+  auto function = library.function<Function>(name);
+  if (!function) throw std::runtime_error(function.error());
+  return *function;
 }
 
 // What the kit's callback thread writes through.
@@ -52,7 +52,8 @@ std::string empty_kit_folder() {
 
 FakeKit::FakeKit()
     : library_([] {
-        auto library = DynamicLibrary::open(fake_kit_folder() + "/" + VitureKit::kLibraryName);
+        auto library =
+            platform::DynamicLibrary::open(fake_kit_folder() + "/" + VitureKit::kLibraryName);
         if (!library) throw std::runtime_error(library.error());
         return std::move(*library);
       }()),
@@ -80,7 +81,7 @@ std::vector<std::string> FakeKit::calls() const {
 DeviceResult<KitSession> FakeKitOpener::open(const VitureKit& kit,
                                              const KitRequest& request) const {
   requested_product_ = request.product_id;
-  const DynamicLibrary& library = kit.library();
+  const platform::DynamicLibrary& library = kit.library();
   auto [event_sender, event_receiver] = make_channel<GlassesEvent>(64);
   auto [camera_sender, camera_receiver] = make_channel<CameraFrame>(64);
   auto context = std::make_shared<CallbackContext>(

@@ -37,7 +37,7 @@ class FakeKit {
   std::vector<std::string> calls() const;
 
  private:
-  DynamicLibrary library_;
+  platform::DynamicLibrary library_;
   FakeKitReset reset_;
   FakeKitSetResult set_result_;
   FakeKitSetFilmLevel set_film_level_;

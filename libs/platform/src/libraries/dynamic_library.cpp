@@ -1,10 +1,10 @@
-#include "viture/dynamic_library.h"
+#include "platform/dynamic_library.h"
 
 #include <dlfcn.h>
 
 #include <utility>
 
-namespace ar_drivers::viture {
+namespace platform {
 namespace {
 
 std::string loader_error() {
@@ -15,6 +15,9 @@ std::string loader_error() {
 }  // namespace
 
 std::expected<DynamicLibrary, std::string> DynamicLibrary::open(const std::string& path) {
+  if (!path.starts_with('/') || path.find('\0') != std::string::npos) {
+    return std::unexpected("not an absolute path: " + path);
+  }
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return std::unexpected(loader_error());
   return DynamicLibrary(handle);
@@ -39,4 +42,4 @@ std::expected<void*, std::string> DynamicLibrary::symbol(const char* name) const
   return address;
 }
 
-}  // namespace ar_drivers::viture
+}  // namespace platform
