@@ -211,7 +211,7 @@ TEST_F(WindowRunnerTest, ACloseRequestFollowsTheClosingRules) {
       EXPECT_EQ(seen.close_requests[0].window, window);
       EXPECT_EQ(exit.has_value(), c.ends);
       EXPECT_EQ(app->world().is_alive(window), !c.ends);
-      if (!c.ends) EXPECT_EQ(host->open_windows(), 1u);
+      EXPECT_EQ(host->open_windows(), 1u) << "windows close after the frame's update";
     }
     expect_no_validation_errors(*app);
   }
