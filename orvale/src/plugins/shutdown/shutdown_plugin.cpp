@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "console/console_signal_handler.h"
 #include "engine/schedule.h"
 #include "logging/log_target.h"
+#include "platform/console_handler.h"
 #include "plugins/shutdown/exit_flags.h"
 
 namespace orvale::plugins::shutdown {
@@ -20,7 +20,7 @@ spdlog::logger& shutdown_log() {
 void ShutdownPlugin::build(engine::App& app) const {
   // Only the first build of the process installs the callback; should installing fail, the
   // signals keep their usual effect.
-  (void)console::install_console_handler([] { exit_requested().store(true); });
+  (void)platform::install_console_handler([] { exit_requested().store(true); });
   app.add_systems(engine::Update, engine::fn<request_app_exit_on_signal>)
       .add_systems(engine::PostUpdate, engine::fn<prepare_app_exit>);
 }

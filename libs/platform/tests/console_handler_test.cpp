@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console_signal_handler.h"
+#include "platform/console_handler.h"
 
-namespace orvale::console {
+namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -49,4 +49,4 @@ TEST(ConsoleSignalHandler, SignalsRunTheCallbackOnItsOwnThreadAndNoLongerEndTheP
 }
 
 }  // namespace
-}  // namespace orvale::console
+}  // namespace platform

@@ -6,10 +6,10 @@
 
 #include <functional>
 
-namespace orvale::console {
+namespace platform {
 
 // False, and nothing changes, when a callback is already installed or the handler cannot be set
 // up. The handler stays for the life of the process.
 bool install_console_handler(std::function<void()> callback);
 
-}  // namespace orvale::console
+}  // namespace platform

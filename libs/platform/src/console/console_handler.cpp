@@ -1,4 +1,4 @@
-#include "console/console_signal_handler.h"
+#include "platform/console_handler.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,9 @@
 #include <thread>
 #include <utility>
 
-namespace orvale::console {
+#include "platform/unique_fd.h"
+
+namespace platform {
 namespace {
 
 constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
@@ -36,8 +38,11 @@ class Handler {
  public:
   // Throws std::system_error when the pipe, the signal actions or the thread cannot be made.
   explicit Handler(std::function<void()> callback) : callback_(std::move(callback)) {
-    if (pipe2(pipe_.data(), O_CLOEXEC | O_NONBLOCK) != 0) throw_errno("pipe2");
-    signal_pipe.store(pipe_[1]);
+    std::array<int, 2> ends{-1, -1};
+    if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) throw_errno("pipe2");
+    read_end_.reset(ends[0]);
+    write_end_.reset(ends[1]);
+    signal_pipe.store(write_end_.get());
     struct sigaction action {};
     action.sa_handler = on_signal;
     action.sa_flags = SA_RESTART;
@@ -45,7 +50,7 @@ class Handler {
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
       if (sigaction(kSignals[i], &action, &previous_[i]) != 0) {
         restore_actions(i);
-        close_pipe();
+        signal_pipe.store(-1);
         throw_errno("sigaction");
       }
     }
@@ -53,7 +58,7 @@ class Handler {
       thread_ = std::thread([this] { run(); });
     } catch (...) {
       restore_actions(kSignals.size());
-      close_pipe();
+      signal_pipe.store(-1);
       throw;
     }
   }
@@ -62,9 +67,8 @@ class Handler {
   ~Handler() {
     restore_actions(kSignals.size());
     signal_pipe.store(-1);
-    close(std::exchange(pipe_[1], -1));
+    write_end_.reset();
     thread_.join();
-    close_pipe();
   }
 
  private:
@@ -77,23 +81,16 @@ class Handler {
       sigaction(kSignals[i], &previous_[i], nullptr);
   }
 
-  void close_pipe() {
-    signal_pipe.store(-1);
-    for (int& end : pipe_) {
-      if (end >= 0) close(std::exchange(end, -1));
-    }
-  }
-
   void run() {
     pthread_setname_np(pthread_self(), "console-signal");
     std::array<unsigned char, 64> signals{};
     for (;;) {
-      pollfd readable{pipe_[0], POLLIN, 0};
+      pollfd readable{read_end_.get(), POLLIN, 0};
       if (poll(&readable, 1, -1) < 0) {
         if (errno == EINTR) continue;
         return;
       }
-      const ssize_t count = read(pipe_[0], signals.data(), signals.size());
+      const ssize_t count = read(read_end_.get(), signals.data(), signals.size());
       if (count == 0) return;
       if (count < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
@@ -105,7 +102,8 @@ class Handler {
   }
 
   std::function<void()> callback_;
-  std::array<int, 2> pipe_{-1, -1};
+  UniqueFd read_end_;
+  UniqueFd write_end_;
   std::array<struct sigaction, kSignals.size()> previous_{};
   std::thread thread_;
 };
@@ -125,4 +123,4 @@ bool install_console_handler(std::function<void()> callback) {
   return true;
 }
 
-}  // namespace orvale::console
+}  // namespace platform
