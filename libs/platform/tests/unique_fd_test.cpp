@@ -50,5 +50,20 @@ TEST(UniqueFd, ReleaseKeepsTheDescriptorOpenAndCloseReportsFailure) {
   EXPECT_FALSE(UniqueFd());
 }
 
+TEST(UniqueFd, APipesEndsAreCloseOnExecAndCarryTheFlagsAsked) {
+  auto pipe = make_pipe(O_NONBLOCK);
+  ASSERT_TRUE(pipe);
+  for (const UniqueFd* end : {&pipe->read_end, &pipe->write_end}) {
+    EXPECT_EQ(::fcntl(end->get(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    EXPECT_EQ(::fcntl(end->get(), F_GETFL) & O_NONBLOCK, O_NONBLOCK);
+  }
+  char byte = 'x';
+  ASSERT_EQ(::write(pipe->write_end.get(), &byte, 1), 1);
+  byte = 0;
+  ASSERT_EQ(::read(pipe->read_end.get(), &byte, 1), 1);
+  EXPECT_EQ(byte, 'x');
+  EXPECT_EQ(::read(pipe->read_end.get(), &byte, 1), -1) << "an empty pipe does not block";
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 
-// One owned file descriptor, closed when its owner goes.
+// One owned file descriptor, closed when its owner goes; pipes as two of them.
 
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -30,5 +31,14 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+
+// A new pipe with both ends close-on-exec and `flags` (O_NONBLOCK) added; none when it cannot be
+// made (errno tells why).
+std::optional<Pipe> make_pipe(int flags = 0);
 
 }  // namespace platform

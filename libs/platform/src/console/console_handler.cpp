@@ -38,10 +38,10 @@ class Handler {
  public:
   // Throws std::system_error when the pipe, the signal actions or the thread cannot be made.
   explicit Handler(std::function<void()> callback) : callback_(std::move(callback)) {
-    std::array<int, 2> ends{-1, -1};
-    if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) throw_errno("pipe2");
-    read_end_.reset(ends[0]);
-    write_end_.reset(ends[1]);
+    auto pipe = make_pipe(O_NONBLOCK);
+    if (!pipe) throw_errno("pipe2");
+    read_end_ = std::move(pipe->read_end);
+    write_end_ = std::move(pipe->write_end);
     signal_pipe.store(write_end_.get());
     struct sigaction action {};
     action.sa_handler = on_signal;
