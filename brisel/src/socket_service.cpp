@@ -127,7 +127,6 @@ Outcome<void> UiSocketServer::start(const std::filesystem::path& path) {
   listen_fd_ = fd;
   wake_fd_ = wake;
   path_ = path;
-  enroll();
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "brisel-ui-link");
     run();

@@ -9,40 +9,39 @@
 #include "ipc_messages/server_message.h"
 #include "json/json.h"
 
-// The USB report's own form.
-namespace engine_forms::report {
-
-struct UsbInterface {
-  std::uint8_t number = 0;
-  std::string name;
+// The USB report, written from the UI's records themselves.
+template <class T>
+struct json::Codec<tarn::native::SharedList<T>> {
+  static Result<void> read(Reader& r, tarn::native::SharedList<T>& out) {
+    std::vector<T> items;
+    auto read = Codec<std::vector<T>>::read(r, items);
+    if (read) out = tarn::native::SharedList<T>(std::move(items));
+    return read;
+  }
+  static void write(Writer& w, const tarn::native::SharedList<T>& list) {
+    Codec<std::vector<T>>::write(w, list.items());
+  }
+  static void debug(std::string& out, const tarn::native::SharedList<T>& list) {
+    Codec<std::vector<T>>::debug(out, list.items());
+  }
 };
-
-struct UsbDevice {
-  std::uint16_t vendor_id = 0;
-  std::uint16_t product_id = 0;
-  std::string product;
-  std::string manufacturer;
-  std::string serial;
-  std::vector<UsbInterface> interfaces;
-};
-
-}  // namespace engine_forms::report
 
 template <>
-struct json::Describe<engine_forms::report::UsbInterface> {
-  using T = engine_forms::report::UsbInterface;
+struct json::Describe<tarn::native::UsbDeviceInterface> {
+  using T = tarn::native::UsbDeviceInterface;
   static constexpr std::string_view name = "UsbDeviceInterface";
-  static constexpr auto fields = std::tuple{field("number", &T::number), field("name", &T::name)};
+  static constexpr auto fields =
+      std::tuple{json::field("number", &T::number), json::field("name", &T::name)};
 };
 
 template <>
-struct json::Describe<engine_forms::report::UsbDevice> {
-  using T = engine_forms::report::UsbDevice;
+struct json::Describe<tarn::native::UsbDevice> {
+  using T = tarn::native::UsbDevice;
   static constexpr std::string_view name = "UsbDevice";
-  static constexpr auto fields =
-      std::tuple{field("vendor_id", &T::vendor_id), field("product_id", &T::product_id),
-                 field("product", &T::product),     field("manufacturer", &T::manufacturer),
-                 field("serial", &T::serial),       field("interfaces", &T::interfaces)};
+  static constexpr auto fields = std::tuple{
+      json::field("vendor_id", &T::vendor_id), json::field("product_id", &T::product_id),
+      json::field("product", &T::product),     json::field("manufacturer", &T::manufacturer),
+      json::field("serial", &T::serial),       json::field("interfaces", &T::interfaces)};
 };
 
 namespace engine_forms {
@@ -103,7 +102,7 @@ Read<native::ClientMessage> client_message_from_line(std::string_view line) {
 }
 
 std::string usb_devices_json(const std::vector<native::UsbDevice>& devices) {
-  return engine_json<std::vector<report::UsbDevice>>(devices);
+  return json::to_json(devices);
 }
 
 }  // namespace engine_forms

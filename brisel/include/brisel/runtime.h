@@ -26,8 +26,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 spdlog::logger& log();
 
-// A component with threads of its own. It enrolls when its threads start and withdraws, before
-// it joins them, when it ends; the runtime stops every enrolled component when the UI ends.
+// A component with threads of its own. It enrolls when it is made and withdraws, before it joins
+// its threads, when it ends; the runtime stops every enrolled component when the UI ends.
 class Stoppable {
  public:
   virtual void stop() = 0;

@@ -31,7 +31,7 @@ class UiSocketServer final : public Stoppable {
   // A message the engine does not take in this time ends the connection.
   static constexpr int kSendTimeoutMs = 2000;
 
-  UiSocketServer() = default;
+  UiSocketServer() { enroll(); }
   ~UiSocketServer();
   UiSocketServer(const UiSocketServer&) = delete;
   UiSocketServer& operator=(const UiSocketServer&) = delete;

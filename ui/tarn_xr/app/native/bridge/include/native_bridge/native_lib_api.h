@@ -20,83 +20,84 @@ using Unit = wire::Unit;
 // A saved set-up's name with its panels, in the library's order.
 using SetupMap = std::vector<std::pair<std::string, std::vector<ArDisplaySetupStateImpl>>>;
 
+// Every operation as OPERATION(result, name, (parameters)), in the order of the function ids:
+// the saved set-ups (1 to 4), glasses (5 to 10), capture targets (11, 14), the engine link (17,
+// 19 to 21; the client messages and the device lists are streams), the game pad (24 to 28),
+// virtual displays (29 to 34), then the devices that are no glasses, the records' JSON texts, the
+// monitors and the system (36 to 75). stringifyCliArgs is CliArgs.stringify (none when the
+// record has no JSON text); getRenderingWindows() is CommonMonitorHandler's; the two
+// ImmersiveAsset conversions are the synchronous ones and answer before they return.
+#define TARN_NATIVE_LIB_OPERATIONS(OPERATION)                                                     \
+  OPERATION(Async<SetupMap>, getAllSetups, (const OrvaleDisplaySetupManagerImpl& manager))        \
+  OPERATION(Async<std::vector<RenderingWindow>>, getRenderingWindows,                             \
+            (const OrvaleDisplaySetupManagerImpl& manager, const std::string& setup))             \
+  OPERATION(Async<OrvaleDisplaySetupManagerImpl>, loadOrvaleDisplaySetupManager, ())              \
+  OPERATION(Async<Unit>, removeSetup,                                                             \
+            (const OrvaleDisplaySetupManagerImpl& manager, const std::string& setup))             \
+  OPERATION(Async<std::vector<ArDevice>>, getConnectedDevices,                                    \
+            (const GlassesServiceImpl& glasses))                                                  \
+  OPERATION(Async<bool>, hasNativeUltrawideAnd3Dof,                                               \
+            (std::uint16_t product_id, std::uint16_t vendor_id))                                  \
+  OPERATION(Async<std::vector<UsbDevice>>, listUsbDevices, (const GlassesServiceImpl& glasses))   \
+  OPERATION(Async<GlassesServiceImpl>, newGlassesService, ())                                     \
+  OPERATION(Stream<std::vector<ArDevice>>, setListener, (const GlassesServiceImpl& glasses))      \
+  OPERATION(Async<std::string>, usbDevicesToJson, (const std::vector<UsbDevice>& devices))        \
+  OPERATION(Async<Unit>, disposeTarget,                                                           \
+            (const CaptureTargetServiceImpl& targets, std::uint32_t target_id))                   \
+  OPERATION(Async<CaptureTargetServiceImpl>, newCaptureTargetService, ())                         \
+  OPERATION(Stream<ClientMessage>, clientMessages, (const SocketServiceImpl& socket))             \
+  OPERATION(Async<SocketServiceImpl>, newSocketService, ())                                       \
+  OPERATION(Async<Unit>, sendEvent,                                                               \
+            (const SocketServiceImpl& socket, const ServerMessage& message))                      \
+  OPERATION(Async<Unit>, startServer, (const SocketServiceImpl& socket))                          \
+  OPERATION(Async<Unit>, connectXbox360, (const VigemServiceImpl& pad))                           \
+  OPERATION(Async<Unit>, disconnect, (const VigemServiceImpl& pad))                               \
+  OPERATION(Async<bool>, isConnected, (const VigemServiceImpl& pad))                              \
+  OPERATION(Async<VigemServiceImpl>, newVigemService, ())                                         \
+  OPERATION(Async<Unit>, updateGamepad,                                                           \
+            (const VigemServiceImpl& pad, const VigemXboxGamepadState& state))                    \
+  OPERATION(Async<std::optional<std::uint32_t>>, addVirtualDisplay,                               \
+            (const VirtualDisplayImpl& driver, const VirtualDisplayConfig& config))               \
+  OPERATION(Async<bool>, checkDriverInstalled, (const VirtualDisplayImpl& driver))                \
+  OPERATION(Async<std::vector<std::uint32_t>>, getVirtualDisplayIds,                              \
+            (const VirtualDisplayImpl& driver))                                                   \
+  OPERATION(Async<VirtualDisplayImpl>, newVirtualDisplay, ())                                     \
+  OPERATION(Async<Unit>, removeAllVirtualDisplays, (const VirtualDisplayImpl& driver))            \
+  OPERATION(Async<Unit>, removeVirtualDisplay,                                                    \
+            (const VirtualDisplayImpl& driver, std::uint32_t display_id))                         \
+  OPERATION(Async<ArDevice>, openxrDevice, ())                                                    \
+  OPERATION(Async<ArDevice>, remoteDevice, (const std::string& address, const std::string& name)) \
+  OPERATION(Async<std::string>, arDeviceTypeToJsonString, (const ArDeviceType& type))             \
+  OPERATION(Async<ArDevice>, virtualDevice, ())                                                   \
+  OPERATION(Async<std::string>, baseStorageDirectory, ())                                         \
+  OPERATION(Async<std::optional<std::string>>, stringifyCliArgs, (const CliArgs& args))           \
+  OPERATION(Async<std::vector<RenderingWindow>>, getRenderingWindows, ())                         \
+  OPERATION(Async<std::optional<std::string>>, getDriverVersion, (const std::string& path))       \
+  OPERATION(Async<std::vector<std::string>>, getKnownMonitorNames, ())                            \
+  OPERATION(Async<std::optional<std::string>>, getLogPath, ())                                    \
+  OPERATION(Async<std::string>, glassesConfigToJsonString, (const GlassesConfig& config))         \
+  OPERATION(Async<bool>, hasAccessibilityPermission, ())                                          \
+  OPERATION(BridgeResult<ImmersiveAsset>, immersiveAssetFromJson, (const std::string& json))      \
+  OPERATION(BridgeResult<std::string>, immersiveAssetToJson, (const ImmersiveAsset& asset))       \
+  OPERATION(Async<ImuFilterType>, imuFilterTypeFromJsonString, (const std::string& json))         \
+  OPERATION(Async<std::string>, imuFilterTypeToJsonString, (const ImuFilterType& filter))         \
+  OPERATION(Async<Unit>, initApp, ())                                                             \
+  OPERATION(Async<bool>, isTestSigningEnabled, ())                                                \
+  OPERATION(Async<bool>, requestAccessibilityPermission, ())                                      \
+  OPERATION(Async<Unit>, runAsAdmin,                                                              \
+            (const std::string& file, std::uint8_t flag, const std::string& folder))
+
 class NativeLibApi {
  public:
   virtual ~NativeLibApi() = default;
 
-  // Saved set-ups (1 to 4).
-  virtual Async<SetupMap> getAllSetups(const OrvaleDisplaySetupManagerImpl& manager) = 0;
-  virtual Async<std::vector<RenderingWindow>> getRenderingWindows(
-      const OrvaleDisplaySetupManagerImpl& manager, const std::string& setup) = 0;
-  virtual Async<OrvaleDisplaySetupManagerImpl> loadOrvaleDisplaySetupManager() = 0;
-  virtual Async<Unit> removeSetup(const OrvaleDisplaySetupManagerImpl& manager,
-                                  const std::string& setup) = 0;
-
-  // Glasses (5 to 10).
-  virtual Async<std::vector<ArDevice>> getConnectedDevices(const GlassesServiceImpl& glasses) = 0;
-  virtual Async<bool> hasNativeUltrawideAnd3Dof(std::uint16_t product_id,
-                                                std::uint16_t vendor_id) = 0;
-  virtual Async<std::vector<UsbDevice>> listUsbDevices(const GlassesServiceImpl& glasses) = 0;
-  virtual Async<GlassesServiceImpl> newGlassesService() = 0;
-  // Each item is the complete list of connected glasses.
-  virtual Stream<std::vector<ArDevice>> setListener(const GlassesServiceImpl& glasses) = 0;
-  virtual Async<std::string> usbDevicesToJson(const std::vector<UsbDevice>& devices) = 0;
-
-  // Capture targets (11, 14).
-  virtual Async<Unit> disposeTarget(const CaptureTargetServiceImpl& targets,
-                                    std::uint32_t target_id) = 0;
-  virtual Async<CaptureTargetServiceImpl> newCaptureTargetService() = 0;
-
-  // The engine link (17, 19 to 21).
-  virtual Stream<ClientMessage> clientMessages(const SocketServiceImpl& socket) = 0;
-  virtual Async<SocketServiceImpl> newSocketService() = 0;
-  virtual Async<Unit> sendEvent(const SocketServiceImpl& socket, const ServerMessage& message) = 0;
-  virtual Async<Unit> startServer(const SocketServiceImpl& socket) = 0;
-
-  // The virtual game pad (24 to 28).
-  virtual Async<Unit> connectXbox360(const VigemServiceImpl& pad) = 0;
-  virtual Async<Unit> disconnect(const VigemServiceImpl& pad) = 0;
-  virtual Async<bool> isConnected(const VigemServiceImpl& pad) = 0;
-  virtual Async<VigemServiceImpl> newVigemService() = 0;
-  virtual Async<Unit> updateGamepad(const VigemServiceImpl& pad,
-                                    const VigemXboxGamepadState& state) = 0;
-
-  // Virtual displays (29 to 34).
-  virtual Async<std::optional<std::uint32_t>> addVirtualDisplay(
-      const VirtualDisplayImpl& driver, const VirtualDisplayConfig& config) = 0;
-  virtual Async<bool> checkDriverInstalled(const VirtualDisplayImpl& driver) = 0;
-  virtual Async<std::vector<std::uint32_t>> getVirtualDisplayIds(
-      const VirtualDisplayImpl& driver) = 0;
-  virtual Async<VirtualDisplayImpl> newVirtualDisplay() = 0;
-  virtual Async<Unit> removeAllVirtualDisplays(const VirtualDisplayImpl& driver) = 0;
-  virtual Async<Unit> removeVirtualDisplay(const VirtualDisplayImpl& driver,
-                                           std::uint32_t display_id) = 0;
-
-  // Devices that are no glasses, the records' JSON texts, monitors and the system (36 to 75).
-  virtual Async<ArDevice> openxrDevice() = 0;
-  virtual Async<ArDevice> remoteDevice(const std::string& address, const std::string& name) = 0;
-  virtual Async<std::string> arDeviceTypeToJsonString(const ArDeviceType& type) = 0;
-  virtual Async<ArDevice> virtualDevice() = 0;
-  virtual Async<std::string> baseStorageDirectory() = 0;
-  // CliArgs.stringify: none when the record has no JSON text.
-  virtual Async<std::optional<std::string>> stringifyCliArgs(const CliArgs& args) = 0;
-  // CommonMonitorHandler.getRenderingWindows: the monitors now.
-  virtual Async<std::vector<RenderingWindow>> getRenderingWindows() = 0;
-  virtual Async<std::optional<std::string>> getDriverVersion(const std::string& path) = 0;
-  virtual Async<std::vector<std::string>> getKnownMonitorNames() = 0;
-  virtual Async<std::optional<std::string>> getLogPath() = 0;
-  virtual Async<std::string> glassesConfigToJsonString(const GlassesConfig& config) = 0;
-  virtual Async<bool> hasAccessibilityPermission() = 0;
-  // The two synchronous conversions: they answer before they return.
-  virtual BridgeResult<ImmersiveAsset> immersiveAssetFromJson(const std::string& json) = 0;
-  virtual BridgeResult<std::string> immersiveAssetToJson(const ImmersiveAsset& asset) = 0;
-  virtual Async<ImuFilterType> imuFilterTypeFromJsonString(const std::string& json) = 0;
-  virtual Async<std::string> imuFilterTypeToJsonString(const ImuFilterType& filter) = 0;
-  virtual Async<Unit> initApp() = 0;
-  virtual Async<bool> isTestSigningEnabled() = 0;
-  virtual Async<bool> requestAccessibilityPermission() = 0;
-  virtual Async<Unit> runAsAdmin(const std::string& file, std::uint8_t flag,
-                                 const std::string& folder) = 0;
+#define TARN_NATIVE_LIB_DECLARE(Result, name, parameters) virtual Result name parameters = 0;
+  TARN_NATIVE_LIB_OPERATIONS(TARN_NATIVE_LIB_DECLARE)
+#undef TARN_NATIVE_LIB_DECLARE
 };
+
+// Declares every operation as an override, in a class that implements them all.
+#define TARN_NATIVE_LIB_OVERRIDE(Result, name, parameters) Result name parameters override;
+#define TARN_NATIVE_LIB_OVERRIDES TARN_NATIVE_LIB_OPERATIONS(TARN_NATIVE_LIB_OVERRIDE)
 
 }  // namespace tarn::native
