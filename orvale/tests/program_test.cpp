@@ -9,12 +9,16 @@
 #include <fstream>
 #include <thread>
 
-#include "child_process.h"
+#include "platform_testing/child_process.h"
 
 namespace orvale::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::testing::ChildProcess;
+using platform::testing::EnvironmentChanges;
+using platform::testing::Finished;
+using platform::testing::run_to_end;
 
 const std::string kProgram = ORVALE_PROGRAM;
 

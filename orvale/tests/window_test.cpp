@@ -12,12 +12,13 @@
 #include <memory>
 #include <thread>
 
-#include "child_process.h"
+#include "platform_testing/child_process.h"
 
 namespace orvale::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::testing::ChildProcess;
 
 bool catches(pid_t pid, int signal_number) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");

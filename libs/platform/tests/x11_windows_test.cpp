@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "child_process.h"
+#include "x11_peers.h"
 #include "platform/desktop_targets.h"
 #include "platform/windows.h"
 

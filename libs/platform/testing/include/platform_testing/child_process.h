@@ -1,27 +1,39 @@
 #pragma once
 
-// The engine program as a child process: its standard output and error collected through
-// pipes, standard input from /dev/null, signals sent by its pid. A child still running when
-// the object goes is killed and reaped.
+// A program run as a child process for tests: its standard output and error collected through
+// pipes, its standard input from /dev/null or from a pipe kept open while the object lives,
+// signals sent by its pid. A child still running when the object goes has its input closed and
+// gets SIGTERM, then SIGKILL when it has not ended within 5 s, and is reaped.
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace orvale::testing {
+#include "platform/unique_fd.h"
+
+namespace platform::testing {
 
 // Variables to set, or to remove (nullopt), on top of this process's environment.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
+enum class ChildInput {
+  null_device,  // /dev/null: the child reads its end at once
+  open_pipe,    // never written; its end, when the object goes, tells a well-behaved child to stop
+};
+
 class ChildProcess {
  public:
+  // `program` is looked for on PATH unless it holds a slash. Throws std::runtime_error when the
+  // child cannot be started.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-               const EnvironmentChanges& environment = {});
+               const EnvironmentChanges& environment = {},
+               ChildInput input = ChildInput::null_device);
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
@@ -29,6 +41,9 @@ class ChildProcess {
   // Collects output until standard output holds `text`; false when the limit passes first or
   // the child ends without it.
   bool wait_for_output(std::string_view text, std::chrono::milliseconds limit);
+  // The next line of standard output without its line feed; what there is (often nothing) when
+  // no whole line came within `limit` or the output ended.
+  std::string read_line(std::chrono::milliseconds limit = std::chrono::seconds(10));
   // The exit status (128 + the signal for a child ended by one), or nothing when the child is
   // still running after `limit`.
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit);
@@ -44,11 +59,13 @@ class ChildProcess {
   bool reap(bool wait);
 
   pid_t pid_ = -1;
-  int out_pipe_ = -1;
-  int err_pipe_ = -1;
+  UniqueFd input_;
+  UniqueFd out_pipe_;
+  UniqueFd err_pipe_;
   std::optional<int> status_;
   std::string out_;
   std::string err_;
+  std::size_t lines_read_ = 0;  // where read_line goes on in out_
 };
 
 struct Finished {
@@ -62,4 +79,4 @@ Finished run_to_end(const std::string& program, const std::vector<std::string>& 
                     const EnvironmentChanges& environment = {},
                     std::chrono::milliseconds limit = std::chrono::seconds(60));
 
-}  // namespace orvale::testing
+}  // namespace platform::testing

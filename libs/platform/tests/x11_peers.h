@@ -1,31 +1,15 @@
 #pragma once
 
+// X clients and servers of other processes for the X11 tests.
+
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
 
+#include "platform_testing/child_process.h"
+
 namespace platform::testing {
-
-// A program run with piped standard input and output; ended (SIGTERM) and waited for with the
-// object. Closing its input also tells a well-behaved child to stop.
-class ChildProcess {
- public:
-  // `display` replaces DISPLAY in the child's environment when not empty.
-  explicit ChildProcess(const std::vector<std::string>& argv, const std::string& display = {});
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  pid_t pid() const { return pid_; }
-  // One line of the child's output without its line feed; empty after 10 s or at its end.
-  std::string read_line();
-
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-};
 
 // A private Xvfb for tests that change the server's state.
 class PrivateXServer {

@@ -1,0 +1,26 @@
+#include "x11_peers.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace platform::testing {
+
+PrivateXServer::PrivateXServer()
+    : server_("Xvfb",
+              {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}) {
+  auto number = server_.read_line();
+  if (number.empty()) {
+    throw std::runtime_error("the private Xvfb did not start: " + server_.standard_error());
+  }
+  display_ = ":" + number;
+}
+
+ForeignWindow::ForeignWindow(const std::vector<std::string>& arguments, const std::string& display)
+    : process_(TARN_TEST_WINDOW, arguments,
+               display.empty() ? EnvironmentChanges{} : EnvironmentChanges{{"DISPLAY", display}},
+               ChildInput::open_pipe) {
+  window_ = std::strtoul(process_.read_line().c_str(), nullptr, 16);
+  if (window_ == 0) throw std::runtime_error("the test window program mapped no window");
+}
+
+}  // namespace platform::testing
