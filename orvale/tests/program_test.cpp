@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "platform_testing/child_process.h"
@@ -44,21 +43,10 @@ class ProgramTest : public ::testing::Test {
   EnvironmentChanges environment_;
 };
 
-// Whether the child has installed a handler for the signal (its caught-signal mask).
-bool catches(pid_t pid, int signal_number) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (!line.starts_with("SigCgt:")) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-    return (mask >> (signal_number - 1)) & 1;
-  }
-  return false;
-}
-
 // Signals sent before the console handler is installed would end the child at once.
 bool wait_until_caught(const ChildProcess& child, int signal_number) {
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!catches(child.pid(), signal_number)) {
+  while (!child.catches(signal_number)) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(5ms);
   }

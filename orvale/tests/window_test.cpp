@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -19,16 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::ChildProcess;
-
-bool catches(pid_t pid, int signal_number) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("SigCgt:")) {
-      return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1;
-    }
-  }
-  return false;
-}
 
 // Whether a window with this title exists anywhere under the root window.
 bool has_window_titled(Display* display, Window window, const std::string& title) {
@@ -68,7 +57,7 @@ TEST(WindowedEngine, VirtualDeviceOpensItsWindowAndRunsUntilSigterm) {
   }
   ASSERT_TRUE(shown) << engine.standard_output() << engine.standard_error();
   EXPECT_FALSE(engine.wait_for_exit(1s)) << "the engine keeps running with its window";
-  ASSERT_TRUE(catches(engine.pid(), SIGTERM));
+  ASSERT_TRUE(engine.catches(SIGTERM));
 
   engine.send_signal(SIGTERM);
   EXPECT_EQ(engine.wait_for_exit(30s), 0) << engine.standard_output() << engine.standard_error();

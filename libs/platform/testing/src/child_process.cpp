@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -173,6 +174,16 @@ std::optional<int> ChildProcess::wait_for_exit(milliseconds limit) {
 
 void ChildProcess::send_signal(int number) {
   if (!status_) kill(pid_, number);
+}
+
+bool ChildProcess::catches(int signal_number) const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("SigCgt:")) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signal_number - 1)) & 1;
+  }
+  return false;
 }
 
 Finished run_to_end(const std::string& program, const std::vector<std::string>& arguments,

@@ -48,6 +48,9 @@ class ChildProcess {
   // still running after `limit`.
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit);
   void send_signal(int number);
+  // Whether the child has installed a handler for the signal (its caught-signal mask); a signal
+  // sent before that ends it at once.
+  bool catches(int signal_number) const;
   pid_t pid() const { return pid_; }
 
   const std::string& standard_output() const { return out_; }
