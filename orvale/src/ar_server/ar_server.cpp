@@ -4,6 +4,7 @@
 #include "ar_drivers/discovery.h"
 #include "ar_server/server_logging.h"
 #include "common_kvo/storage_manager.h"
+#include "engine/runner.h"
 #include "logging/log_target.h"
 #include "orvale/print_line.h"
 #include "plugins/shutdown/shutdown_plugin.h"
@@ -63,8 +64,8 @@ engine::AppExit run_ar_server(const OrvaleArgs& args, const ServerCommand& comma
       std::move(config), kind, common_kvo::base_storage_directory(), imu_filter_from_args(args));
   server_log().info("Running ArServer: {}", json::debug_text(command));
 
-  // The headless runner repeats the frames without a pause until an exit.
   engine::App app;
+  app.set_runner(engine::HeadlessRunner{.frame_interval = kFrameInterval});
   app.insert_resource(std::move(bridge));
   app.insert_resource(args);
   add_plugin_steps(app, server_plugin_steps(args, command));

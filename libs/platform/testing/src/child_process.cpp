@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -174,6 +176,20 @@ std::optional<int> ChildProcess::wait_for_exit(milliseconds limit) {
 
 void ChildProcess::send_signal(int number) {
   if (!status_) kill(pid_, number);
+}
+
+std::chrono::milliseconds ChildProcess::processor_time() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // After the command's name in parentheses: state, then utime and stime as fields 12 and 13.
+  std::istringstream fields(text.substr(text.rfind(')') + 1));
+  std::string field;
+  unsigned long long ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i) {
+    if (i >= 12) ticks += std::stoull(field);
+  }
+  return std::chrono::milliseconds(ticks * 1000 /
+                                   static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
 }
 
 bool ChildProcess::catches(int signal_number) const {

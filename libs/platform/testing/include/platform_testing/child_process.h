@@ -51,6 +51,8 @@ class ChildProcess {
   // Whether the child has installed a handler for the signal (its caught-signal mask); a signal
   // sent before that ends it at once.
   bool catches(int signal_number) const;
+  // The processor time the child has used so far, all its threads, user and system.
+  std::chrono::milliseconds processor_time() const;
   pid_t pid() const { return pid_; }
 
   const std::string& standard_output() const { return out_; }
