@@ -5,10 +5,10 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "platform_testing/child_process.h"
+#include "platform_testing/temp_dir.h"
 
 namespace orvale::testing {
 namespace {
@@ -18,6 +18,7 @@ using platform::testing::ChildProcess;
 using platform::testing::EnvironmentChanges;
 using platform::testing::Finished;
 using platform::testing::run_to_end;
+using platform::testing::TempDir;
 
 const std::string kProgram = ORVALE_PROGRAM;
 
@@ -25,13 +26,8 @@ const std::string kProgram = ORVALE_PROGRAM;
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() /
-            ("orvale-program-test-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(home_);
-    environment_ = {{"XDG_CONFIG_HOME", home_.string()}, {"SPDLOG_LEVEL", std::nullopt}};
+    environment_ = {{"XDG_CONFIG_HOME", home_.path().string()}, {"SPDLOG_LEVEL", std::nullopt}};
   }
-  void TearDown() override { std::filesystem::remove_all(home_); }
 
   Finished run(const std::vector<std::string>& arguments, EnvironmentChanges more = {}) {
     EnvironmentChanges environment = environment_;
@@ -39,7 +35,7 @@ class ProgramTest : public ::testing::Test {
     return run_to_end(kProgram, arguments, environment);
   }
 
-  std::filesystem::path home_;
+  TempDir home_{"orvale-program-test"};
   EnvironmentChanges environment_;
 };
 

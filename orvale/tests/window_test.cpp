@@ -6,12 +6,12 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "platform_testing/child_process.h"
+#include "platform_testing/temp_dir.h"
 
 namespace orvale::testing {
 namespace {
@@ -42,12 +42,10 @@ bool has_window_titled(Display* display, Window window, const std::string& title
 TEST(WindowedEngine, VirtualDeviceOpensItsWindowAndRunsUntilSigterm) {
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   ASSERT_TRUE(display) << "the x11 tests run on the private Xvfb";
-  const std::filesystem::path home =
-      std::filesystem::temp_directory_path() / ("orvale-window-test-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home);
+  const platform::testing::TempDir home("orvale-window-test");
 
   ChildProcess engine(ORVALE_PROGRAM, {"--ar-device-type", "virtual"},
-                      {{"XDG_CONFIG_HOME", home.string()}, {"SPDLOG_LEVEL", std::nullopt}});
+                      {{"XDG_CONFIG_HOME", home.path().string()}, {"SPDLOG_LEVEL", std::nullopt}});
   const Window root = DefaultRootWindow(display.get());
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   bool shown = false;
@@ -70,7 +68,6 @@ TEST(WindowedEngine, VirtualDeviceOpensItsWindowAndRunsUntilSigterm) {
     at = out.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in order in:\n" << out;
   }
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace

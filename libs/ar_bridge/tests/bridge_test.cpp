@@ -15,8 +15,8 @@
 #include "ar_driver_utils/opentrack.h"
 #include "ar_drivers_testing/udp_sender.h"
 #include "logging_testing/log_capture.h"
+#include "platform_testing/temp_dir.h"
 #include "scripted_glasses.h"
-#include "temp_dir.h"
 
 namespace ar_bridge {
 namespace {
@@ -24,6 +24,7 @@ namespace {
 namespace fe = common_kvo::fusion_event;
 namespace fc = common_kvo::fusion_command;
 using common_kvo::GlassSettingKind;
+using platform::testing::TempDir;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 

@@ -7,13 +7,14 @@
 
 #include "ar_bridge/calibration_store.h"
 #include "logging_testing/log_capture.h"
-#include "temp_dir.h"
+#include "platform_testing/temp_dir.h"
 
 namespace ar_bridge {
 namespace {
 
 namespace fs = std::filesystem;
 using logging::testing::LogCapture;
+using platform::testing::TempDir;
 
 constexpr std::string_view kFusionData = "ar_bridge::fusion_data";
 

@@ -10,7 +10,7 @@
 #include "ar_bridge/fusion_state.h"
 #include "fake_clock.h"
 #include "logging_testing/log_capture.h"
-#include "temp_dir.h"
+#include "platform_testing/temp_dir.h"
 
 namespace ar_bridge {
 namespace {
@@ -18,6 +18,7 @@ namespace {
 namespace ev = ar_drivers::glasses_event;
 namespace fe = common_kvo::fusion_event;
 using common_kvo::FusionEvent;
+using platform::testing::TempDir;
 
 const common_kvo::ImuFilterType kPlain = common_kvo::imu_filter::Plain{};
 

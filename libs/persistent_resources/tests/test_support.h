@@ -19,6 +19,7 @@
 
 #include "json/json.h"
 #include "logging_testing/log_capture.h"
+#include "platform_testing/temp_dir.h"
 
 namespace persistent_resources::testing {
 
@@ -26,12 +27,10 @@ namespace persistent_resources::testing {
 // while it lives, so nothing touches the real home.
 class TempHome {
  public:
-  TempHome() {
-    std::string name = (std::filesystem::temp_directory_path() / "tarn_persistent.XXXXXX").string();
-    root_ = ::mkdtemp(name.data());
+  TempHome() : root_("tarn_persistent") {
     remember("HOME");
     remember("XDG_CONFIG_HOME");
-    ::setenv("HOME", root_.c_str(), 1);
+    ::setenv("HOME", root().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", config().c_str(), 1);
   }
   TempHome(const TempHome&) = delete;
@@ -44,12 +43,10 @@ class TempHome {
         ::unsetenv(variable.c_str());
       }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path config() const { return root_ / ".config"; }
+  const std::filesystem::path& root() const { return root_.path(); }
+  std::filesystem::path config() const { return root() / ".config"; }
 
  private:
   void remember(const std::string& variable) {
@@ -57,7 +54,7 @@ class TempHome {
     saved_.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
   }
 
-  std::filesystem::path root_;
+  platform::testing::TempDir root_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "ar_bridge/ar_bridge.h"
 #include "ar_drivers_testing/simulated_hid.h"
 #include "ar_drivers_testing/simulated_usb.h"
 #include "logging_testing/log_capture.h"
+#include "platform_testing/temp_dir.h"
 #include "rayneo/device.h"
 #include "rayneo_reports.h"
 
@@ -27,19 +26,17 @@ TEST(RayNeoBridgeTest, QuietGlassesAreReleasedWhenTheBridgeShutsDown) {
   ar_drivers::testing::SimulatedUsbBus usb;
   HidManager manager{hid, usb};
   const DriverContext context{manager};
-  const auto storage =
-      std::filesystem::temp_directory_path() / ("rayneo_bridge_" + std::to_string(::getpid()));
+  const platform::testing::TempDir storage("rayneo_bridge");
   logging::testing::LogCapture logs;
   ::testing::internal::CaptureStdout();
   {
-    ar_bridge::ArBridge bridge =
-        ar_bridge::start_ar_bridge(std::nullopt, ar_driver_utils::device_kind::RayNeo{}, storage,
-                                   common_kvo::imu_filter::Plain{}, {.drivers = &context});
+    ar_bridge::ArBridge bridge = ar_bridge::start_ar_bridge(
+        std::nullopt, ar_driver_utils::device_kind::RayNeo{}, storage.path(),
+        common_kvo::imu_filter::Plain{}, {.drivers = &context});
     const auto connected = bridge.event_receiver().recv_timeout(std::chrono::seconds(5));
     EXPECT_EQ(connected, common_kvo::FusionEvent(fe::GlassConnected{"RayNeo Air 2"}));
   }
   ::testing::internal::GetCapturedStdout();
-  std::filesystem::remove_all(storage);
   EXPECT_EQ(glasses.writes().back(), command_bytes(command_code::kRelease));
   EXPECT_EQ(glasses.open_handles(), 0);
   EXPECT_TRUE(logs.texts("ar_bridge::native").empty());

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -10,6 +8,7 @@
 #include "ar_bridge/calibration_store.h"
 #include "ar_drivers_testing/simulated_usb.h"
 #include "logging_testing/log_capture.h"
+#include "platform_testing/temp_dir.h"
 #include "xreal_air/tests/simulator.h"
 
 namespace ar_drivers::xreal_air {
@@ -26,19 +25,6 @@ class ManualClock final : public ar_bridge::Clock {
  public:
   std::uint64_t now_unix_ms() const override { return now_ms.load(); }
   std::atomic<std::uint64_t> now_ms{1'700'000'000'000};
-};
-
-class StorageFolder {
- public:
-  StorageFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xreal_bridge_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~StorageFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 template <class E>
@@ -100,7 +86,7 @@ ar_bridge::CalibrationData stored_calibration(const std::filesystem::path& stora
 
 TEST(XrealAirBridgeTest, TheBridgeRunsTheGlassesUntilTheyAreUnplugged) {
   logging::testing::LogCapture log;
-  StorageFolder storage;
+  platform::testing::TempDir storage;
   auto clock = std::make_shared<ManualClock>();
   {
     SimulatedAirBridge air(storage.path(), clock);

@@ -14,6 +14,7 @@
 #include "ar_drivers_testing/simulated_usb.h"
 #include "frames.h"
 #include "glasses_network.h"
+#include "platform_testing/temp_dir.h"
 #include "xreal_one/device.h"
 
 namespace ar_drivers::xreal_one {
@@ -305,22 +306,9 @@ bool is(const common_kvo::FusionEvent& event) {
   return std::holds_alternative<E>(event);
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xreal_one_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST_F(XrealOneDiscoveryTest, TheBridgeRunsTheGlassesUntilTheyCloseTheStream) {
   hid.add(ar_drivers::testing::hid_info(0x3318, 0x0437));
-  TempFolder storage;
+  platform::testing::TempDir storage;
   in_glasses_network([&] {
     Listener imu(kImuPort), control(kControlPort);
     ::testing::internal::CaptureStdout();
