@@ -32,6 +32,7 @@ class TarnxrTest : public ::testing::Test {
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_STATE_HOME", home.filePath("state"));
     environment.insert("TARNXR_SCREENSHOT", screenshot);
     environment.remove("LANGUAGE");
     environment.insert("QT_QUICK_BACKEND", "software");
@@ -47,7 +48,8 @@ class TarnxrTest : public ::testing::Test {
   }
 
   QString log_text() const {
-    QFile file(home.filePath("data/tarnxr/tarnxr.log"));
+    // The native library names the log folder.
+    QFile file(home.filePath("state/tarn_xr/logs/tarnxr.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 

@@ -1,30 +1,37 @@
 #pragma once
 
-// The seam to the native library `brisel`. It is loaded only by absolute path from the
-// program's own folder. The bridge that calls it is not built yet, so nothing is loaded and
-// the calls start-up makes answer as the Parts allow without it (no log folder).
+// The seam to the native library `brisel`, loaded only by absolute path from the program's own
+// folder and driven on the UI's own event loop.
 
 #include <QString>
 
 #include <expected>
+#include <memory>
 #include <optional>
+
+namespace tarn::native {
+class QtEventLoop;
+}
 
 namespace tarn::app {
 
 class NativeLibrary {
  public:
   explicit NativeLibrary(QString program_folder);
+  // Shuts the library down while the loop it posts to still exists.
+  ~NativeLibrary();
 
   // <program folder>/libbrisel.so
   QString library_path() const;
-  // Starts the bridge; refused while the bridge is not there.
+  // Loads and starts the library; the error says why it could not.
   std::expected<void, QString> init();
-  bool loaded() const { return false; }
-  // The folder for the log (bridge function 53); none without the bridge.
-  std::optional<QString> log_path() const { return std::nullopt; }
+  bool loaded() const;
+  // The folder for the log (bridge function 53); none without the library.
+  std::optional<QString> log_path() const;
 
  private:
   QString program_folder_;
+  std::unique_ptr<native::QtEventLoop> loop_;
 };
 
 }  // namespace tarn::app
