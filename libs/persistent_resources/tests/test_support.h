@@ -3,7 +3,6 @@
 // Shared by the persistence tests: a private home folder, the captured log records of the
 // persistence layer, and a small record to persist.
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -19,6 +18,7 @@
 
 #include "json/json.h"
 #include "logging_testing/log_capture.h"
+#include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 
 namespace persistent_resources::testing {
@@ -27,35 +27,18 @@ namespace persistent_resources::testing {
 // while it lives, so nothing touches the real home.
 class TempHome {
  public:
-  TempHome() : root_("tarn_persistent") {
-    remember("HOME");
-    remember("XDG_CONFIG_HOME");
-    ::setenv("HOME", root().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config().c_str(), 1);
-  }
-  TempHome(const TempHome&) = delete;
-  TempHome& operator=(const TempHome&) = delete;
-  ~TempHome() {
-    for (const auto& [variable, value] : saved_) {
-      if (value) {
-        ::setenv(variable.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(variable.c_str());
-      }
-    }
-  }
+  TempHome()
+      : root_("tarn_persistent"),
+        home_("HOME", root().string()),
+        config_home_("XDG_CONFIG_HOME", config().string()) {}
 
   const std::filesystem::path& root() const { return root_.path(); }
   std::filesystem::path config() const { return root() / ".config"; }
 
  private:
-  void remember(const std::string& variable) {
-    const char* value = std::getenv(variable.c_str());
-    saved_.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
-  }
-
   platform::testing::TempDir root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  platform::testing::ScopedEnv home_;
+  platform::testing::ScopedEnv config_home_;
 };
 
 inline std::string read_file(const std::filesystem::path& path) {
