@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ar_drivers/text.h"
 #include "json/json.h"
 #include "logging/log_target.h"
+#include "utf8/utf8.h"
 #include "xreal_air/hid_reads.h"
 
 namespace ar_drivers::nreal_light {
@@ -81,7 +81,7 @@ DeviceResult<std::optional<std::string>> NrealLightDriver::serial_number() {
   const auto data = send(kReadSerialNumber);
   if (!data) return std::unexpected(data.error());
   const std::string text(data->begin(), data->end());
-  if (!is_valid_utf8(text))
+  if (!utf8::is_valid(text))
     return std::unexpected(DeviceError::other("Serial number was not utf-8"));
   return text;
 }

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "ar_drivers/text.h"
+#include "utf8/utf8.h"
 #include "xreal_air/crc32.h"
 
 namespace ar_drivers::nreal_light {
@@ -138,7 +138,7 @@ DeviceResult<std::optional<GlassesEvent>> report_event(const NrealPacket& packet
       if (data == "away") return glasses_event::ProximityFar{};
       return std::nullopt;
     case 'L': {
-      if (!is_valid_utf8(data)) {
+      if (!utf8::is_valid(data)) {
         return std::unexpected(DeviceError::other("Invalid utf-8 in ambient light msg"));
       }
       const auto level = parse_hex16(data);
@@ -175,7 +175,7 @@ DeviceResult<std::optional<ConfigBiases>> config_in_blob(std::span<const std::ui
   for (std::size_t at = kConfigSearchStart; at < last; ++at) {
     if (!std::ranges::equal(blob.subspan(at, 3), kConfigStartToken)) continue;
     const auto rest = blob.subspan(at + 2);
-    if (!is_valid_utf8(as_text(rest))) {
+    if (!utf8::is_valid(as_text(rest))) {
       return std::unexpected(DeviceError::other("Invalid glasses config (not utf-8)"));
     }
     const auto end = std::ranges::search(rest, kConfigEndToken);

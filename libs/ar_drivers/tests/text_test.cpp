@@ -5,31 +5,7 @@
 namespace ar_drivers {
 namespace {
 
-TEST(TextTest, Utf8Validation) {
-  const struct {
-    std::string_view bytes;
-    bool valid;
-  } cases[] = {
-      {"", true},
-      {"AB12", true},
-      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},  // é € 😀
-      {"\xC0\xAF", false},                             // overlong
-      {"\xED\xA0\x80", false},                         // surrogate
-      {"\xF4\x90\x80\x80", false},                     // above U+10FFFF
-      {"\xE2\x82", false},                             // cut short
-      {"\x80", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
-}
-
-TEST(TextTest, LossyReplacesEachBrokenSequenceOnce) {
-  EXPECT_EQ(utf8_lossy(std::string_view("ok")), "ok");
-  EXPECT_EQ(utf8_lossy(std::string_view("a\xE2\x82"
-                                        "b")),
-            "a\xEF\xBF\xBD"
-            "b");
-  EXPECT_EQ(utf8_lossy(std::string_view("\xFF\xFE")), "\xEF\xBF\xBD\xEF\xBF\xBD");
+TEST(TextTest, LossyTakesDeviceBytes) {
   const std::uint8_t bytes[] = {'x', 0xC3, 0xA9, 0xC3};
   EXPECT_EQ(utf8_lossy(std::span<const std::uint8_t>(bytes)), "x\xC3\xA9\xEF\xBF\xBD");
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "ar_drivers/text.h"
+#include "utf8/utf8.h"
 
 namespace ar_drivers::viture {
 namespace {
@@ -139,7 +139,7 @@ std::optional<std::string> serial_from_reply(const ShortPacket& packet) {
   }
   const auto bytes = packet.payload.subspan(1);
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!is_valid_utf8(text)) return std::nullopt;
+  if (!utf8::is_valid(text)) return std::nullopt;
   text = text.substr(0, text.find('\0'));
   while (!text.empty() && is_blank(text.front()))
     text.remove_prefix(1);

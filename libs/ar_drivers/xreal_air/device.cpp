@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "ar_drivers/text.h"
 #include "json/json.h"
 #include "logging/log_target.h"
+#include "utf8/utf8.h"
 #include "xreal_air/hid_reads.h"
 
 namespace ar_drivers::xreal_air {
@@ -177,7 +177,7 @@ DeviceResult<ConfigBiases> XrealAirDriver::read_device_config() {
     if (piece->empty()) return std::unexpected(DeviceError::other("Invalid config length"));
     text.append(piece->begin(), piece->end());
   }
-  if (!is_valid_utf8(text)) {
+  if (!utf8::is_valid(text)) {
     return std::unexpected(DeviceError::other("Invalid glasses config (not utf-8)"));
   }
   const auto biases = read_config_biases(text);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ar_drivers/text.h"
+#include "utf8/utf8.h"
 #include "xreal_air/crc32.h"
 
 namespace ar_drivers::xreal_air {
@@ -254,7 +254,7 @@ std::vector<std::uint8_t> display_mode_payload(XrealAirModel model, std::uint8_t
 std::string serial_from_reply(std::span<const std::uint8_t> reply, std::uint16_t product_id) {
   if (!reply.empty()) {
     const std::string_view text(reinterpret_cast<const char*>(reply.data()) + 1, reply.size() - 1);
-    if (is_valid_utf8(text)) return std::string(text);
+    if (utf8::is_valid(text)) return std::string(text);
   }
   return std::to_string(product_id);
 }

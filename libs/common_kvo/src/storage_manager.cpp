@@ -16,6 +16,8 @@
 
 #include <fmt/core.h>
 
+#include "utf8/utf8.h"
+
 namespace common_kvo {
 namespace {
 
@@ -38,36 +40,6 @@ std::optional<std::filesystem::path> home_folder() {
   return std::filesystem::path(found->pw_dir);
 }
 
-bool is_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    std::uint32_t cp;
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    } else if (b0 >= 0xc2 && b0 <= 0xdf) {
-      length = 2, cp = b0 & 0x1fu;
-    } else if (b0 >= 0xe0 && b0 <= 0xef) {
-      length = 3, cp = b0 & 0x0fu;
-    } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-      length = 4, cp = b0 & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xc0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3fu);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-    i += length;
-  }
-  return true;
-}
-
 std::string os_error(int code) {
   return fmt::format("{} (os error {})", std::strerror(code), code);
 }
@@ -82,7 +54,7 @@ std::expected<std::filesystem::path, std::string> find_storage_directory() {
     config = *home / ".config";
   }
   const std::filesystem::path storage = *config / "tarn_xr" / "storage";
-  if (!is_utf8(storage.native())) {
+  if (!utf8::is_valid(storage.native())) {
     return std::unexpected(
         fmt::format("the folder path {:?} is not valid UTF-8", storage.native()));
   }

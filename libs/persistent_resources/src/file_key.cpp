@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace persistent_resources {
 namespace {
@@ -23,24 +23,6 @@ std::vector<char32_t> decode(std::string_view text) {
     i += step.length;
   }
   return out;
-}
-
-void encode(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 bool is_control(char32_t code) {
@@ -96,14 +78,14 @@ std::string calibration_key(std::string_view text) {
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const char32_t code = kept[i];
     if (code == 0x0130) {  // capital I with dot: i and a combining dot
-      encode(key, U'i');
-      encode(key, 0x0307);
+      utf8::append(key, U'i');
+      utf8::append(key, 0x0307);
     } else if (code == 0x03A3) {  // capital sigma: final form at the end of a word
       const bool after_letter = i > 0 && is_cased_letter(kept[i - 1]);
       const bool before_letter = i + 1 < kept.size() && is_cased_letter(kept[i + 1]);
-      encode(key, after_letter && !before_letter ? 0x03C2 : 0x03C3);
+      utf8::append(key, after_letter && !before_letter ? 0x03C2 : 0x03C3);
     } else {
-      encode(key, simple_lower(code));
+      utf8::append(key, simple_lower(code));
     }
   }
   return key;

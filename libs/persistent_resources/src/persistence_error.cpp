@@ -1,7 +1,7 @@
 #include "persistent_resources/persistence_error.h"
 
 #include "json/debug_text.h"
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace persistent_resources {
 std::optional<Utf8Error> find_utf8_error(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// Texts that arrive from devices: checked or repaired UTF-8, wide strings of the HID library.
+// Texts that arrive from devices: repaired UTF-8 (see utf8/utf8.h), wide strings of the HID
+// library.
 
 #include <cstdint>
 #include <optional>
@@ -8,12 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "utf8/utf8.h"
+
 namespace ar_drivers {
 
-bool is_valid_utf8(std::string_view bytes);
 // The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::span<const std::uint8_t> bytes);
-std::string utf8_lossy(std::string_view bytes);
+inline std::string utf8_lossy(std::string_view bytes) {
+  return utf8::lossy(bytes);
+}
 // A NUL-terminated wide string (UTF-32) as UTF-8; none for a null pointer or a value that is no
 // Unicode scalar.
 std::optional<std::string> utf8_from_wide(const wchar_t* text);
