@@ -56,7 +56,7 @@ std::expected<std::filesystem::path, std::string> find_storage_directory() {
   const std::filesystem::path storage = *config / "tarn_xr" / "storage";
   if (!utf8::is_valid(storage.native())) {
     return std::unexpected(
-        fmt::format("the folder path {:?} is not valid UTF-8", storage.native()));
+        fmt::format("the folder path {} is not valid UTF-8", utf8::debug_quoted(storage.native())));
   }
   return storage;
 }

@@ -1,6 +1,9 @@
 #include "utf8/utf8.h"
 
+#include <cstdint>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace utf8 {
 
@@ -75,6 +78,36 @@ void append(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
+}
+
+std::string debug_quoted(std::string_view bytes) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < bytes.size();) {
+    const Step step = step_at(bytes, i);
+    if (!step.valid) {
+      for (const char byte : bytes.substr(i, step.length))
+        out += fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
+    } else if (step.code == '"' || step.code == '\\') {
+      out += '\\';
+      out += static_cast<char>(step.code);
+    } else if (step.code == '\n') {
+      out += "\\n";
+    } else if (step.code == '\r') {
+      out += "\\r";
+    } else if (step.code == '\t') {
+      out += "\\t";
+    } else if (step.code < 0x20 || step.code == 0x7F || !fmt::detail::is_printable(step.code)) {
+      const auto code = static_cast<std::uint32_t>(step.code);
+      out += code < 0x100     ? fmt::format("\\x{:02x}", code)
+             : code < 0x10000 ? fmt::format("\\u{:04x}", code)
+                              : fmt::format("\\U{:08x}", code);
+    } else {
+      out.append(bytes.substr(i, step.length));
+    }
+    i += step.length;
+  }
+  out += '"';
+  return out;
 }
 
 }  // namespace utf8

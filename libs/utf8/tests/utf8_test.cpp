@@ -54,6 +54,24 @@ TEST(Utf8, LossyReplacesEachBrokenSequenceOnce) {
   EXPECT_EQ(lossy("\xFF\xFE"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf8, DebugQuotedEscapesAsFmtDoes) {
+  const struct {
+    std::string_view bytes;
+    std::string_view quoted;
+  } cases[] = {
+      {"/cfg/\xff", R"("/cfg/\xff")"},
+      {"/a\"b\\c\n\t\r\x01\x7f'", R"("/a\"b\\c\n\t\r\x01\x7f'")"},
+      {"caf\xC3\xA9 \xC2\x85 \xC2\xAD \xE2\x80\x8B \xF0\x9F\x98\x80",
+       "\"caf\xC3\xA9 \\x85 \\xad \\u200b \xF0\x9F\x98\x80\""},
+      {"a\xE2\x82"
+       "b",
+       R"("a\xe2\x82b")"},
+      {"\xED\xA0\x80\xF0\x9F\x98", R"("\xed\xa0\x80\xf0\x9f\x98")"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(debug_quoted(c.bytes), c.quoted) << c.quoted;
+}
+
 TEST(Utf8, AppendEncodesEveryLength) {
   std::string out;
   for (const char32_t code : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600'})

@@ -30,4 +30,9 @@ std::string lossy(std::string_view bytes);
 // `code`, a Unicode scalar value, encoded.
 void append(std::string& out, char32_t code);
 
+// The bytes in double quotes as fmt's "{:?}" writes them: \" \\ \n \r \t, other characters that
+// are not printable as \xNN, \uNNNN or \UNNNNNNNN, each byte of an invalid sequence as \xNN.
+// Written here because the fmt copy that some programs bind to garbles invalid bytes.
+std::string debug_quoted(std::string_view bytes);
+
 }  // namespace utf8
