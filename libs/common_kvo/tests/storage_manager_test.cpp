@@ -9,47 +9,19 @@
 #include <string>
 
 #include "common_kvo/storage_manager.h"
+#include "platform_testing/scoped_env.h"
+#include "platform_testing/temp_dir.h"
 
 namespace {
 
 using namespace common_kvo;
 namespace fs = std::filesystem;
-
-// Sets (or unsets) an environment variable for one test and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using platform::testing::ScopedEnv;
 
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) / ("storage_manager_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  platform::testing::TempDir temp_{"storage_manager"};
+  const fs::path root_ = temp_.path();
 };
 
 TEST(StorageDirectory, FollowsTheConfigFolder) {
