@@ -16,6 +16,7 @@
 #include "ar_drivers_testing/udp_sender.h"
 #include "logging_testing/log_capture.h"
 #include "platform_testing/temp_dir.h"
+#include "platform_testing/threads.h"
 #include "scripted_glasses.h"
 
 namespace ar_bridge {
@@ -24,6 +25,7 @@ namespace {
 namespace fe = common_kvo::fusion_event;
 namespace fc = common_kvo::fusion_command;
 using common_kvo::GlassSettingKind;
+using platform::testing::a_thread_is_named;
 using platform::testing::TempDir;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
@@ -69,15 +71,6 @@ class EventLog {
   std::vector<FusionEvent> events_;
   bool closed_ = false;
 };
-
-bool a_thread_is_named(const std::string& name) {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string comm;
-    std::getline(std::ifstream(task.path() / "comm"), comm);
-    if (comm == name) return true;
-  }
-  return false;
-}
 
 class BridgeTest : public testing::Test {
  protected:

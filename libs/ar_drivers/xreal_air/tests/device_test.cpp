@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "ar_drivers/discovery.h"
 #include "ar_drivers_testing/simulated_usb.h"
 #include "logging_testing/log_capture.h"
+#include "platform_testing/threads.h"
 #include "xreal_air/device.h"
 #include "xreal_air/tests/simulator.h"
 
@@ -33,20 +32,8 @@ std::vector<std::uint16_t> ids(const std::vector<testing::Command>& commands) {
   return out;
 }
 
-// The names of this process's threads.
-std::vector<std::string> thread_names() {
-  std::vector<std::string> names;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    names.push_back(name);
-  }
-  return names;
-}
-
 bool keep_alive_running() {
-  return std::ranges::count(thread_names(), std::string("xreal-keepalive")) > 0;
+  return platform::testing::a_thread_is_named("xreal-keepalive");
 }
 
 class XrealAirDeviceTest : public ::testing::Test {
