@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <cstdio>
 #include <exception>
 #include <variant>
 
@@ -10,6 +9,7 @@
 #include "ar_bridge/log_targets.h"
 #include "ar_drivers/discovery.h"
 #include "json/json.h"
+#include "logging/print_line.h"
 
 namespace ar_bridge {
 namespace {
@@ -179,8 +179,7 @@ class Bridge {
 };
 
 void run(BridgeThreadInputs& in) {
-  std::printf("Starting ar_bridge\n");
-  std::fflush(stdout);
+  logging::print_line("Starting ar_bridge");
   auto opened = open_glasses(in);
   if (!opened) {
     (void)in.events.send(event::Error{"GlassesError: " + opened.error().text()});

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <variant>
 
 #include <fmt/format.h>
 
 #include "ar_bridge/log_targets.h"
 #include "json/debug_text.h"
+#include "logging/print_line.h"
 
 namespace ar_bridge {
 namespace {
@@ -220,9 +220,7 @@ void FusionState::check_calibration_progress() {
 }
 
 void FusionState::finish_calibration(std::uint64_t elapsed_ms) {
-  std::printf("Calibration auto-completing after %llums\n",
-              static_cast<unsigned long long>(elapsed_ms));
-  std::fflush(stdout);
+  logging::print_line(fmt::format("Calibration auto-completing after {}ms", elapsed_ms));
 
   CalibrationData& value = calibration_.value;
   // A mean that is not finite (a device sent NaN) would make the file unreadable: keep the old.

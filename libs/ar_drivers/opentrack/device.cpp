@@ -1,9 +1,9 @@
 #include "opentrack/device.h"
 
 #include <array>
-#include <cstdio>
 
 #include "logging/log_target.h"
+#include "logging/print_line.h"
 #include "opentrack/protocol.h"
 
 namespace ar_drivers::opentrack {
@@ -26,8 +26,7 @@ DeviceResult<std::unique_ptr<GlassesDevice>> open_opentrack_source(std::string_v
   if (!socket) return std::unexpected(socket.error());
   const auto local = socket->local_address();
   if (!local) return std::unexpected(local.error());
-  std::printf("Local IP address: %s\n", local->c_str());
-  std::fflush(stdout);
+  logging::print_line("Local IP address: " + *local);
   if (auto set = socket->set_receive_timeout(kReadTimeout); !set) {
     return std::unexpected(set.error());
   }

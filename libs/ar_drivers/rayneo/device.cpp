@@ -1,12 +1,12 @@
 #include "rayneo/device.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include <fmt/format.h>
 
 #include "ar_drivers/model_tables.h"
 #include "logging/log_target.h"
+#include "logging/print_line.h"
 
 namespace ar_drivers::rayneo {
 namespace {
@@ -16,12 +16,6 @@ using common_kvo::DisplayMode;
 
 template <class Alternative>
 constexpr std::uint8_t kIndexOf = static_cast<std::uint8_t>(GlassSetting(Alternative{}).index());
-
-void print_line(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
 
 std::uint64_t wall_clock_us() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
@@ -59,7 +53,7 @@ const Candidate& preferred(const std::vector<Candidate>& candidates) {
 
 RayNeoDevice::~RayNeoDevice() {
   if (auto released = send_command(command_code::kRelease); !released) {
-    print_line(fmt::format("Error during cleanup: {}", released.error().text()));
+    logging::print_line(fmt::format("Error during cleanup: {}", released.error().text()));
   }
 }
 
@@ -70,7 +64,7 @@ DeviceResult<void> RayNeoDevice::start() {
   for (int reads = 0; reads < kOpeningReads; ++reads) {
     const auto read = read_report();
     if (!read) {
-      print_line("Rayneo read error: " + read.error().text());
+      logging::print_line("Rayneo read error: " + read.error().text());
       continue;
     }
     const auto report = decode_report(std::span(report_).first(*read));

@@ -1,11 +1,11 @@
 #include "viture/custom_backend.h"
 
 #include <array>
-#include <cstdio>
 #include <thread>
 
 #include "ar_drivers/driver_shutdown.h"
 #include "logging/log_target.h"
+#include "logging/print_line.h"
 
 namespace ar_drivers::viture {
 namespace {
@@ -26,11 +26,6 @@ constexpr std::array<std::uint8_t, 2> kSingleOff = {0x00, 0x00};
 
 spdlog::logger& logger() {
   return logging::log_target("ar_drivers::viture::viture_custom");
-}
-
-void print_line(const char* text) {
-  std::printf("%s\n", text);
-  std::fflush(stdout);
 }
 
 using Report = std::array<std::uint8_t, kReportSize>;
@@ -134,7 +129,7 @@ DeviceResult<void> VitureCustomBackend::start_single() {
 }
 
 VitureCustomBackend::~VitureCustomBackend() {
-  print_line("Dropping Viture");
+  logging::print_line("Dropping Viture");
   logger().debug("Setting IMU to: OFF");
   if (auto* pair = std::get_if<InterfacePair>(&link_)) {
     (void)pair->control->write(framed_command(framed_id::kImuStream, kOff));
@@ -157,12 +152,12 @@ VitureCustomBackend::Reading VitureCustomBackend::read_pair(InterfacePair& pair)
   const auto read = pair.sensor->read_timeout(buffer, kReadTimeoutMs);
   if (!read) return std::unexpected(read.error());
   if (*read == 0) {
-    print_line("IMU data length invalid: 0");
+    logging::print_line("IMU data length invalid: 0");
     return std::nullopt;
   }
   const auto payload = framed_payload(std::span(buffer).first(*read));
   auto orientation = payload ? pair.decoder.decode(*payload) : std::nullopt;
-  if (!orientation) print_line("Failed to parse IMU packet");
+  if (!orientation) logging::print_line("Failed to parse IMU packet");
   return orientation;
 }
 

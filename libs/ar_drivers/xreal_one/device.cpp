@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include <fmt/format.h>
 
 #include "ar_drivers/driver_shutdown.h"
 #include "ar_drivers/model_tables.h"
+#include "logging/print_line.h"
 
 namespace ar_drivers::xreal_one {
 namespace {
@@ -15,12 +15,6 @@ namespace {
 using std::chrono::steady_clock;
 
 constexpr std::uint16_t kVendorIds[] = {0x0B05, 0x3318};
-
-void print_line(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
 
 bool is_time_out(const IoError& error) {
   return error.kind() == IoErrorKind::TimedOut || error.kind() == IoErrorKind::WouldBlock;
@@ -33,12 +27,12 @@ DeviceResult<GlassesEvent> XrealOneDevice::read_event() {
     if (auto frame = frames_.next_frame()) return imu_event(*frame);
     const auto received = read_stream();
     if (!received) {
-      print_line(fmt::format("Error reading glasses event: {}", received.error().text()));
+      logging::print_line(fmt::format("Error reading glasses event: {}", received.error().text()));
       if (is_time_out(received.error())) return std::unexpected(DeviceError::packet_timeout());
       return std::unexpected(received.error());
     }
     if (*received == 0) {
-      print_line("Connection closed");
+      logging::print_line("Connection closed");
       return std::unexpected(IoError(IoErrorKind::UnexpectedEof, "Connection closed"));
     }
     frames_.append(std::span(scratch_).first(*received));

@@ -1,8 +1,6 @@
 #include "common_kvo/cli_args.h"
 
-#include <cstdio>
-
-#include <fmt/core.h>
+#include "logging/print_line.h"
 
 namespace common_kvo {
 
@@ -10,12 +8,10 @@ std::optional<CliArgs> parse_cli_args_json(std::optional<std::string_view> text)
   if (!text) return std::nullopt;
   auto args = json::from_json<CliArgs>(*text);
   if (!args) {
-    fmt::print("Failed to parse CLI Args: {}\n", args.error().text());
-    std::fflush(stdout);
+    logging::print_line("Failed to parse CLI Args: " + args.error().text());
     return std::nullopt;
   }
-  fmt::print("Parsed CLI Args: {}\n", json::debug_text(*args));
-  std::fflush(stdout);
+  logging::print_line("Parsed CLI Args: " + json::debug_text(*args));
   return std::move(*args);
 }
 

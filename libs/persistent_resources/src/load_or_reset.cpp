@@ -2,16 +2,15 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include "logging/print_line.h"
 
 namespace persistent_resources::detail {
 
 void report_load_failure(const std::filesystem::path& path, const PersistenceError& error) {
-  fmt::print(stdout, "Failed to load persistent data: {}\n", error.text());
+  logging::print_line("Failed to load persistent data: " + error.text());
   if (!error.is_filesystem() && ::unlink(path.c_str()) == 0) {
-    fmt::print(stdout, "Deleted Persistent file: {}\n", path.string());
+    logging::print_line("Deleted Persistent file: " + path.string());
   }
-  std::fflush(stdout);
 }
 
 }  // namespace persistent_resources::detail

@@ -6,7 +6,7 @@
 #include "common_kvo/storage_manager.h"
 #include "engine/runner.h"
 #include "logging/log_target.h"
-#include "orvale/print_line.h"
+#include "logging/print_line.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 
 namespace orvale::ar_server {
@@ -57,7 +57,7 @@ engine::AppExit run_ar_server(const OrvaleArgs& args, const ServerCommand& comma
   if (kind && std::holds_alternative<ar_driver_utils::device_kind::Remote>(*kind)) {
     server_log().info("Running ArServer: Remote");
   } else if (ar_drivers::list_connected_glasses().empty()) {
-    print_line("No glasses connected");
+    logging::print_line("No glasses connected");
     return engine::AppExit::success();
   }
   ar_bridge::ArBridge bridge = ar_bridge::start_ar_bridge(

@@ -10,6 +10,7 @@
 
 #include <vulkan/vulkan.h>
 
+#include "logging/print_line.h"
 #include "support/driver_allocations.h"
 
 namespace orvale::data {
@@ -63,8 +64,7 @@ void run_gpu_check() {
   try {
     AdapterCount vulkan("gpu-check", count_vulkan_adapters);
     report.vulkan_adapters = vulkan.wait_for(kAdapterCountLimit).value_or(0);
-    std::printf("%s\n", gpu_check_line(report).c_str());
-    std::fflush(stdout);
+    logging::print_line(gpu_check_line(report));
     if (!vulkan.finished()) std::_Exit(0);
   } catch (const std::system_error& error) {
     std::fprintf(stderr, "Failed to create the asynchronous runtime: %s\n", error.what());

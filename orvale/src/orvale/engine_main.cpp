@@ -2,9 +2,9 @@
 
 #include "ar_server/ar_server.h"
 #include "data/check_gpu.h"
+#include "logging/print_line.h"
 #include "orvale/device_options.h"
 #include "orvale/orvale_app.h"
-#include "orvale/print_line.h"
 
 namespace orvale {
 
@@ -15,7 +15,7 @@ int engine_main(int argc, const char* const* argv) {
     return 0;
   }
   std::optional<ArDeviceType> kind = device_kind_from_args(args);
-  print_line(startup_line(kind));
+  logging::print_line(startup_line(kind));
   std::optional<GlassesConfig> config = glasses_config_from_args(args);
   const engine::AppExit exit =
       args.server_command

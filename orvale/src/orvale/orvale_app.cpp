@@ -3,8 +3,8 @@
 #include "ar_bridge/ar_bridge.h"
 #include "common_kvo/storage_manager.h"
 #include "data/clear_color.h"
+#include "logging/print_line.h"
 #include "orvale/graphics_settings.h"
-#include "orvale/print_line.h"
 #include "orvale/windowed_runner.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 
@@ -78,7 +78,7 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   // path, no window opened by the window plugin): the windowed runner opens the window and draws.
   const GraphicsSettings graphics = graphics_settings_from_args(args);
   for (const std::string& line : graphics_settings_lines(graphics))
-    print_line(line);
+    logging::print_line(line);
 
   if (openxr || cli.use_native_3dof) {
     app.insert_resource(ar_bridge::idle_ar_bridge());
