@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "ar_drivers/little_endian.h"
 #include "utf8/utf8.h"
 #include "xreal_air/crc32.h"
 
@@ -16,14 +17,6 @@ constexpr std::uint8_t kEnd = 0x03;
 
 std::string_view as_text(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-template <class T>
-T little_endian(std::span<const std::uint8_t> report, std::size_t at) {
-  std::uint64_t value = 0;
-  for (std::size_t i = sizeof(T); i-- > 0;)
-    value = (value << 8) | report[at + i];
-  return static_cast<T>(value);
 }
 
 // A hexadecimal number with an optional '+', digits of either case, at most 0xFFFF.
@@ -50,9 +43,9 @@ std::optional<std::uint16_t> parse_hex16(std::string_view text) {
 
 // r × m / d × unit for one axis of a sensor whose multiplier starts at `at`.
 float scaled(std::span<const std::uint8_t> report, std::size_t at, int axis, float unit) {
-  const auto multiplier = static_cast<float>(little_endian<std::uint32_t>(report, at));
-  const auto divisor = static_cast<float>(little_endian<std::uint32_t>(report, at + 4));
-  const auto raw = static_cast<float>(little_endian<std::int32_t>(report, at + 8 + 4 * axis));
+  const auto multiplier = static_cast<float>(little_endian_at<std::uint32_t>(report, at));
+  const auto divisor = static_cast<float>(little_endian_at<std::uint32_t>(report, at + 4));
+  const auto raw = static_cast<float>(little_endian_at<std::int32_t>(report, at + 8 + 4 * axis));
   return raw * multiplier / divisor * unit;
 }
 
@@ -199,7 +192,7 @@ std::expected<ImuSample, NotASample> decode_sample(std::span<const std::uint8_t>
   const auto gyro = [&](int axis) { return scaled(report, 52, axis, kDegreesToRadians); };
   const auto accel = [&](int axis) { return scaled(report, 80, axis, kStandardGravity); };
   ImuSample sample;
-  sample.timestamp_us = little_endian<std::uint64_t>(report, 44) / 1000;
+  sample.timestamp_us = little_endian_at<std::uint64_t>(report, 44) / 1000;
   sample.accelerometer = device_to_head(accel(0), accel(1), accel(2), biases.accel);
   sample.gyroscope = device_to_head(gyro(0), gyro(1), gyro(2), biases.gyro);
   return sample;

@@ -1,8 +1,8 @@
 #include "rayneo/protocol.h"
 
 #include <algorithm>
-#include <bit>
 
+#include "ar_drivers/little_endian.h"
 #include "ar_drivers/text.h"
 
 namespace ar_drivers::rayneo {
@@ -30,13 +30,6 @@ constexpr std::pair<std::uint8_t, std::uint8_t> kModelCodes[] = {
     {0x38, 7}, {0x35, 8}, {0x36, 9}, {0x37, 10}, {0x39, 11}, {0x3A, 12}, {0x40, 13}, {0x41, 14}};
 
 constexpr std::pair<std::uint16_t, std::uint8_t> kVendorModels[] = {{0x1BBB, 0}, {0x3941, 13}};
-
-float f32_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    bits |= std::uint32_t{bytes[offset + i]} << (8 * i);
-  return std::bit_cast<float>(bits);
-}
 
 std::optional<DeviceEvent> device_event(std::uint8_t code) {
   switch (code) {
@@ -72,9 +65,12 @@ std::optional<InputReport> decode_report(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kReportSize || bytes[0] != kReportMarker) return std::nullopt;
   switch (bytes[1]) {
     case kind::kImu:
-      return ImuReport{{f32_at(bytes, 4), f32_at(bytes, 8), f32_at(bytes, 12)},
-                       {f32_at(bytes, 16), f32_at(bytes, 20), f32_at(bytes, 24)},
-                       {f32_at(bytes, 32), f32_at(bytes, 36), f32_at(bytes, 52)}};
+      return ImuReport{{little_endian_at<float>(bytes, 4), little_endian_at<float>(bytes, 8),
+                        little_endian_at<float>(bytes, 12)},
+                       {little_endian_at<float>(bytes, 16), little_endian_at<float>(bytes, 20),
+                        little_endian_at<float>(bytes, 24)},
+                       {little_endian_at<float>(bytes, 32), little_endian_at<float>(bytes, 36),
+                        little_endian_at<float>(bytes, 52)}};
     case kind::kProximityFar:
       return DeviceEvent(glasses_event::ProximityFar{});
     case kind::kProximityNear:

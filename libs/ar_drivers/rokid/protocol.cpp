@@ -1,25 +1,13 @@
 #include "rokid/protocol.h"
 
-#include <bit>
+#include "ar_drivers/little_endian.h"
 
 namespace ar_drivers::rokid {
 namespace {
 
-std::uint32_t u32_at(ReportBytes bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value |= std::uint32_t{bytes[offset + i]} << (8 * i);
-  return value;
-}
-
-std::uint64_t u64_at(ReportBytes bytes, std::size_t offset) {
-  return std::uint64_t{u32_at(bytes, offset)} | std::uint64_t{u32_at(bytes, offset + 4)} << 32;
-}
-
 Vec3 vector_at(ReportBytes bytes, std::size_t offset) {
-  return {std::bit_cast<float>(u32_at(bytes, offset)),
-          std::bit_cast<float>(u32_at(bytes, offset + 4)),
-          std::bit_cast<float>(u32_at(bytes, offset + 8))};
+  return {little_endian_at<float>(bytes, offset), little_endian_at<float>(bytes, offset + 4),
+          little_endian_at<float>(bytes, offset + 8)};
 }
 
 // The glasses' x to the left, their y and z swapped.
@@ -40,7 +28,7 @@ void ReportDecoder::decode(ReportBytes report, std::deque<GlassesEvent>& events)
     case report_id::kCombined:
       events.push_back(glasses_event::ImuWithMagnetometer{ImuSample{
           .magnetometer = vector_at(report, 33),
-          .timestamp_us = microseconds(u64_at(report, 1)),
+          .timestamp_us = microseconds(little_endian_at<std::uint64_t>(report, 1)),
           .accelerometer = turned(vector_at(report, 9)),
           .gyroscope = turned(vector_at(report, 21)),
       }});
@@ -62,7 +50,7 @@ void ReportDecoder::decode(ReportBytes report, std::deque<GlassesEvent>& events)
 void ReportDecoder::decode_sensor(ReportBytes report, std::deque<GlassesEvent>& events) {
   const std::uint8_t sensor = report[1];
   if (sensor < 1 || sensor > slots_.size()) return;
-  slots_[sensor - 1] = {true, vector_at(report, 21), u64_at(report, 9)};
+  slots_[sensor - 1] = {true, vector_at(report, 21), little_endian_at<std::uint64_t>(report, 9)};
 
   Slot& accelerometer = slots_[kAccelerometer];
   Slot& gyroscope = slots_[kGyroscope];

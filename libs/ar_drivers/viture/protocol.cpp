@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "ar_drivers/little_endian.h"
 #include "utf8/utf8.h"
 
 namespace ar_drivers::viture {
@@ -29,21 +30,6 @@ constexpr std::array<std::uint16_t, 256> kCrcTable = [] {
   }
   return table;
 }();
-
-std::uint16_t le16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void put_le16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<std::uint8_t>(value);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-float f32_le(std::span<const std::uint8_t> bytes, std::size_t at) {
-  const std::uint32_t raw = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-                            (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-  return std::bit_cast<float>(raw);
-}
 
 float f32_be(std::span<const std::uint8_t> bytes, std::size_t at) {
   const std::uint32_t raw = (static_cast<std::uint32_t>(bytes[at]) << 24) | (bytes[at + 1] << 16) |
@@ -90,10 +76,10 @@ OutputReport framed_command(std::uint16_t command, std::span<const std::uint8_t>
   packet[0] = 0xFF;
   packet[1] = 0xFE;
   const auto length = static_cast<std::uint16_t>(kFramedMinLength + payload.size());
-  put_le16(packet, 4, length);
-  put_le16(packet, 14, command);
+  put_little_endian_at(packet, 4, length);
+  put_little_endian_at(packet, 14, command);
   std::ranges::copy(payload, packet.begin() + kFramedHeader);
-  put_le16(packet, 2, crc16_xmodem(packet.subspan(4, length + 2)));
+  put_little_endian_at(packet, 2, crc16_xmodem(packet.subspan(4, length + 2)));
   return report;
 }
 
@@ -104,32 +90,34 @@ OutputReport short_command(std::uint16_t message, std::span<const std::uint8_t> 
   unsigned checksum = 0;
   for (const std::uint8_t byte : payload)
     checksum += byte;
-  put_le16(packet, 0, kShortMarker);
-  put_le16(packet, 2, message);
-  put_le16(packet, 4, static_cast<std::uint16_t>(payload.size()));
-  put_le16(packet, 6, static_cast<std::uint16_t>(checksum));
+  put_little_endian_at(packet, 0, kShortMarker);
+  put_little_endian_at(packet, 2, message);
+  put_little_endian_at(packet, 4, static_cast<std::uint16_t>(payload.size()));
+  put_little_endian_at(packet, 6, static_cast<std::uint16_t>(checksum));
   std::ranges::copy(payload, packet.begin() + kShortHeader);
   return report;
 }
 
 std::optional<std::span<const std::uint8_t>> framed_payload(std::span<const std::uint8_t> read) {
   if (read.size() < kFramedHeader) return std::nullopt;
-  const std::uint16_t length = le16(read, 4);
+  const std::uint16_t length = little_endian_at<std::uint16_t>(read, 4);
   if (length < kFramedMinLength || length > kFramedMaxLength) return std::nullopt;
   if (std::size_t{length} + 6 > read.size()) return std::nullopt;
   return read.subspan(kFramedHeader, length - kFramedMinLength);
 }
 
 std::optional<ShortPacket> parse_short_packet(std::span<const std::uint8_t> read) {
-  if (read.size() < kShortHeader || le16(read, 0) != kShortMarker) return std::nullopt;
-  const std::uint16_t length = le16(read, 4);
+  if (read.size() < kShortHeader || little_endian_at<std::uint16_t>(read, 0) != kShortMarker)
+    return std::nullopt;
+  const std::uint16_t length = little_endian_at<std::uint16_t>(read, 4);
   if (kShortHeader + length > read.size()) return std::nullopt;
   const auto payload = read.subspan(kShortHeader, length);
   unsigned checksum = 0;
   for (const std::uint8_t byte : payload)
     checksum += byte;
-  if (static_cast<std::uint16_t>(checksum) != le16(read, 6)) return std::nullopt;
-  return ShortPacket{le16(read, 2), payload};
+  if (static_cast<std::uint16_t>(checksum) != little_endian_at<std::uint16_t>(read, 6))
+    return std::nullopt;
+  return ShortPacket{little_endian_at<std::uint16_t>(read, 2), payload};
 }
 
 std::optional<std::string> serial_from_reply(const ShortPacket& packet) {
@@ -151,8 +139,9 @@ std::optional<std::string> serial_from_reply(const ShortPacket& packet) {
 
 std::optional<Quat> orientation_from_report(const ShortPacket& packet) {
   if (packet.message != short_id::kOrientation || packet.payload.size() < 24) return std::nullopt;
-  return Quat{f32_le(packet.payload, 8), f32_le(packet.payload, 12), f32_le(packet.payload, 16),
-              f32_le(packet.payload, 20)};
+  return Quat{
+      little_endian_at<float>(packet.payload, 8), little_endian_at<float>(packet.payload, 12),
+      little_endian_at<float>(packet.payload, 16), little_endian_at<float>(packet.payload, 20)};
 }
 
 Quat quaternion_from_euler_degrees(float a, float b, float c) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ar_drivers/little_endian.h"
 #include "utf8/utf8.h"
 #include "xreal_air/crc32.h"
 
@@ -15,37 +16,15 @@ constexpr std::size_t kImuHeader = 8;   // magic, CRC, length, command id
 constexpr std::size_t kMcuHeader = 22;  // magic, CRC, length, 0x1337, command id, reserved
 constexpr std::uint64_t kMcuConstant = 0x1337;
 
-std::uint32_t little_endian(std::span<const std::uint8_t> bytes) {
-  std::uint32_t value = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;)
-    value = (value << 8) | bytes[i];
-  return value;
-}
-
-std::uint64_t little_endian64(std::span<const std::uint8_t> bytes) {
-  std::uint64_t value = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;)
-    value = (value << 8) | bytes[i];
-  return value;
-}
-
-template <class T>
-void put_little_endian(std::span<std::uint8_t> out, T value) {
-  for (std::uint8_t& byte : out) {
-    byte = static_cast<std::uint8_t>(value & 0xFF);
-    value = static_cast<T>(value >> 8);
-  }
-}
-
 // Fills a packet after its header of `header` bytes; the header's own fields are the caller's.
 CommandReport finish_packet(CommandReport report, std::uint8_t magic, std::size_t header,
                             std::span<const std::uint8_t> payload) {
   std::span<std::uint8_t> packet = std::span(report).subspan(1);
   packet[0] = magic;
   const std::size_t length = header - kLengthOffset + payload.size();
-  put_little_endian(packet.subspan(kLengthOffset, 2), static_cast<std::uint16_t>(length));
+  put_little_endian_at(packet, kLengthOffset, static_cast<std::uint16_t>(length));
   std::ranges::copy(payload, packet.begin() + static_cast<std::ptrdiff_t>(header));
-  put_little_endian(packet.subspan(1, 4), crc32(packet.subspan(kLengthOffset, length)));
+  put_little_endian_at(packet, 1, crc32(packet.subspan(kLengthOffset, length)));
   return report;
 }
 
@@ -53,7 +32,7 @@ CommandReport finish_packet(CommandReport report, std::uint8_t magic, std::size_
 std::optional<std::span<const std::uint8_t>> reply_payload(std::span<const std::uint8_t> report,
                                                            std::size_t header) {
   if (report.size() < kLengthOffset + 2) return std::nullopt;
-  const std::size_t length = little_endian(report.subspan(kLengthOffset, 2));
+  const std::size_t length = little_endian_at<std::uint16_t>(report, kLengthOffset);
   const std::size_t fixed = header - kLengthOffset;
   if (length < fixed || header + (length - fixed) > std::min(report.size(), kPacketSize)) {
     return std::nullopt;
@@ -70,8 +49,9 @@ std::int32_t signed24(std::span<const std::uint8_t> bytes) {
 // raw × multiplier / divisor, a zero divisor standing for 10000.
 float scaled(std::span<const std::uint8_t> report, std::size_t multiplier_at,
              std::size_t first_axis, int axis) {
-  const auto multiplier = static_cast<float>(little_endian(report.subspan(multiplier_at, 2)));
-  const std::uint32_t divisor_raw = little_endian(report.subspan(multiplier_at + 2, 4));
+  const auto multiplier =
+      static_cast<float>(little_endian_at<std::uint16_t>(report, multiplier_at));
+  const auto divisor_raw = little_endian_at<std::uint32_t>(report, multiplier_at + 2);
   const float divisor = divisor_raw == 0 ? 10000.0f : static_cast<float>(divisor_raw);
   const auto raw = static_cast<float>(signed24(report.subspan(first_axis + 3 * axis, 3)));
   return raw * multiplier / divisor;
@@ -166,8 +146,8 @@ std::optional<CommandReport> mcu_command(std::uint16_t command,
   if (payload.size() > kMaxMcuPayload) return std::nullopt;
   CommandReport report{};
   const std::span<std::uint8_t> packet = std::span(report).subspan(1);
-  put_little_endian(packet.subspan(7, 8), kMcuConstant);
-  put_little_endian(packet.subspan(15, 2), command);
+  put_little_endian_at(packet, 7, kMcuConstant);
+  put_little_endian_at(packet, 15, command);
   return finish_packet(report, kMcuMagic, kMcuHeader, payload);
 }
 
@@ -181,7 +161,7 @@ std::optional<McuReply> mcu_reply(std::span<const std::uint8_t> report) {
   if (report.empty() || report[0] != kMcuMagic) return std::nullopt;
   const auto payload = reply_payload(report, kMcuHeader);
   if (!payload) return std::nullopt;
-  return McuReply{static_cast<std::uint16_t>(little_endian(report.subspan(15, 2))), *payload};
+  return McuReply{little_endian_at<std::uint16_t>(report, 15), *payload};
 }
 
 std::span<const StartupCommand> xbx_startup_commands() {
@@ -196,13 +176,13 @@ std::array<std::uint8_t, 8> time_sync_payload(std::chrono::system_clock::time_po
           : static_cast<std::uint64_t>(
                 std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count());
   std::array<std::uint8_t, 8> payload{};
-  put_little_endian(std::span(payload), nanoseconds);
+  put_little_endian_at(std::span(payload), 0, nanoseconds);
   return payload;
 }
 
 std::optional<std::uint32_t> config_length(std::span<const std::uint8_t> reply) {
   if (reply.size() != 4) return std::nullopt;
-  return little_endian(reply);
+  return little_endian_at<std::uint32_t>(reply, 0);
 }
 
 std::expected<ImuSample, NotASample> decode_sample(std::span<const std::uint8_t> report,
@@ -214,7 +194,7 @@ std::expected<ImuSample, NotASample> decode_sample(std::span<const std::uint8_t>
   const auto gyro = [&](int axis) { return scaled(report, 12, 18, axis) * kDegreesToRadians; };
   const auto accel = [&](int axis) { return scaled(report, 27, 33, axis) * kStandardGravity; };
   ImuSample sample;
-  sample.timestamp_us = little_endian64(report.subspan(4, 8)) / 1000;
+  sample.timestamp_us = little_endian_at<std::uint64_t>(report, 4) / 1000;
   sample.gyroscope = {gyro(0) + biases.gyro[0], gyro(1) + biases.gyro[2], gyro(2) + biases.gyro[1]};
   sample.accelerometer = {accel(0) + biases.accel[0], accel(1) + biases.accel[2],
                           accel(2) + biases.accel[1]};

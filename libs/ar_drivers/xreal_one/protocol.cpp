@@ -1,8 +1,9 @@
 #include "xreal_one/protocol.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+
+#include "ar_drivers/little_endian.h"
 
 namespace ar_drivers::xreal_one {
 namespace {
@@ -11,21 +12,9 @@ constexpr std::size_t kTimestampOffset = 14;
 constexpr std::size_t kGyroscopeOffset = 34;
 constexpr std::size_t kAccelerometerOffset = 46;
 
-std::uint32_t u32_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value |= std::uint32_t{bytes[offset + i]} << (8 * i);
-  return value;
-}
-
-std::uint64_t u64_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return std::uint64_t{u32_at(bytes, offset)} | std::uint64_t{u32_at(bytes, offset + 4)} << 32;
-}
-
 std::array<float, 3> vector_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return {std::bit_cast<float>(u32_at(bytes, offset)),
-          std::bit_cast<float>(u32_at(bytes, offset + 4)),
-          std::bit_cast<float>(u32_at(bytes, offset + 8))};
+  return {little_endian_at<float>(bytes, offset), little_endian_at<float>(bytes, offset + 4),
+          little_endian_at<float>(bytes, offset + 8)};
 }
 
 float length(const std::array<float, 3>& v) {
@@ -52,7 +41,7 @@ std::optional<std::size_t> find_header(std::span<const std::uint8_t> bytes) {
 
 std::optional<ImuFrame> decode_frame(std::span<const std::uint8_t, kFrameSize> bytes) {
   if (std::ranges::search(bytes, kFrameMarker).empty()) return std::nullopt;
-  ImuFrame frame{.timestamp = u64_at(bytes, kTimestampOffset),
+  ImuFrame frame{.timestamp = little_endian_at<std::uint64_t>(bytes, kTimestampOffset),
                  .gyroscope = vector_at(bytes, kGyroscopeOffset),
                  .accelerometer = vector_at(bytes, kAccelerometerOffset)};
   if (!within(frame.gyroscope, 1000.0f) || !within(frame.accelerometer, 100.0f)) {
