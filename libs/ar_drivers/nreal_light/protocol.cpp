@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "ar_drivers/crc32.h"
 #include "ar_drivers/little_endian.h"
 #include "utf8/utf8.h"
-#include "xreal_air/crc32.h"
 
 namespace ar_drivers::nreal_light {
 namespace {
@@ -88,7 +88,7 @@ std::optional<Frame> encode_nreal_packet(std::uint8_t category, std::uint8_t com
   put(head);
   put(data);
   put(zero_field);
-  const std::string crc = fmt::format("{:>8x}", xreal_air::crc32(std::span(frame).first(size)));
+  const std::string crc = fmt::format("{:>8x}", crc32(std::span(frame).first(size)));
   put({reinterpret_cast<const std::uint8_t*>(crc.data()), crc.size()});
   const std::uint8_t tail[] = {':', kEnd};
   put(tail);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "ar_drivers/crc32.h"
 #include "ar_drivers/little_endian.h"
 #include "utf8/utf8.h"
-#include "xreal_air/crc32.h"
 
 namespace ar_drivers::xreal_air {
 namespace {

@@ -1,5 +1,5 @@
 ar_drivers_brand(xreal_air KINDS Xreal
-  SOURCES crc32.cpp device.cpp hid_reads.cpp imu_config.cpp mcu_link.cpp protocol.cpp
+  SOURCES device.cpp hid_reads.cpp imu_config.cpp mcu_link.cpp protocol.cpp
   TESTS tests/bridge_test.cpp tests/device_test.cpp tests/protocol_test.cpp tests/simulator.cpp
   FUZZERS fuzz/protocol_fuzzer.cpp)
 if(TARGET ar_drivers_xreal_air_tests)

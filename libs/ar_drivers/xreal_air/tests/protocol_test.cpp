@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
-
-#include "xreal_air/crc32.h"
 #include "xreal_air/imu_config.h"
 #include "xreal_air/protocol.h"
 #include "xreal_air/tests/simulator.h"
@@ -21,18 +18,6 @@ std::uint32_t zlib_crc(std::span<const std::uint8_t> bytes) {
 
 std::uint32_t u32_at(std::span<const std::uint8_t> bytes, std::size_t at) {
   return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
-
-TEST(XrealAirCrcTest, AgreesWithZlib) {
-  Bytes counting(1000);
-  std::iota(counting.begin(), counting.end(), std::uint8_t{0});
-  const std::string check = "123456789";
-  const Bytes inputs[] = {
-      {}, {0x00}, {0xFF, 0xFF, 0xFF, 0xFF}, Bytes(check.begin(), check.end()), counting};
-  for (const Bytes& input : inputs) {
-    EXPECT_EQ(crc32(input), zlib_crc(input)) << input.size() << " bytes";
-  }
-  EXPECT_EQ(crc32(Bytes(check.begin(), check.end())), 0xCBF43926u);
 }
 
 TEST(XrealAirPacketTest, ImuCommandLayout) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-namespace ar_drivers::xreal_air {
+namespace ar_drivers {
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes);
 
-}  // namespace ar_drivers::xreal_air
+}  // namespace ar_drivers

@@ -1,8 +1,8 @@
-#include "xreal_air/crc32.h"
+#include "ar_drivers/crc32.h"
 
 #include <array>
 
-namespace ar_drivers::xreal_air {
+namespace ar_drivers {
 namespace {
 
 constexpr std::array<std::uint32_t, 256> kTable = [] {
@@ -25,4 +25,4 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
   return ~crc;
 }
 
-}  // namespace ar_drivers::xreal_air
+}  // namespace ar_drivers
