@@ -1,18 +1,15 @@
 #include "engine/app.h"
 
 #include <chrono>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <spdlog/cfg/helpers.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "engine/engine.h"
 #include "failure_log.h"
+#include "logging_testing/log_capture.h"
 
 namespace app_test {
 
@@ -20,21 +17,9 @@ using namespace engine;
 using engine::test_support::Trace;
 using namespace std::chrono_literals;
 
-// Captures what the default logger writes while it lives.
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(text_);
-    sink->set_pattern("%l %v");
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("captured", sink));
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string text() const { return text_.str(); }
-
- private:
-  std::shared_ptr<spdlog::logger> previous_;
-  std::ostringstream text_;
-};
+using logging::testing::LogCapture;
+using logging::testing::LogRecord;
+using Level = spdlog::level::level_enum;
 
 struct CountingPlugin {
   void build(App& app) const {
@@ -47,35 +32,40 @@ struct NestingPlugin {
 };
 
 TEST(Plugins, BuiltOnceAndADuplicateIsRefusedWithItsName) {
-  CapturedLog log;
+  LogCapture log;
   App app;
   app.add_plugins(NestingPlugin{}, CountingPlugin{});
   EXPECT_EQ(app.world().resource<Trace>().steps, (std::vector<std::string>{"built"}));
   EXPECT_TRUE(app.is_plugin_added<CountingPlugin>());
-  EXPECT_EQ(log.text(),
-            "error Error adding plugin app_test::CountingPlugin: : plugin was already added in "
-            "application\n");
+  EXPECT_EQ(log.records(),
+            (std::vector<LogRecord>{{"engine", Level::err,
+                                     "Error adding plugin app_test::CountingPlugin: : plugin was "
+                                     "already added in application"}}));
 }
 
 TEST(ErrorHandler, DefaultLogsTheKindNameAndErrorAtTheErrorsLevel) {
-  CapturedLog log;
+  LogCapture log;
   log_failure({FailureKind::run_condition, "orvale::should_track_monitors",
                parameter_error("engine::Res<orvale::AppState>", "Resource does not exist")});
   log_failure({FailureKind::command, "despawn", Error("gone", Severity::warning)});
-  EXPECT_EQ(log.text(),
-            "error Encountered an error in run condition `orvale::should_track_monitors`: "
-            "Parameter `engine::Res<orvale::AppState>` failed validation: Resource does not "
-            "exist\n"
-            "warning Encountered an error in command `despawn`: gone\n");
+  EXPECT_EQ(log.records(),
+            (std::vector<LogRecord>{
+                {"engine", Level::err,
+                 "Encountered an error in run condition `orvale::should_track_monitors`: "
+                 "Parameter `engine::Res<orvale::AppState>` failed validation: Resource does not "
+                 "exist"},
+                {"engine", Level::warn, "Encountered an error in command `despawn`: gone"}}));
 }
 
 TEST(ErrorHandler, TheEnginesRecordsAreFilteredByTheTargetEngine) {
-  CapturedLog log;
+  LogCapture log;
   spdlog::cfg::helpers::load_levels("debug,engine=error");
   log_failure({FailureKind::command, "despawn", Error("kept")});
   log_failure({FailureKind::command, "insert", Error("dropped", Severity::warning)});
   spdlog::cfg::helpers::load_levels("info");
-  EXPECT_EQ(log.text(), "error Encountered an error in command `despawn`: kept\n");
+  EXPECT_EQ(log.records(),
+            (std::vector<LogRecord>{
+                {"engine", Level::err, "Encountered an error in command `despawn`: kept"}}));
 }
 
 TEST(Frames, StartupRunsOnceThenTheFrameSchedulesInOrder) {
