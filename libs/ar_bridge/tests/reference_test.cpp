@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ar_bridge/imu_filter.h"
 
 namespace ar_bridge {
@@ -103,7 +105,9 @@ class ReferenceTest : public testing::TestWithParam<ReferenceCase> {
  protected:
   static void SetUpTestSuite() {
     trace_ = new std::vector<Sample>(recorded_head_motion());
-    trace_path_ = new fs::path(fs::path(testing::TempDir()) / "ar_bridge_head_motion_trace.txt");
+    // One file per test process: ctest runs the cases of this suite in parallel processes.
+    trace_path_ = new fs::path(fs::path(testing::TempDir()) /
+                               ("ar_bridge_head_motion_trace_" + std::to_string(::getpid()) + ".txt"));
     std::ofstream out(*trace_path_);
     out.precision(9);
     for (const Sample& s : *trace_) {
