@@ -8,6 +8,8 @@
 #include <fmt/core.h>
 #include <spdlog/spdlog.h>
 
+#include "driver_modules.h"
+
 namespace renderer {
 namespace {
 
@@ -76,6 +78,7 @@ Result<std::shared_ptr<GpuContext>> GpuContext::create(const ContextOptions& opt
   if (auto made = context->create_instance(options, validation); !made) {
     return std::unexpected(made.error());
   }
+  keep_driver_modules_loaded();
   if (auto picked = context->pick_physical_device(); !picked)
     return std::unexpected(picked.error());
   if (auto made = context->create_device(options.presentation); !made) {
