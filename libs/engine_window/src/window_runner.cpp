@@ -1,12 +1,12 @@
 #include "engine_window/window_runner.h"
 
 #include <algorithm>
-#include <thread>
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
 #include "engine_window/ui.h"
+#include "frame_pacing.h"
 #include "glfw_library.h"
 #include "host_plugins.h"
 #include "monitor_list.h"
@@ -16,7 +16,10 @@
 namespace engine_window {
 
 WindowHost::WindowHost(engine::App& app, const WindowHostOptions& options)
-    : app_(app), options_(options), monitors_(std::make_unique<MonitorList>()) {}
+    : app_(app),
+      options_(options),
+      monitors_(std::make_unique<MonitorList>()),
+      pacer_(std::make_unique<FramePacer>()) {}
 
 renderer::Result<std::unique_ptr<WindowHost>> WindowHost::create(engine::App& app,
                                                                  const WindowHostOptions& options) {
@@ -65,11 +68,11 @@ std::optional<engine::AppExit> WindowHost::frame() {
     apply_window_changes(world, window, *monitors_,
                          window.entity == ui_window_ ? pointer : std::nullopt);
   }
-  if (!draw()) {
-    // Nothing waits for a swapchain image: keep the pace of a display.
-    const auto now = std::chrono::steady_clock::now();
-    next_idle_frame_ = std::max(next_idle_frame_ + options_.idle_frame_interval, now);
-    std::this_thread::sleep_until(next_idle_frame_);
+  const bool shown = draw();
+  if (!shown) {
+    pacer_->wait(options_.frame_interval);
+  } else if (options_.vsync) {
+    pacer_->wait(monitor_frame_interval(world, options_.frame_interval));
   }
   return std::nullopt;
 }

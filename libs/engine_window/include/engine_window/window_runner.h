@@ -27,6 +27,7 @@
 
 namespace engine_window {
 
+class FramePacer;
 class GlfwLibrary;
 class MonitorList;
 class RenderSession;
@@ -34,9 +35,12 @@ struct NativeWindow;
 
 struct WindowHostOptions {
   renderer::ContextOptions gpu;  // presentation is always on
+  // FIFO presentation, with frames held to the fastest monitor's refresh rate where presenting
+  // does not wait for the display; otherwise frames as fast as they are drawn.
   bool vsync = true;
-  // Pace of the frames while no window is shown.
-  std::chrono::nanoseconds idle_frame_interval = std::chrono::microseconds(16'667);
+  // Pace of the frames while no window is shown, and with vsync where no monitor tells its
+  // refresh rate.
+  std::chrono::nanoseconds frame_interval = std::chrono::microseconds(16'667);
 };
 
 class WindowHost {
@@ -70,7 +74,7 @@ class WindowHost {
   std::vector<NativeWindow> windows_;
   std::vector<engine::Entity> failed_;  // entities whose window could not be opened
   engine::Entity ui_window_;            // the window the UI context belongs to
-  std::chrono::steady_clock::time_point next_idle_frame_;
+  std::unique_ptr<FramePacer> pacer_;
 };
 
 struct WindowRunner {
