@@ -2,10 +2,12 @@
 
 #include "ar_bridge/ar_bridge.h"
 #include "common_kvo/storage_manager.h"
-#include "data/clear_color.h"
+#include "engine/scene.h"
+#include "engine_window/window_runner.h"
+#include "logging/log_target.h"
 #include "logging/print_line.h"
 #include "orvale/graphics_settings.h"
-#include "orvale/windowed_runner.h"
+#include "plugins/setup/window_setup.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 
 namespace orvale {
@@ -66,6 +68,20 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   return steps;
 }
 
+void add_default_plugins(engine::App& app, const GraphicsSettings& graphics) {
+  if (graphics.backends == Backends::Dx12) {
+    logging::log_target("orvale::orvale")
+        .warn("Direct3D 12 is not available on this system; rendering with Vulkan");
+  }
+  // No window of the scene plugins' own and no exit when windows close: the window set-up opens
+  // the engine's window, and its close request ends the application.
+  app.add_plugins(
+      engine::ScenePlugins{.primary_window = std::nullopt},
+      engine_window::WindowRunnerPlugin{.exit_condition = engine_window::ExitCondition::dont_exit,
+                                        .close_when_requested = false},
+      plugins::setup::WindowSetupPlugin{});
+}
+
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
                                  std::optional<GlassesConfig> config) {
   common_kvo::CliArgs cli =
@@ -74,8 +90,6 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   const bool openxr = is_openxr(kind);
 
   engine::App app;
-  // The game engine has no default plugin set yet (windowing, input, rendering, assets from any
-  // path, no window opened by the window plugin): the windowed runner opens the window and draws.
   const GraphicsSettings graphics = graphics_settings_from_args(args);
   for (const std::string& line : graphics_settings_lines(graphics))
     logging::print_line(line);
@@ -88,12 +102,11 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   }
   app.insert_resource(cli);
   app.insert_resource(args);
+  add_default_plugins(app, graphics);
   if (openxr) add_plugin_steps(app, xr_plugin_steps());
   // Transparent black: what no panel covers stays dark and see-through in the glasses.
-  app.insert_resource(data::ClearColor{});
+  app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0.0f, 0.0f, 0.0f, 0.0f)});
   add_plugin_steps(app, orvale_plugin_steps(args, openxr));
-
-  app.set_runner(WindowedRunner{graphics});
   return app.run();
 }
 

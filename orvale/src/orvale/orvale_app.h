@@ -8,6 +8,7 @@
 #include "common_kvo/cli_args.h"
 #include "engine/app.h"
 #include "orvale/device_options.h"
+#include "orvale/graphics_settings.h"
 #include "orvale/orvale_args.h"
 #include "orvale/plugin_steps.h"
 
@@ -25,6 +26,9 @@ std::vector<PluginStep> xr_plugin_steps();
 
 // The engine's own plugins, in the order they are added.
 std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr);
+
+// The game engine's scene plugins with the windowed runner, and the engine's window.
+void add_default_plugins(engine::App& app, const GraphicsSettings& graphics);
 
 // Builds the application and runs it until it ends.
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
