@@ -33,8 +33,8 @@ class CurrentContext {
 }  // namespace
 
 Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
-  std::unique_ptr<UiContext> ui(new UiContext());
   ImGuiContext* previous = ImGui::GetCurrentContext();
+  std::unique_ptr<UiContext> ui(new UiContext());
   ui->context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(ui->context_);
   ImGuiIO& io = ImGui::GetIO();
@@ -43,31 +43,26 @@ Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
   io.DisplaySize = options.display_size;
   ImGui::StyleColorsDark();
 
-  auto restore = [&](Result<std::unique_ptr<UiContext>> result) {
-    if (previous != nullptr) ImGui::SetCurrentContext(previous);
-    return result;
+  auto fail = [&](Error error) -> Result<std::unique_ptr<UiContext>> {
+    ui.reset();
+    ImGui::SetCurrentContext(previous);
+    return std::unexpected(std::move(error));
   };
   auto files = find_ui_font_files();
-  if (!files) return restore(std::unexpected(files.error()));
-  if (auto ok = load_ui_fonts(*io.Fonts, *files, options.font_size); !ok) {
-    return restore(std::unexpected(ok.error()));
-  }
+  if (!files) return fail(files.error());
+  if (auto ok = load_ui_fonts(*io.Fonts, *files, options.font_size); !ok) return fail(ok.error());
   if (options.window != nullptr) {
     ui->glfw_backend_ = ImGui_ImplGlfw_InitForVulkan(options.window, true);
-    if (!ui->glfw_backend_) {
-      return restore(std::unexpected(Error{"ImGui's GLFW back end did not start"}));
-    }
+    if (!ui->glfw_backend_) return fail(Error{"ImGui's GLFW back end did not start"});
   }
   if (options.renderer != nullptr) {
-    if (auto ok = ui->initialise_vulkan(*options.renderer); !ok) {
-      return restore(std::unexpected(ok.error()));
-    }
+    if (auto ok = ui->initialise_vulkan(*options.renderer); !ok) return fail(ok.error());
   } else {
     unsigned char* pixels;
     int width, height;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // headless frames need it built
   }
-  return restore(std::move(ui));
+  return ui;
 }
 
 Result<void> UiContext::initialise_vulkan(Renderer& renderer) {
@@ -117,13 +112,16 @@ Result<void> UiContext::initialise_vulkan(Renderer& renderer) {
 UiContext::~UiContext() {
   if (context_ == nullptr) return;
   if (renderer_ != nullptr) (void)renderer_->finish();
-  CurrentContext current(context_);
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
   if (vulkan_backend_) ImGui_ImplVulkan_Shutdown();
   if (glfw_backend_) ImGui_ImplGlfw_Shutdown();
   if (descriptor_pool_ != VK_NULL_HANDLE) {
     vkDestroyDescriptorPool(renderer_->context()->device(), descriptor_pool_, nullptr);
   }
   ImGui::DestroyContext(context_);
+  // Another context that was current stays so; this one, gone, leaves none current.
+  ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
 }
 
 ImGuiIO& UiContext::io() const {

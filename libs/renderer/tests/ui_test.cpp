@@ -28,6 +28,25 @@ struct ButtonWindow {
   }
 };
 
+TEST(UiContext, ANewContextIsCurrentAndADestroyedOneIsNot) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto first = UiContext::create({});
+    ASSERT_TRUE(first) << first.error().message;
+    EXPECT_EQ(ImGui::GetCurrentContext(), (*first)->imgui());
+    auto second = UiContext::create({});
+    ASSERT_TRUE(second) << second.error().message;
+    EXPECT_EQ(ImGui::GetCurrentContext(), (*second)->imgui());
+    first->reset();  // not the current one: the current one stays
+    EXPECT_EQ(ImGui::GetCurrentContext(), (*second)->imgui());
+    (*second)->new_frame(1.0f / 60.0f);
+    ImGui::Button("OK");
+    (*second)->end_frame();
+    second->reset();
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+  }
+}
+
 TEST(HeadlessUi, ScriptedClickOnAButtonIsSeenExactlyOnce) {
   auto ui = HeadlessUi::create();
   ASSERT_TRUE(ui) << ui.error().message;

@@ -74,6 +74,34 @@ TEST_F(WindowTest, HundredFramesArePresentedAndTheWindowClosesCleanly) {
   window->reset();
 }
 
+// ImGui's GLFW callbacks act on the current context: each new UI must be the current one, and a
+// destroyed one must not stay current.
+TEST_F(WindowTest, WindowUisOneAfterTheOtherGetTheirWindowsEvents) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto window = Window::create(*renderer, {.width = 200, .height = 150});
+    ASSERT_TRUE(window) << window.error().message;
+    auto ui = UiContext::create({.window = (*window)->handle(), .renderer = renderer.get()});
+    ASSERT_TRUE(ui) << ui.error().message;
+    ASSERT_EQ(ImGui::GetCurrentContext(), (*ui)->imgui());
+    glfwFocusWindow((*window)->handle());
+    bool focused = false;
+    for (int frame = 0; frame < 60 && !focused; ++frame) {
+      for (const WindowEvent& event : (*window)->poll_events()) {
+        if (const auto* focus = std::get_if<FocusEvent>(&event)) focused = focus->focused;
+      }
+      (*ui)->new_frame(1.0f / 60.0f);
+      (*ui)->end_frame();
+      ASSERT_TRUE((*window)->draw({.ui = ui->get()}));
+      glfwWaitEventsTimeout(0.01);
+    }
+    EXPECT_TRUE(focused) << "the focus reached the window through ImGui's callback";
+    ui->reset();
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+    window->reset();
+  }
+}
+
 TEST_F(WindowTest, ResizedWindowGetsANewSwapchain) {
   auto window = Window::create(*renderer, {.width = 200, .height = 150});
   ASSERT_TRUE(window) << window.error().message;

@@ -27,9 +27,12 @@ struct UiOptions {
 // end_frame(), then hand the context to FrameContent::ui to draw it on top of the scene.
 class UiContext {
  public:
+  // The new context is the current one (ImGui's GLFW callbacks act on the current context); a
+  // failure leaves the caller's current context.
   static Result<std::unique_ptr<UiContext>> create(const UiOptions& options);
   UiContext(const UiContext&) = delete;
   UiContext& operator=(const UiContext&) = delete;
+  // Leaves no context current when this one was, else the current one.
   ~UiContext();
 
   ImGuiContext* imgui() const { return context_; }
