@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include <imgui.h>
 #include <spdlog/spdlog.h>
 
 #include "engine_window/render_plugin.h"
@@ -54,8 +53,6 @@ const ExtractedFrame& RenderSession::frame() const {
 void RenderSession::attach_ui(std::unique_ptr<renderer::UiContext> ui) {
   detach_ui();
   ui_ = std::move(ui);
-  // ImGui's GLFW callbacks act on the current context, between frames too.
-  ImGui::SetCurrentContext(ui_->imgui());
   app_.world().insert_main_thread_resource(PrimaryUiContext{ui_.get()});
 }
 
@@ -63,10 +60,7 @@ void RenderSession::detach_ui() {
   if (!ui_) return;
   app_.world().remove_main_thread_resource<PrimaryUiContext>();
   app_.world().remove_resource<UiInputCapture>();
-  ImGuiContext* gone = ui_->imgui();
   ui_.reset();
-  // The context's destructor makes it current again on its way out.
-  if (ImGui::GetCurrentContext() == gone) ImGui::SetCurrentContext(nullptr);
 }
 
 bool RenderSession::report(const renderer::Result<void>& drawn) {
