@@ -6,8 +6,6 @@
 #include <fmt/format.h>
 #include <glm/matrix.hpp>
 
-#include "engine_window/grid.h"
-
 namespace engine_window {
 namespace {
 
@@ -35,7 +33,7 @@ glm::vec4 camera_clear_color(const engine::Camera& camera, const glm::vec4& defa
   return default_color;  // the renderer always clears, so "none" clears with the default
 }
 
-renderer::GridSettings grid_settings(const InfiniteGrid& grid) {
+renderer::GridSettings grid_settings(const engine::InfiniteGrid& grid) {
   renderer::GridSettings settings;
   settings.spacing = grid.scale > 0.0f ? 1.0f / grid.scale : 1.0f;
   settings.fade_distance = grid.fade_distance;
@@ -78,7 +76,7 @@ void extract_views(
     Extract<engine::Query<engine::Entity, engine::With<engine::PrimaryWindow>>> primary,
     Extract<std::optional<engine::Res<engine::ClearColor>>> clear_color,
     Extract<std::optional<engine::Res<engine::Gizmos>>> gizmos,
-    Extract<engine::Query<const InfiniteGrid&, const engine::InheritedVisibility*>> grids,
+    Extract<engine::Query<const engine::InfiniteGrid&, const engine::InheritedVisibility*>> grids,
     engine::ResMut<ExtractedFrame> frame) {
   frame->clear();
   frame->clear_color =

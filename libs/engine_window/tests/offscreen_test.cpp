@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_window/grid.h"
 #include "engine_window/offscreen_runner.h"
 #include "engine_window/render_status.h"
 #include "scene_support.h"
@@ -63,7 +62,7 @@ TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {
   engine::World& world = app.world();
   *world.get<engine::Transform>(scene_camera(app)) =
       engine::Transform::from_xyz(0.3f, 3.0f, 5.0f).looking_at({0, 0, 0}, {0, 1, 0});
-  const engine::Entity grid = world.spawn(InfiniteGrid{}, engine::Visibility::visible);
+  const engine::Entity grid = world.spawn(engine::InfiniteGrid{}, engine::Visibility::visible);
   auto reddish = [](Rgba c) { return c[3] > 40 && c[0] > c[1] + 40 && c[0] > c[2] + 40; };
 
   renderer::Image image = frames(2);

@@ -13,6 +13,7 @@
 #include "engine/camera.h"
 #include "engine/color.h"
 #include "engine/gizmos.h"
+#include "engine/grid.h"
 #include "engine/image.h"
 #include "engine/input.h"
 #include "engine/material.h"
