@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include <fmt/core.h>
-#include <spdlog/spdlog.h>
 
 #include "driver_modules.h"
+#include "renderer_log.h"
 
 namespace renderer {
 namespace {
@@ -84,10 +84,10 @@ Result<std::shared_ptr<GpuContext>> GpuContext::create(const ContextOptions& opt
   if (auto made = context->create_device(options.presentation); !made) {
     return std::unexpected(made.error());
   }
-  spdlog::info("Vulkan device \"{}\" (API {}.{}.{})", context->device_name(),
-               VK_API_VERSION_MAJOR(context->properties_.apiVersion),
-               VK_API_VERSION_MINOR(context->properties_.apiVersion),
-               VK_API_VERSION_PATCH(context->properties_.apiVersion));
+  renderer_log().info("Vulkan device \"{}\" (API {}.{}.{})", context->device_name(),
+                      VK_API_VERSION_MAJOR(context->properties_.apiVersion),
+                      VK_API_VERSION_MINOR(context->properties_.apiVersion),
+                      VK_API_VERSION_PATCH(context->properties_.apiVersion));
   return context;
 }
 
@@ -269,9 +269,9 @@ VkBool32 VKAPI_PTR GpuContext::on_validation_message(
   auto* context = static_cast<GpuContext*>(user);
   if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) {
     context->validation_errors_.fetch_add(1);
-    spdlog::error("Vulkan validation: {}", data->pMessage);
+    renderer_log().error("Vulkan validation: {}", data->pMessage);
   } else {
-    spdlog::warn("Vulkan validation: {}", data->pMessage);
+    renderer_log().warn("Vulkan validation: {}", data->pMessage);
   }
   return VK_FALSE;
 }

@@ -3,15 +3,15 @@
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_vulkan.h>
-#include <spdlog/spdlog.h>
 
 #include "renderer/renderer.h"
+#include "renderer_log.h"
 
 namespace renderer {
 namespace {
 
 void log_vulkan_failure(VkResult result) {
-  if (result < 0) spdlog::error("ImGui Vulkan back end: {}", vk_result_name(result));
+  if (result < 0) renderer_log().error("ImGui Vulkan back end: {}", vk_result_name(result));
 }
 
 // Keeps the caller's current ImGui context around a call into one context.

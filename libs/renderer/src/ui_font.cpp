@@ -10,8 +10,8 @@
 
 #include <fmt/core.h>
 #include <imgui.h>
-#include <spdlog/spdlog.h>
 #include <stb_truetype.h>
+#include "renderer_log.h"
 
 namespace renderer {
 namespace {
@@ -105,7 +105,7 @@ Result<UiFontFiles> find_ui_font_files() {
     if ((files.symbols = find_font(name))) break;
   }
   if (!files.symbols)
-    spdlog::warn(
+    renderer_log().warn(
         "Symbol font not found (package fonts-symbola): menu icons "
         "are drawn as replacement characters");
   return files;

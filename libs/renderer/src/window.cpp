@@ -7,9 +7,9 @@
 #define GLFW_INCLUDE_VULKAN
 #include <GLFW/glfw3.h>
 #include <fmt/core.h>
-#include <spdlog/spdlog.h>
 
 #include "renderer/renderer.h"
+#include "renderer_log.h"
 
 namespace renderer {
 namespace {
@@ -19,7 +19,7 @@ Result<std::shared_ptr<void>> acquire_glfw() {
   static std::weak_ptr<void> shared;
   if (auto existing = shared.lock()) return existing;
   glfwSetErrorCallback(
-      [](int code, const char* text) { spdlog::error("GLFW error {}: {}", code, text); });
+      [](int code, const char* text) { renderer_log().error("GLFW error {}: {}", code, text); });
   if (glfwInit() != GLFW_TRUE) {
     return std::unexpected(Error{"GLFW could not be initialised (is DISPLAY set?)"});
   }
