@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include <GLFW/glfw3.h>
-#include <spdlog/spdlog.h>
+#include "window_log.h"
 
 namespace engine_window {
 namespace {
@@ -12,7 +12,7 @@ std::atomic<bool> monitors_changed{true};
 
 bool initialise() {
   glfwSetErrorCallback(
-      [](int code, const char* text) { spdlog::error("GLFW error {}: {}", code, text); });
+      [](int code, const char* text) { window_log().error("GLFW error {}: {}", code, text); });
   if (glfwInit() != GLFW_TRUE) return false;
   glfwSetMonitorCallback([](GLFWmonitor*, int) { monitors_changed = true; });
   monitors_changed = true;
@@ -33,7 +33,7 @@ GlfwLibrary::~GlfwLibrary() {
 }
 
 void GlfwLibrary::after_last_window_closed() {
-  if (!initialise()) spdlog::error("GLFW could not be initialised again");
+  if (!initialise()) window_log().error("GLFW could not be initialised again");
 }
 
 void GlfwLibrary::poll_events() {

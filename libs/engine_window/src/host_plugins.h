@@ -1,8 +1,7 @@
 #pragma once
 
-#include <spdlog/spdlog.h>
-
 #include "engine/app.h"
+#include "window_log.h"
 
 namespace engine_window {
 
@@ -11,7 +10,7 @@ template <class Host, class Options>
 engine::AppExit run_host(engine::App& app, const Options& options, std::string_view what) {
   auto host = Host::create(app, options);
   if (!host) {
-    spdlog::error("{} cannot be drawn: {}", what, host.error().message);
+    window_log().error("{} cannot be drawn: {}", what, host.error().message);
     return engine::AppExit::error();
   }
   for (;;) {

@@ -3,9 +3,9 @@
 #include <variant>
 
 #include <GLFW/glfw3.h>
-#include <spdlog/spdlog.h>
 
 #include "engine_window/glfw_keys.h"
+#include "window_log.h"
 
 namespace engine_window {
 namespace {
@@ -126,8 +126,8 @@ void apply_mode(engine::World& world, NativeWindow& native, const engine::Window
   const glm::ivec2 centre = native.position + window_size(native.applied) / 2;
   const auto number = monitors.resolve(world, wanted.mode.monitor, centre);
   if (!number || !system.set_borderless_fullscreen(*number, native.windowed_size)) {
-    spdlog::warn("Window {} stays as it is: the monitor for its full screen is not connected",
-                 engine::to_string(native.entity));
+    window_log().warn("Window {} stays as it is: the monitor for its full screen is not connected",
+                      engine::to_string(native.entity));
     return;
   }
 }

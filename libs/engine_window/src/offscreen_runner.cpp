@@ -1,12 +1,11 @@
 #include "engine_window/offscreen_runner.h"
 
-#include <spdlog/spdlog.h>
-
 #include "engine/engine.h"
 #include "engine_window/render_plugin.h"
 #include "engine_window/ui.h"
 #include "host_plugins.h"
 #include "render_session.h"
+#include "window_log.h"
 
 namespace engine_window {
 
@@ -31,7 +30,7 @@ renderer::Result<std::unique_ptr<OffscreenHost>> OffscreenHost::create(
     if (ui) {
       host->session_->attach_ui(std::move(*ui));
     } else {
-      spdlog::warn("Frames are drawn without the UI: {}", ui.error().message);
+      window_log().warn("Frames are drawn without the UI: {}", ui.error().message);
     }
   }
   return host;

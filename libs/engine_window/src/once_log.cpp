@@ -1,12 +1,11 @@
 #include "engine_window/once_log.h"
-
-#include <spdlog/spdlog.h>
+#include "window_log.h"
 
 namespace engine_window {
 
 void OnceLog::warn(std::string message) {
   if (seen_.size() >= kLimit || seen_.contains(message)) return;
-  spdlog::warn("{}", message);
+  window_log().warn("{}", message);
   seen_.insert(std::move(message));
 }
 

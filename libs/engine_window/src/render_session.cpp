@@ -2,11 +2,10 @@
 
 #include <atomic>
 
-#include <spdlog/spdlog.h>
-
 #include "engine_window/render_plugin.h"
 #include "engine_window/render_status.h"
 #include "engine_window/ui.h"
+#include "window_log.h"
 
 namespace engine_window {
 
@@ -68,7 +67,7 @@ bool RenderSession::report(const renderer::Result<void>& drawn) {
     last_failure_.clear();
   } else if (drawn.error().message != last_failure_) {
     last_failure_ = drawn.error().message;
-    spdlog::error("Drawing the frame failed: {}", last_failure_);
+    window_log().error("Drawing the frame failed: {}", last_failure_);
   }
   return drawn.has_value();
 }

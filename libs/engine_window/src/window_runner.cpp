@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <imgui.h>
-#include <spdlog/spdlog.h>
 
 #include "engine_window/ui.h"
 #include "frame_pacing.h"
@@ -12,6 +11,7 @@
 #include "monitor_list.h"
 #include "native_window.h"
 #include "render_session.h"
+#include "window_log.h"
 
 namespace engine_window {
 
@@ -104,8 +104,8 @@ void WindowHost::open_windows_of_new_entities() {
     auto opened =
         open_native_window(world, entity, session_->renderer(), *monitors_, options_.vsync);
     if (!opened) {
-      spdlog::error("The window of entity {} cannot be opened: {}", engine::to_string(entity),
-                    opened.error().message);
+      window_log().error("The window of entity {} cannot be opened: {}", engine::to_string(entity),
+                         opened.error().message);
       failed_.push_back(entity);
       continue;
     }
@@ -114,7 +114,7 @@ void WindowHost::open_windows_of_new_entities() {
     auto ui = renderer::UiContext::create(
         {.window = windows_.back().window->handle(), .renderer = &session_->renderer()});
     if (!ui) {
-      spdlog::warn("The window has no UI: {}", ui.error().message);
+      window_log().warn("The window has no UI: {}", ui.error().message);
       continue;
     }
     // The window's cursor is the engine's, or the UI's while the UI holds the pointer.
