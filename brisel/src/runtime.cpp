@@ -7,7 +7,7 @@
 
 #include <spdlog/logger.h>
 
-#include "ar_drivers/log_target.h"
+#include "logging/log_target.h"
 
 namespace brisel {
 namespace {
@@ -17,7 +17,7 @@ constexpr int kWorkers = 4;
 }  // namespace
 
 spdlog::logger& log() {
-  return ar_drivers::log_target("brisel");
+  return logging::log_target("brisel");
 }
 
 void Stoppable::enroll() {

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "ar_drivers/text.h"
+#include "utf8/utf8.h"
 
 namespace brisel {
 namespace {
@@ -16,8 +16,8 @@ std::string string_descriptor(libusb_device_handle* handle, std::uint8_t index) 
   const int length =
       libusb_get_string_descriptor_ascii(handle, index, text.data(), static_cast<int>(text.size()));
   if (length <= 0) return {};
-  return ar_drivers::utf8_lossy(std::string_view(reinterpret_cast<const char*>(text.data()),
-                                                 static_cast<std::size_t>(length)));
+  return utf8::lossy(std::string_view(reinterpret_cast<const char*>(text.data()),
+                                      static_cast<std::size_t>(length)));
 }
 
 std::vector<tarn::native::UsbDeviceInterface> interfaces_of(libusb_device* device,
