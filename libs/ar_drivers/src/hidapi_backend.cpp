@@ -5,6 +5,7 @@
 #include <hidapi/hidapi.h>
 
 #include "ar_drivers/text.h"
+#include "utf8/utf8.h"
 
 namespace ar_drivers {
 namespace {
@@ -57,7 +58,7 @@ DeviceInfo device_info_from(const hid_device_info& entry) {
   info.serial_number = utf8_from_wide(entry.serial_number);
   info.manufacturer = utf8_from_wide(entry.manufacturer_string);
   info.product = utf8_from_wide(entry.product_string);
-  if (entry.path != nullptr) info.path = utf8_lossy(std::string_view(entry.path));
+  if (entry.path != nullptr) info.path = utf8::lossy(entry.path);
   info.interface_number = entry.interface_number;
   info.vendor_id = entry.vendor_id;
   info.product_id = entry.product_id;

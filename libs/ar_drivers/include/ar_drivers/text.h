@@ -9,15 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "utf8/utf8.h"
-
 namespace ar_drivers {
 
 // The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::span<const std::uint8_t> bytes);
-inline std::string utf8_lossy(std::string_view bytes) {
-  return utf8::lossy(bytes);
-}
 // A NUL-terminated wide string (UTF-32) as UTF-8; none for a null pointer or a value that is no
 // Unicode scalar.
 std::optional<std::string> utf8_from_wide(const wchar_t* text);
