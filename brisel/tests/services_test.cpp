@@ -12,8 +12,8 @@
 #include "brisel/glasses.h"
 #include "json/json.h"
 #include "platform/fakes/fake_monitor_source.h"
+#include "platform_testing/temp_dir.h"
 #include "posted.h"
-#include "temp_folder.h"
 
 namespace brisel {
 namespace {
@@ -80,7 +80,7 @@ TEST(VirtualDisplays, TheDriverRefusesWhatItCannotShow) {
 }
 
 struct SavedSetups : ::testing::Test {
-  testing::TempFolder folder;
+  platform::testing::TempDir folder{"brisel"};
   std::filesystem::path file() const { return folder.path() / "orvale_display_setups.json"; }
 
   void write_setups(const std::vector<std::string>& names) {
