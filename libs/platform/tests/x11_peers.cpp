@@ -5,16 +5,6 @@
 
 namespace platform::testing {
 
-PrivateXServer::PrivateXServer()
-    : server_("Xvfb",
-              {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}) {
-  auto number = server_.read_line();
-  if (number.empty()) {
-    throw std::runtime_error("the private Xvfb did not start: " + server_.standard_error());
-  }
-  display_ = ":" + number;
-}
-
 ForeignWindow::ForeignWindow(const std::vector<std::string>& arguments, const std::string& display)
     : process_(TARN_TEST_WINDOW, arguments,
                display.empty() ? EnvironmentChanges{} : EnvironmentChanges{{"DISPLAY", display}},

@@ -1,6 +1,6 @@
 #pragma once
 
-// X clients and servers of other processes for the X11 tests.
+// X clients of other processes for the X11 tests.
 
 #include <sys/types.h>
 
@@ -10,17 +10,6 @@
 #include "platform_testing/child_process.h"
 
 namespace platform::testing {
-
-// A private Xvfb for tests that change the server's state.
-class PrivateXServer {
- public:
-  PrivateXServer();
-  const std::string& display() const { return display_; }
-
- private:
-  ChildProcess server_;
-  std::string display_;
-};
 
 // A window mapped by another process (platform_test_window) until the object ends.
 class ForeignWindow {

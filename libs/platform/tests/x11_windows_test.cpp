@@ -10,9 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "x11_peers.h"
 #include "platform/desktop_targets.h"
 #include "platform/windows.h"
+#include "platform_testing/private_x_server.h"
+#include "x11_peers.h"
 
 namespace platform {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(X11Windows, BecomeCaptureTargetsOnlyWhenOfAnotherProgram) {
 
 // On a private server: a window manager's lists decide the order, front to back.
 TEST(X11WindowOrder, FollowsTheWindowManagersStackingOrder) {
-  testing::PrivateXServer server;
+  testing::PrivateXServer server("800x600x24");
   ForeignWindow lower({"lower"}, server.display());
   ForeignWindow upper({"upper"}, server.display());
   auto connection = connect(server.display());
