@@ -9,7 +9,8 @@
 
 #include "engine_window/render_status.h"
 #include "engine_window/window_runner.h"
-#include "private_display.h"
+#include "platform_testing/private_x_server.h"
+#include "platform_testing/scoped_env.h"
 #include "scene_support.h"
 #include "x_client.h"
 
@@ -53,10 +54,7 @@ void draw_menu() {
 
 class WindowRunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(display.failure(), "");
-    keep_vulkan_modules_mapped();
-  }
+  void SetUp() override { keep_vulkan_modules_mapped(); }
 
   // An app with the scene, a panel, the recorder and the runner plugin.
   std::unique_ptr<engine::App> make_app(const WindowRunnerPlugin& runner) {
@@ -104,7 +102,10 @@ class WindowRunnerTest : public ::testing::Test {
     EXPECT_EQ(status->validation_errors, 0u);
   }
 
-  PrivateDisplay display;
+  // An X server of this test alone: injected input and focus are not shared with the windows of
+  // tests running beside it.
+  platform::testing::PrivateXServer server;
+  platform::testing::ScopedEnv display{"DISPLAY", server.display()};
   XClient x;
 };
 
