@@ -60,9 +60,9 @@ class SystemTest : public ::testing::Test {
     system->apply_deferred(world);
     return result;
   }
-  template <class Spec>
-  Result<bool> run_once(Spec spec) {
-    SystemBox system = into_system(spec);
+  template <class Recipe>
+  Result<bool> run_once(Recipe recipe) {
+    SystemBox system = into_system(recipe);
     return run(system);
   }
 

@@ -49,8 +49,8 @@ class EntityCommands {
   EntityCommands& remove();
   // Despawns the entity with its descendants.
   void despawn();
-  template <class Spec>
-  EntityCommands& observe(Spec observer);
+  template <class Observer>
+  EntityCommands& observe(Observer observer);
   template <class E>
   EntityCommands& trigger(E event);
   EntityCommands& set_parent(Entity parent);
@@ -183,8 +183,8 @@ EntityCommands& EntityCommands::remove() {
   return *this;
 }
 
-template <class Spec>
-EntityCommands& EntityCommands::observe(Spec observer) {
+template <class Observer>
+EntityCommands& EntityCommands::observe(Observer observer) {
   commands_->push(
       "observe",
       [entity = entity_, observer = std::move(observer)](World& world) mutable -> Result<> {

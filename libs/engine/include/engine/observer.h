@@ -109,16 +109,16 @@ TypeId observed_event(const Named<C>&) {
 
 }  // namespace detail
 
-template <class Spec>
-void World::add_observer(Spec observer) {
+template <class Observer>
+void World::add_observer(Observer observer) {
   const TypeId event = detail::observed_event(observer);
   SystemBox system = into_system(std::move(observer));
   system->initialize(*this);
   observers_->add(event, Entity{}, std::move(system));
 }
 
-template <class Spec>
-bool World::observe(Entity target, Spec observer) {
+template <class Observer>
+bool World::observe(Entity target, Observer observer) {
   if (!is_alive(target)) return false;
   const TypeId event = detail::observed_event(observer);
   SystemBox system = into_system(std::move(observer));

@@ -63,8 +63,8 @@ class WorldBuilder {
     target().schedules().get_or_add(label);
     return self();
   }
-  template <class Spec>
-  Self& add_observer(Spec observer) {
+  template <class Observer>
+  Self& add_observer(Observer observer) {
     target().add_observer(std::move(observer));
     return self();
   }

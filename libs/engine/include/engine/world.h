@@ -245,11 +245,11 @@ class World {
   void trigger_propagating(const E& event, Entity target) {
     trigger_erased(type_id<E>(), type_name<E>(), &event, target, true);
   }
-  template <class Spec>
-  void add_observer(Spec observer);
+  template <class Observer>
+  void add_observer(Observer observer);
   // An observer of one entity, dropped with it; false when `target` is not alive.
-  template <class Spec>
-  bool observe(Entity target, Spec observer);
+  template <class Observer>
+  bool observe(Entity target, Observer observer);
   ObserverRegistry& observers() { return *observers_; }
 
   // --- schedules (schedule.h) ---
