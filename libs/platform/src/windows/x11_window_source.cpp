@@ -203,10 +203,10 @@ class X11WindowSource final : public WindowSource {
 
   std::optional<std::int32_t> owning_process(Window window) {
     if (has_xres_) {
-      XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+      XResClientIdSpec client_id{window, XRES_CLIENT_ID_PID_MASK};
       long count = 0;
       XResClientIdValue* values = nullptr;
-      if (XResQueryClientIds(display(), 1, &spec, &count, &values) == Success) {
+      if (XResQueryClientIds(display(), 1, &client_id, &count, &values) == Success) {
         pid_t pid = -1;
         for (long i = 0; i < count && pid < 0; ++i)
           pid = XResGetClientPid(&values[i]);
