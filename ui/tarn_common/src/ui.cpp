@@ -106,12 +106,12 @@ void Ui::barClosed(int id) {
   if (closed.done) closed.done();
 }
 
-DialogPtr Ui::open_dialog(const QVariantMap& spec,
+DialogPtr Ui::open_dialog(const QVariantMap& dialog,
                           std::vector<std::function<void(DialogController&)>> actions) {
   int id = next_id_++;
   auto controller = std::make_shared<DialogController>(*this, id);
   dialogs_[id] = OpenDialog{controller, std::move(actions)};
-  emit dialogRequested(id, spec);
+  emit dialogRequested(id, dialog);
   return controller;
 }
 

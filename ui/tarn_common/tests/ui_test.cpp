@@ -86,9 +86,9 @@ TEST_F(UiTest, ConfirmationDialogDefaultsToCancelAndOk) {
   });
   ASSERT_TRUE(dialog);
   ASSERT_EQ(dialogs.count(), 1);
-  QVariantMap spec = dialogs[0][1].toMap();
-  EXPECT_EQ(spec.value("buttons").toStringList(), (QStringList{"Cancel", "OK"}));
-  EXPECT_TRUE(spec.value("dismissible").toBool());
+  QVariantMap requested = dialogs[0][1].toMap();
+  EXPECT_EQ(requested.value("buttons").toStringList(), (QStringList{"Cancel", "OK"}));
+  EXPECT_TRUE(requested.value("dismissible").toBool());
   ui.dialogAction(dialog->id(), 1);
   EXPECT_EQ(confirmed, 1);
   EXPECT_TRUE(dialog->is_closed());

@@ -76,14 +76,14 @@ Item {
 
     Connections {
         target: UI
-        function onDialogRequested(id, spec) {
+        function onDialogRequested(id, request) {
             const dialog = dialogComponent.createObject(host, {
                 dialogId: id,
-                title: spec.title,
-                content: spec.content,
-                buttons: spec.buttons,
-                dismissible: spec.dismissible,
-                progress: spec.progress
+                title: request.title,
+                content: request.content,
+                buttons: request.buttons,
+                dismissible: request.dismissible,
+                progress: request.progress
             })
             host.open[id] = dialog
             dialog.open()

@@ -131,8 +131,8 @@ class Ui : public QObject {
  signals:
   // look: "error", "warning", "success" or "bottomSheet".
   void barRequested(int id, const QString& look, const QString& text, int durationMs);
-  // spec: title, content, buttons (labels), dismissible, progress.
-  void dialogRequested(int id, const QVariantMap& spec);
+  // dialog: title, content, buttons (labels), dismissible, progress.
+  void dialogRequested(int id, const QVariantMap& dialog);
   void dialogCloseRequested(int id);
 
  private:
@@ -150,7 +150,7 @@ class Ui : public QObject {
 
   void present_bar(const QString& kind, const QString& look, const QString& message, bool cut,
                    int duration_ms, const QString& no_context_log, Done done);
-  DialogPtr open_dialog(const QVariantMap& spec,
+  DialogPtr open_dialog(const QVariantMap& dialog,
                         std::vector<std::function<void(DialogController&)>> actions);
   void request_close(int id);
 
