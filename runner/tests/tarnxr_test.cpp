@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "platform_testing/top_level_windows.h"
 #include "test_app.h"
-#include "x_display.h"
 
 namespace {
 
@@ -71,9 +71,9 @@ TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
   EXPECT_NE(shot.pixel(5, 5), shot.pixel(40, 60))
       << "the first screen shows more than a background";
 
-  tarn::runner::XDisplay display;
-  ASSERT_TRUE(display);
-  auto window = display.find("TarnXR");
+  platform::testing::TopLevelWindows windows;
+  ASSERT_TRUE(windows);
+  auto window = windows.find("TarnXR");
   ASSERT_TRUE(window);
 
   auto second = start({"tarnxr://steamvr"});
@@ -84,7 +84,7 @@ TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
   EXPECT_TRUE(log_text().contains("Second start with arguments: tarnxr://steamvr"));
   EXPECT_EQ(first->state(), QProcess::Running);
 
-  display.request_close(*window);
+  windows.request_close(*window);
   ASSERT_TRUE(first->waitForFinished(30000));
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0);
