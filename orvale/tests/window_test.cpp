@@ -2,57 +2,23 @@
 // SIGTERM or a close request of the window ends the engine in order.
 
 #include <gtest/gtest.h>
-// After gtest: Xlib's macros (None, Bool) would rename what gtest declares.
-#include <X11/Xlib.h>
 
 #include <csignal>
-#include <functional>
+#include <cstdint>
 #include <initializer_list>
-#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
+#include "platform_testing/top_level_windows.h"
 
 namespace orvale::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::ChildProcess;
-
-// A window with this title anywhere under `window`; 0 when there is none.
-Window find_window_titled(Display* display, Window window, const std::string& title) {
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) && name) {
-    const bool match = title == name;
-    XFree(name);
-    if (match) return window;
-  }
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i)
-    found = find_window_titled(display, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
-// What a window manager sends when the user closes the window.
-void request_close(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
-}
 
 void expect_lines_in_order(const std::string& out, std::initializer_list<std::string_view> lines) {
   std::size_t at = 0;
@@ -66,23 +32,22 @@ void expect_lines_in_order(const std::string& out, std::initializer_list<std::st
 class WindowedEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(display) << "the x11 tests run on the private Xvfb";
-    const Window root = DefaultRootWindow(display.get());
+    ASSERT_TRUE(windows) << "the x11 tests run on the private Xvfb";
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (window == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (!window && std::chrono::steady_clock::now() < deadline) {
       ASSERT_FALSE(engine.wait_for_exit(20ms)) << output();
-      window = find_window_titled(display.get(), root, "Orvale");
+      window = windows.find("Orvale");
     }
-    ASSERT_NE(window, 0u) << output();
+    ASSERT_TRUE(window) << output();
   }
   std::string output() const { return engine.standard_output() + engine.standard_error(); }
 
-  const std::unique_ptr<Display, int (*)(Display*)> display{XOpenDisplay(nullptr), XCloseDisplay};
+  platform::testing::TopLevelWindows windows;
   const platform::testing::TempDir home{"orvale-window-test"};
   ChildProcess engine{ORVALE_PROGRAM,
                       {"--ar-device-type", "virtual"},
                       {{"XDG_CONFIG_HOME", home.path().string()}, {"SPDLOG_LEVEL", std::nullopt}}};
-  Window window = 0;
+  std::optional<std::uint64_t> window;
 };
 
 TEST_F(WindowedEngine, RunsWithItsWindowUntilSigterm) {
@@ -102,7 +67,7 @@ TEST_F(WindowedEngine, RunsWithItsWindowUntilSigterm) {
 }
 
 TEST_F(WindowedEngine, ClosingItsWindowEndsTheEngineInOrder) {
-  request_close(display.get(), window);
+  windows.request_close(*window);
   EXPECT_EQ(engine.wait_for_exit(30s), 0) << output();
   expect_lines_in_order(engine.standard_output(),
                         {"Preparing orvale for exit", "Shutting down AR bridge"});
