@@ -11,6 +11,7 @@
 #include "engine_window/window_runner.h"
 #include "platform_testing/private_x_server.h"
 #include "platform_testing/scoped_env.h"
+#include "platform_testing/top_level_windows.h"
 #include "scene_support.h"
 #include "x_client.h"
 
@@ -107,6 +108,7 @@ class WindowRunnerTest : public ::testing::Test {
   platform::testing::PrivateXServer server;
   platform::testing::ScopedEnv display{"DISPLAY", server.display()};
   XClient x;
+  platform::testing::TopLevelWindows windows;
 };
 
 TEST_F(WindowRunnerTest, HundredFramesArePresentedAndTheAppEndsOnAppExit) {
@@ -202,7 +204,7 @@ TEST_F(WindowRunnerTest, ACloseRequestFollowsTheClosingRules) {
       auto host = open_host(*app);
       ASSERT_NE(host, nullptr);
       const engine::Entity window = primary(*app);
-      x.request_close(XClient::window_of(host->native(window)->handle()));
+      windows.request_close(XClient::window_of(host->native(window)->handle()));
       std::optional<engine::AppExit> exit;
       for (int i = 0; i < 30 && !exit; ++i)
         exit = host->frame();

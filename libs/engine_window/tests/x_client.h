@@ -23,8 +23,6 @@ class XClient {
   // Presses and releases the key of a keysym name ("a", "Shift_L", "Left").
   void tap_key(std::string_view keysym);
   void click_at(int x, int y);
-  // What a window manager sends when the user closes the window.
-  void request_close(unsigned long window);
 
  private:
   _XDisplay* display_;
