@@ -12,7 +12,7 @@
 
 #include "native_bridge/native_lib.h"
 #include "native_bridge/ports.h"
-#include "temp_folder.h"
+#include "platform_testing/temp_dir.h"
 
 namespace tarn::native::testing {
 
@@ -41,7 +41,7 @@ std::shared_ptr<Collected<T>> collect(Stream<T> stream) {
 struct Bridge : ::testing::Test {
   QueueEventLoop loop;
   NativeLib lib;
-  brisel::testing::TempFolder runtime_folder;
+  platform::testing::TempDir runtime_folder{"brisel"};
 
   Bridge() {
     unsetenv("BRISEL_FAULTS");
