@@ -77,6 +77,13 @@ std::expected<std::filesystem::path, std::string> private_socket_folder(
     return std::unexpected(
         fmt::format("cannot create the socket folder {}: {}", folder.string(), os_error(errno)));
   }
+  if (auto checked = check_socket_folder(folder); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
+  return folder;
+}
+
+std::expected<void, std::string> check_socket_folder(const std::filesystem::path& folder) {
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) {
     return std::unexpected(
@@ -95,7 +102,7 @@ std::expected<std::filesystem::path, std::string> private_socket_folder(
         fmt::format("refusing the socket folder {}: group or others may use it (mode {:o})",
                     folder.string(), info.st_mode & 07777));
   }
-  return folder;
+  return {};
 }
 
 std::expected<std::filesystem::path, std::string> ui_socket_name() {

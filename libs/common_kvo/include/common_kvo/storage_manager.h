@@ -24,8 +24,12 @@ std::filesystem::path base_storage_directory();
 std::expected<std::filesystem::path, std::string> ui_socket_name();
 
 // The folder "tarnxr-<uid>" under `parent`, made with mode 0700 when missing. An existing one
-// is refused unless it is a real folder (not a link), owned by us, with no group or other access.
+// is refused unless check_socket_folder accepts it.
 std::expected<std::filesystem::path, std::string> private_socket_folder(
     const std::filesystem::path& parent);
+
+// Only this user may enter the folder that holds a socket: a real folder (not a link), owned by
+// us, with no group or other access.
+std::expected<void, std::string> check_socket_folder(const std::filesystem::path& folder);
 
 }  // namespace common_kvo
