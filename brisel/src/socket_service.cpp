@@ -38,29 +38,6 @@ sockaddr_un address_of(const std::filesystem::path& path) {
   return address;
 }
 
-// Only this user may enter the folder that holds the socket.
-Outcome<void> check_private_folder(const std::filesystem::path& folder) {
-  struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) {
-    return std::unexpected(
-        fmt::format("cannot inspect the socket folder {}: {}", folder.string(), os_error(errno)));
-  }
-  if (!S_ISDIR(info.st_mode)) {
-    return std::unexpected(
-        fmt::format("refusing the socket folder {}: it is not a folder", folder.string()));
-  }
-  if (info.st_uid != geteuid()) {
-    return std::unexpected(fmt::format("refusing the socket folder {}: it belongs to user {}",
-                                       folder.string(), info.st_uid));
-  }
-  if ((info.st_mode & 077) != 0) {
-    return std::unexpected(
-        fmt::format("refusing the socket folder {}: group or others may use it (mode {:o})",
-                    folder.string(), info.st_mode & 07777));
-  }
-  return {};
-}
-
 // Removes a socket file nobody serves any more; refuses one that is served or is no socket.
 Outcome<void> clear_stale_socket(const std::filesystem::path& path) {
   struct stat info {};
@@ -104,7 +81,7 @@ Outcome<void> UiSocketServer::start(const std::filesystem::path& path) {
   if (path.native().size() >= sizeof(sockaddr_un::sun_path)) {
     return std::unexpected(fmt::format("the socket path {} is too long", path.string()));
   }
-  if (auto folder = check_private_folder(path.parent_path()); !folder) return folder;
+  if (auto folder = common_kvo::check_socket_folder(path.parent_path()); !folder) return folder;
   if (auto cleared = clear_stale_socket(path); !cleared) return cleared;
 
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
