@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <GLFW/glfw3.h>
+
 #include "window_log.h"
 
 namespace engine_window {

@@ -1,4 +1,5 @@
 #include "engine_window/once_log.h"
+
 #include "window_log.h"
 
 namespace engine_window {

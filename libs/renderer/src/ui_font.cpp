@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 #include <imgui.h>
 #include <stb_truetype.h>
+
 #include "renderer_log.h"
 
 namespace renderer {
