@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "exit_count.h"
 #include "logging_testing/log_capture.h"
 #include "plugins/shutdown/exit_flags.h"
 #include "plugins/shutdown/shutdown_plugin.h"
@@ -13,25 +14,12 @@ namespace {
 
 constexpr const char* kTarget = "orvale::plugins::shutdown";
 
-struct ExitCount {
-  int seen = 0;
-};
-
-void count_exits(engine::MessageReader<engine::AppExit> exits, engine::ResMut<ExitCount> count) {
-  count->seen += static_cast<int>(exits.read().size());
-}
-
 engine::App shutdown_app() {
   engine::App app;
   app.insert_resource(ar_bridge::idle_ar_bridge());
-  app.init_resource<ExitCount>();
-  app.add_systems(engine::Last, engine::fn<count_exits>);
+  orvale::testing::count_exits_of(app);
   app.add_plugins(ShutdownPlugin{});
   return app;
-}
-
-int exits_seen(engine::App& app) {
-  return app.world().resource<ExitCount>().seen;
 }
 
 // The exit preparation happens once per process; ctest runs every test in a process of its own.
@@ -45,14 +33,14 @@ TEST(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
   logging::testing::LogCapture logs;
   engine::App app = shutdown_app();
   app.update();
-  EXPECT_EQ(exits_seen(app), 0);
+  EXPECT_EQ(orvale::testing::exits_seen(app), 0);
   EXPECT_TRUE(logs.texts(kTarget).empty());
 
   // Two signals before one frame count as one.
   exit_requested().store(true);
   exit_requested().store(true);
   app.update();
-  EXPECT_EQ(exits_seen(app), 1);
+  EXPECT_EQ(orvale::testing::exits_seen(app), 1);
   EXPECT_TRUE(app.should_exit());
   EXPECT_TRUE(exit_prepared().load());
   EXPECT_FALSE(exit_requested().load());
@@ -66,7 +54,7 @@ TEST(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
   app.update();
   exit_requested().store(true);
   app.update();
-  EXPECT_EQ(exits_seen(app), 3);
+  EXPECT_EQ(orvale::testing::exits_seen(app), 3);
   std::vector<std::string> after = prepared;
   after.push_back("Exit signal received; requesting AppExit");
   EXPECT_EQ(logs.texts(kTarget), after);

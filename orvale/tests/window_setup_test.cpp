@@ -4,23 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "exit_count.h"
 #include "plugins/setup/window_setup.h"
 
 namespace orvale::plugins::setup {
 namespace {
 
-struct ExitCount {
-  int seen = 0;
-};
-
-void count_exits(engine::MessageReader<engine::AppExit> exits, engine::ResMut<ExitCount> count) {
-  count->seen += static_cast<int>(exits.read().size());
-}
-
 engine::App window_app() {
   engine::App app;
   app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt}, WindowSetupPlugin{});
-  app.init_resource<ExitCount>().add_systems(engine::Last, engine::fn<count_exits>);
+  orvale::testing::count_exits_of(app);
   return app;
 }
 
@@ -48,7 +41,7 @@ TEST(WindowSetup, CloseRequestsEndTheAppWithSuccess) {
   app.world().write_message(engine::WindowCloseRequested{window});
   app.update();
   EXPECT_EQ(app.should_exit(), engine::AppExit::success());
-  EXPECT_EQ(app.world().resource<ExitCount>().seen, 1) << "one exit for the frame's requests";
+  EXPECT_EQ(orvale::testing::exits_seen(app), 1) << "one exit for the frame's requests";
 }
 
 }  // namespace
