@@ -115,6 +115,7 @@ Result<std::shared_ptr<GpuContext>> GpuContext::adopt(const ExternalVulkan& exte
   vkGetDeviceQueue(context->device_, external.queue_family_index, external.queue_index,
                    &context->queue_);
   context->load_device_properties();
+  keep_driver_modules_loaded();
   return context;
 }
 

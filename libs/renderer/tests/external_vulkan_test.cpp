@@ -17,7 +17,6 @@ namespace {
 class ExternalVulkanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    keep_vulkan_modules_mapped();
     VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
     app.apiVersion = VK_API_VERSION_1_2;  // what an OpenXR runtime is asked for
     const char* layer = "VK_LAYER_KHRONOS_validation";

@@ -1,7 +1,5 @@
 #include "gpu_fixture.h"
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -10,20 +8,7 @@
 
 namespace renderer::testing {
 
-// The Vulkan loader unloads the driver and the validation layer when the last instance goes;
-// keeping them mapped lets leak reports name them, so their own allocations can be told apart.
-void keep_vulkan_modules_mapped() {
-  static const bool kept = [] {
-    for (const char* module : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) {
-      dlopen(module, RTLD_NOW | RTLD_NODELETE);
-    }
-    return true;
-  }();
-  (void)kept;
-}
-
 void GpuTest::SetUp() {
-  keep_vulkan_modules_mapped();
   auto made = GpuContext::create({.validation = true});
   ASSERT_TRUE(made) << made.error().message;
   context = *made;

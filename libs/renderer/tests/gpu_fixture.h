@@ -20,8 +20,6 @@ namespace renderer::testing {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
-void keep_vulkan_modules_mapped();
-
 // A renderer on lavapipe with the validation layer; every test ends with no validation error.
 class GpuTest : public ::testing::Test {
  protected:

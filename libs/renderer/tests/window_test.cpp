@@ -15,7 +15,6 @@ namespace {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    keep_vulkan_modules_mapped();
     auto made = GpuContext::create({.validation = true, .presentation = true});
     ASSERT_TRUE(made) << made.error().message;
     context = *made;
