@@ -77,7 +77,6 @@ TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {
 }
 
 TEST(OffscreenRunner, RunsFramesUntilAnAppExit) {
-  keep_vulkan_modules_mapped();
   engine::App app;
   build_scene(app, kWidth, kHeight);
   app.add_plugins(

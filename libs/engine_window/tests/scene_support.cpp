@@ -94,7 +94,6 @@ void save_png_if_asked(const renderer::Image& image) {
 }
 
 OffscreenSceneTest::OffscreenSceneTest(const OffscreenOptions& offscreen) : options(offscreen) {
-  keep_vulkan_modules_mapped();
   options.gpu.validation = true;
   build_scene(app, options.width, options.height);
   app.add_plugins(OffscreenRunnerPlugin{options});

@@ -21,7 +21,6 @@
 
 namespace engine_window::testing {
 
-using renderer::testing::keep_vulkan_modules_mapped;
 using renderer::testing::pixel_at;
 using renderer::testing::Rgba;
 inline constexpr Rgba kRed = renderer::testing::red;

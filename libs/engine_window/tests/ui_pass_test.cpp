@@ -26,7 +26,6 @@ void draw_menu(engine::ResMut<UiPassRuns> runs) {
 }
 
 TEST(UiPass, SystemsDrawWithImGuiOverTheScene) {
-  keep_vulkan_modules_mapped();
   const OffscreenOptions options{.width = 320, .height = 240, .gpu = {.validation = true}};
   engine::App app;
   build_scene(app, options.width, options.height);

@@ -55,8 +55,6 @@ void draw_menu() {
 
 class WindowRunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override { keep_vulkan_modules_mapped(); }
-
   // An app with the scene, a panel, the recorder and the runner plugin.
   std::unique_ptr<engine::App> make_app(const WindowRunnerPlugin& runner) {
     auto app = std::make_unique<engine::App>();
