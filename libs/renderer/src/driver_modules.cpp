@@ -1,4 +1,4 @@
-#include "driver_modules.h"
+#include "renderer/gpu_context.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>

@@ -7,7 +7,6 @@
 
 #include <fmt/core.h>
 
-#include "driver_modules.h"
 #include "renderer_log.h"
 
 namespace renderer {

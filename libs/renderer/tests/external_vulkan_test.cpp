@@ -42,6 +42,7 @@ class ExternalVulkanTest : public ::testing::Test {
     info.enabledExtensionCount = 1;
     info.ppEnabledExtensionNames = &extension;
     ASSERT_EQ(vkCreateInstance(&info, nullptr, &instance), VK_SUCCESS);
+    keep_driver_modules_loaded();
     auto create_messenger = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
     ASSERT_EQ(create_messenger(instance, &messenger_info, nullptr, &messenger), VK_SUCCESS);
