@@ -11,7 +11,7 @@
 #include <vulkan/vulkan.h>
 
 #include "logging/print_line.h"
-#include "support/driver_allocations.h"
+#include "renderer/gpu_context.h"
 
 namespace orvale::data {
 
@@ -43,7 +43,6 @@ bool AdapterCount::finished() const {
 }
 
 std::uint32_t count_vulkan_adapters() {
-  support::DriverAllocationScope driver_allocations;
   VkApplicationInfo application{.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO,
                                 .pApplicationName = "orvale",
                                 .apiVersion = VK_API_VERSION_1_0};
@@ -51,6 +50,7 @@ std::uint32_t count_vulkan_adapters() {
                               .pApplicationInfo = &application};
   VkInstance made = VK_NULL_HANDLE;
   if (vkCreateInstance(&create, nullptr, &made) != VK_SUCCESS) return 0;
+  renderer::keep_driver_modules_loaded();
   const std::unique_ptr<std::remove_pointer_t<VkInstance>, void (*)(VkInstance)> instance(
       made, [](VkInstance doomed) { vkDestroyInstance(doomed, nullptr); });
   std::uint32_t count = 0;
