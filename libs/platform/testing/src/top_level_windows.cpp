@@ -5,13 +5,16 @@
 namespace platform::testing {
 
 struct TopLevelWindows::Connection {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display;
+  explicit Connection(const std::string& name)
+      : display(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {}
   ~Connection() {
     if (display) XCloseDisplay(display);
   }
 };
 
-TopLevelWindows::TopLevelWindows() : connection_(std::make_unique<Connection>()) {}
+TopLevelWindows::TopLevelWindows(const std::string& display)
+    : connection_(std::make_unique<Connection>(display)) {}
 TopLevelWindows::~TopLevelWindows() = default;
 TopLevelWindows::operator bool() const {
   return connection_->display != nullptr;

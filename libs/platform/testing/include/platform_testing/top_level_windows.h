@@ -13,8 +13,8 @@ namespace platform::testing {
 
 class TopLevelWindows {
  public:
-  // A connection to DISPLAY; false when there is none.
-  TopLevelWindows();
+  // A connection to `display` (":N"), or to DISPLAY when empty; false when there is none.
+  explicit TopLevelWindows(const std::string& display = {});
   ~TopLevelWindows();
   TopLevelWindows(const TopLevelWindows&) = delete;
   TopLevelWindows& operator=(const TopLevelWindows&) = delete;
