@@ -1,5 +1,5 @@
-// The windowed engine under Xvfb: its window appears and stays, with paced frames, until
-// SIGTERM or a close request of the window ends the engine in order.
+// The windowed engine under an Xvfb of its own: its window appears and stays, with paced frames,
+// until SIGTERM or a close request of the window ends the engine in order.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform_testing/child_process.h"
+#include "platform_testing/private_x_server.h"
 #include "platform_testing/temp_dir.h"
 #include "platform_testing/top_level_windows.h"
 
@@ -32,7 +33,7 @@ void expect_lines_in_order(const std::string& out, std::initializer_list<std::st
 class WindowedEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(windows) << "the x11 tests run on the private Xvfb";
+    ASSERT_TRUE(windows) << "the private Xvfb is up";
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!window && std::chrono::steady_clock::now() < deadline) {
       ASSERT_FALSE(engine.wait_for_exit(20ms)) << output();
@@ -42,11 +43,16 @@ class WindowedEngine : public ::testing::Test {
   }
   std::string output() const { return engine.standard_output() + engine.standard_error(); }
 
-  platform::testing::TopLevelWindows windows;
+  // An X server of this test alone: the windows of tests running beside it may have the same
+  // title, and must not get its close request.
+  platform::testing::PrivateXServer server;
+  platform::testing::TopLevelWindows windows{server.display()};
   const platform::testing::TempDir home{"orvale-window-test"};
   ChildProcess engine{ORVALE_PROGRAM,
                       {"--ar-device-type", "virtual"},
-                      {{"XDG_CONFIG_HOME", home.path().string()}, {"SPDLOG_LEVEL", std::nullopt}}};
+                      {{"DISPLAY", server.display()},
+                       {"XDG_CONFIG_HOME", home.path().string()},
+                       {"SPDLOG_LEVEL", std::nullopt}}};
   std::optional<std::uint64_t> window;
 };
 
