@@ -4,7 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "ipc_messages/server_message.h"
 
@@ -46,6 +50,34 @@ void BM_NlohmannParse(benchmark::State& state) {
 BENCHMARK(BM_OurDecoder);
 BENCHMARK(BM_NlohmannParse);
 
+// The console report, then how many times faster ours is than nlohmann on the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto ours = nanoseconds_.find("BM_OurDecoder");
+    const auto theirs = nanoseconds_.find("BM_NlohmannParse");
+    if (ours == nanoseconds_.end() || theirs == nanoseconds_.end() || ours->second <= 0) return;
+    std::printf("message of %zu bytes: nlohmann::json::parse / our decoder = %.2f\n",
+                kMessage.size(), theirs->second / ours->second);
+  }
+
+ private:
+  std::map<std::string, double> nanoseconds_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
