@@ -49,6 +49,9 @@ TEST(WindowedPluginOrder, FollowsTheDeviceKindAndTheOptions) {
                  {"ControllerUiPlugin", "PassthroughPlugin", "PassthroughHandTrackingPlugin",
                   "HandGesturePlugin", "ShutdownPlugin"}));
 
+  // Picking comes with the scene plugins, so it is not reported as missing.
+  EXPECT_TRUE(orvale_plugin_steps(plain, false).front().add);
+
   const Names xr = step_names(xr_plugin_steps());
   ASSERT_EQ(xr.size(), 14u);
   EXPECT_EQ(xr.front(), "XrSessionPlugin");

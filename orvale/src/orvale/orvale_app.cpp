@@ -39,7 +39,8 @@ std::vector<PluginStep> xr_plugin_steps() {
 
 std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr) {
   std::vector<PluginStep> steps;
-  steps.push_back(not_built_yet("MeshPickingPlugin"));
+  // Mesh picking is one of the scene plugins, added with them before these steps.
+  steps.push_back({"MeshPickingPlugin", [](engine::App&) {}});
   steps.push_back(not_built_yet("ResourceRegisterPlugin"));
   steps.push_back(not_built_yet("DiagonsticManagerPlugin"));
   steps.push_back(not_built_yet("SetupPlugin"));
