@@ -97,4 +97,38 @@ TEST(Messages, ReadersInAnAppMissNothingAndSkippingReadersMissOldMessages) {
   EXPECT_EQ(seen.every_third_frame, (std::vector<int>{2, 3, 5, 6}));
 }
 
+TEST(Messages, OnMessageRunsOnceForWhatArrivedAndRunOnceOnlyOnce) {
+  App app;
+  app.add_message<Note>();
+  struct Seen {
+    std::vector<int> gated_frames, once_frames;
+    int frame = 0;
+  };
+  app.init_resource<Seen>();
+  app.add_systems(First, named("count_frame", [](ResMut<Seen> seen) { ++seen->frame; }));
+  // Two notes in frame 2, none in 3, one in 4; a note written after the gate is tested in frame
+  // 5 opens it in frame 6.
+  app.add_systems(PreUpdate, named("write", [](MessageWriter<Note> notes, Res<Seen> seen) {
+                    if (seen->frame == 2) {
+                      notes.write({1});
+                      notes.write({2});
+                    }
+                    if (seen->frame == 4) notes.write({3});
+                  }));
+  app.add_systems(PostUpdate, named("write_late", [](MessageWriter<Note> notes, Res<Seen> seen) {
+                    if (seen->frame == 5) notes.write({4});
+                  }));
+  app.add_systems(Update, named("gated", [](ResMut<Seen> seen) {
+                            seen->gated_frames.push_back(seen->frame);
+                          }).run_if(on_message<Note>()));
+  app.add_systems(Update, named("once", [](ResMut<Seen> seen) {
+                            seen->once_frames.push_back(seen->frame);
+                          }).run_if(run_once()));
+  for (int i = 0; i < 7; ++i)
+    app.update();
+  const Seen& seen = app.world().resource<Seen>();
+  EXPECT_EQ(seen.gated_frames, (std::vector<int>{2, 4, 6}));
+  EXPECT_EQ(seen.once_frames, (std::vector<int>{1}));
+}
+
 }  // namespace messages_test
