@@ -234,12 +234,26 @@ TEST_F(PersistentTest, ReloadRevertsABrokenFileWhenAsked) {
   EXPECT_EQ(read_file(file()), kDefaultText);
 }
 
-TEST_F(PersistentTest, DefaultThatCannotBeReadBackFailsToClone) {
+TEST_F(PersistentTest, DefaultThatCannotBeReadBackIsNeverWritten) {
   auto built = builder().default_value(Sample{1, "nan", std::nanf("")}).build_persistent();
   ASSERT_FALSE(built.has_value());
-  EXPECT_THAT(read_file(file()), HasSubstr("\"ratio\": null"));
-  EXPECT_THAT(log_.take().back(),
-              error("failed to clone default sample due to a deserialization error"));
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  EXPECT_THAT(log_.take().back(), error("failed to save default sample to " + file().string() +
+                                        ": invalid type: null, expected f32 at line 4 column 15"));
+}
+
+TEST_F(PersistentTest, NonFiniteValuesAreRefusedAndTheFileKept) {
+  auto sample = build();
+  ASSERT_TRUE(sample.set(Sample{3, "three", 3.0f}));
+  const std::string saved = read_file(file());
+  for (float bad : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+    auto refused = sample.update([bad](Sample& s) { s.ratio = bad; });
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_FALSE(refused.error().is_filesystem());
+    EXPECT_EQ(read_file(file()), saved);
+  }
+  ASSERT_TRUE(sample.reload());
+  EXPECT_EQ(sample.get(), (Sample{3, "three", 3.0f}));
 }
 
 TEST_F(PersistentTest, ContractViolationsStop) {

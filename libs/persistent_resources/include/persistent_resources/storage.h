@@ -71,9 +71,16 @@ struct Storage {
     return deserialize<R>(format, name, *bytes);
   }
 
+  // A value whose text would not read back (a NaN or an infinity is written as null) is refused
+  // and the file kept: the next load would otherwise reset the whole file to its default.
   template <class R>
   Persisted<void> write(StorageFormat format, const R& value) const {
-    return write_bytes(serialize(format, value));
+    const std::string bytes = serialize(format, value);
+    if (auto readable = json::from_json<R>(bytes); !readable) {
+      return std::unexpected(
+          PersistenceError(persistence_error::JsonDeserialization{std::move(readable.error())}));
+    }
+    return write_bytes(bytes);
   }
 };
 
