@@ -103,7 +103,7 @@ std::string escape_newlines(const std::string& s) {
 
 TEST(PythonCompatibility, BothLayoutsMatchJsonDumps) {
   const char* python = std::getenv("TARN_PYTHON");
-  if (!python || !std::filesystem::exists(python)) GTEST_SKIP() << "no python3 at TARN_PYTHON";
+  ASSERT_TRUE(python && std::filesystem::exists(python)) << "no python3 at TARN_PYTHON";
   const auto dir = std::filesystem::temp_directory_path() / ("json_compat_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
 
