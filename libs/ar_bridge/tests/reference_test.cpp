@@ -106,8 +106,9 @@ class ReferenceTest : public testing::TestWithParam<ReferenceCase> {
   static void SetUpTestSuite() {
     trace_ = new std::vector<Sample>(recorded_head_motion());
     // One file per test process: ctest runs the cases of this suite in parallel processes.
-    trace_path_ = new fs::path(fs::path(testing::TempDir()) /
-                               ("ar_bridge_head_motion_trace_" + std::to_string(::getpid()) + ".txt"));
+    trace_path_ =
+        new fs::path(fs::path(testing::TempDir()) /
+                     ("ar_bridge_head_motion_trace_" + std::to_string(::getpid()) + ".txt"));
     std::ofstream out(*trace_path_);
     out.precision(9);
     for (const Sample& s : *trace_) {

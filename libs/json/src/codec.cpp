@@ -8,9 +8,15 @@ std::string unknown_variant_message(std::string_view found,
                                     std::span<const std::string_view> names) {
   std::string message = fmt::format("unknown variant `{}`, ", found);
   switch (names.size()) {
-    case 0: message += "there are no variants"; break;
-    case 1: message += fmt::format("expected `{}`", names[0]); break;
-    case 2: message += fmt::format("expected `{}` or `{}`", names[0], names[1]); break;
+    case 0:
+      message += "there are no variants";
+      break;
+    case 1:
+      message += fmt::format("expected `{}`", names[0]);
+      break;
+    case 2:
+      message += fmt::format("expected `{}` or `{}`", names[0], names[1]);
+      break;
     default:
       message += "expected one of ";
       for (std::size_t i = 0; i < names.size(); ++i) {
@@ -26,7 +32,8 @@ std::string invalid_length_message(std::size_t count, std::string_view expected)
 }
 
 std::string invalid_value_integer(const Number& n, std::string_view expected) {
-  const std::string value = n.kind == Number::Kind::Signed ? std::to_string(n.i) : std::to_string(n.u);
+  const std::string value =
+      n.kind == Number::Kind::Signed ? std::to_string(n.i) : std::to_string(n.u);
   return fmt::format("invalid value: integer `{}`, expected {}", value, expected);
 }
 
@@ -43,14 +50,18 @@ std::string invalid_type_float(double value, std::string_view expected) {
 }
 
 std::string invalid_value_float(double value, std::string_view expected) {
-  return fmt::format("invalid value: floating point `{}`, expected {}", float_text(value), expected);
+  return fmt::format("invalid value: floating point `{}`, expected {}", float_text(value),
+                     expected);
 }
 
 double number_as_double(const Number& n) {
   switch (n.kind) {
-    case Number::Kind::Unsigned: return static_cast<double>(n.u);
-    case Number::Kind::Signed: return static_cast<double>(n.i);
-    case Number::Kind::Float: return n.f;
+    case Number::Kind::Unsigned:
+      return static_cast<double>(n.u);
+    case Number::Kind::Signed:
+      return static_cast<double>(n.i);
+    case Number::Kind::Float:
+      return n.f;
   }
   return n.f;
 }

@@ -29,12 +29,24 @@ void append_debug_string(std::string& out, std::string_view value) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto c = static_cast<unsigned char>(value[i]);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           out += fmt::format("\\u{{{:x}}}", c);
@@ -51,7 +63,11 @@ void append_debug_string(std::string& out, std::string_view value) {
   out += '"';
 }
 
-void append_debug_float(std::string& out, float value) { append_debug_number(out, value); }
-void append_debug_float(std::string& out, double value) { append_debug_number(out, value); }
+void append_debug_float(std::string& out, float value) {
+  append_debug_number(out, value);
+}
+void append_debug_float(std::string& out, double value) {
+  append_debug_number(out, value);
+}
 
 }  // namespace json

@@ -12,7 +12,9 @@
 namespace json {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -88,7 +90,8 @@ long decimal_magnitude(std::string_view number) {
   const std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
   const auto first_fraction = fraction.find_first_not_of('0');
-  return exponent - static_cast<long>(first_fraction == std::string_view::npos ? 0 : first_fraction + 1);
+  return exponent -
+         static_cast<long>(first_fraction == std::string_view::npos ? 0 : first_fraction + 1);
 }
 
 }  // namespace
@@ -155,8 +158,12 @@ Error Reader::invalid_type(std::string_view expected) {
       append_debug_string(found, *v);
       break;
     }
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
+    case '[':
+      found = "sequence";
+      break;
+    case '{':
+      found = "map";
+      break;
     default: {
       if (*c != '-' && !is_digit(*c)) return error_at_peek("expected value");
       auto v = read_number();
@@ -221,7 +228,8 @@ Result<Number> Reader::read_number() {
     ++pos_;
     if (pos_ >= text_.size()) return fail(error_at_peek("EOF while parsing a value"));
     if (!is_digit(text_[pos_])) return fail(error_at_peek("invalid number"));
-    while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && is_digit(text_[pos_]))
+      ++pos_;
   }
   if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
     is_float = true;
@@ -229,7 +237,8 @@ Result<Number> Reader::read_number() {
     if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
     if (pos_ >= text_.size()) return fail(error_here("EOF while parsing a value"));
     if (!is_digit(text_[pos_++])) return fail(error_here("invalid number"));
-    while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && is_digit(text_[pos_]))
+      ++pos_;
   }
 
   Number n;
@@ -279,20 +288,39 @@ Result<void> Reader::read_escape(std::string& out) {
   if (pos_ >= text_.size()) return fail(error_here("EOF while parsing a string"));
   const char c = text_[pos_++];
   switch (c) {
-    case '"': out += '"'; return {};
-    case '\\': out += '\\'; return {};
-    case '/': out += '/'; return {};
-    case 'b': out += '\b'; return {};
-    case 'f': out += '\f'; return {};
-    case 'n': out += '\n'; return {};
-    case 'r': out += '\r'; return {};
-    case 't': out += '\t'; return {};
-    case 'u': break;
-    default: return fail(error_here("invalid escape"));
+    case '"':
+      out += '"';
+      return {};
+    case '\\':
+      out += '\\';
+      return {};
+    case '/':
+      out += '/';
+      return {};
+    case 'b':
+      out += '\b';
+      return {};
+    case 'f':
+      out += '\f';
+      return {};
+    case 'n':
+      out += '\n';
+      return {};
+    case 'r':
+      out += '\r';
+      return {};
+    case 't':
+      out += '\t';
+      return {};
+    case 'u':
+      break;
+    default:
+      return fail(error_here("invalid escape"));
   }
   std::uint16_t unit;
   if (auto v = read_hex_escape(unit); !v) return v;
-  if (unit >= 0xdc00 && unit <= 0xdfff) return fail(error_here("lone leading surrogate in hex escape"));
+  if (unit >= 0xdc00 && unit <= 0xdfff)
+    return fail(error_here("lone leading surrogate in hex escape"));
   if (unit < 0xd800 || unit > 0xdbff) {
     append_utf8(out, unit);
     return {};
@@ -451,7 +479,8 @@ Result<void> Reader::skip_value() {
   const auto c = peek();
   if (!c) return fail(error_at_peek("EOF while parsing a value"));
   switch (*c) {
-    case 'n': return read_null();
+    case 'n':
+      return read_null();
     case 't':
     case 'f':
       if (auto v = read_bool(); !v) return fail(std::move(v.error()));
@@ -462,7 +491,8 @@ Result<void> Reader::skip_value() {
       return {};
     }
     case '[':
-    case '{': return skip_container();
+    case '{':
+      return skip_container();
     default:
       if (*c != '-' && !is_digit(*c)) return fail(error_at_peek("expected value"));
       if (auto v = read_number(); !v) return fail(std::move(v.error()));

@@ -22,15 +22,28 @@ class RandomDocument {
   void write(json::Writer& w, int depth = 0) {
     const int kind = static_cast<int>(rng_() % (depth > 4 ? 6 : 8));
     switch (kind) {
-      case 0: w.null(); break;
-      case 1: w.boolean(rng_() % 2 == 0); break;
-      case 2: w.integer(static_cast<std::int64_t>(rng_())); break;
-      case 3: w.unsigned_integer(rng_()); break;
-      case 4: w.f64(finite_double()); break;
-      case 5: w.string(text()); break;
+      case 0:
+        w.null();
+        break;
+      case 1:
+        w.boolean(rng_() % 2 == 0);
+        break;
+      case 2:
+        w.integer(static_cast<std::int64_t>(rng_()));
+        break;
+      case 3:
+        w.unsigned_integer(rng_());
+        break;
+      case 4:
+        w.f64(finite_double());
+        break;
+      case 5:
+        w.string(text());
+        break;
       case 6:
         w.begin_array();
-        for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i) write(w, depth + 1);
+        for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i)
+          write(w, depth + 1);
         w.end_array();
         break;
       default:
@@ -46,9 +59,13 @@ class RandomDocument {
  private:
   double finite_double() {
     switch (rng_() % 4) {
-      case 0: return static_cast<double>(static_cast<std::int32_t>(rng_()));
-      case 1: return std::uniform_real_distribution<double>(-1, 1)(rng_);
-      case 2: return std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng_), static_cast<int>(rng_() % 200) - 100);
+      case 0:
+        return static_cast<double>(static_cast<std::int32_t>(rng_()));
+      case 1:
+        return std::uniform_real_distribution<double>(-1, 1)(rng_);
+      case 2:
+        return std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng_),
+                          static_cast<int>(rng_() % 200) - 100);
       default: {
         double value;
         do {
@@ -61,10 +78,26 @@ class RandomDocument {
   }
 
   std::string text() {
-    static const char* pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\n", "\t", "\b", "\f", "\r",
-                                   "\x1b", "\x01", "\x7f", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80"};
+    static const char* pieces[] = {"a",
+                                   "Z",
+                                   " ",
+                                   "\"",
+                                   "\\",
+                                   "/",
+                                   "\n",
+                                   "\t",
+                                   "\b",
+                                   "\f",
+                                   "\r",
+                                   "\x1b",
+                                   "\x01",
+                                   "\x7f",
+                                   "\xc3\xa9",
+                                   "\xe6\x97\xa5",
+                                   "\xf0\x9f\x98\x80"};
     std::string s;
-    for (int i = 0, n = static_cast<int>(rng_() % 6); i < n; ++i) s += pieces[rng_() % std::size(pieces)];
+    for (int i = 0, n = static_cast<int>(rng_() % 6); i < n; ++i)
+      s += pieces[rng_() % std::size(pieces)];
     return s;
   }
 
@@ -91,20 +124,23 @@ std::string read_file(const std::filesystem::path& path) {
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
   return out;
 }
 
 std::string escape_newlines(const std::string& s) {
   std::string out;
-  for (char c : s) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  for (char c : s)
+    out += c == '\n' ? std::string("\\n") : std::string(1, c);
   return out;
 }
 
 TEST(PythonCompatibility, BothLayoutsMatchJsonDumps) {
   const char* python = std::getenv("TARN_PYTHON");
   ASSERT_TRUE(python && std::filesystem::exists(python)) << "no python3 at TARN_PYTHON";
-  const auto dir = std::filesystem::temp_directory_path() / ("json_compat_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("json_compat_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
 
   std::string compact_expected, pretty_expected;
@@ -123,12 +159,15 @@ TEST(PythonCompatibility, BothLayoutsMatchJsonDumps) {
   }
   { std::ofstream(dir / "rewrite.py") << kRewrite; }
   const std::string command = std::string(python) + " " + (dir / "rewrite.py").string() + " " +
-                              (dir / "src.jsonl").string() + " " + (dir / "compact.jsonl").string() +
-                              " " + (dir / "pretty.jsonl").string();
+                              (dir / "src.jsonl").string() + " " +
+                              (dir / "compact.jsonl").string() + " " +
+                              (dir / "pretty.jsonl").string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  const auto ours_compact = lines(compact_expected), theirs_compact = lines(read_file(dir / "compact.jsonl"));
-  const auto ours_pretty = lines(pretty_expected), theirs_pretty = lines(read_file(dir / "pretty.jsonl"));
+  const auto ours_compact = lines(compact_expected),
+             theirs_compact = lines(read_file(dir / "compact.jsonl"));
+  const auto ours_pretty = lines(pretty_expected),
+             theirs_pretty = lines(read_file(dir / "pretty.jsonl"));
   ASSERT_EQ(ours_compact.size(), 2000u);
   ASSERT_EQ(theirs_compact.size(), ours_compact.size());
   ASSERT_EQ(theirs_pretty.size(), ours_pretty.size());

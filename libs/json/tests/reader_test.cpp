@@ -28,7 +28,8 @@ struct Case {
 };
 
 std::string nested_arrays(int depth) {
-  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+  return std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']');
 }
 
 TEST(Reader, SyntaxErrorsWithPositions) {
@@ -65,7 +66,8 @@ TEST(Reader, SyntaxErrorsWithPositions) {
       {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
       {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
       {"\"\\ud83d\\ude00\"", "ok"},
-      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"a\x01\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
       {"\"\xc3\xa9\"", "ok"},
       {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 2"},
@@ -82,9 +84,12 @@ TEST(Reader, SyntaxErrorsWithPositions) {
 }
 
 TEST(Reader, RecordRules) {
-  const std::string props = R"("properties":{"enabled":true,"capture_resolution":"R1080p","capture_fps":"F60"})";
-  const std::string display = R"("window_type":{"Display":{"rotation":0,"refresh_rate":60,"is_primary":true}})";
-  const std::string base = R"("id":1,"name":"N","x":-1,"scale_factor":1.25,)" + display + "," + props;
+  const std::string props =
+      R"("properties":{"enabled":true,"capture_resolution":"R1080p","capture_fps":"F60"})";
+  const std::string display =
+      R"("window_type":{"Display":{"rotation":0,"refresh_rate":60,"is_primary":true}})";
+  const std::string base =
+      R"("id":1,"name":"N","x":-1,"scale_factor":1.25,)" + display + "," + props;
   const Case cases[] = {
       {"{" + base + "}", "ok"},
       {"{" + base + R"(,"node_id":7})", "ok"},
@@ -97,8 +102,10 @@ TEST(Reader, RecordRules) {
       {R"({"id":-1})", "invalid value: integer `-1`, expected u32"},
       {R"({"id":1.0})", "invalid type: floating point `1.0`, expected u32"},
       {R"({"id":"1"})", "invalid type: string \"1\", expected u32"},
-      {R"({"id":1,"name":"N","x":2147483648})", "invalid value: integer `2147483648`, expected i32"},
-      {R"({"id":1,"name":"N","x":-2147483649})", "invalid value: integer `-2147483649`, expected i32"},
+      {R"({"id":1,"name":"N","x":2147483648})",
+       "invalid value: integer `2147483648`, expected i32"},
+      {R"({"id":1,"name":"N","x":-2147483649})",
+       "invalid value: integer `-2147483649`, expected i32"},
       {R"({"id":1,"name":5})", "invalid type: integer `5`, expected a string"},
       {R"({"id":1,"name":"N","x":0,"scale_factor":null})", "invalid type: null, expected f64"},
       {"5", "invalid type: integer `5`, expected struct Window"},
@@ -108,25 +115,31 @@ TEST(Reader, RecordRules) {
       {R"([1,"N",0,1.0,{"PickedTarget":{"is_window":true}},[true,"R480p","F30"],null])", "ok"},
       {R"([1,"N",0,1.0,{"PickedTarget":[false]},[true,"R480p","F30"]])",
        "invalid length 6, expected struct Window with 7 elements"},
-      {R"([1,"N",0,1.0,{"PickedTarget":[false]},[true,"R480p","F30"],null,8])", "trailing characters"},
+      {R"([1,"N",0,1.0,{"PickedTarget":[false]},[true,"R480p","F30"],null,8])",
+       "trailing characters"},
       {R"([1])", "invalid length 1, expected struct Window with 7 elements"},
   };
-  for (const auto& c : cases) EXPECT_EQ(message<Window>(c.text), c.expected) << "input: " << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(message<Window>(c.text), c.expected) << "input: " << c.text;
 }
 
 TEST(Reader, MembersWithDefaultsAndFixedArrays) {
   const Case cases[] = {
       {R"({"translation":[0,1,2],"curvature":0.5})", "ok"},
       {R"({"translation":[0,1,2]})", "missing field `curvature`"},
-      {R"({"translation":[0,1],"curvature":0.5})", "invalid length 2, expected an array of length 3"},
+      {R"({"translation":[0,1],"curvature":0.5})",
+       "invalid length 2, expected an array of length 3"},
       {R"({"translation":[0,1,2,3],"curvature":0.5})", "trailing characters"},
-      {R"({"translation":1,"curvature":0.5})", "invalid type: integer `1`, expected an array of length 3"},
+      {R"({"translation":1,"curvature":0.5})",
+       "invalid type: integer `1`, expected an array of length 3"},
       {R"([[0,0,0],1])", "ok"},
       {R"([[0,0,0]])", "invalid length 1, expected struct Placement with 3 elements"},
-      {R"({"translation":[0,0,0],"curvature":1e39})", "invalid value: floating point `1e39`, expected f32"},
+      {R"({"translation":[0,0,0],"curvature":1e39})",
+       "invalid value: floating point `1e39`, expected f32"},
       {R"({"translation":[0,0,0],"curvature":null})", "invalid type: null, expected f32"},
   };
-  for (const auto& c : cases) EXPECT_EQ(message<Placement>(c.text), c.expected) << "input: " << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(message<Placement>(c.text), c.expected) << "input: " << c.text;
 
   auto placement = json::from_json<Placement>(R"([[0,0,0],2])");
   ASSERT_TRUE(placement);
@@ -148,7 +161,8 @@ TEST(Reader, EnumerationRules) {
       {R"({)", "EOF while parsing an object"},
       {R"({})", "expected value"},
   };
-  for (const auto& c : unit_cases) EXPECT_EQ(message<Fps>(c.text), c.expected) << "input: " << c.text;
+  for (const auto& c : unit_cases)
+    EXPECT_EQ(message<Fps>(c.text), c.expected) << "input: " << c.text;
   EXPECT_EQ(message<Resolution>(R"("r1080p")"),
             "unknown variant `r1080p`, expected one of `R480p`, `R720p`, `R1080p`, `Captured`");
 
@@ -160,15 +174,21 @@ TEST(Reader, EnumerationRules) {
       {R"({"Remote":"127.0.0.1:4242"})", "ok"},
       {R"({"Remote":5})", "invalid type: integer `5`, expected a string"},
       {R"({"AddDisplay":[1.0,2]})", "ok"},
-      {R"({"AddDisplay":[1.0]})", "invalid length 1, expected tuple variant Message::AddDisplay with 2 elements"},
-      {R"({"AddDisplay":{"a":1}})", "invalid type: map, expected tuple variant Message::AddDisplay"},
-      {R"({"Pong":null})", "unknown variant `Pong`, expected one of `Ping`, `Remote`, `AddDisplay`, `Activate`"},
+      {R"({"AddDisplay":[1.0]})",
+       "invalid length 1, expected tuple variant Message::AddDisplay with 2 elements"},
+      {R"({"AddDisplay":{"a":1}})",
+       "invalid type: map, expected tuple variant Message::AddDisplay"},
+      {R"({"Pong":null})",
+       "unknown variant `Pong`, expected one of `Ping`, `Remote`, `AddDisplay`, `Activate`"},
       {R"({"Ping":null,"Remote":"x"})", "expected value"},
   };
-  for (const auto& c : data_cases) EXPECT_EQ(message<Message>(c.text), c.expected) << "input: " << c.text;
+  for (const auto& c : data_cases)
+    EXPECT_EQ(message<Message>(c.text), c.expected) << "input: " << c.text;
 
-  EXPECT_EQ(message<WindowType>(R"("Display")"), "invalid type: unit variant, expected struct variant");
-  EXPECT_EQ(message<WindowType>(R"("Other")"), "unknown variant `Other`, expected `Display` or `PickedTarget`");
+  EXPECT_EQ(message<WindowType>(R"("Display")"),
+            "invalid type: unit variant, expected struct variant");
+  EXPECT_EQ(message<WindowType>(R"("Other")"),
+            "unknown variant `Other`, expected `Display` or `PickedTarget`");
   EXPECT_EQ(message<WindowType>(R"({"PickedTarget":[]})"),
             "invalid length 0, expected struct variant WindowType::PickedTarget with 1 element");
   EXPECT_EQ(message<WindowType>(R"({"Display":5})"),
@@ -181,16 +201,22 @@ TEST(Reader, OptionalsMapsAndTuples) {
   const Case cases[] = {
       {R"({"windows":[],"setups":{},"counts":{},"grid":[2,3],"messages":[],"note":null})", "ok"},
       {R"({"windows":[],"setups":{},"counts":{},"grid":[2,3],"messages":[]})", "ok"},
-      {R"({"windows":[],"setups":{},"counts":{},"grid":[2,3],"messages":[],"note":nope})", "expected ident"},
+      {R"({"windows":[],"setups":{},"counts":{},"grid":[2,3],"messages":[],"note":nope})",
+       "expected ident"},
       {R"({"windows":{},"setups":{}})", "invalid type: map, expected a sequence"},
       {R"({"windows":[],"setups":[]})", "invalid type: sequence, expected a map"},
-      {R"({"windows":[],"setups":{},"counts":{"F90":1}})", "unknown variant `F90`, expected `F30` or `F60`"},
-      {R"({"windows":[],"setups":{},"counts":{},"grid":[2]})", "invalid length 1, expected a tuple of size 2"},
+      {R"({"windows":[],"setups":{},"counts":{"F90":1}})",
+       "unknown variant `F90`, expected `F30` or `F60`"},
+      {R"({"windows":[],"setups":{},"counts":{},"grid":[2]})",
+       "invalid length 1, expected a tuple of size 2"},
       {R"({"windows":[],"setups":{},"counts":{},"grid":[2,3,4]})", "trailing characters"},
-      {R"({"windows":[],"setups":{},"counts":{},"grid":[2,2.5]})", "invalid type: floating point `2.5`, expected i32"},
-      {R"({"windows":[],"setups":{},"counts":{},"grid":5})", "invalid type: integer `5`, expected a tuple of size 2"},
+      {R"({"windows":[],"setups":{},"counts":{},"grid":[2,2.5]})",
+       "invalid type: floating point `2.5`, expected i32"},
+      {R"({"windows":[],"setups":{},"counts":{},"grid":5})",
+       "invalid type: integer `5`, expected a tuple of size 2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(message<Document>(c.text), c.expected) << "input: " << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(message<Document>(c.text), c.expected) << "input: " << c.text;
 
   auto doc = json::from_json<Document>(
       R"({"windows":[],"setups":{"Desk":[],"Desk":[{"translation":[0,0,-2],"curvature":0.5}]},)"

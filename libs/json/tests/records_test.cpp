@@ -26,14 +26,16 @@ class Generator {
     } else {
       w.window_type = window_type::PickedTarget{rng_() % 2 == 0};
     }
-    w.properties = {rng_() % 2 == 0, static_cast<Resolution>(rng_() % 4), static_cast<Fps>(rng_() % 2)};
+    w.properties = {rng_() % 2 == 0, static_cast<Resolution>(rng_() % 4),
+                    static_cast<Fps>(rng_() % 2)};
     if (rng_() % 2) w.node_id = static_cast<std::uint32_t>(rng_());
     return w;
   }
 
   Document document() {
     Document d;
-    for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i) d.windows.push_back(window());
+    for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i)
+      d.windows.push_back(window());
     for (int i = 0, n = static_cast<int>(rng_() % 3); i < n; ++i) {
       auto& placements = d.setups[text()];
       for (int k = 0, m = static_cast<int>(rng_() % 3); k < m; ++k) {
@@ -60,9 +62,21 @@ class Generator {
   }
 
   std::string text() {
-    static const char* pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\n", "\x1b", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80", "\x7f"};
+    static const char* pieces[] = {"a",
+                                   "Z",
+                                   " ",
+                                   "\"",
+                                   "\\",
+                                   "/",
+                                   "\n",
+                                   "\x1b",
+                                   "\xc3\xa9",
+                                   "\xe6\x97\xa5",
+                                   "\xf0\x9f\x98\x80",
+                                   "\x7f"};
     std::string s;
-    for (int i = 0, n = static_cast<int>(rng_() % 8); i < n; ++i) s += pieces[rng_() % std::size(pieces)];
+    for (int i = 0, n = static_cast<int>(rng_() % 8); i < n; ++i)
+      s += pieces[rng_() % std::size(pieces)];
     return s;
   }
 
@@ -86,7 +100,8 @@ TEST(Records, UnknownMembersAreDroppedOnWriting) {
   auto props = json::from_json<Properties>(
       R"({"colour":"red","enabled":true,"capture_resolution":"R720p","capture_fps":"F30"})");
   ASSERT_TRUE(props);
-  EXPECT_EQ(json::to_json(*props), R"({"enabled":true,"capture_resolution":"R720p","capture_fps":"F30"})");
+  EXPECT_EQ(json::to_json(*props),
+            R"({"enabled":true,"capture_resolution":"R720p","capture_fps":"F30"})");
 }
 
 TEST(Records, ReadingIntoAReusedValueResetsAbsentOptionals) {

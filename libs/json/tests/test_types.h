@@ -110,9 +110,10 @@ template <>
 struct json::Describe<sample::Properties> {
   using T = sample::Properties;
   static constexpr std::string_view name = "Properties";
-  static constexpr auto fields = std::tuple{json::field("enabled", &T::enabled),
-                                            json::field("capture_resolution", &T::capture_resolution),
-                                            json::field("capture_fps", &T::capture_fps)};
+  static constexpr auto fields =
+      std::tuple{json::field("enabled", &T::enabled),
+                 json::field("capture_resolution", &T::capture_resolution),
+                 json::field("capture_fps", &T::capture_fps)};
 };
 template <>
 struct json::Describe<sample::window_type::Display> {
@@ -135,22 +136,21 @@ template <>
 struct json::Describe<sample::Window> {
   using T = sample::Window;
   static constexpr std::string_view name = "Window";
-  static constexpr auto fields =
-      std::tuple{json::field("id", &T::id),
-                 json::field("name", &T::name),
-                 json::field("x", &T::x),
-                 json::field("scale_factor", &T::scale_factor),
-                 json::field("window_type", &T::window_type),
-                 json::field("properties", &T::properties),
-                 json::field("node_id", &T::node_id)};
+  static constexpr auto fields = std::tuple{json::field("id", &T::id),
+                                            json::field("name", &T::name),
+                                            json::field("x", &T::x),
+                                            json::field("scale_factor", &T::scale_factor),
+                                            json::field("window_type", &T::window_type),
+                                            json::field("properties", &T::properties),
+                                            json::field("node_id", &T::node_id)};
 };
 template <>
 struct json::Describe<sample::Placement> {
   using T = sample::Placement;
   static constexpr std::string_view name = "Placement";
-  static constexpr auto fields = std::tuple{json::field("translation", &T::translation),
-                                            json::field("curvature", &T::curvature),
-                                            json::field("corner_radius", &T::corner_radius, 0.015f)};
+  static constexpr auto fields = std::tuple{
+      json::field("translation", &T::translation), json::field("curvature", &T::curvature),
+      json::field("corner_radius", &T::corner_radius, 0.015f)};
 };
 template <>
 struct json::Describe<sample::message::Remote> {
@@ -178,8 +178,8 @@ template <>
 struct json::Describe<sample::Document> {
   using T = sample::Document;
   static constexpr std::string_view name = "Document";
-  static constexpr auto fields = std::tuple{
-      json::field("windows", &T::windows), json::field("setups", &T::setups),
-      json::field("counts", &T::counts),   json::field("grid", &T::grid),
-      json::field("messages", &T::messages), json::field("note", &T::note)};
+  static constexpr auto fields =
+      std::tuple{json::field("windows", &T::windows),   json::field("setups", &T::setups),
+                 json::field("counts", &T::counts),     json::field("grid", &T::grid),
+                 json::field("messages", &T::messages), json::field("note", &T::note)};
 };

@@ -10,15 +10,22 @@ namespace {
 using namespace sample;
 
 Window monitor() {
-  return Window{1,     "N", -1920, 1.25, window_type::Display{0.0f, 60.0f, false},
-                {true, Resolution::R1080p, Fps::F60}, std::nullopt};
+  return Window{1,
+                "N",
+                -1920,
+                1.25,
+                window_type::Display{0.0f, 60.0f, false},
+                {true, Resolution::R1080p, Fps::F60},
+                std::nullopt};
 }
 
 TEST(Writer, CompactLayout) {
-  EXPECT_EQ(json::to_json(monitor()),
-            R"({"id":1,"name":"N","x":-1920,"scale_factor":1.25,"window_type":{"Display":{"rotation":0.0,"refresh_rate":60.0,"is_primary":false}},"properties":{"enabled":true,"capture_resolution":"R1080p","capture_fps":"F60"},"node_id":null})");
+  EXPECT_EQ(
+      json::to_json(monitor()),
+      R"({"id":1,"name":"N","x":-1920,"scale_factor":1.25,"window_type":{"Display":{"rotation":0.0,"refresh_rate":60.0,"is_primary":false}},"properties":{"enabled":true,"capture_resolution":"R1080p","capture_fps":"F60"},"node_id":null})");
   EXPECT_EQ(json::to_json(Message{message::Ping{}}), R"("Ping")");
-  EXPECT_EQ(json::to_json(Message{message::Remote{"127.0.0.1:4242"}}), R"({"Remote":"127.0.0.1:4242"})");
+  EXPECT_EQ(json::to_json(Message{message::Remote{"127.0.0.1:4242"}}),
+            R"({"Remote":"127.0.0.1:4242"})");
   EXPECT_EQ(json::to_json(Message{message::AddDisplay{1, 2}}), R"({"AddDisplay":[1.0,2.0]})");
 }
 
@@ -112,11 +119,18 @@ TEST(DebugText, Floats) {
     double value;
     std::string expected;
   };
-  const Case cases[] = {{1, "1.0"},          {0.5, "0.5"},     {-2.5, "-2.5"},  {1e16, "1e16"},
-                        {1.5e-5, "1.5e-5"},  {0.0001, "0.0001"}, {0, "0.0"},    {1e15, "1000000000000000.0"},
+  const Case cases[] = {{1, "1.0"},
+                        {0.5, "0.5"},
+                        {-2.5, "-2.5"},
+                        {1e16, "1e16"},
+                        {1.5e-5, "1.5e-5"},
+                        {0.0001, "0.0001"},
+                        {0, "0.0"},
+                        {1e15, "1000000000000000.0"},
                         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
                         {-std::numeric_limits<double>::infinity(), "-inf"}};
-  for (const auto& c : cases) EXPECT_EQ(json::debug_text(c.value), c.expected);
+  for (const auto& c : cases)
+    EXPECT_EQ(json::debug_text(c.value), c.expected);
   EXPECT_EQ(json::debug_text(0.1f), "0.1");
   EXPECT_EQ(json::debug_text(std::numeric_limits<float>::infinity()), "inf");
 }

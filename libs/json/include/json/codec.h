@@ -46,9 +46,12 @@ inline Result<char> peek_value(Reader& r) {
   return *c;
 }
 
-inline bool starts_number(char c) { return c == '-' || (c >= '0' && c <= '9'); }
+inline bool starts_number(char c) {
+  return c == '-' || (c >= '0' && c <= '9');
+}
 
-std::string unknown_variant_message(std::string_view found, std::span<const std::string_view> names);
+std::string unknown_variant_message(std::string_view found,
+                                    std::span<const std::string_view> names);
 std::string invalid_length_message(std::size_t count, std::string_view expected);
 std::string invalid_value_integer(const Number& n, std::string_view expected);
 std::string invalid_type_float(double value, std::string_view expected);
@@ -208,8 +211,9 @@ void write_members_as_object(Writer& w, const T& value, const Fields& fields) {
 template <class T, class Fields>
 void write_members_as_array(Writer& w, const T& value, const Fields& fields) {
   w.begin_array();
-  std::apply([&](const auto&... f) { (Codec<member_t<decltype(f)>>::write(w, value.*f.member), ...); },
-             fields);
+  std::apply(
+      [&](const auto&... f) { (Codec<member_t<decltype(f)>>::write(w, value.*f.member), ...); },
+      fields);
   w.end_array();
 }
 
@@ -218,7 +222,7 @@ template <class T, class Fields>
 void debug_named_members(std::string& out, std::string_view name, const T& value,
                          const Fields& fields) {
   out += name;
-  if constexpr (field_count<Fields> > 0) {
+  if constexpr (field_count < Fields >> 0) {
     out += " { ";
     bool first = true;
     std::apply(
@@ -312,10 +316,14 @@ template <class T>
 constexpr std::string_view integer_name() {
   constexpr bool s = std::is_signed_v<T>;
   switch (sizeof(T)) {
-    case 1: return s ? "i8" : "u8";
-    case 2: return s ? "i16" : "u16";
-    case 4: return s ? "i32" : "u32";
-    default: return s ? "i64" : "u64";
+    case 1:
+      return s ? "i8" : "u8";
+    case 2:
+      return s ? "i16" : "u16";
+    case 4:
+      return s ? "i32" : "u32";
+    default:
+      return s ? "i64" : "u64";
   }
 }
 
@@ -339,8 +347,7 @@ struct Codec<bool> {
 };
 
 template <std::integral T>
-  requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-struct Codec<T> {
+requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) struct Codec<T> {
   static Result<void> read(Reader& r, T& out) {
     constexpr std::string_view name = detail::integer_name<T>();
     auto c = detail::peek_value(r);
@@ -516,7 +523,8 @@ struct Codec<std::vector<T>> {
   }
   static void write(Writer& w, const std::vector<T>& v) {
     w.begin_array();
-    for (const auto& item : v) Codec<T>::write(w, item);
+    for (const auto& item : v)
+      Codec<T>::write(w, item);
     w.end_array();
   }
   static void debug(std::string& out, const std::vector<T>& v) { detail::debug_list(out, v); }
@@ -530,7 +538,8 @@ struct Codec<std::array<T, N>> {
   }
   static void write(Writer& w, const std::array<T, N>& v) {
     w.begin_array();
-    for (const auto& item : v) Codec<T>::write(w, item);
+    for (const auto& item : v)
+      Codec<T>::write(w, item);
     w.end_array();
   }
   static void debug(std::string& out, const std::array<T, N>& v) { detail::debug_list(out, v); }
@@ -565,9 +574,12 @@ struct Codec<std::tuple<Ts...>> {
   static Result<void> read_at(Reader& r, Tuple& out, std::size_t index) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
       Result<void> result;
-      ((index == I ? void(result = Codec<std::tuple_element_t<I, Tuple>>::read(r, std::get<I>(out))) : void()), ...);
+      ((index == I ? void(result = Codec<std::tuple_element_t<I, Tuple>>::read(r, std::get<I>(out)))
+                   : void()),
+       ...);
       return result;
-    }(std::index_sequence_for<Ts...>{});
+    }
+    (std::index_sequence_for<Ts...>{});
   }
 };
 
@@ -610,7 +622,8 @@ template <DescribedUnitEnum E>
 struct KeyCodec<E> {
   static Result<void> from_key(Reader& r, std::string_view key, E& out) {
     auto index = detail::find_name(detail::variant_names<E>(), key);
-    if (!index) return fail(r.error_here(detail::unknown_variant_message(key, detail::variant_names<E>())));
+    if (!index)
+      return fail(r.error_here(detail::unknown_variant_message(key, detail::variant_names<E>())));
     out = static_cast<E>(*index);
     return {};
   }
@@ -686,7 +699,9 @@ struct Codec<T> {
   static detail::Label label() {
     return {"struct", {}, D::name, detail::field_count<decltype(D::fields)>};
   }
-  static Result<void> read(Reader& r, T& out) { return detail::read_struct(r, out, D::fields, label()); }
+  static Result<void> read(Reader& r, T& out) {
+    return detail::read_struct(r, out, D::fields, label());
+  }
   static void write(Writer& w, const T& v) { detail::write_members_as_object(w, v, D::fields); }
   static void debug(std::string& out, const T& v) {
     detail::debug_named_members(out, D::name, v, D::fields);
@@ -717,11 +732,10 @@ struct Codec<T> {
 
   static Result<void> read(Reader& r, T& out) {
     Variant& v = detail::as_variant(out);
-    return detail::read_enumeration(r, detail::variant_names<T>(),
-                                    [&](std::size_t index, bool object_form) {
-                                      return read_alternative(r, v, index, object_form,
-                                                              std::make_index_sequence<N>{});
-                                    });
+    return detail::read_enumeration(
+        r, detail::variant_names<T>(), [&](std::size_t index, bool object_form) {
+          return read_alternative(r, v, index, object_form, std::make_index_sequence<N>{});
+        });
   }
 
   static void write(Writer& w, const T& value) {
@@ -791,9 +805,11 @@ struct Codec<T> {
     } else {
       constexpr std::string_view kinds[] = {"struct variant", "tuple variant", "newtype variant"};
       constexpr std::string_view kind = kinds[static_cast<int>(shape)];
-      if (!object_form) return fail(r.error_here("invalid type: unit variant, expected " + std::string(kind)));
+      if (!object_form)
+        return fail(r.error_here("invalid type: unit variant, expected " + std::string(kind)));
       const auto& fields = Describe<Alt>::fields;
-      const detail::Label label{kind, D::name, D::variants[I], detail::field_count<decltype(fields)>};
+      const detail::Label label{kind, D::name, D::variants[I],
+                                detail::field_count<decltype(fields)>};
       if constexpr (shape == Shape::Newtype) {
         const auto& f = std::get<0>(fields);
         return Codec<detail::member_t<decltype(f)>>::read(r, alt.*f.member);

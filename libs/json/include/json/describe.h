@@ -88,7 +88,9 @@ const std::variant<Ts...>& as_variant(const std::variant<Ts...>& v) {
 }
 
 template <class T>
-concept VariantBased = requires(T& t) { as_variant(t); };
+concept VariantBased = requires(T& t) {
+  as_variant(t);
+};
 
 }  // namespace detail
 
@@ -96,10 +98,13 @@ template <class T>
 concept DescribedRecord = requires {
   Describe<T>::name;
   Describe<T>::fields;
-} && !detail::VariantBased<T>;
+}
+&&!detail::VariantBased<T>;
 
 template <class T>
-concept DescribedUnitEnum = std::is_enum_v<T> && requires { Describe<T>::variants; };
+concept DescribedUnitEnum = std::is_enum_v<T> && requires {
+  Describe<T>::variants;
+};
 
 template <class T>
 concept DescribedDataEnum = detail::VariantBased<T> && requires {

@@ -12,7 +12,9 @@ NativeLibrary::NativeLibrary(QString program_folder)
     : program_folder_(std::move(program_folder)),
       loop_(std::make_unique<native::QtEventLoop>(QCoreApplication::instance())) {}
 
-NativeLibrary::~NativeLibrary() { native::NativeLib::instance().shutdown(); }
+NativeLibrary::~NativeLibrary() {
+  native::NativeLib::instance().shutdown();
+}
 
 QString NativeLibrary::library_path() const {
   return program_folder_ + QStringLiteral("/") + QString::fromUtf8(native::kLibraryFile);
@@ -24,7 +26,9 @@ std::expected<void, QString> NativeLibrary::init() {
   return {};
 }
 
-bool NativeLibrary::loaded() const { return native::NativeLib::instance().initialised(); }
+bool NativeLibrary::loaded() const {
+  return native::NativeLib::instance().initialised();
+}
 
 std::optional<QString> NativeLibrary::log_path() const {
   if (!loaded()) return std::nullopt;
