@@ -154,7 +154,7 @@ SingleInstance::Reached SingleInstance::deliver(const SecondStart& start, QStrin
   socket.write(encode_second_start(start));
   socket.waitForBytesWritten(kWaitMs);
   QByteArray reply;
-  while (!reply.contains('\n') && socket.waitForReadyRead(kWaitMs))
+  while (!reply.contains('\n') && socket.waitForReadyRead(kAnswerWaitMs))
     reply += socket.readAll();
   if (reply != kAcknowledge) {
     problem = QStringLiteral("the running instance did not answer");

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -34,26 +35,32 @@ class SingleInstanceTest : public ::testing::Test {
   }
   ~SingleInstanceTest() override { qunsetenv("XDG_RUNTIME_DIR"); }
 
-  // Runs `work` on a thread of its own while this thread serves the first instance's socket.
-  static void run_elsewhere(const char* name, const std::function<void()>& work) {
+  // Runs `work` on a thread of its own while this thread serves the first instance's socket,
+  // after being busy for `busy` (a first instance whose event loop has not started yet).
+  static void run_elsewhere(const char* name, const std::function<void()>& work,
+                            std::chrono::milliseconds busy = {}) {
     std::atomic<bool> finished = false;
     std::thread thread([&] {
       pthread_setname_np(pthread_self(), name);
       work();
       finished = true;
     });
+    std::this_thread::sleep_for(busy);
     while (!finished)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     thread.join();
   }
 
   static std::expected<SingleInstance::Outcome, QString> claim_elsewhere(
-      const QString& folder, const QStringList& arguments) {
+      const QString& folder, const QStringList& arguments, std::chrono::milliseconds busy = {}) {
     std::expected<SingleInstance::Outcome, QString> outcome = std::unexpected(QString("not run"));
-    run_elsewhere("second-start", [&] {
-      SingleInstance instance(folder);
-      outcome = instance.claim(arguments);
-    });
+    run_elsewhere(
+        "second-start",
+        [&] {
+          SingleInstance instance(folder);
+          outcome = instance.claim(arguments);
+        },
+        busy);
     return outcome;
   }
 
@@ -104,6 +111,19 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsArgumentsToTheFirst) {
   ASSERT_TRUE(received.count() == 1 || received.wait(2000));
   EXPECT_EQ(received[0][0].toStringList(), QStringList{"tarnxr://webxr"});
   EXPECT_TRUE(received[0][1].toBool());
+}
+
+TEST_F(SingleInstanceTest, SecondStartWaitsForAFirstInstanceThatIsStillStarting) {
+  QString folder = *private_folder();
+  SingleInstance first(folder);
+  ASSERT_EQ(first.claim({}), SingleInstance::Outcome::First);
+  QSignalSpy received(&first, &SingleInstance::secondStart);
+
+  auto outcome = claim_elsewhere(folder, {"tarnxr://late"}, std::chrono::seconds(3));
+  ASSERT_TRUE(outcome) << outcome.error().toStdString();
+  EXPECT_EQ(*outcome, SingleInstance::Outcome::Forwarded);
+  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  EXPECT_EQ(received[0][0].toStringList(), QStringList{"tarnxr://late"});
 }
 
 TEST_F(SingleInstanceTest, SocketLeftByAnEndedInstanceIsTakenOver) {
