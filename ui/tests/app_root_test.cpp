@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QQuickItem>
@@ -27,6 +29,8 @@ class AppRootTest : public ::testing::Test {
     host.arguments = {"tarnxr://webxr"};
     host.program_folder = home.path("program");
     host.quit = [this] { ++quits; };
+    QDir().mkpath(host.program_folder);
+    QFile::link(QStringLiteral(BRISEL_LIBRARY), host.program_folder + "/libbrisel.so");
   }
 
   QQuickItem* find_item(const char* name) const {
@@ -66,6 +70,17 @@ TEST_F(AppRootTest, StartsServicesInOrderAndShowsTheFirstScreen) {
       [&] { return home.app_log_text().contains("AppDeepLink: tarnxr://webxr"); }, 2000));
   root->receive_second_start({"tarnxr://steamvr"});
   EXPECT_TRUE(home.app_log_text().contains("AppDeepLink: tarnxr://steamvr"));
+}
+
+TEST_F(AppRootTest, WithoutTheNativeLibraryTheStartEndsBeforeAnyWindow) {
+  host.program_folder = home.path("empty");
+  root = std::make_unique<AppRoot>(host);
+  EXPECT_FALSE(root->start());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(root->main_app(), nullptr);
+  QFile log(home.path("xdg_data_home/tarnxr/tarnxr.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("Native library: ")) << "the failure is in the fallback log";
 }
 
 TEST_F(AppRootTest, LeftoverIdOfAnotherProgramIsForgottenNotKilled) {

@@ -27,7 +27,8 @@ class TestHome {
  public:
   TestHome() {
     ensure_application();
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
       QString folder = home_.filePath(QString::fromLatin1(variable).toLower());
       QDir().mkpath(folder);
       qputenv(variable, folder.toUtf8());
@@ -45,8 +46,8 @@ class TestHome {
     file.write(json);
   }
   QString log_text() const { return read(path("log/tarnxr.log")); }
-  // The log as the UI code starts it: in the application's data folder.
-  QString app_log_text() const { return read(path("xdg_data_home/tarnxr/tarnxr.log")); }
+  // The log as the UI code starts it: in the folder the native library names.
+  QString app_log_text() const { return read(path("xdg_state_home/tarn_xr/logs/tarnxr.log")); }
 
  private:
   static QString read(const QString& log_file) {

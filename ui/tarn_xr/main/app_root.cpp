@@ -50,7 +50,14 @@ AppRoot::~AppRoot() {
 
 bool AppRoot::start() {
   native_ = std::make_unique<NativeLibrary>(host_.program_folder);
-  auto native_started = native_->init();
+  if (auto native_started = native_->init(); !native_started) {
+    // Nothing works without the native library: the start ends before any window is shown.
+    log::LoggerService::instance().init(std::nullopt);
+    const QString problem = QStringLiteral("Native library: ") + native_started.error();
+    log::error(problem);
+    std::fprintf(stderr, "tarnxr: %s\n", problem.toLocal8Bit().constData());
+    return false;
+  }
 
   router_ = std::make_unique<common::AppRouter>();
   register_screens(*router_);
@@ -60,7 +67,6 @@ bool AppRoot::start() {
           &AppRoot::on_window_close);
 
   log::LoggerService::instance().init(native_->log_path());
-  if (!native_started) log::info(QStringLiteral("Native library: ") + native_started.error());
   init_common_services();
   create_singletons();
   if (!mount_main_app()) return false;
