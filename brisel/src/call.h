@@ -92,6 +92,7 @@ inline std::optional<Message> faulted(const Fault& fault) {
   if (fault.native_failure) {
     return Message(Action::NativeFailure).with<std::string>(*fault.native_failure);
   }
+  if (fault.action) return Message(static_cast<Action>(*fault.action));
   return std::nullopt;
 }
 

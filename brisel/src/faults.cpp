@@ -23,6 +23,9 @@ std::expected<void, std::string> apply(Fault& fault, std::string_view kind,
     fault.error = text;
   } else if (kind == "native") {
     fault.native_failure = text;
+  } else if (kind == "action") {
+    fault.action = number<std::uint8_t>(text);
+    if (!fault.action) return std::unexpected("an action byte, not \"" + text + "\"");
   } else if (kind == "stream-error") {
     fault.stream_error = text;
   } else if (kind == "stream-end") {

@@ -240,7 +240,9 @@ TEST(Faults, ReadFromTheirText) {
   EXPECT_EQ(faults.at(21).native_failure, "crash");
   EXPECT_TRUE(faults.at(17).stream_end);
   EXPECT_EQ(parse_faults("1:delay=99999999").value().at(1).delay, std::chrono::minutes(1));
-  for (const char* bad : {"x:error=a", "5", "5:explode", "5:delay=-1", "5:delay=soon"}) {
+  EXPECT_EQ(parse_faults("40:action=9").value().at(40).action, 9);
+  for (const char* bad :
+       {"x:error=a", "5", "5:explode", "5:delay=-1", "5:delay=soon", "5:action=256", "5:action="}) {
     EXPECT_FALSE(parse_faults(bad)) << bad;
   }
 }

@@ -144,10 +144,12 @@ TEST_F(Bridge, StartUpFailsWhenTheLibraryCannotStart) {
 TEST_F(Bridge, InjectedFaultsReachTheCallers) {
   init(
       "52:error=no names;53:native=log folder broke;40:delay=50;9:stream-error=bus gone;"
-      "17:stream-end");
+      "17:stream-end;51:action=9");
   EXPECT_EQ(error(api().getKnownMonitorNames()).kind, Kind::Generic);
   EXPECT_EQ(error(api().getLogPath()), (BridgeError{Kind::NativeFailure, "log folder broke", {}}));
-  EXPECT_FALSE(value(api().baseStorageDirectory()).empty());
+  EXPECT_EQ(error(api().getDriverVersion("viture")),
+            (BridgeError{Kind::UnsupportedMessage, "action 9", {}}));
+  EXPECT_FALSE(value(api().baseStorageDirectory()).empty()) << "the bridge goes on";
 
   const GlassesServiceImpl glasses = value(api().newGlassesService());
   auto devices = collect(api().setListener(glasses));
