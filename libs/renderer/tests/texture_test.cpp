@@ -68,6 +68,40 @@ TEST_F(TextureTest, UploadsWithoutWaitingKeepEveryFrameConsistent) {
   EXPECT_EQ(image->pixel(8, 8), red);
 }
 
+TEST_F(TextureTest, SeveralFullHdUploadsPerFrameEachShowTheirOwnLatestFrame) {
+  // Three display-sized textures on three quads side by side, all refilled every frame.
+  constexpr std::uint32_t kWidth = 1920, kHeight = 1080;
+  auto wide = renderer->create_offscreen_target(48, 16);
+  ASSERT_TRUE(wide);
+  std::vector<std::shared_ptr<Texture>> textures;
+  std::vector<MeshDraw> draws;
+  auto third = renderer->create_mesh(quad_mesh(2.0f / 3.0f, 2.0f));
+  ASSERT_TRUE(third);
+  for (int i = 0; i < 3; ++i) {
+    auto texture = renderer->create_texture(kWidth, kHeight);
+    ASSERT_TRUE(texture);
+    textures.push_back(*texture);
+    const glm::mat4 place = glm::translate(
+        glm::mat4(1.0f), glm::vec3((static_cast<float>(i) - 1.0f) * 2.0f / 3.0f, 0, 0));
+    draws.push_back({*third, UnlitMaterial{glm::vec4(1.0f), *texture}, place});
+  }
+  Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+  const Rgba colors[] = {red, green, blue, yellow};
+  for (int frame = 0; frame < 4; ++frame) {
+    for (int i = 0; i < 3; ++i) {
+      auto pixels = solid_pixels(kWidth, kHeight, colors[(frame + i) % 4]);
+      ASSERT_TRUE(renderer->upload(*textures[i], {kWidth, kHeight, pixels}));
+    }
+    ASSERT_TRUE(renderer->render(**wide, {.camera = camera, .meshes = draws}));
+    auto image = renderer->read_back(**wide);
+    ASSERT_TRUE(image);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(image->pixel(8 + 16 * i, 8), colors[(frame + i) % 4])
+          << "frame " << frame << ", panel " << i;
+    }
+  }
+}
+
 TEST_F(TextureTest, MalformedUploadsAreRefused) {
   auto texture = renderer->create_texture(4, 4);
   ASSERT_TRUE(texture);
