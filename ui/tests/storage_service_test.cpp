@@ -124,6 +124,38 @@ TEST_F(StorageTest, IntegerAndTextKeysAreAbsentUntilSetAndRemovedByNone) {
   EXPECT_FALSE(has_key("github_etag"));
 }
 
+struct TextKey {
+  const char* key;
+  std::function<std::optional<QString>(StorageService&)> get;
+  std::function<void(StorageService&, const QString&)> set;
+};
+
+// Every text key: absent until set, and a set value read back after the store is opened again.
+TEST_F(StorageTest, TextKeysAreAbsentUntilSetAndKeepTheirValues) {
+  const std::vector<TextKey> keys = {
+      {"github_etag", &StorageService::githubEtag,
+       [](StorageService& s, const QString& v) { s.setGithubEtag(v); }},
+      {"github_releases", &StorageService::githubReleases,
+       [](StorageService& s, const QString& v) { s.setGithubReleases(v); }},
+      {"webxr_browser_history", &StorageService::webxrBrowserHistory,
+       &StorageService::setWebxrBrowserHistory},
+      {"webxr_play_mode_bindings", &StorageService::webxrPlayModeBindings,
+       [](StorageService& s, const QString& v) { s.setWebxrPlayModeBindings(v); }},
+      {"webxr_session_settings", &StorageService::webxrSessionSettings,
+       &StorageService::setWebxrSessionSettings},
+  };
+  open();
+  for (const auto& key : keys)
+    EXPECT_FALSE(key.get(*storage)) << key.key;
+  for (const auto& key : keys)
+    key.set(*storage, QStringLiteral("{\"of\": \"%1\"}").arg(key.key));
+  reopen();
+  for (const auto& key : keys) {
+    EXPECT_EQ(key.get(*storage), QStringLiteral("{\"of\": \"%1\"}").arg(key.key)) << key.key;
+    EXPECT_TRUE(has_key(key.key)) << key.key;
+  }
+}
+
 TEST_F(StorageTest, EnumerationNamesDefaultWhenUnknown) {
   auto& s = open(R"({"gpuBackendPreference": "metal", "dx12CompilerPreference": "dxc"})");
   EXPECT_EQ(s.gpuBackendPreference(), GpuBackendPreference::Auto);
