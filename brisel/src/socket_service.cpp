@@ -17,6 +17,7 @@
 #include <spdlog/logger.h>
 
 #include "brisel/reply.h"
+#include "common_kvo/os_error.h"
 #include "common_kvo/storage_manager.h"
 #include "engine_forms/json_forms.h"
 
@@ -25,10 +26,6 @@ namespace {
 
 namespace client_message = tarn::native::client_message;
 using tarn::native::ClientMessage;
-
-std::string os_error(int code) {
-  return fmt::format("{} (os error {})", std::strerror(code), code);
-}
 
 sockaddr_un address_of(const std::filesystem::path& path) {
   sockaddr_un address{};
@@ -46,7 +43,8 @@ Outcome<void> clear_stale_socket(const std::filesystem::path& path) {
     return std::unexpected(fmt::format("{} exists and is no socket", path.string()));
   }
   const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return std::unexpected("cannot create a socket: " + os_error(errno));
+  if (probe < 0)
+    return std::unexpected("cannot create a socket: " + common_kvo::os_error_text(errno));
   const sockaddr_un address = address_of(path);
   const bool served =
       connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
@@ -55,8 +53,8 @@ Outcome<void> clear_stale_socket(const std::filesystem::path& path) {
     return std::unexpected(fmt::format("another program serves {} already", path.string()));
   }
   if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    return std::unexpected(
-        fmt::format("cannot remove the stale socket {}: {}", path.string(), os_error(errno)));
+    return std::unexpected(fmt::format("cannot remove the stale socket {}: {}", path.string(),
+                                       common_kvo::os_error_text(errno)));
   }
   return {};
 }
@@ -85,21 +83,22 @@ Outcome<void> UiSocketServer::start(const std::filesystem::path& path) {
   if (auto cleared = clear_stale_socket(path); !cleared) return cleared;
 
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return std::unexpected("cannot create a socket: " + os_error(errno));
+  if (fd < 0) return std::unexpected("cannot create a socket: " + common_kvo::os_error_text(errno));
   const sockaddr_un address = address_of(path);
   if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
       chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0) {
     const int error = errno;
     close(fd);
     unlink(path.c_str());
-    return std::unexpected(fmt::format("cannot serve {}: {}", path.string(), os_error(error)));
+    return std::unexpected(
+        fmt::format("cannot serve {}: {}", path.string(), common_kvo::os_error_text(error)));
   }
   const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake < 0) {
     const int error = errno;
     close(fd);
     unlink(path.c_str());
-    return std::unexpected("cannot create an event: " + os_error(error));
+    return std::unexpected("cannot create an event: " + common_kvo::os_error_text(error));
   }
   listen_fd_ = fd;
   wake_fd_ = wake;
@@ -141,7 +140,7 @@ Outcome<void> UiSocketServer::send(std::string_view line) {
     const std::string why =
         errno == EAGAIN || errno == EWOULDBLOCK
             ? fmt::format("the engine took no message for {} ms", kSendTimeoutMs)
-            : os_error(errno);
+            : common_kvo::os_error_text(errno);
     // A line cut short spoils the stream: the reader ends the connection.
     shutdown(client_.fd, SHUT_RDWR);
     return std::unexpected("cannot send to the engine: " + why);
@@ -175,7 +174,7 @@ void UiSocketServer::run() {
     }
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      log().error("UI link: the server stops: {}", os_error(errno));
+      log().error("UI link: the server stops: {}", common_kvo::os_error_text(errno));
       break;
     }
     if (fds[0].revents != 0) break;
@@ -189,7 +188,7 @@ void UiSocketServer::accept_client() {
   const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) {
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      log().warn("UI link: accept failed: {}", os_error(errno));
+      log().warn("UI link: accept failed: {}", common_kvo::os_error_text(errno));
     }
     return;
   }

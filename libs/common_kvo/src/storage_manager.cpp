@@ -16,6 +16,7 @@
 
 #include <fmt/core.h>
 
+#include "common_kvo/os_error.h"
 #include "utf8/utf8.h"
 
 namespace common_kvo {
@@ -38,10 +39,6 @@ std::optional<std::filesystem::path> home_folder() {
     return std::nullopt;
   }
   return std::filesystem::path(found->pw_dir);
-}
-
-std::string os_error(int code) {
-  return fmt::format("{} (os error {})", std::strerror(code), code);
 }
 
 }  // namespace
@@ -74,8 +71,8 @@ std::expected<std::filesystem::path, std::string> private_socket_folder(
     const std::filesystem::path& parent) {
   const std::filesystem::path folder = parent / fmt::format("tarnxr-{}", ::geteuid());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return std::unexpected(
-        fmt::format("cannot create the socket folder {}: {}", folder.string(), os_error(errno)));
+    return std::unexpected(fmt::format("cannot create the socket folder {}: {}", folder.string(),
+                                       os_error_text(errno)));
   }
   if (auto checked = check_socket_folder(folder); !checked) {
     return std::unexpected(std::move(checked.error()));
@@ -86,8 +83,8 @@ std::expected<std::filesystem::path, std::string> private_socket_folder(
 std::expected<void, std::string> check_socket_folder(const std::filesystem::path& folder) {
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) {
-    return std::unexpected(
-        fmt::format("cannot inspect the socket folder {}: {}", folder.string(), os_error(errno)));
+    return std::unexpected(fmt::format("cannot inspect the socket folder {}: {}", folder.string(),
+                                       os_error_text(errno)));
   }
   if (!S_ISDIR(info.st_mode)) {
     return std::unexpected(
