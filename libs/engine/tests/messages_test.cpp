@@ -36,6 +36,22 @@ TEST(Messages, EachReaderSeesEachMessageOnceInWriteOrder) {
   EXPECT_EQ(ids(queue.read(second)), (std::vector<int>{1, 2, 3})) << "its own cursor";
 }
 
+TEST(Messages, ReadingOneAtATimeLeavesTheRestForLater) {
+  Messages<Note> queue;
+  std::uint64_t cursor = 0;
+  queue.write({1});
+  queue.update();
+  queue.write({2});
+  queue.write({3});
+  std::vector<int> seen;
+  seen.push_back(queue.read_one(cursor)->id);
+  seen.push_back(queue.read_one(cursor)->id);
+  EXPECT_EQ(queue.unread(cursor), 1u);
+  EXPECT_EQ(ids(queue.read(cursor)), std::vector<int>{3});
+  EXPECT_EQ(queue.read_one(cursor), nullptr);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2})) << "the older update first";
+}
+
 TEST(Messages, KeptForTwoUpdates) {
   Messages<Note> queue;
   std::uint64_t every_update = 0;

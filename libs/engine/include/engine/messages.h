@@ -90,6 +90,13 @@ class Messages {
         from < newer_start_ ? older.subspan(from - older_start_) : std::span<const M>(),
         newer.subspan(std::max(from, newer_start_) - newer_start_));
   }
+  // The oldest message a reader at `cursor` has not seen, or none; moves the cursor past it only.
+  const M* read_one(std::uint64_t& cursor) const {
+    const std::uint64_t from = first_unread(cursor);
+    cursor = from == end_ ? end_ : from + 1;
+    if (from == end_) return nullptr;
+    return from < newer_start_ ? &older_[from - older_start_] : &newer_[from - newer_start_];
+  }
   std::size_t unread(std::uint64_t cursor) const { return end_ - first_unread(cursor); }
   // A cursor that sees only messages written from now on.
   std::uint64_t end_cursor() const { return end_; }
@@ -115,6 +122,8 @@ class MessageReader {
 
   // The unread messages in write order; they count as read from now on.
   MessageRange<M> read() { return queue_->read(*cursor_); }
+  // One message at a time, for a reader that may stop and read the rest in a later run.
+  const M* read_one() { return queue_->read_one(*cursor_); }
   std::size_t len() const { return queue_->unread(*cursor_); }
   bool is_empty() const { return len() == 0; }
   // Marks every message read.
