@@ -8,6 +8,7 @@
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 #include "plugins/shutdown/shutdown_plugin.h"
+#include "plugins/ui_connector/ui_connector_plugin.h"
 
 namespace orvale::ar_server {
 namespace {
@@ -40,7 +41,7 @@ struct CommandPlugin {
 std::vector<PluginStep> server_plugin_steps(const OrvaleArgs& args, const ServerCommand& command) {
   std::vector<PluginStep> steps;
   steps.push_back(not_built_yet("ResourceRegisterPlugin"));
-  steps.push_back(not_built_yet("UiConnectorPlugin"));
+  steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back(not_built_yet("ServerGlassesManager"));
   steps.push_back(plugin_step(plugins::shutdown::ShutdownPlugin{}));
   if (auto step = std::visit(CommandPlugin{}, static_cast<const ServerCommand::variant&>(command)))

@@ -9,6 +9,7 @@
 #include "orvale/graphics_settings.h"
 #include "plugins/setup/window_setup.h"
 #include "plugins/shutdown/shutdown_plugin.h"
+#include "plugins/ui_connector/ui_connector_plugin.h"
 
 namespace orvale {
 
@@ -44,7 +45,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   steps.push_back(not_built_yet("ResourceRegisterPlugin"));
   steps.push_back(not_built_yet("DiagonsticManagerPlugin"));
   steps.push_back(not_built_yet("SetupPlugin"));
-  steps.push_back(not_built_yet("UiConnectorPlugin"));
+  steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back(not_built_yet("RenderingWindowManagerPlugin"));  // holding a copy of CliArgs
   steps.push_back(not_built_yet("InputControllerPlugin"));
   steps.push_back(not_built_yet("GlassesManagerPlugin"));

@@ -1,0 +1,52 @@
+#pragma once
+
+// The link to the UI host: with --connect-ui the engine connects to the UI socket every 2 s while
+// the link is down; received messages enter the ServerMessage queue, and every ClientMessage the
+// engine writes is sent, or kept (once per distinct message) until a link exists.
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/engine.h"
+#include "ipc_messages/client_message.h"
+#include "ipc_messages/server_message.h"
+#include "orvale/orvale_args.h"
+#include "plugins/ui_connector/ui_link.h"
+
+namespace orvale::plugins::ui_connector {
+
+struct LocalSocket {
+  std::shared_ptr<OutgoingQueue> outgoing;  // none: the link is down
+  std::shared_ptr<LinkLists> lists = std::make_shared<LinkLists>();
+  // The link threads started so far; each is stopped and joined when the resource goes.
+  std::vector<std::jthread> threads;
+};
+
+struct ConnectionTimer {
+  engine::Timer timer{std::chrono::seconds(2), engine::TimerMode::repeating};
+};
+
+struct UiConnectorPlugin {
+  void build(engine::App& app) const;
+};
+
+// Starts one connection attempt on a new link thread; the link counts as up from now on.
+void connect_ui_socket(LocalSocket& socket);
+
+bool is_started_from_server(engine::Res<OrvaleArgs> args);
+bool socket_is_disconnected(engine::Res<LocalSocket> socket);
+
+void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<ConnectionTimer> timer,
+                        engine::Res<engine::Time> time);
+void listen_stream(engine::ResMut<LocalSocket> socket,
+                   engine::MessageWriter<ipc_messages::ServerMessage> messages);
+void write_stream(engine::ResMut<LocalSocket> socket,
+                  engine::MessageReader<ipc_messages::ClientMessage> messages);
+// Answers Ping with Pong and ends the engine on Exit; the other requests reach the engine's
+// features as those are built.
+void handle_events(engine::MessageReader<ipc_messages::ServerMessage> messages,
+                   engine::MessageWriter<ipc_messages::ClientMessage> replies,
+                   engine::MessageWriter<engine::AppExit> exits);
+
+}  // namespace orvale::plugins::ui_connector

@@ -1,0 +1,212 @@
+#include "plugins/ui_connector/ui_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <expected>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "common_kvo/os_error.h"
+#include "common_kvo/storage_manager.h"
+#include "json/json.h"
+#include "logging/print_line.h"
+#include "platform/unique_fd.h"
+
+namespace orvale::plugins::ui_connector {
+namespace {
+
+using namespace std::chrono_literals;
+using ipc_messages::ClientMessage;
+using ipc_messages::ServerMessage;
+
+constexpr std::size_t kReadSize = 4096;
+constexpr auto kIdlePause = 10ms;
+constexpr auto kLongestWriteWait = 1s;
+
+std::expected<platform::UniqueFd, std::string> connect_to(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path))
+    return std::unexpected(common_kvo::os_error_text(ENAMETOOLONG));
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket) return std::unexpected(common_kvo::os_error_text(errno));
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+    return std::unexpected(common_kvo::os_error_text(errno));
+  // Only a UI host of this user is talked to.
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+    return std::unexpected(common_kvo::os_error_text(errno));
+  if (peer.uid != ::geteuid())
+    return std::unexpected(fmt::format("the socket is served by user {}", peer.uid));
+  return socket;
+}
+
+// Passes messages out and lines in over one connected socket.
+class Link {
+ public:
+  Link(platform::UniqueFd socket, std::stop_token stop, LinkLists& lists)
+      : socket_(std::move(socket)), stop_(std::move(stop)), lists_(lists) {
+    // A failure leaves the socket blocking; reads then still come back after the peer writes.
+    const int flags = ::fcntl(socket_.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(socket_.get(), F_SETFL, flags | O_NONBLOCK);
+  }
+
+  void send_pending() {
+    std::lock_guard lock(lists_.pending_mutex);
+    for (const ClientMessage& message : lists_.pending)
+      write_line(message);
+    lists_.pending.clear();
+  }
+
+  // One pass: a queued message is sent, else what arrived is read. False when the link is
+  // over.
+  bool pass(OutgoingQueue& outgoing) {
+    if (auto message = outgoing.try_take()) {
+      write_line(*message);
+      return true;
+    }
+    std::array<char, kReadSize> buffer{};
+    const ssize_t count = ::recv(socket_.get(), buffer.data(), buffer.size(), 0);
+    if (count > 0) {
+      line_.append(buffer.data(), static_cast<std::size_t>(count));
+      take_lines();
+      return true;
+    }
+    if (count < 0 && !is_quiet(errno)) {
+      logging::print_line("Failed to read from socket: " + common_kvo::os_error_text(errno));
+      std::lock_guard lock(lists_.received_mutex);
+      lists_.received.emplace_back(ipc_messages::server_message::Exit{});
+      return false;
+    }
+    // Nothing waiting, or the UI host closed its end: look again shortly.
+    pollfd readable{socket_.get(), POLLIN, 0};
+    if (count < 0)
+      ::poll(&readable, 1, static_cast<int>(kIdlePause.count()));
+    else
+      std::this_thread::sleep_for(kIdlePause);
+    return true;
+  }
+
+ private:
+  // No data yet, or a peer that is gone: neither ends the link.
+  static bool is_quiet(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == EPIPE ||
+           error == ECONNRESET || error == ENOTCONN || error == ESHUTDOWN;
+  }
+
+  void take_lines() {
+    for (std::size_t end = line_.find('\n'); end != std::string::npos; end = line_.find('\n')) {
+      const std::string line = line_.substr(0, end);
+      line_.erase(0, end + 1);
+      if (!line.empty()) take_line(line);
+    }
+  }
+
+  void take_line(const std::string& line) {
+    auto message = ipc_messages::parse_server_message(line);
+    if (!message) {
+      std::vector<int> bytes(line.begin(), line.end());
+      for (int& byte : bytes)
+        byte &= 0xff;
+      logging::print_line(fmt::format("Got invalid message (parse error: {}): [{}]",
+                                      message.error().text(), fmt::join(bytes, ", ")));
+      return;
+    }
+    logging::print_line("Got message: " + json::debug_text(*message));
+    std::lock_guard lock(lists_.received_mutex);
+    lists_.received.push_back(std::move(*message));
+  }
+
+  void write_line(const ClientMessage& message) {
+    std::string line = json::to_json(message);
+    line += '\n';
+    std::size_t written = 0;
+    while (written < line.size()) {
+      const ssize_t count =
+          ::send(socket_.get(), line.data() + written, line.size() - written, MSG_NOSIGNAL);
+      if (count > 0) {
+        written += static_cast<std::size_t>(count);
+        continue;
+      }
+      const int error = count == 0 ? EPIPE : errno;
+      if ((error == EAGAIN || error == EWOULDBLOCK) && !stop_.stop_requested()) {
+        pollfd writable{socket_.get(), POLLOUT, 0};
+        if (::poll(&writable, 1, static_cast<int>(kLongestWriteWait / 1ms)) > 0) continue;
+      }
+      if (error == EINTR) continue;
+      logging::print_line("Failed to write to socket: " + common_kvo::os_error_text(error));
+      return;
+    }
+  }
+
+  platform::UniqueFd socket_;
+  std::stop_token stop_;
+  LinkLists& lists_;
+  std::string line_;
+};
+
+}  // namespace
+
+bool OutgoingQueue::send(ClientMessage message) {
+  std::lock_guard lock(mutex_);
+  if (closed_) return false;
+  messages_.push_back(std::move(message));
+  return true;
+}
+
+std::optional<ClientMessage> OutgoingQueue::try_take() {
+  std::lock_guard lock(mutex_);
+  if (messages_.empty()) return std::nullopt;
+  ClientMessage message = std::move(messages_.front());
+  messages_.pop_front();
+  return message;
+}
+
+void OutgoingQueue::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  messages_.clear();
+}
+
+void ui_socket_listener(std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
+                        std::shared_ptr<LinkLists> lists) {
+  struct CloseOnEnd {
+    OutgoingQueue& queue;
+    ~CloseOnEnd() { queue.close(); }
+  } close_on_end{*outgoing};
+
+  auto name = common_kvo::ui_socket_name();
+  if (!name) {
+    logging::print_line("Failed to get socket name: " + name.error());
+    return;
+  }
+  auto socket = connect_to(name->string());
+  if (!socket) {
+    logging::print_line("Failed to connect to socket: " + socket.error());
+    return;
+  }
+  logging::print_line("Successfully connected to UI socket.");
+  Link link(std::move(*socket), stop, *lists);
+  link.send_pending();
+  while (!stop.stop_requested()) {
+    if (!link.pass(*outgoing)) {
+      logging::print_line("Disconnected from UI socket.");
+      return;
+    }
+  }
+}
+
+}  // namespace orvale::plugins::ui_connector
