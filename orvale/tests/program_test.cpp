@@ -1,5 +1,5 @@
 // The engine program run as a child: the GPU check, the command line's exits, the server mode
-// without glasses, and a remote pose source ended by Ctrl-C.
+// without glasses, a remote pose source ended by Ctrl-C, and the link to a UI host.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
+#include "test_ui_host.h"
 
 namespace orvale::testing {
 namespace {
@@ -132,6 +133,25 @@ TEST_F(ProgramTest, RemoteSourceRunsHeadlessUntilCtrlC) {
     ASSERT_NE(at, std::string::npos) << line << " in order in:\n" << out;
   }
   EXPECT_EQ(out.find("timed out"), std::string::npos) << out;
+}
+
+TEST_F(ProgramTest, AUiHostIsAnsweredAndEndsTheServerWithExit) {
+  TempDir runtime{"orvale-ui-link"};
+  TestUiHost host(runtime.path() / "tarnxr.sock");
+  EnvironmentChanges environment = environment_;
+  environment.insert({"XDG_RUNTIME_DIR", runtime.path().string()});
+  ChildProcess server(kProgram,
+                      {"--connect-ui", "--ar-device-type", "{\"Remote\":\"127.0.0.1:0\"}", "udp"},
+                      environment);
+  ASSERT_TRUE(host.accept_engine(30s)) << server.standard_output() << server.standard_error();
+  host.send("\"Ping\"\n");
+  EXPECT_EQ(host.read_line(), "\"Pong\"");
+  host.send("\"Exit\"\n");
+  EXPECT_EQ(server.wait_for_exit(30s), 0) << server.standard_output();
+  EXPECT_NE(server.standard_output().find("Successfully connected to UI socket.\nGot message: "
+                                          "Ping\nGot message: Exit\n"),
+            std::string::npos)
+      << server.standard_output();
 }
 
 }  // namespace
