@@ -148,8 +148,14 @@ TEST_F(UiConnectorTest, AMissingHostIsTriedAgainAndLaterMessagesWaitForIt) {
       << out;
   EXPECT_NE(out.find("Failed to send message to socket: "), std::string::npos) << out;
 
+  run_frames(20);  // a second attempt, which fails as well
+  std::this_thread::sleep_for(300ms);
+  send(client::Pong{});  // lost with it
+  run_frames(2);
   TestUiHost host(socket_path());
   ASSERT_TRUE(run_until([&] { return host.has_waiting_engine(); }));
+  EXPECT_EQ(app_.world().resource<LocalSocket>().threads.size(), 1u)
+      << "ended link threads are joined at the next attempt";
   ASSERT_TRUE(host.accept_engine());
   EXPECT_EQ(host.read_line(), R"("CalibrationComplete")");
 }

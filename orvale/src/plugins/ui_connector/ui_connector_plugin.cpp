@@ -25,15 +25,17 @@ void UiConnectorPlugin::build(engine::App& app) const {
 
 void connect_ui_socket(LocalSocket& socket) {
   logging::print_line("Attempting to connect to UI socket...");
-  std::erase_if(socket.threads, [](const std::jthread& thread) { return !thread.joinable(); });
+  std::erase_if(socket.threads, [](const LinkThread& link) { return link.ended->load(); });
   socket.outgoing = std::make_shared<OutgoingQueue>();
-  socket.threads.emplace_back(
+  LinkThread& link = socket.threads.emplace_back();
+  link.thread = std::jthread(
       [](std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
-         std::shared_ptr<LinkLists> lists) {
+         std::shared_ptr<LinkLists> lists, std::shared_ptr<std::atomic<bool>> ended) {
         pthread_setname_np(pthread_self(), "ui-link");
         ui_socket_listener(std::move(stop), std::move(outgoing), std::move(lists));
+        ended->store(true);
       },
-      socket.outgoing, socket.lists);
+      socket.outgoing, socket.lists, link.ended);
 }
 
 bool is_started_from_server(engine::Res<OrvaleArgs> args) {

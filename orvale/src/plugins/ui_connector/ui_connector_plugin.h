@@ -4,6 +4,7 @@
 // the link is down; received messages enter the ServerMessage queue, and every ClientMessage the
 // engine writes is sent, or kept (once per distinct message) until a link exists.
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,11 +17,18 @@
 
 namespace orvale::plugins::ui_connector {
 
+// A started link thread; `ended` is set as its body returns.
+struct LinkThread {
+  std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+  std::jthread thread;
+};
+
 struct LocalSocket {
   std::shared_ptr<OutgoingQueue> outgoing;  // none: the link is down
   std::shared_ptr<LinkLists> lists = std::make_shared<LinkLists>();
-  // The link threads started so far; each is stopped and joined when the resource goes.
-  std::vector<std::jthread> threads;
+  // The link threads not yet joined: an ended one is joined at the next attempt, the others are
+  // stopped and joined when the resource goes.
+  std::vector<LinkThread> threads;
 };
 
 struct ConnectionTimer {
