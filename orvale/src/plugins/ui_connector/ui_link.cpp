@@ -1,6 +1,5 @@
 #include "plugins/ui_connector/ui_link.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -40,7 +39,9 @@ std::expected<platform::UniqueFd, std::string> connect_to(const std::string& pat
   if (path.size() >= sizeof(address.sun_path))
     return std::unexpected(common_kvo::os_error_text(ENAMETOOLONG));
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Non-blocking from the start: a host whose backlog is full refuses at once instead of
+  // holding the thread (and the engine's exit, which joins it).
+  platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!socket) return std::unexpected(common_kvo::os_error_text(errno));
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
     return std::unexpected(common_kvo::os_error_text(errno));
@@ -58,11 +59,7 @@ std::expected<platform::UniqueFd, std::string> connect_to(const std::string& pat
 class Link {
  public:
   Link(platform::UniqueFd socket, std::stop_token stop, LinkLists& lists)
-      : socket_(std::move(socket)), stop_(std::move(stop)), lists_(lists) {
-    // A failure leaves the socket blocking; reads then still come back after the peer writes.
-    const int flags = ::fcntl(socket_.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(socket_.get(), F_SETFL, flags | O_NONBLOCK);
-  }
+      : socket_(std::move(socket)), stop_(std::move(stop)), lists_(lists) {}
 
   void send_pending() {
     std::lock_guard lock(lists_.pending_mutex);
@@ -118,9 +115,7 @@ class Link {
   void take_line(const std::string& line) {
     auto message = ipc_messages::parse_server_message(line);
     if (!message) {
-      std::vector<int> bytes(line.begin(), line.end());
-      for (int& byte : bytes)
-        byte &= 0xff;
+      const std::vector<unsigned char> bytes(line.begin(), line.end());
       logging::print_line(fmt::format("Got invalid message (parse error: {}): [{}]",
                                       message.error().text(), fmt::join(bytes, ", ")));
       return;
