@@ -2,9 +2,7 @@
 
 // Random records with finite numbers and awkward texts, for write-then-read round trips.
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "common_kvo/fusion.h"
 #include "common_kvo/glass_state.h"
 #include "common_kvo/orvale_display_setup.h"
+#include "json_testing/random_values.h"
 
 namespace record_generator {
 
@@ -28,44 +27,11 @@ class Generator {
   }
 
   // Any finite float, from every exponent range.
-  float f32() {
-    float value;
-    do {
-      const auto bits = static_cast<std::uint32_t>(rng_());
-      std::memcpy(&value, &bits, sizeof value);
-    } while (!std::isfinite(value));
-    return value;
-  }
+  float f32() { return json::testing::finite<float>(rng_); }
 
-  double f64() {
-    double value;
-    do {
-      const std::uint64_t bits = rng_();
-      std::memcpy(&value, &bits, sizeof value);
-    } while (!std::isfinite(value));
-    return value;
-  }
+  double f64() { return json::testing::finite<double>(rng_); }
 
-  std::string text() {
-    static const char* pieces[] = {"a",
-                                   "Z",
-                                   " ",
-                                   "\"",
-                                   "\\",
-                                   "/",
-                                   "\n",
-                                   "\t",
-                                   "\x1b",
-                                   "\x7f",
-                                   "\xc3\xa9",
-                                   "\xe6\x97\xa5",
-                                   "\xf0\x9f\x98\x80",
-                                   "\xe2\x84\xaa"};
-    std::string s;
-    for (std::size_t i = 0, n = below(8); i < n; ++i)
-      s += pieces[below(std::size(pieces))];
-    return s;
-  }
+  std::string text() { return json::testing::awkward_text(rng_); }
 
   template <class T>
   std::optional<T> maybe(T value) {

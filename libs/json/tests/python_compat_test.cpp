@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "json/writer.h"
+#include "json_testing/random_values.h"
 
 namespace {
 
@@ -66,40 +66,12 @@ class RandomDocument {
       case 2:
         return std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng_),
                           static_cast<int>(rng_() % 200) - 100);
-      default: {
-        double value;
-        do {
-          const std::uint64_t bits = rng_();
-          std::memcpy(&value, &bits, sizeof value);
-        } while (!std::isfinite(value));
-        return value;
-      }
+      default:
+        return json::testing::finite<double>(rng_);
     }
   }
 
-  std::string text() {
-    static const char* pieces[] = {"a",
-                                   "Z",
-                                   " ",
-                                   "\"",
-                                   "\\",
-                                   "/",
-                                   "\n",
-                                   "\t",
-                                   "\b",
-                                   "\f",
-                                   "\r",
-                                   "\x1b",
-                                   "\x01",
-                                   "\x7f",
-                                   "\xc3\xa9",
-                                   "\xe6\x97\xa5",
-                                   "\xf0\x9f\x98\x80"};
-    std::string s;
-    for (int i = 0, n = static_cast<int>(rng_() % 6); i < n; ++i)
-      s += pieces[rng_() % std::size(pieces)];
-    return s;
-  }
+  std::string text() { return json::testing::awkward_text(rng_, 6); }
 
   std::mt19937_64 rng_;
 };

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <random>
 
+#include "json_testing/random_values.h"
 #include "test_types.h"
 
 namespace {
@@ -51,34 +50,9 @@ class Generator {
   }
 
  private:
-  float f32() {
-    std::uint32_t bits;
-    float value;
-    do {
-      bits = static_cast<std::uint32_t>(rng_());
-      std::memcpy(&value, &bits, sizeof value);
-    } while (!std::isfinite(value));
-    return value;
-  }
+  float f32() { return json::testing::finite<float>(rng_); }
 
-  std::string text() {
-    static const char* pieces[] = {"a",
-                                   "Z",
-                                   " ",
-                                   "\"",
-                                   "\\",
-                                   "/",
-                                   "\n",
-                                   "\x1b",
-                                   "\xc3\xa9",
-                                   "\xe6\x97\xa5",
-                                   "\xf0\x9f\x98\x80",
-                                   "\x7f"};
-    std::string s;
-    for (int i = 0, n = static_cast<int>(rng_() % 8); i < n; ++i)
-      s += pieces[rng_() % std::size(pieces)];
-    return s;
-  }
+  std::string text() { return json::testing::awkward_text(rng_); }
 
   std::mt19937_64 rng_;
 };
