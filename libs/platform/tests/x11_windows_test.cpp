@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/desktop_targets.h"
 #include "platform/windows.h"
@@ -107,6 +109,10 @@ TEST_F(X11Windows, GiveNoSizeForAWindowThatIsGone) {
     ForeignWindow foreign({"short-lived"});
     gone = foreign.window();
   }
+  // The server destroys a client's windows once it has seen the client's connection close.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (listed(gone) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(listed(gone));
   EXPECT_EQ(source_->window_size(gone), std::nullopt);
 }
