@@ -137,6 +137,23 @@ TEST_F(CalibrationStoreTest, FilesThatDoNotReadAreReplacedByTheDefault) {
   EXPECT_TRUE(texts[3].ends_with("; clearing it and starting from defaults")) << texts[3];
 }
 
+TEST_F(CalibrationStoreTest, AFileThatCannotBeReadIsKeptAndTheCalibrationLivesForThisRun) {
+  const fs::path path = dir_.path() / "calibration_data_remote.json";
+  fs::create_directory(path);
+  write_file(path / "inside", "kept");
+
+  const OpenedCalibration opened = open_calibration(dir_.path(), "Remote", std::nullopt);
+  EXPECT_FALSE(opened.store);
+  EXPECT_EQ(opened.value, CalibrationData{});
+  EXPECT_EQ(read_file(path / "inside"), "kept");
+  const auto texts = logs_.texts(std::string(kFusionData));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].starts_with("failed to load persistent data from " + path.string()))
+      << texts[0];
+  EXPECT_TRUE(texts[0].ends_with("; keeping it, the calibration lives for this run only"))
+      << texts[0];
+}
+
 TEST_F(CalibrationStoreTest, ReadsBothFormsAndDropsUnknownMembersAtTheNextSave) {
   const fs::path path = dir_.path() / "calibration_data_remote.json";
   write_file(path, R"([[0.01,0,0],[0,0,1],[0,0,0],[0,0,0,1]])");
@@ -165,8 +182,10 @@ TEST_F(CalibrationStoreTest, AnUnwritableFolderGivesNoStore) {
   EXPECT_FALSE(opened.store);
   EXPECT_EQ(opened.value, CalibrationData{});
   const auto texts = logs_.texts(std::string(kFusionData));
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_TRUE(texts[1].starts_with("failed to initialize persistent data from ")) << texts[1];
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].ends_with("; keeping it, the calibration lives for this run only"))
+      << texts[0];
+  EXPECT_EQ(read_file(blocked), "a file where the folder should be");
 }
 
 TEST(IsCalibrated, GyroAccelOrOrientationBiasCountsMagnetometerDoesNot) {
