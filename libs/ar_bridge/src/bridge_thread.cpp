@@ -10,6 +10,7 @@
 #include "ar_drivers/discovery.h"
 #include "json/json.h"
 #include "logging/print_line.h"
+#include "overloaded.h"
 
 namespace ar_bridge {
 namespace {
@@ -17,11 +18,6 @@ namespace {
 namespace command = common_kvo::fusion_command;
 namespace event = common_kvo::fusion_event;
 using ar_drivers::GlassesDevice;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 bool is_blank_or_control(unsigned char c) {
   return c <= 0x20 || c == 0x7F;
