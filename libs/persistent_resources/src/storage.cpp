@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -102,8 +103,20 @@ Persisted<void> Storage::create_parent_dir() const {
 }
 
 Persisted<std::string> Storage::read_bytes() const {
-  platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return os_error();
+  // Without blocking: a FIFO in the file's place must never hold the loader.
+  platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat facts {};
+  if (file.get() < 0) {
+    // A socket cannot be opened at all (ENXIO): say what is there instead.
+    const int error_number = errno;
+    if (::stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode) && !S_ISDIR(facts.st_mode)) {
+      return std::unexpected(PersistenceError::not_a_regular_file());
+    }
+    return os_error(error_number);
+  }
+  if (::fstat(file.get(), &facts) != 0) return os_error();
+  if (S_ISDIR(facts.st_mode)) return os_error(EISDIR);
+  if (!S_ISREG(facts.st_mode)) return std::unexpected(PersistenceError::not_a_regular_file());
   std::string contents;
   std::vector<char> chunk(16 * 1024);
   for (;;) {
@@ -114,6 +127,10 @@ Persisted<std::string> Storage::read_bytes() const {
     }
     if (got == 0) break;
     contents.append(chunk.data(), static_cast<std::size_t>(got));
+    if (contents.size() > kLargestFile) {
+      return std::unexpected(PersistenceError::too_large(static_cast<std::uint64_t>(
+          std::max<off_t>(facts.st_size, static_cast<off_t>(contents.size())))));
+    }
   }
   return contents;
 }
