@@ -25,8 +25,9 @@ using Frame = std::expected<std::string, LineTooLong>;
 
 class LineFramer {
  public:
+  LineFramer() = default;
   // `longest_line` counts every byte before the '\n'.
-  explicit LineFramer(std::size_t longest_line = kLongestLine) : longest_line_(longest_line) {}
+  explicit LineFramer(std::size_t longest_line) : longest_line_(longest_line) {}
 
   void feed(std::string_view bytes);
   // The next frame in stream order; a line too long is told as soon as it passes the cap.
@@ -35,7 +36,7 @@ class LineFramer {
   std::size_t waiting_bytes() const { return partial_.size(); }
 
  private:
-  std::size_t longest_line_;
+  std::size_t longest_line_ = kLongestLine;
   std::string partial_;
   bool dropping_ = false;  // inside a line past the cap
   std::deque<Frame> ready_;
