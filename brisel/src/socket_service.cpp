@@ -211,24 +211,13 @@ bool UiSocketServer::read_client() {
   const ssize_t count = recv(client_.fd, chunk.data(), chunk.size(), 0);
   if (count == 0) return false;
   if (count < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  std::string_view bytes(chunk.data(), static_cast<std::size_t>(count));
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    const std::string_view part = bytes.substr(0, end);
-    if (!client_.discarding) {
-      if (client_.pending.size() + part.size() > kLongestLine) {
-        log().warn("UI link: dropped a line from the engine longer than {} bytes", kLongestLine);
-        client_.pending.clear();
-        client_.discarding = true;
-      } else {
-        client_.pending.append(part);
-      }
-    }
-    if (end == std::string_view::npos) break;
-    if (!client_.discarding) handle_line(client_.pending);
-    client_.pending.clear();
-    client_.discarding = false;
-    bytes.remove_prefix(end + 1);
+  client_.framer.feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+  while (auto frame = client_.framer.take()) {
+    if (*frame)
+      handle_line(**frame);
+    else
+      log().warn("UI link: dropped a line from the engine longer than {} bytes",
+                 line_framing::kLongestLine);
   }
   return true;
 }

@@ -19,6 +19,7 @@
 #include "common_kvo/os_error.h"
 #include "common_kvo/storage_manager.h"
 #include "json/json.h"
+#include "line_framing/line_framer.h"
 #include "logging/print_line.h"
 #include "platform/unique_fd.h"
 
@@ -78,7 +79,7 @@ class Link {
     std::array<char, kReadSize> buffer{};
     const ssize_t count = ::recv(socket_.get(), buffer.data(), buffer.size(), 0);
     if (count > 0) {
-      line_.append(buffer.data(), static_cast<std::size_t>(count));
+      framer_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
       take_lines();
       return true;
     }
@@ -105,10 +106,12 @@ class Link {
   }
 
   void take_lines() {
-    for (std::size_t end = line_.find('\n'); end != std::string::npos; end = line_.find('\n')) {
-      const std::string line = line_.substr(0, end);
-      line_.erase(0, end + 1);
-      if (!line.empty()) take_line(line);
+    while (auto frame = framer_.take()) {
+      if (!*frame)
+        logging::print_line(
+            fmt::format("Dropped a message longer than {} bytes", line_framing::kLongestLine));
+      else if (!(*frame)->empty())
+        take_line(**frame);
     }
   }
 
@@ -150,7 +153,7 @@ class Link {
   platform::UniqueFd socket_;
   std::stop_token stop_;
   LinkLists& lists_;
-  std::string line_;
+  line_framing::LineFramer framer_;
 };
 
 }  // namespace
