@@ -1,6 +1,5 @@
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -50,56 +49,34 @@ struct NumberedSide {
   }
 };
 
-template <class Side, class... W>
-using Held = std::tuple<native::held_by<Side, W>...>;
-
-// The values in order, all the bytes used; none when any fails.
-template <class Side, class... W>
-std::optional<Held<Side, W...>> read_all(std::span<const std::uint8_t> bytes) {
-  wire::Reader reader(bytes);
-  Side side;
-  bool failed = false;
-  auto read_one = [&]<class V>(std::type_identity<V>) {
-    using Value = native::held_by<Side, V>;
-    if (failed) return Value{};
-    auto value = wire::read<V>(reader, side);
-    if (!value) {
-      failed = true;
-      return Value{};
-    }
-    return std::move(*value);
-  };
-  // Braced initialisation reads left to right.
-  Held<Side, W...> values{read_one(std::type_identity<W>{})...};
-  if (failed || !reader.finish()) return std::nullopt;
-  return values;
-}
-
-template <class Side, class... W>
-std::vector<std::uint8_t> write_all(const Held<Side, W...>& values) {
+template <class Side, class Wires>
+std::vector<std::uint8_t> write_all(const wire::held_all<Side, Wires>& values) {
   wire::VectorBuffer buffer;
   wire::Writer writer(buffer);
   Side side;
-  std::apply([&](const auto&... value) { (wire::write<W>(writer, value, side), ...); }, values);
+  [&]<class... W>(std::tuple<W...>*) {
+    std::apply([&](const auto&... value) { (wire::write<W>(writer, value, side), ...); }, values);
+  }(static_cast<Wires*>(nullptr));
   if (writer.failure()) __builtin_trap();
   return buffer.take();
 }
 
-template <class Side, class... W>
-void check(std::span<const std::uint8_t> payload, std::tuple<W...>*) {
-  const auto first = read_all<Side, W...>(payload);
+template <class Side, class Wires>
+void check(std::span<const std::uint8_t> payload) {
+  Side side;
+  const auto first = wire::decode_all<Wires>(payload, side);
   if (!first) return;
-  const auto bytes = write_all<Side, W...>(*first);
-  const auto again = read_all<Side, W...>(bytes);
-  if (!again || write_all<Side, W...>(*again) != bytes) __builtin_trap();
+  const auto bytes = write_all<Side, Wires>(*first);
+  const auto again = wire::decode_all<Wires>(bytes, side);
+  if (!again || write_all<Side, Wires>(*again) != bytes) __builtin_trap();
 }
 
 template <class Fn>
 void check_function(bool result, std::span<const std::uint8_t> payload) {
   if (result) {
-    check<NumberedSide<true>>(payload, static_cast<std::tuple<typename Fn::result>*>(nullptr));
+    check<NumberedSide<true>, std::tuple<typename Fn::result>>(payload);
   } else {
-    check<NumberedSide<false>>(payload, static_cast<typename Fn::arguments*>(nullptr));
+    check<NumberedSide<false>, typename Fn::arguments>(payload);
   }
 }
 
