@@ -152,6 +152,24 @@ TEST(GoldenBytes, BrokenRepliesFailWithoutReadingPastTheEnd) {
             DecodeError::Kind::Truncated);
 }
 
+TEST(GoldenBytes, ValuesInARowAreReadWholeOrNotAtAll) {
+  using Wires = std::tuple<std::string, std::uint32_t>;
+  wire::NoHandles side;
+  const Bytes good = {1, 0, 0, 0, 'a', 7, 0, 0, 0};
+  EXPECT_EQ(wire::decode_all<Wires>(good, side), (std::tuple<std::string, std::uint32_t>{"a", 7}));
+  const std::vector<BadBytesCase> cases = {
+      {"a byte after the last value", concat({good, {0}}), DecodeError::Kind::TrailingBytes},
+      {"the second value cut", {1, 0, 0, 0, 'a', 7, 0}, DecodeError::Kind::Truncated},
+      {"the first value broken", {1, 0, 0, 0, 0x80, 7, 0, 0, 0}, DecodeError::Kind::InvalidUtf8},
+      {"nothing", {}, DecodeError::Kind::Truncated},
+  };
+  for (const auto& c : cases) {
+    const auto values = wire::decode_all<Wires>(c.bytes, side);
+    ASSERT_FALSE(values) << c.what;
+    EXPECT_EQ(values.error().kind, c.kind) << c.what;
+  }
+}
+
 TEST(ContentHash, IsComputedFromEveryFunctionAndType) {
   const std::string text = interface_text();
   EXPECT_NE(text.find("9 GlassesServiceImpl.setListener stream text Handle<GlassesService> sink "

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -291,6 +292,44 @@ Decoded<held_by<NoHandles, W>> decode(std::span<const std::uint8_t> bytes) {
   if (!value) return value;
   if (auto end = reader.finish(); !end) return std::unexpected(end.error());
   return value;
+}
+
+template <class Side, class Wires>
+struct HeldAll;
+template <class Side, class... W>
+struct HeldAll<Side, std::tuple<W...>> {
+  using type = std::tuple<held_by<Side, W>...>;
+};
+// The values of the bridge types listed in the tuple Wires, as a side holds them.
+template <class Side, class Wires>
+using held_all = typename HeldAll<Side, Wires>::type;
+
+// The values of the types in Wires one after the other, all the bytes used; the first failure
+// ends the reading.
+template <class Wires, class Side>
+Decoded<held_all<Side, Wires>> decode_all(std::span<const std::uint8_t> bytes, Side& side) {
+  Reader reader(bytes);
+  std::optional<DecodeError> failure;
+  auto read_one = [&]<class W>(std::type_identity<W>) {
+    using Held = held_by<Side, W>;
+    if (failure) return std::optional<Held>();
+    auto value = read<W>(reader, side);
+    if (!value) {
+      failure = std::move(value.error());
+      return std::optional<Held>();
+    }
+    return std::optional<Held>(std::move(*value));
+  };
+  auto values = [&]<class... W>(std::tuple<W...>*) {
+    // Braced initialisation reads the values left to right.
+    return std::tuple<std::optional<held_by<Side, W>>...>{read_one(std::type_identity<W>{})...};
+  }(static_cast<Wires*>(nullptr));
+  if (!failure) {
+    if (auto end = reader.finish(); !end) failure = end.error();
+  }
+  if (failure) return std::unexpected(std::move(*failure));
+  return std::apply([](auto&... value) { return held_all<Side, Wires>{std::move(*value)...}; },
+                    values);
 }
 
 }  // namespace tarn::native::wire
