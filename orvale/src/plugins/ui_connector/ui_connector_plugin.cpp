@@ -1,14 +1,21 @@
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
 #include <pthread.h>
-#include <algorithm>
 
 #include "logging/print_line.h"
 
 namespace orvale::plugins::ui_connector {
+namespace {
 
 using ipc_messages::ClientMessage;
 using ipc_messages::ServerMessage;
+
+// No link thread was started, or the last one has ended.
+bool link_is_down(const LocalSocket& socket) {
+  return socket.outgoing == nullptr || socket.outgoing->closed();
+}
+
+}  // namespace
 
 void UiConnectorPlugin::build(engine::App& app) const {
   app.add_message<ServerMessage>()
@@ -43,12 +50,13 @@ bool is_started_from_server(engine::Res<OrvaleArgs> args) {
 }
 
 bool socket_is_disconnected(engine::Res<LocalSocket> socket) {
-  return socket->outgoing == nullptr;
+  return link_is_down(*socket);
 }
 
 void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<ConnectionTimer> timer,
                         engine::Res<engine::Time> time) {
-  if (socket->outgoing) return;
+  if (!link_is_down(*socket)) return;
+  socket->outgoing.reset();
   if (timer->timer.tick(time->delta()).just_finished()) connect_ui_socket(*socket);
 }
 
@@ -63,22 +71,16 @@ void listen_stream(engine::ResMut<LocalSocket> socket,
     messages.write(std::move(message));
 }
 
+// A hand-off that the ended link thread refuses waits in `pending` like the rest.
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ClientMessage> messages) {
   while (const ClientMessage* message = messages.read_one()) {
-    if (!socket->outgoing) {
-      LinkLists& lists = *socket->lists;
-      std::lock_guard lock(lists.pending_mutex);
-      if (std::ranges::find(lists.pending, *message) != lists.pending.end()) continue;
+    if (socket->outgoing && socket->outgoing->send(*message)) continue;
+    socket->outgoing.reset();
+    LinkLists& lists = *socket->lists;
+    std::lock_guard lock(lists.pending_mutex);
+    if (lists.keep_pending(*message))
       logging::print_line("Socket is not connected, adding message to pending messages");
-      lists.pending.push_back(*message);
-      continue;
-    }
-    if (!socket->outgoing->send(*message)) {
-      logging::print_line("Failed to send message to socket: the link thread has ended");
-      socket->outgoing.reset();
-      return;
-    }
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The link to the UI host: with --connect-ui the engine connects to the UI socket every 2 s while
-// the link is down; received messages enter the ServerMessage queue, and every ClientMessage the
-// engine writes is sent, or kept (once per distinct message) until a link exists.
+// the link is down (no attempt yet, a failed one, or a connection the host ended); received
+// messages enter the ServerMessage queue, and every ClientMessage the engine writes is sent, or
+// kept (once per distinct message) until the next connection, which sends it first.
 
 #include <atomic>
 #include <memory>
@@ -24,7 +25,7 @@ struct LinkThread {
 };
 
 struct LocalSocket {
-  std::shared_ptr<OutgoingQueue> outgoing;  // none: the link is down
+  std::shared_ptr<OutgoingQueue> outgoing;  // none, or closed by its ended thread: the link is down
   std::shared_ptr<LinkLists> lists = std::make_shared<LinkLists>();
   // The link threads not yet joined: an ended one is joined at the next attempt, the others are
   // stopped and joined when the resource goes.
@@ -39,7 +40,8 @@ struct UiConnectorPlugin {
   void build(engine::App& app) const;
 };
 
-// Starts one connection attempt on a new link thread; the link counts as up from now on.
+// Starts one connection attempt on a new link thread; the link counts as up until that thread
+// ends.
 void connect_ui_socket(LocalSocket& socket);
 
 bool is_started_from_server(engine::Res<OrvaleArgs> args);
