@@ -1,0 +1,78 @@
+#include "platform/atomic_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform_testing/temp_dir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+class AtomicFile : public ::testing::Test {
+ protected:
+  std::vector<std::string> folder_entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+  static std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static unsigned mode(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  }
+
+  testing::TempDir folder_{"atomic_file"};
+  const fs::path file_ = folder_.path() / "file.json";
+};
+
+TEST_F(AtomicFile, ReplacesTheContentsKeepsTheModeAndLeavesNoTemporaryFile) {
+  std::ofstream(file_) << "a much longer old text that the new one must not keep any of";
+  for (const unsigned old_mode : {0600u, 0640u, 0444u}) {
+    ASSERT_EQ(::chmod(file_.c_str(), old_mode), 0);
+    ASSERT_TRUE(write_file_atomically(file_, "{\"on\":false}"));
+    EXPECT_EQ(contents(file_), "{\"on\":false}");
+    EXPECT_EQ(mode(file_), old_mode);
+    EXPECT_THAT(folder_entries(), ElementsAre("file.json"));
+  }
+}
+
+TEST_F(AtomicFile, ANewFileIsReadableByAll) {
+  ASSERT_TRUE(write_file_atomically(file_, ""));
+  EXPECT_EQ(contents(file_), "");
+  EXPECT_EQ(mode(file_), 0644u);
+}
+
+TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndNamesTheCause) {
+  fs::create_directories(file_ / "occupied");
+  const auto replaced = write_file_atomically(file_, "{}");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error(), std::error_code(EISDIR, std::generic_category()));
+  EXPECT_TRUE(fs::is_directory(file_ / "occupied"));
+  EXPECT_THAT(folder_entries(), ElementsAre("file.json"));
+
+  const auto no_folder = write_file_atomically(folder_.path() / "missing" / "file.json", "{}");
+  ASSERT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.error(), std::error_code(ENOENT, std::generic_category()));
+}
+
+}  // namespace
+}  // namespace platform
