@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,27 @@ TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndNamesTheCause) {
   const auto no_folder = write_file_atomically(folder_.path() / "missing" / "file.json", "{}");
   ASSERT_FALSE(no_folder);
   EXPECT_EQ(no_folder.error(), std::error_code(ENOENT, std::generic_category()));
+}
+
+// Only what a cut-short write of this file leaves goes: the exact name, a regular file.
+TEST_F(AtomicFile, LeftoverTemporariesOfTheFileAndNothingElseAreRemoved) {
+  std::ofstream(file_) << "{}";
+  for (const char* name : {".file.json.a1B2c3", ".file.json.ZZZZZZ", ".file.json.000000"})
+    std::ofstream(folder_.path() / name) << "{\"cut";
+  for (const char* name : {".file.json.abc", ".file.json.abcdefg", ".file.json.ab-def",
+                           ".other.json.a1B2c3", "file.json.a1B2c3", ".file.json.a1B2c3x"})
+    std::ofstream(folder_.path() / name) << "kept";
+  fs::create_directory(folder_.path() / ".file.json.folder");
+  fs::create_symlink(file_, folder_.path() / ".file.json.linked");
+
+  EXPECT_EQ(remove_leftover_temporaries(file_), 3u);
+  std::vector<std::string> left = folder_entries();
+  std::ranges::sort(left);
+  EXPECT_THAT(left, ElementsAre(".file.json.a1B2c3x", ".file.json.ab-def", ".file.json.abc",
+                                ".file.json.abcdefg", ".file.json.folder", ".file.json.linked",
+                                ".other.json.a1B2c3", "file.json", "file.json.a1B2c3"));
+  EXPECT_EQ(contents(file_), "{}");
+  EXPECT_EQ(remove_leftover_temporaries(folder_.path() / "missing" / "file.json"), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Replacing a file's contents at once, so that a reader (or a crash) never meets a half-written
 // file.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string_view>
@@ -16,5 +17,9 @@ namespace platform {
 // system's cause.
 std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& file,
                                                            std::string_view bytes);
+
+// Removes what writes that were cut short (a killed process) left of `file`: the regular files
+// named exactly ".<name>.XXXXXX" beside it. Gives how many went.
+std::size_t remove_leftover_temporaries(const std::filesystem::path& file);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -55,6 +56,13 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// mkostemp's suffix: six letters or digits.
+bool is_temporary_suffix(std::string_view suffix) {
+  return suffix.size() == 6 && std::ranges::all_of(suffix, [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
 // The permissions the file already has, or those of a new file.
 mode_t permissions_for(const std::filesystem::path& target) {
   struct stat existing {};
@@ -81,6 +89,24 @@ std::expected<void, std::error_code> write_file_atomically(const std::filesystem
   if (!temporary.rename_to(file)) return last_error();
   sync_folder(file.parent_path());
   return {};
+}
+
+std::size_t remove_leftover_temporaries(const std::filesystem::path& file) {
+  const std::string prefix = "." + file.filename().string() + ".";
+  std::error_code error;
+  std::filesystem::directory_iterator entries(
+      file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path(), error);
+  if (error) return 0;
+  std::size_t removed = 0;
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) ||
+        !is_temporary_suffix(std::string_view(name).substr(prefix.size())))
+      continue;
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace platform
