@@ -156,8 +156,9 @@ TEST_F(BridgeTest, CarriesOutSettingAndPoseCommands) {
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->kind, GlassSettingKind::NativeDisplayMode);
 
-  send_fusion_command(bridge, fc::ApplyGlassSetting{common_kvo::glass_setting::NativeDisplaySize{
-                                  common_kvo::NativeDisplaySize::Large}});
+  const common_kvo::GlassSetting large =
+      common_kvo::glass_setting::NativeDisplaySize{common_kvo::NativeDisplaySize::Large};
+  send_fusion_command(bridge, fc::ApplyGlassSetting{large});
   send_fusion_command(bridge, fc::ResetPose{});
   send_fusion_command(bridge, fc::QuerySupportedGlassSettings{});
   const auto* supported = log.until_a<fe::SupportedGlassSettings>();
@@ -170,7 +171,7 @@ TEST_F(BridgeTest, CarriesOutSettingAndPoseCommands) {
   ASSERT_TRUE(centred);
   EXPECT_EQ(centred->orientation, glm::quat(1, 0, 0, 0));
 
-  EXPECT_EQ(script_->applied, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{5, 2}}));
+  EXPECT_EQ(script_->applied, std::vector{large});
   EXPECT_EQ(script_->pose_resets, 1);
   EXPECT_EQ(logs_.texts("ar_bridge::native"),
             (std::vector<std::string>{

@@ -40,7 +40,7 @@ struct GlassesScript {
   std::mutex mutex;
   std::condition_variable changed;
   bool gate_open = true;
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> applied;
+  std::vector<common_kvo::GlassSetting> applied;
   int pose_resets = 0;
   int camera_polls = 0;
   bool released = false;
@@ -91,9 +91,9 @@ class ScriptedGlasses final : public ar_drivers::GlassesDevice {
     if (found == script_->ranges.end()) return std::nullopt;
     return found->second;
   }
-  ar_drivers::DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override {
+  ar_drivers::DeviceResult<void> apply_setting(const common_kvo::GlassSetting& setting) override {
     std::lock_guard lock(script_->mutex);
-    script_->applied.emplace_back(setting, value);
+    script_->applied.push_back(setting);
     return std::unexpected(ar_drivers::DeviceError::not_supported());
   }
   ar_drivers::DeviceResult<common_kvo::GlassSetting> read_setting(

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "json/json.h"
 #include "logging/log_target.h"
 #include "utf8/utf8.h"
 #include "xreal_air/hid_reads.h"
@@ -19,10 +18,6 @@ spdlog::logger& driver_log() {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::uint8_t display_mode_setting() {
-  return static_cast<std::uint8_t>(GlassSetting(common_kvo::glass_setting::DisplayMode{}).index());
 }
 
 }  // namespace
@@ -86,12 +81,10 @@ DeviceResult<std::optional<std::string>> NrealLightDriver::serial_number() {
   return text;
 }
 
-DeviceResult<void> NrealLightDriver::apply_setting(std::uint8_t setting, std::uint8_t value) {
-  if (setting != display_mode_setting()) return std::unexpected(DeviceError::not_implemented());
-  if (value >= json::Describe<DisplayMode>::variants.size()) {
-    return std::unexpected(DeviceError::other("Display mode not supported"));
-  }
-  const auto code = display_mode_code(static_cast<DisplayMode>(value));
+DeviceResult<void> NrealLightDriver::apply_setting(const GlassSetting& setting) {
+  const auto* display = std::get_if<common_kvo::glass_setting::DisplayMode>(&setting);
+  if (!display) return std::unexpected(DeviceError::not_implemented());
+  const auto code = display_mode_code(display->mode);
   if (!code) return std::unexpected(code.error());
   const std::uint8_t data[] = {*code};
   const auto reply = send_nreal_command(kSetDisplayModeCategory, kSetDisplayModeCommand, data);

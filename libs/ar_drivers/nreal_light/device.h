@@ -36,7 +36,7 @@ class NrealLightDriver final : public GlassesDevice {
   std::vector<GlassSettingKind> supported_settings() const override {
     return {GlassSettingKind::DisplayMode};
   }
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
 
   // The configuration with its biases (the sample stream off meanwhile, on afterwards), then the

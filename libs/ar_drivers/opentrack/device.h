@@ -27,7 +27,7 @@ class OpenTrackSource final : public GlassesDevice {
   DeviceResult<GlassesEvent> read_event() override;
   DeviceResult<std::optional<std::string>> serial_number() override { return std::string("-"); }
   std::string_view name() const override { return "Remote"; }
-  DeviceResult<void> apply_setting(std::uint8_t, std::uint8_t) override {
+  DeviceResult<void> apply_setting(const GlassSetting&) override {
     return std::unexpected(DeviceError::not_implemented());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {

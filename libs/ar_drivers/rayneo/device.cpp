@@ -14,9 +14,6 @@ namespace {
 namespace setting = common_kvo::glass_setting;
 using common_kvo::DisplayMode;
 
-template <class Alternative>
-constexpr std::uint8_t kIndexOf = static_cast<std::uint8_t>(GlassSetting(Alternative{}).index());
-
 std::uint64_t wall_clock_us() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count();
@@ -109,14 +106,13 @@ std::string_view RayNeoDevice::name() const {
   return rayneo_model_name(model_);
 }
 
-DeviceResult<void> RayNeoDevice::apply_setting(std::uint8_t kind, std::uint8_t value) {
-  if (kind != kIndexOf<setting::DisplayMode>) {
-    return std::unexpected(DeviceError::not_implemented());
-  }
-  switch (value) {
-    case static_cast<std::uint8_t>(DisplayMode::Stereo):
+DeviceResult<void> RayNeoDevice::apply_setting(const GlassSetting& setting) {
+  const auto* display = std::get_if<setting::DisplayMode>(&setting);
+  if (!display) return std::unexpected(DeviceError::not_implemented());
+  switch (display->mode) {
+    case DisplayMode::Stereo:
       return send_command(command_code::kStereo);
-    case static_cast<std::uint8_t>(DisplayMode::Normal):
+    case DisplayMode::Normal:
       return send_command(command_code::kNormal);
     default:
       return std::unexpected(DeviceError::not_supported());

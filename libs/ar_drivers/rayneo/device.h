@@ -48,7 +48,7 @@ class RayNeoDevice final : public GlassesDevice {
     return {GlassSettingKind::DisplayMode};
   }
   // Stereo and Normal display modes only.
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   // The display mode, from the information record, after the query command.
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
   std::optional<float> pitch_adjustment() const override;

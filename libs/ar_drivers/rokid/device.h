@@ -31,7 +31,7 @@ class RokidDevice final : public GlassesDevice {
   DeviceResult<GlassesEvent> read_event() override;
   DeviceResult<std::optional<std::string>> serial_number() override { return std::string("Rokid"); }
   std::string_view name() const override;
-  DeviceResult<void> apply_setting(std::uint8_t, std::uint8_t) override {
+  DeviceResult<void> apply_setting(const GlassSetting&) override {
     return std::unexpected(DeviceError::not_implemented());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {

@@ -33,8 +33,8 @@ class VitureDevice final : public GlassesDevice {
   std::optional<std::int32_t> setting_range(GlassSettingKind kind) const override {
     return backend_->setting_range(kind);
   }
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override {
-    return backend_->apply_setting(setting, value);
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override {
+    return backend_->apply_setting(setting);
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override {
     return backend_->read_setting(kind);

@@ -28,10 +28,6 @@ spdlog::logger& util_log() {
   return logging::log_target("ar_drivers::xreal_air::util");
 }
 
-std::uint8_t display_mode_setting() {
-  return static_cast<std::uint8_t>(GlassSetting(common_kvo::glass_setting::DisplayMode{}).index());
-}
-
 DeviceError serialization_failed() {
   return DeviceError::other("Packet serialization failed");
 }
@@ -75,11 +71,10 @@ std::string_view XrealAirDriver::name() const {
   return ar_driver_utils::display_name(model_);
 }
 
-DeviceResult<void> XrealAirDriver::apply_setting(std::uint8_t setting, std::uint8_t value) {
-  if (setting != display_mode_setting()) return std::unexpected(DeviceError::not_implemented());
-  const auto& modes = json::Describe<DisplayMode>::variants;
-  if (value >= modes.size()) return std::unexpected(DeviceError::not_supported());
-  const auto code = display_mode_code(model_, static_cast<DisplayMode>(value));
+DeviceResult<void> XrealAirDriver::apply_setting(const GlassSetting& setting) {
+  const auto* display = std::get_if<common_kvo::glass_setting::DisplayMode>(&setting);
+  if (!display) return std::unexpected(DeviceError::not_implemented());
+  const auto code = display_mode_code(model_, display->mode);
   if (!code) return std::unexpected(DeviceError::not_supported());
   const auto reply = send_mcu_command(mcu_id::kSetDisplayMode, display_mode_payload(model_, *code));
   if (!reply) return std::unexpected(reply.error());

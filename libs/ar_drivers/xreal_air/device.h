@@ -32,7 +32,7 @@ class XrealAirDriver final : public GlassesDevice {
   std::vector<GlassSettingKind> supported_settings() const override {
     return {GlassSettingKind::DisplayMode};
   }
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
 
   // The reply payload; replies are picked out of the sample stream, their id not compared.

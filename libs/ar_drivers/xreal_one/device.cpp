@@ -81,8 +81,8 @@ std::optional<std::int32_t> XrealOneDevice::setting_range(GlassSettingKind kind)
   }
 }
 
-DeviceResult<void> XrealOneDevice::apply_setting(std::uint8_t setting, std::uint8_t value) {
-  auto change = setting_change(setting, value);
+DeviceResult<void> XrealOneDevice::apply_setting(const GlassSetting& setting) {
+  auto change = setting_change(setting);
   if (!change) return std::unexpected(change.error());
   if (auto written = control_.write_all(change->command, kWriteTimeout); !written) {
     return std::unexpected(written.error());

@@ -111,7 +111,8 @@ TEST(OpenTrackSource, HasNoSettingsAndNoSerialNumber) {
   EXPECT_TRUE(device.supported_settings().empty());
   EXPECT_EQ(device.setting_range(GlassSettingKind::Brightness), std::nullopt);
   EXPECT_EQ(device.pitch_adjustment(), std::nullopt);
-  EXPECT_EQ(device.apply_setting(0, 3).error().text(), "Not implemented for these glasses");
+  EXPECT_EQ(device.apply_setting(common_kvo::glass_setting::Volume{3}).error().text(),
+            "Not implemented for these glasses");
   EXPECT_EQ(device.read_setting(GlassSettingKind::Volume).error().text(),
             "Not implemented for these glasses");
 }
