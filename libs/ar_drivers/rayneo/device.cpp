@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "ar_drivers/model_tables.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 
@@ -20,7 +19,7 @@ std::uint64_t wall_clock_us() {
   return us > 0 ? static_cast<std::uint64_t>(us) : 0;
 }
 
-using Candidate = std::pair<DeviceInfo, std::uint8_t>;
+using Candidate = std::pair<DeviceInfo, RayNeoModel>;
 
 // The vendor-defined interface the glasses stream on: usage 1 of page 0xFF00, else usage 2, else
 // interface 0 or 5, else the first.
@@ -103,7 +102,7 @@ DeviceResult<std::optional<std::string>> RayNeoDevice::serial_number() {
 }
 
 std::string_view RayNeoDevice::name() const {
-  return rayneo_model_name(model_);
+  return model_name(model_);
 }
 
 DeviceResult<void> RayNeoDevice::apply_setting(const GlassSetting& setting) {
@@ -129,7 +128,7 @@ DeviceResult<GlassSetting> RayNeoDevice::read_setting(GlassSettingKind kind) {
 }
 
 std::optional<float> RayNeoDevice::pitch_adjustment() const {
-  return rayneo_pitch_adjustment(model_);
+  return model_pitch(model_);
 }
 
 DeviceResult<void> RayNeoDevice::send_command(std::uint8_t code) {

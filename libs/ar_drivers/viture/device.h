@@ -40,6 +40,8 @@ class VitureDevice final : public GlassesDevice {
     return backend_->read_setting(kind);
   }
   void reset_pose(const ResetPose& command) override { backend_->reset_pose(command); }
+  // One and One Lite 6, Pro and Pro 2 3, Luma Ultra 0, the other Lumas and the Beast -8.5; none
+  // without a model.
   std::optional<float> pitch_adjustment() const override;
   std::optional<DeviceTexts> device_texts() const override { return backend_->device_texts(); }
   CameraFramePoll poll_camera_frame() override { return backend_->poll_camera_frame(); }

@@ -54,6 +54,7 @@ class XrealOneDevice final : public GlassesDevice {
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override {
     return applied_.read(kind);
   }
+  // -35 for the One Pro, none for the other models.
   std::optional<float> pitch_adjustment() const override;
 
  private:

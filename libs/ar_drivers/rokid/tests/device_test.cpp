@@ -105,7 +105,8 @@ TEST_F(RokidDeviceTest, NamesTheModelFromTheProductText) {
   const auto device = opened();
   ASSERT_TRUE(device);
   EXPECT_EQ(device->name(), "Rokid Air");
-  EXPECT_EQ(RokidDevice(nullptr, 2).name(), "Rokid");
+  EXPECT_EQ(RokidDevice(nullptr, RokidModel::Max).name(), "Rokid Max");
+  EXPECT_EQ(RokidDevice(nullptr, RokidModel::Other).name(), "Rokid");
 }
 
 TEST_F(RokidDeviceTest, FailsWhenTheGlassesCannotBeOpened) {
