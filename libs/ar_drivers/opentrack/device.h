@@ -18,9 +18,9 @@ namespace ar_drivers::opentrack {
 // serves its commands, and its shutdown, even while no sender is active.
 inline constexpr std::chrono::milliseconds kReadTimeout{10};
 
-class OpenTrackSource final : public GlassesDevice {
+class OpenTrackDevice final : public GlassesDevice {
  public:
-  explicit OpenTrackSource(UdpSocket socket) : socket_(std::move(socket)) {}
+  explicit OpenTrackDevice(UdpSocket socket) : socket_(std::move(socket)) {}
 
   // A datagram that is empty, too short or not finite is logged and dropped (PacketTimeout): one
   // bad sender never ends the source.

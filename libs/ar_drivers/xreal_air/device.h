@@ -18,10 +18,10 @@
 
 namespace ar_drivers::xreal_air {
 
-class XrealAirDriver final : public GlassesDevice {
+class XrealAirDevice final : public GlassesDevice {
  public:
   // `mcu` may be null (IMU-only).
-  XrealAirDriver(XrealAirModel model, std::uint16_t product_id, std::unique_ptr<HidDevice> imu,
+  XrealAirDevice(XrealAirModel model, std::uint16_t product_id, std::unique_ptr<HidDevice> imu,
                  std::unique_ptr<HidDevice> mcu);
 
   // The next IMU sample; PacketTimeout after a quiet read time-out, or after a run of reports
@@ -71,7 +71,7 @@ DeviceResult<std::unique_ptr<HidDevice>> open_nreal_endpoint(const HidBackend& b
                                                              Endpoint endpoint);
 
 // The first listed XREAL Air, opened and started.
-DeviceResult<std::unique_ptr<XrealAirDriver>> open_xreal_air(const HidManager& hid);
+DeviceResult<std::unique_ptr<XrealAirDevice>> open_xreal_air(const HidManager& hid);
 
 // The discovery branch of the Xreal kind.
 DetectResult detect(const DriverContext& context, const ArDeviceType& kind,

@@ -34,7 +34,7 @@ struct ManualClock {
 
 class NrealLightDeviceTest : public ::testing::Test {
  protected:
-  std::unique_ptr<NrealLightDriver> open() {
+  std::unique_ptr<NrealLightDevice> open() {
     auto driver = open_nreal_light(manager, time.clock());
     if (!driver) ADD_FAILURE() << driver.error().text();
     return driver ? std::move(*driver) : nullptr;

@@ -41,7 +41,7 @@ bool keep_alive_running() {
 
 class XrealAirDeviceTest : public ::testing::Test {
  protected:
-  std::unique_ptr<XrealAirDriver> open() {
+  std::unique_ptr<XrealAirDevice> open() {
     auto driver = open_xreal_air(manager);
     if (!driver) ADD_FAILURE() << driver.error().text();
     return driver ? std::move(*driver) : nullptr;
@@ -159,7 +159,7 @@ TEST_F(XrealAirDeviceTest, ARefusedDisplayModeIsAnError) {
 TEST_F(XrealAirDeviceTest, McuRepliesAreMatchedByTheirCommand) {
   auto& imu = hid.add(ar_drivers::testing::hid_info(kVendorId, 0x0424, 3));
   auto& mcu = hid.add(ar_drivers::testing::hid_info(kVendorId, 0x0424, 4));
-  XrealAirDriver driver(XrealAirModel::Air, 0x0424, hid.open_path(imu.info().path).value(),
+  XrealAirDevice driver(XrealAirModel::Air, 0x0424, hid.open_path(imu.info().path).value(),
                         hid.open_path(mcu.info().path).value());
   const Bytes serial = {0x00, 'S', 'N'};
   Bytes bad_length = testing::mcu_reply(0x15, serial);
