@@ -53,8 +53,6 @@ class RayNeoDevice final : public GlassesDevice {
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
   std::optional<float> pitch_adjustment() const override;
 
-  RayNeoModel model() const { return model_; }
-
  private:
   // Writes the command, then reads one report, whose content is not used.
   DeviceResult<void> send_command(std::uint8_t code);
