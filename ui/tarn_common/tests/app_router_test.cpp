@@ -11,7 +11,7 @@ namespace {
 class RouterTest : public ::testing::Test {
  protected:
   RouterTest() {
-    ensure_application();
+    ui_testing::ensure_application();
     router.set_routes({{"/", "", "", "SplashView", false, false},
                        {"/home", "home", "", "HomeView", false, false},
                        {"/dashboard", "dashboard", "home", "Dashboard", true, false},

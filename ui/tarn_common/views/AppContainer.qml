@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
-import TarnXR.Services
 
 // The frame of every full screen: header (back button or `leading`, title, `trailing`), the
 // subtitle, the body, and the bottom bar with the version and `bottomAction`. Unless

@@ -2,7 +2,7 @@
 
 #include "tarnxr_locale/app_locales.h"
 #include "tarnxr_locale/localisation.h"
-#include "test_app.h"
+#include "ui_testing/application.h"
 
 namespace tarn::locale {
 namespace {
@@ -68,7 +68,7 @@ TEST(AppLocales, MenuOrderAndLookup) {
 }
 
 TEST(Localisation, PreheatInstallsTheResolvedLanguage) {
-  ensure_application();
+  ui_testing::ensure_application(ui_testing::ApplicationKind::Core);
   QStringList system{"pt-BR"};
   Localisation localisation([&] { return system; });
   int changes = 0;

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
-import TarnXR.Services
 
 // The language page: follow the system, or one of the seven languages in menu order. A choice
 // is stored and shown at once; then the page closes.

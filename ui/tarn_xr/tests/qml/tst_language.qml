@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import TarnXR
-import TarnXR.Services
 
 // The language page: the system entry first, the seven languages in menu order, and a choice
 // that changes every text at once.
