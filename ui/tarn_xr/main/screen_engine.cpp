@@ -20,10 +20,10 @@ void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, Q
        services.capabilities, services.orvale, services.language_switch, services.screens});
 
   locale::Localisation* localisation = services.localisation;
-  engine.setUiLanguage(localisation->current_code());
+  engine.setUiLanguage(localisation->currentCode());
   QObject::connect(localisation, &locale::Localisation::changed, &engine, [&engine, localisation] {
-    QLocale::setDefault(QLocale(localisation->current_code()));
-    engine.setUiLanguage(localisation->current_code());
+    QLocale::setDefault(QLocale(localisation->currentCode()));
+    engine.setUiLanguage(localisation->currentCode());
     engine.retranslate();
   });
 }

@@ -75,17 +75,17 @@ TEST(Localisation, PreheatInstallsTheResolvedLanguage) {
   QObject::connect(&localisation, &Localisation::changed, [&] { ++changes; });
 
   ASSERT_TRUE(localisation.preheat(std::nullopt));
-  EXPECT_EQ(localisation.current_code(), "en");
+  EXPECT_EQ(localisation.currentCode(), "en");
   EXPECT_EQ(qtTrId("actionCancel"), QStringLiteral("Cancel"));
 
   ASSERT_TRUE(localisation.preheat(QString("ja")));
-  EXPECT_EQ(localisation.current_code(), "ja");
+  EXPECT_EQ(localisation.currentCode(), "ja");
   EXPECT_EQ(localisation.preheat_locale(), QString("ja"));
   EXPECT_EQ(qtTrId("actionCancel"), QStringLiteral("キャンセル"));
 
   system = {"zh-TW"};
   ASSERT_TRUE(localisation.preheat(std::nullopt));
-  EXPECT_EQ(localisation.current_code(), "zh");
+  EXPECT_EQ(localisation.currentCode(), "zh");
   EXPECT_EQ(text("commonVersion", {"2.1"}), QStringLiteral("版本 2.1"));
   EXPECT_EQ(changes, 3);
 }

@@ -11,7 +11,7 @@ TEST(SystemLanguage, PlatformLanguagesDecideWithoutAStoredChoice) {
   ui_testing::ensure_application(ui_testing::ApplicationKind::Core);
   Localisation localisation;
   ASSERT_TRUE(localisation.preheat(std::nullopt));
-  EXPECT_EQ(localisation.current_code(), "de");
+  EXPECT_EQ(localisation.currentCode(), "de");
   EXPECT_EQ(qtTrId("actionCancel"), QStringLiteral("Abbrechen"));
 
   ASSERT_TRUE(localisation.preheat(QString("ja")));
