@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -58,7 +59,7 @@ Item {
                         objectName: "dialogButton" + index
                         text: modelData
                         flat: true
-                        DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                        DialogButtonBox.buttonRole: Dialog.ActionRole
                         onClicked: UI.dialogAction(dialog.dialogId, index)
                     }
                 }

@@ -28,7 +28,7 @@ Item {
 
             Router.push("LanguageSelectionView", {})
             let languagePage = waitForScreen("LanguageSelectionView")
-            const codes = AppLocales.languages.map(entry => entry.code)
+            const codes = Array.from(AppLocales.languages, entry => entry.code)
             compare(codes, ["en", "zh", "ja", "de", "es", "fr", "ru"])
             const german = findChild(languagePage, "language_de")
             tryVerify(() => german !== null && german.visible)
