@@ -16,14 +16,14 @@
 #include <string>
 
 #include "desktop_testing/top_level_windows.h"
-#include "test_app.h"
+#include "ui_testing/application.h"
 
 namespace {
 
 class TarnxrTest : public ::testing::Test {
  protected:
   TarnxrTest() {
-    tarn::runner::ensure_application();
+    tarn::ui_testing::ensure_application(tarn::ui_testing::ApplicationKind::Core);
     QDir(home.path()).mkpath("run");
     QFile::setPermissions(home.filePath("run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import TarnXR
-import TarnXR.Services
 
 // Message bars and dialogs as the screens show them.
 Item {

@@ -12,7 +12,7 @@ namespace tarn::app {
 namespace {
 
 TEST(QuickFlows, QmlTestsPass) {
-  ensure_application();
+  ui_testing::ensure_application();
   QuickTestSetup setup;
   static char name[] = "app_screen_tests";
   static char* argv[] = {name, nullptr};

@@ -261,16 +261,16 @@ TEST_F(StorageTest, ResolutionMatchesAPresetKey) {
 
 TEST_F(StorageTest, LanguageChoiceFeedsTheCell) {
   auto& s = open(R"({"appLocale": "ja"})");
-  EXPECT_EQ(s.app_locale_cell(), "ja");
+  EXPECT_EQ(s.appLocaleCell(), "ja");
   QSignalSpy changes(&s, &StorageService::appLocaleChanged);
   s.setAppLocale("iw");
   EXPECT_EQ(s.appLocale(), QString("he"));
-  EXPECT_EQ(s.app_locale_cell(), "he");
+  EXPECT_EQ(s.appLocaleCell(), "he");
   s.setAppLocale("de_AT");
   EXPECT_EQ(s.appLocale(), QString("de"));
   s.setAppLocale("");
   EXPECT_FALSE(s.appLocale());
-  EXPECT_EQ(s.app_locale_cell(), "");
+  EXPECT_EQ(s.appLocaleCell(), "");
   EXPECT_FALSE(has_key("appLocale"));
   EXPECT_EQ(changes.count(), 3);
   EXPECT_FALSE(open(R"({"appLocale": ""})").appLocale());

@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import TarnXR
-import TarnXR.Services
 
 // The language page: the system entry first, the seven languages in menu order, and a choice
 // that changes every text at once.
@@ -29,7 +28,7 @@ Item {
 
             Router.push("LanguageSelectionView", {})
             let languagePage = waitForScreen("LanguageSelectionView")
-            const codes = AppLocales.languages.map(entry => entry.code)
+            const codes = Array.from(AppLocales.languages, entry => entry.code)
             compare(codes, ["en", "zh", "ja", "de", "es", "fr", "ru"])
             const german = findChild(languagePage, "language_de")
             tryVerify(() => german !== null && german.visible)

@@ -34,7 +34,7 @@ class Child {
 };
 
 TEST(EngineProcess, ProcOfTheIdMustShowTheProgram) {
-  ensure_application();
+  ui_testing::ensure_application();
   Child sleeper("/bin/sleep");
   EXPECT_TRUE(runs_program(sleeper.pid(), "/bin/sleep"));
   EXPECT_FALSE(runs_program(sleeper.pid(), "/bin/true"));
@@ -44,7 +44,7 @@ TEST(EngineProcess, ProcOfTheIdMustShowTheProgram) {
 }
 
 TEST(EngineProcess, AnUnrelatedProcessIsNeverTerminated) {
-  ensure_application();
+  ui_testing::ensure_application();
   Child unrelated("/bin/sleep");
   EXPECT_EQ(terminate_stale_engine(unrelated.pid(), "/opt/tarnxr/binaries/orvale"),
             StaleEngine::NotOurs);

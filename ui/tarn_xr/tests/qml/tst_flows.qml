@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import TarnXR
-import TarnXR.Services
 
 // The router's flows with the placeholder pages: where each screen leads, what the back button
 // does, named navigation into game mode and the value a closed page hands back.

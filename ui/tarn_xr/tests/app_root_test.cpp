@@ -105,7 +105,7 @@ TEST_F(AppRootTest, LanguageSwitchRebuildsTheTextsAtOnce) {
   auto* button = find_item("continueButton");
   EXPECT_EQ(button->property("text").toString(), "Continue");
   auto& switcher = *root->engine()->singletonInstance<LanguageSwitch*>(
-      qmlTypeId("TarnXR.Services", 1, 0, "LanguageSwitch"));
+      qmlTypeId("TarnXR", 1, 0, "LanguageSwitch"));
   switcher.select("de");
   EXPECT_EQ(button->property("text").toString(), "Weiter");
   switcher.select("ja");

@@ -1,32 +1,24 @@
 #pragma once
 
-// What the app's tests share: a GUI application, a temporary home for every per-user folder,
+// What the app's tests share: a temporary home for every per-user folder,
 // and the log of the test read back.
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "tarn_common/log.h"
+#include "ui_testing/application.h"
 
 namespace tarn::app {
-
-inline void ensure_application() {
-  static int argc = 1;
-  static char name[] = "tarnxr";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-  QCoreApplication::setApplicationName("tarnxr");
-}
 
 // Points the configuration, cache and data folders into a fresh folder and starts the log in
 // it; restores nothing else.
 class TestHome {
  public:
   TestHome() {
-    ensure_application();
+    ui_testing::ensure_application();
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
       QString folder = home_.filePath(QString::fromLatin1(variable).toLower());
