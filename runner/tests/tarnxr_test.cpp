@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform_testing/top_level_windows.h"
+#include "desktop_testing/top_level_windows.h"
 #include "test_app.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
   EXPECT_NE(shot.pixel(5, 5), shot.pixel(40, 60))
       << "the first screen shows more than a background";
 
-  platform::testing::TopLevelWindows windows;
+  desktop::testing::TopLevelWindows windows;
   ASSERT_TRUE(windows);
   auto window = windows.find("TarnXR");
   ASSERT_TRUE(window);

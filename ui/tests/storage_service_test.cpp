@@ -285,5 +285,21 @@ TEST_F(StorageTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
   EXPECT_TRUE(reopen().basicMode());
 }
 
+TEST_F(StorageTest, AFailedSaveLogsItsCauseAndLeavesNoTemporaryFile) {
+  auto& s = open(R"({"basicMode": false})");
+  const QString file = home.preferences_file();
+  QFile::remove(file);
+  QDir().mkpath(file + "/occupied");
+  s.setBasicMode(true);
+  storage->flush();
+  EXPECT_TRUE(home.log_text().contains("Failed to save the preferences: cannot write " + file +
+                                       ": Is a directory (os error 21)"))
+      << home.log_text().toStdString();
+  EXPECT_TRUE(QDir(file + "/occupied").exists());
+  EXPECT_EQ(QDir(home.path("xdg_config_home/tarnxr"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"preferences.json"});
+}
+
 }  // namespace
 }  // namespace tarn::app
