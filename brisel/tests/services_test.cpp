@@ -12,8 +12,8 @@
 #include "brisel/faults.h"
 #include "brisel/gamepad.h"
 #include "brisel/glasses.h"
+#include "desktop_testing/fake_monitor_source.h"
 #include "json/json.h"
-#include "platform/fakes/fake_monitor_source.h"
 #include "platform_testing/temp_dir.h"
 #include "posted.h"
 
@@ -24,7 +24,7 @@ namespace native = tarn::native;
 using testing::item;
 using testing::Posted;
 
-platform::MonitorInfo monitor(std::uint32_t id, std::int32_t x, std::uint32_t width) {
+desktop::MonitorInfo monitor(std::uint32_t id, std::int32_t x, std::uint32_t width) {
   return {.device_name = "HDMI-" + std::to_string(id & 0xff),
           .friendly_name = "Office",
           .id = id,
@@ -37,7 +37,7 @@ platform::MonitorInfo monitor(std::uint32_t id, std::int32_t x, std::uint32_t wi
 
 TEST(VirtualDisplays, ShowUpAmongTheMonitorsRightOfTheDesktop) {
   VirtualDisplays displays;
-  platform::FakeMonitorSource desktop;
+  desktop::testing::FakeMonitorSource desktop;
   desktop.monitors = {monitor(0x80000001, 0, 1920), monitor(0x80000002, -1280, 1280)};
   const auto first =
       displays.add(native::build_virtual_display_config(2560, 1440, "Virtual Desktop 1"));

@@ -43,16 +43,6 @@ ar_drivers::DetectResult open_glasses(const BridgeThreadInputs& in) {
   return ar_drivers::load_glasses(config, drivers);
 }
 
-// The value byte a driver receives for a setting.
-std::uint8_t setting_value(const common_kvo::GlassSetting& setting) {
-  return std::visit(
-      [](const auto& s) {
-        const auto& [value] = s;
-        return static_cast<std::uint8_t>(value);
-      },
-      static_cast<const common_kvo::GlassSetting::variant&>(setting));
-}
-
 class Bridge {
  public:
   Bridge(GlassesDevice& device, FusionState& fusion, BridgeThreadInputs& in, std::string glasses_id)
@@ -151,8 +141,7 @@ class Bridge {
   }
 
   void apply_setting(const common_kvo::GlassSetting& setting) {
-    const auto applied =
-        device_.apply_setting(static_cast<std::uint8_t>(setting.index()), setting_value(setting));
+    const auto applied = device_.apply_setting(setting);
     if (!applied) {
       native_log().error("ApplyGlassSetting({}) failed: {}",
                          json::debug_text(common_kvo::glass_setting_kind(setting)),

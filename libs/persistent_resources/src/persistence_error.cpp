@@ -1,6 +1,7 @@
 #include "persistent_resources/persistence_error.h"
 
 #include "json/debug_text.h"
+#include "platform/os_error.h"
 #include "utf8/utf8.h"
 
 namespace persistent_resources {
@@ -57,8 +58,7 @@ PersistenceError PersistenceError::too_large(std::uint64_t size) {
 std::string PersistenceError::text() const {
   struct Text {
     std::string operator()(const persistence_error::Filesystem& e) const {
-      if (!is_os_error(e.error)) return e.error.message();
-      return fmt::format("{} (os error {})", e.error.message(), e.error.value());
+      return platform::os_error_text(e.error);
     }
     std::string operator()(const persistence_error::Encoding& e) const { return e.error.text(); }
     std::string operator()(const persistence_error::JsonDeserialization& e) const {

@@ -47,6 +47,17 @@ TEST_F(LoadOrResetTest, ValidFileIsLoaded) {
   EXPECT_EQ(sample.get(), (Sample{1, "none", 1.0f}));
 }
 
+TEST_F(LoadOrResetTest, SavesThatWereCutShortAreRemovedAtTheNextLoad) {
+  write_file(file(), R"({"count": 2})");
+  write_file(folder() / ".sample.json.q7Rt0z", R"({"cou)");
+  auto sample = load();
+  EXPECT_EQ(sample.get().count, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder() / ".sample.json.q7Rt0z"));
+  EXPECT_THAT(log_.records(),
+              ::testing::Contains(testing::info("removed 1 unfinished save(s) of sample beside " +
+                                                file().string())));
+}
+
 TEST_F(LoadOrResetTest, DamagedFilesAreReportedDeletedAndReset) {
   const std::string huge = R"({"count": 1, "label": ")" + std::string(kLargestFile, 'x') + R"("})";
   const std::vector<std::pair<std::string, std::string>> cases = {

@@ -64,8 +64,8 @@ struct Storage {
   // The whole file. Only a regular file is read (a folder gives EISDIR, a FIFO, socket or device
   // "not a regular file"), and one of more than kLargestFile bytes is refused as damaged.
   Persisted<std::string> read_bytes() const;
-  // Replaces the file's contents at once: the bytes go to a new file in the same folder, which
-  // is then renamed over the old one, so a reader (or a crash) never meets a half-written file.
+  // Replaces the file's contents at once (platform::write_file_atomically): a reader, or a
+  // crash, never meets a half-written file.
   Persisted<void> write_bytes(std::string_view bytes) const;
 
   template <class R>

@@ -19,11 +19,11 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "common_kvo/os_error.h"
-#include "common_kvo/storage_manager.h"
 #include "json/json.h"
 #include "line_framing/line_framer.h"
 #include "logging/print_line.h"
+#include "platform/folders.h"
+#include "platform/os_error.h"
 #include "platform/unique_fd.h"
 
 namespace orvale::plugins::ui_connector {
@@ -42,19 +42,19 @@ std::expected<platform::UniqueFd, std::string> connect_to(const std::string& pat
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof(address.sun_path))
-    return std::unexpected(common_kvo::os_error_text(ENAMETOOLONG));
+    return std::unexpected(platform::os_error_text(ENAMETOOLONG));
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   // Non-blocking from the start: a host whose backlog is full refuses at once instead of
   // holding the thread (and the engine's exit, which joins it).
   platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!socket) return std::unexpected(common_kvo::os_error_text(errno));
+  if (!socket) return std::unexpected(platform::os_error_text(errno));
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
-    return std::unexpected(common_kvo::os_error_text(errno));
+    return std::unexpected(platform::os_error_text(errno));
   // Only a UI host of this user is talked to.
   ucred peer{};
   socklen_t size = sizeof(peer);
   if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-    return std::unexpected(common_kvo::os_error_text(errno));
+    return std::unexpected(platform::os_error_text(errno));
   if (peer.uid != ::geteuid())
     return std::unexpected(fmt::format("the socket is served by user {}", peer.uid));
   return socket;
@@ -112,7 +112,7 @@ class Link {
     }
     if (count == 0 || is_host_gone(errno)) return LinkEnd::host_gone;
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      logging::print_line("Failed to read from socket: " + common_kvo::os_error_text(errno));
+      logging::print_line("Failed to read from socket: " + platform::os_error_text(errno));
       std::lock_guard lock(lists_.received_mutex);
       lists_.received.emplace_back(ipc_messages::server_message::Exit{});
       return LinkEnd::read_failed;
@@ -167,7 +167,7 @@ class Link {
         if (::poll(&writable, 1, static_cast<int>(kLongestWriteWait / 1ms)) > 0) continue;
       }
       if (error == EINTR) continue;
-      logging::print_line("Failed to write to socket: " + common_kvo::os_error_text(error));
+      logging::print_line("Failed to write to socket: " + platform::os_error_text(error));
       return !is_host_gone(error);
     }
     return true;
