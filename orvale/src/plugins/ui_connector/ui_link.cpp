@@ -184,7 +184,7 @@ class Link {
 // gone.
 std::optional<ClientMessage> run_link(std::stop_token stop, OutgoingQueue& outgoing,
                                       LinkLists& lists) {
-  auto name = common_kvo::ui_socket_name();
+  auto name = platform::ui_socket_name();
   if (!name) {
     logging::print_line("Failed to get socket name: " + name.error());
     return std::nullopt;
