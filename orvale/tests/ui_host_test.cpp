@@ -22,7 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::ChildProcess;
-using platform::testing::EnvironmentChanges;
 using platform::testing::TempDir;
 
 constexpr auto kLongWait = 300s;  // for what takes a few seconds on an idle machine
