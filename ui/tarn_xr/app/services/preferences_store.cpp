@@ -52,17 +52,27 @@ struct json::Codec<tarn::app::PreferenceValue> {
 
 namespace tarn::app {
 
+std::expected<PreferenceValues, std::string> read_preferences(std::string_view text) {
+  auto values = json::from_json<PreferenceValues>(text);
+  if (!values) return std::unexpected(values.error().text());
+  return std::move(*values);
+}
+
+std::string preferences_text(const PreferenceValues& values) {
+  return json::to_json(values, json::Layout::Pretty) + '\n';
+}
+
 PreferencesStore::PreferencesStore(std::filesystem::path file) : file_(std::move(file)) {
   std::ifstream in(file_, std::ios::binary);
   if (!in) return;
   std::stringstream text;
   text << in.rdbuf();
-  auto values = json::from_json<std::map<std::string, PreferenceValue>>(text.str());
+  auto values = read_preferences(text.str());
   if (values) {
     values_.insert(values->begin(), values->end());
     return;
   }
-  open_problem_ = values.error().text();
+  open_problem_ = values.error();
   std::error_code ignored;
   auto damaged = file_;
   damaged += ".damaged";
@@ -98,8 +108,7 @@ std::expected<void, std::string> PreferencesStore::save() {
     return std::unexpected(fmt::format("cannot create {}: {}", file_.parent_path().string(),
                                        platform::os_error_text(error)));
   }
-  std::map<std::string, PreferenceValue> ordered(values_.begin(), values_.end());
-  const std::string text = json::to_json(ordered, json::Layout::Pretty) + '\n';
+  const std::string text = preferences_text({values_.begin(), values_.end()});
   if (auto written = platform::write_file_atomically(file_, text); !written) {
     return std::unexpected(fmt::format("cannot write {}: {}", file_.string(),
                                        platform::os_error_text(written.error())));

@@ -17,6 +17,12 @@
 namespace tarn::app {
 
 using PreferenceValue = std::variant<bool, std::int64_t, std::string, std::vector<std::string>>;
+using PreferenceValues = std::map<std::string, PreferenceValue>;
+
+// The values in the file's bytes, or why they are no store.
+std::expected<PreferenceValues, std::string> read_preferences(std::string_view text);
+// The file's bytes for the values: keys in order, laid out for reading, a line break at the end.
+std::string preferences_text(const PreferenceValues& values);
 
 class PreferencesStore {
  public:
