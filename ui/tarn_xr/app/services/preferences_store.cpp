@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <system_error>
 
 #include "json/json.h"
 #include "platform/atomic_file.h"
 #include "platform/os_error.h"
+#include "platform/small_file.h"
 
 template <>
 struct json::Codec<tarn::app::PreferenceValue> {
@@ -63,20 +63,34 @@ std::string preferences_text(const PreferenceValues& values) {
 }
 
 PreferencesStore::PreferencesStore(std::filesystem::path file) : file_(std::move(file)) {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto values = read_preferences(text.str());
-  if (values) {
+  using Kind = platform::SmallFileError::Kind;
+  auto text = platform::read_small_file(file_, kLargestFile);
+  if (!text) {
+    const platform::SmallFileError& error = text.error();
+    switch (error.kind) {
+      case Kind::Os:
+        if (error.os_error == ENOENT) return;
+        open_problem_ = platform::os_error_text(error.os_error);
+        return;
+      case Kind::NotARegularFile:
+        open_problem_ = "not a regular file";
+        return;
+      case Kind::TooLarge:
+        open_problem_ =
+            fmt::format("the file has {} bytes, more than a preferences file may have", error.size);
+        break;
+    }
+  } else if (auto values = read_preferences(*text)) {
     values_.insert(values->begin(), values->end());
     return;
+  } else {
+    open_problem_ = values.error();
   }
-  open_problem_ = values.error();
   std::error_code ignored;
   auto damaged = file_;
   damaged += ".damaged";
   std::filesystem::rename(file_, damaged, ignored);
+  if (!ignored) damaged_copy_ = std::move(damaged);
 }
 
 const PreferenceValue* PreferencesStore::find(std::string_view key) const {
