@@ -81,7 +81,8 @@ void extract_views(
   frame->clear();
   frame->clear_color =
       display_color(clear_color.has_value() ? (*clear_color)->color : engine::ClearColor{}.color);
-  extract_cameras(*frame, cameras, primary.single().value_or(engine::Entity{}));
+  frame->primary = primary.single().value_or(engine::Entity{});
+  extract_cameras(*frame, cameras, frame->primary);
   if (gizmos.has_value()) {
     for (const engine::GizmoLine& line : (*gizmos)->lines())
       frame->lines.push_back({line.from, line.to, display_color(line.color)});
@@ -91,6 +92,13 @@ void extract_views(
     frame->grid = grid_settings(grid);
     break;
   }
+}
+
+// Frames whose update asked the app to end are not drawn.
+bool no_exit_requested(Extract<engine::MessageReader<engine::AppExit>> exits) {
+  const bool none = exits.is_empty();
+  exits.clear();
+  return none;
 }
 
 }  // namespace
@@ -124,12 +132,17 @@ void RenderPlugin::build(engine::App& app) const {
   app.sub_app(engine::RenderApp)
       .init_resource<GpuAssetCache>()
       .init_resource<ExtractedFrame>()
+      .init_resource<FrameDrawing>()
       .configure_sets(engine::ExtractSchedule,
                       engine::chain(PrepareGpuAssets, ExtractViews, ExtractMeshDraws))
       .add_systems(engine::ExtractSchedule, engine::group(engine::fn<prepare_assets<engine::Image>>,
                                                           engine::fn<prepare_assets<engine::Mesh>>)
                                                 .in_set(PrepareGpuAssets))
-      .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews));
+      .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews))
+      .add_systems(
+          engine::Render,
+          engine::fn<draw_frame>.in_set(engine::Draw).run_if(engine::fn<no_exit_requested>))
+      .add_systems(engine::Render, engine::fn<present_frame>.in_set(engine::Present));
   add_render_material<engine::UnlitMaterial>(app);
 }
 

@@ -5,7 +5,6 @@
 #include "engine_window/render_plugin.h"
 #include "engine_window/render_status.h"
 #include "engine_window/ui.h"
-#include "window_log.h"
 
 namespace engine_window {
 
@@ -22,8 +21,10 @@ renderer::Result<std::unique_ptr<RenderSession>> RenderSession::create(
   if (!made) return std::unexpected(made.error());
   session->renderer_ = std::move(*made);
   static std::atomic<std::uint64_t> sessions{0};
-  session->render_world().insert_main_thread_resource(
-      RenderDevice{session->renderer_.get(), ++sessions});
+  engine::World& render = session->render_world();
+  render.insert_main_thread_resource(RenderDevice{session->renderer_.get(), ++sessions});
+  render.insert_main_thread_resource(LentWindows{});
+  if (auto* drawing = render.get_resource_mut<FrameDrawing>()) *drawing = FrameDrawing{};
   app.world().insert_resource(RenderStatus{.device_name = session->context_->device_name()});
   return session;
 }
@@ -32,8 +33,10 @@ RenderSession::~RenderSession() {
   detach_ui();
   engine::World& world = render_world();
   world.remove_main_thread_resource<RenderDevice>();
+  world.remove_main_thread_resource<LentWindows>();
   if (auto* cache = world.get_resource_mut<GpuAssetCache>()) cache->release();
   if (auto* frame = world.get_resource_mut<ExtractedFrame>()) frame->clear();
+  if (auto* drawing = world.get_resource_mut<FrameDrawing>()) drawing->acquired.clear();
   renderer_.reset();
   if (context_) update_status();
 }
@@ -62,25 +65,18 @@ void RenderSession::detach_ui() {
   ui_.reset();
 }
 
-bool RenderSession::report(const renderer::Result<void>& drawn) {
-  if (drawn) {
-    last_failure_.clear();
-  } else if (drawn.error().message != last_failure_) {
-    last_failure_ = drawn.error().message;
-    window_log().error("Drawing the frame failed: {}", last_failure_);
+void RenderSession::lend_windows(std::vector<LentWindow> windows) {
+  if (auto* lent = render_world().get_main_thread_resource_mut<LentWindows>()) {
+    lent->windows = std::move(windows);
   }
-  return drawn.has_value();
-}
-
-void RenderSession::end_frame(bool drawn) {
-  auto* status = app_.world().get_resource_mut<RenderStatus>();
-  if (status != nullptr && drawn) ++status->frames_drawn;
-  update_status();
 }
 
 void RenderSession::update_status() {
-  if (auto* status = app_.world().get_resource_mut<RenderStatus>()) {
-    status->validation_errors = context_->validation_errors();
+  auto* status = app_.world().get_resource_mut<RenderStatus>();
+  if (status == nullptr) return;
+  status->validation_errors = context_->validation_errors();
+  if (const auto* drawing = render_world().get_resource<FrameDrawing>()) {
+    status->frames_drawn = drawing->frames_drawn;
   }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 // What both hosts share: the GPU context and renderer, lent to the app's render world while the
-// session lives, the UI context of the primary window, lent to the main world, and the report in
-// RenderStatus. The session takes all of it back from the app when it ends.
+// session lives with the host's windows, the UI context of the primary window, lent to the main
+// world, and the report in RenderStatus. The session takes all of it back from the app when it
+// ends.
 
 #include <memory>
 #include <string>
 
 #include "engine/app.h"
 #include "engine_window/extracted_frame.h"
+#include "engine_window/render_frame.h"
 #include "renderer/gpu_context.h"
 #include "renderer/renderer.h"
 #include "renderer/ui_context.h"
@@ -31,21 +33,19 @@ class RenderSession {
   void detach_ui();
   renderer::UiContext* ui() const { return ui_.get(); }
 
-  // Logs a failed draw once until the failure changes; whether it was drawn.
-  bool report(const renderer::Result<void>& drawn);
-  // Brings RenderStatus up to date after a frame, counting it when something was drawn.
-  void end_frame(bool drawn);
+  // The windows the render world draws into from now on.
+  void lend_windows(std::vector<LentWindow> windows);
+  // Brings RenderStatus up to date after a frame.
+  void update_status();
 
  private:
   explicit RenderSession(engine::App& app) : app_(app) {}
   engine::World& render_world();
-  void update_status();
 
   engine::App& app_;
   std::shared_ptr<renderer::GpuContext> context_;
   std::unique_ptr<renderer::Renderer> renderer_;
   std::unique_ptr<renderer::UiContext> ui_;
-  std::string last_failure_;
 };
 
 }  // namespace engine_window

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_window/offscreen_runner.h"
+#include "engine_window/render_frame.h"
 #include "engine_window/render_status.h"
 #include "scene_support.h"
 
@@ -74,6 +75,47 @@ TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {
   *world.get<engine::Visibility>(grid) = engine::Visibility::hidden;
   image = frames(1);
   EXPECT_TRUE(near_color(image, x_axis, kClear, 0)) << "no grid while its entity is hidden";
+}
+
+// What systems around Draw saw of the renderer's submissions, in the order they ran.
+struct AroundDraw {
+  std::vector<std::pair<std::string, std::uint64_t>> steps;
+};
+
+void note_step(const char* step, engine::MainThreadRes<RenderDevice>& device, AroundDraw& seen) {
+  seen.steps.emplace_back(step, device->renderer->submissions());
+}
+
+TEST_F(OffscreenAppTest, PreRenderAndPostRenderSystemsRunAroundDrawEveryFrame) {
+  engine::SubApp& render = app.sub_app(engine::RenderApp);
+  render.init_resource<AroundDraw>()
+      .add_systems(engine::Render, engine::named("before_draw",
+                                                 [](engine::MainThreadRes<RenderDevice> device,
+                                                    engine::ResMut<AroundDraw> seen) {
+                                                   note_step("pre", device, *seen);
+                                                 })
+                                       .in_set(engine::PreRender))
+      .add_systems(engine::Render,
+                   engine::named("after_draw", [](engine::MainThreadRes<RenderDevice> device,
+                                                  engine::ResMut<AroundDraw> seen) {
+                     note_step("post", device, *seen);
+                   }).in_set(engine::PostRender));
+  constexpr int kFrames = 4;
+  for (int i = 0; i < kFrames; ++i)
+    ASSERT_FALSE(host->frame().has_value());
+
+  const auto& steps = render.world().resource<AroundDraw>().steps;
+  ASSERT_EQ(steps.size(), 2u * kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[2 * i].first, "pre");
+    EXPECT_EQ(steps[2 * i + 1].first, "post");
+    EXPECT_EQ(steps[2 * i + 1].second, steps[2 * i].second + 1) << "one submission in Draw";
+    if (i > 0) {
+      EXPECT_EQ(steps[2 * i].second, steps[2 * i - 1].second) << "none outside Draw";
+    }
+  }
+  EXPECT_EQ(app.world().resource<RenderStatus>().frames_drawn, std::uint64_t{kFrames});
 }
 
 TEST(OffscreenRunner, RunsFramesUntilAnAppExit) {

@@ -107,16 +107,18 @@ Result<void> Renderer::submit(const FrameSync& sync) {
   if (auto ok = check(vkEndCommandBuffer(commands), "vkEndCommandBuffer"); !ok) return ok;
   VkFence fence = slot().fence();
   vkResetFences(context_->device(), 1, &fence);
-  VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+  wait_stages_.resize(std::max(wait_stages_.size(), sync.wait.size()),
+                      VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
   VkSubmitInfo info{VK_STRUCTURE_TYPE_SUBMIT_INFO};
-  info.waitSemaphoreCount = sync.wait != VK_NULL_HANDLE ? 1 : 0;
-  info.pWaitSemaphores = &sync.wait;
-  info.pWaitDstStageMask = &wait_stage;
+  info.waitSemaphoreCount = static_cast<std::uint32_t>(sync.wait.size());
+  info.pWaitSemaphores = sync.wait.data();
+  info.pWaitDstStageMask = wait_stages_.data();
   info.commandBufferCount = 1;
   info.pCommandBuffers = &commands;
-  info.signalSemaphoreCount = sync.signal != VK_NULL_HANDLE ? 1 : 0;
-  info.pSignalSemaphores = &sync.signal;
+  info.signalSemaphoreCount = static_cast<std::uint32_t>(sync.signal.size());
+  info.pSignalSemaphores = sync.signal.data();
   slot_index_ = (slot_index_ + 1) % frames_in_flight;
+  ++submissions_;
   return check(vkQueueSubmit(context_->queue(), 1, &info, fence), "vkQueueSubmit");
 }
 
@@ -124,7 +126,12 @@ Result<void> Renderer::finish() {
   if (recording_) {
     if (auto ok = submit({}); !ok) return ok;
   }
-  for (auto& slot : slots_) {
+  return wait_for_submitted();
+}
+
+Result<void> Renderer::wait_for_submitted() {
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    auto& slot = slots_[i];
     if (!slot) continue;
     VkFence fence = slot->fence();
     if (auto ok = check(vkWaitForFences(context_->device(), 1, &fence, VK_TRUE,
@@ -133,7 +140,7 @@ Result<void> Renderer::finish() {
         !ok) {
       return ok;
     }
-    slot->release_kept();
+    if (!(recording_ && i == slot_index_)) slot->release_kept();
   }
   return {};
 }

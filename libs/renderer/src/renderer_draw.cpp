@@ -42,20 +42,33 @@ glm::mat4 vulkan_clip_from_world(const Camera& camera) {
   return correction * camera.projection * camera.view;
 }
 
-Result<void> Renderer::render(RenderTarget& target, const FrameContent& content,
-                              const FrameSync& sync) {
-  if (!target.framebuffer_) return std::unexpected(Error{"the render target is empty"});
+Result<void> Renderer::validate(const FrameContent& content, VkFormat format) {
   for (const MeshDraw& draw : content.meshes) {
     if (!draw.mesh) return std::unexpected(Error{"a mesh draw has no mesh"});
   }
-  if (content.ui != nullptr && target.format_ != target_format) {
-    return std::unexpected(
-        Error{fmt::format("the UI draws only on targets of the renderer's format, not format {}",
-                          int(target.format_))});
+  if (content.ui != nullptr && format != target_format) {
+    return std::unexpected(Error{fmt::format(
+        "the UI draws only on targets of the renderer's format, not format {}", int(format))});
   }
+  return {};
+}
+
+Result<void> Renderer::record(RenderTarget& target, const FrameContent& content) {
+  if (!target.framebuffer_) return std::unexpected(Error{"the render target is empty"});
+  if (auto ok = validate(content, target.format_); !ok) return ok;
   if (auto ok = begin_frame(); !ok) return ok;
-  auto recorded = record_scene(target, content);
-  auto submitted = submit(sync);  // the frame is submitted even when part of it failed
+  return record_scene(target, content);
+}
+
+Result<void> Renderer::end_frame(const FrameSync& sync) {
+  if (auto ok = begin_frame(); !ok) return ok;  // a frame of no pass still signals its semaphores
+  return submit(sync);
+}
+
+Result<void> Renderer::render(RenderTarget& target, const FrameContent& content) {
+  if (auto ok = validate(content, target.format_); !ok) return ok;
+  auto recorded = record(target, content);
+  auto submitted = end_frame();  // the frame is submitted even when part of it failed
   if (!recorded) return recorded;
   return submitted;
 }

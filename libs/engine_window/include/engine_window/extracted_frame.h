@@ -25,6 +25,7 @@ struct ExtractedView {
 };
 
 struct ExtractedFrame {
+  engine::Entity primary;            // the primary window entity, if any
   glm::vec4 clear_color{0.0f};       // for windows no camera draws into
   std::vector<ExtractedView> views;  // by order, lowest first
   std::vector<renderer::MeshDraw> meshes;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include <vulkan/vulkan.h>
 
@@ -24,16 +26,18 @@ class GpuImage;
 
 class UiContext;
 
-// Semaphores a frame waits for before it writes its colour image, and signals when it is done
-// (a window's image-acquired and ready-to-present semaphores).
+// Semaphores a frame's one submission waits for before it writes colour images, and signals when
+// it is done (the image-acquired and ready-to-present semaphores of every window it draws into).
 struct FrameSync {
-  VkSemaphore wait = VK_NULL_HANDLE;
-  VkSemaphore signal = VK_NULL_HANDLE;
+  std::span<const VkSemaphore> wait;
+  std::span<const VkSemaphore> signal;
 };
 
 // Draws frames into render targets on one GpuContext. Single-threaded: call it from the thread
-// that owns the queue. Up to `frames_in_flight` frames run on the GPU while the next is recorded;
-// uploads and new meshes go into the frame being recorded, ahead of its drawing.
+// that owns the queue. A frame is begun once, gets every pass (each target, each camera) recorded
+// into its one command buffer and is submitted once by end_frame. Up to `frames_in_flight` frames
+// run on the GPU while the next is recorded; uploads and new meshes go into the frame being
+// recorded, ahead of its drawing.
 class Renderer {
  public:
   static constexpr std::uint32_t frames_in_flight = 2;
@@ -61,18 +65,30 @@ class Renderer {
                                                                 std::uint32_t height);
   Result<std::shared_ptr<RenderTarget>> wrap_external_image(const ExternalImage& external);
 
-  // Records the frame and submits it; does not wait for the GPU.
-  Result<void> render(RenderTarget& target, const FrameContent& content,
-                      const FrameSync& sync = {});
+  // Whether `content` can be drawn into a target of `format` (checked before a window's image
+  // is acquired, so that a refused frame holds no image).
+  static Result<void> validate(const FrameContent& content, VkFormat format);
+  // Records one pass into the frame being recorded (beginning it when needed).
+  Result<void> record(RenderTarget& target, const FrameContent& content);
+  // Submits the frame with everything recorded into it; does not wait for the GPU.
+  Result<void> end_frame(const FrameSync& sync = {});
+  // A frame of one pass: begin, record, end.
+  Result<void> render(RenderTarget& target, const FrameContent& content);
   // Waits for everything drawn into the target so far and copies its colour image out.
   Result<Image> read_back(RenderTarget& target);
   // Submits what was recorded and waits until the GPU is done with all of it.
   Result<void> finish();
+  // Waits until the GPU is done with every submitted frame; the frame being recorded stays open.
+  Result<void> wait_for_submitted();
 
   // The slot of the frame being recorded (0 .. frames_in_flight - 1). When a frame begins in a
   // slot, the slot's previous frame has finished on the GPU.
   std::uint32_t frame_slot() const { return slot_index_; }
+  // Waits for the slot's previous frame and starts recording; nothing while a frame is recorded.
   Result<void> begin_frame();
+  bool recording() const { return recording_; }
+  // Queue submissions so far (one per frame).
+  std::uint64_t submissions() const { return submissions_; }
 
   // For the ImGui Vulkan back end: a render pass compatible with every target of target_format.
   Result<VkRenderPass> ui_render_pass();
@@ -97,6 +113,8 @@ class Renderer {
   std::array<std::unique_ptr<detail::FrameSlot>, frames_in_flight> slots_;
   std::uint32_t slot_index_ = 0;
   bool recording_ = false;
+  std::uint64_t submissions_ = 0;
+  std::vector<VkPipelineStageFlags> wait_stages_;
   VkSampler sampler_ = VK_NULL_HANDLE;
   std::shared_ptr<Texture> fallback_texture_;
 };

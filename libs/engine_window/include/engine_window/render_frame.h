@@ -1,0 +1,65 @@
+#pragma once
+
+// Drawing as systems of the render world's Render schedule. A host lends the render world its
+// renderer (`RenderDevice`) and its windows (`LentWindows`); in Draw every lent window gets the
+// pass its camera sees, all recorded into the frame's one command buffer and submitted once, and
+// in Present the windows show their images. Without a host nothing is drawn.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+#include "engine/engine.h"
+#include "renderer/renderer.h"
+#include "renderer/ui_context.h"
+#include "renderer/window.h"
+
+namespace engine_window {
+
+// The host's renderer, a main-thread resource of the render world while the host runs.
+struct RenderDevice {
+  renderer::Renderer* renderer = nullptr;
+  std::uint64_t session = 0;  // a new number for each host
+};
+
+// A window a host lends the render world: a system window or an offscreen image standing in
+// for one.
+struct LentWindow {
+  engine::Entity entity;
+  // The offscreen image: whatever window entity is the primary one (or none).
+  bool stands_for_primary = false;
+  renderer::Window* window = nullptr;
+  std::shared_ptr<renderer::RenderTarget> image;
+  renderer::UiContext* ui = nullptr;  // drawn on top
+};
+
+// A main-thread resource of the render world while a host runs.
+struct LentWindows {
+  std::vector<LentWindow> windows;
+};
+
+// What Draw did, for Present and the host's report.
+struct FrameDrawing {
+  std::vector<renderer::Window*> acquired;  // to present
+  std::vector<VkSemaphore> wait;
+  std::vector<VkSemaphore> signal;
+  std::uint64_t frames_drawn = 0;
+  std::string last_failure;  // logged once until it changes
+  bool failed = false;       // in this frame
+
+  // Logs a failure once until it changes; whether it succeeded.
+  bool report(const renderer::Result<void>& result);
+};
+
+// Draw: every lent window's pass, then the frame's one submission. A window's image is acquired
+// only after its content was found drawable. Not run in a frame whose update asked to exit.
+void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
+                std::optional<engine::MainThreadResMut<LentWindows>> lent,
+                engine::Res<struct ExtractedFrame> frame, engine::ResMut<FrameDrawing> drawing);
+// Present: the windows acquired in Draw show their images.
+void present_frame(engine::ResMut<FrameDrawing> drawing);
+
+}  // namespace engine_window
