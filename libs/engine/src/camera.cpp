@@ -92,8 +92,8 @@ void update_cameras(Query<Camera&, Projection*> cameras, Query<Entity, const Win
       window_size(primary_window);
     } else if (const Entity* window = std::get_if<Entity>(&camera.target)) {
       window_size(*window);
-    } else if (images) {
-      if (const Image* image = (*images)->get(std::get<Handle<Image>>(camera.target))) {
+    } else if (const auto* handle = std::get_if<Handle<Image>>(&camera.target); handle && images) {
+      if (const Image* image = (*images)->get(*handle)) {
         size = glm::vec2(image->width, image->height);
       }
     }

@@ -1,6 +1,7 @@
 #include "engine_window/render_frame.h"
 
-#include "engine_window/extracted_frame.h"
+#include <algorithm>
+
 #include "window_log.h"
 
 namespace engine_window {
@@ -37,11 +38,59 @@ bool draw_window(renderer::Renderer& renderer, const LentWindow& lent, const Ext
   return drawing.report(renderer.record(**target, content));
 }
 
+// The target of a camera that does not draw into a window; null while there is none yet (an
+// image not uploaded, a view not in the table).
+renderer::Result<renderer::RenderTarget*> view_target(renderer::Renderer& renderer,
+                                                      const ViewTarget& target,
+                                                      const GpuAssetCache& cache,
+                                                      const ManualTextureViews* manual_views,
+                                                      ViewTargets& targets) {
+  if (const auto* image = std::get_if<engine::AssetId<engine::Image>>(&target)) {
+    std::shared_ptr<renderer::Texture> texture = cache.texture(*image);
+    if (!texture) return nullptr;
+    return targets.texture(renderer, *image, texture);
+  }
+  const auto handle = std::get<engine::ManualTextureViewHandle>(target);
+  const ManualTextureView* view = manual_views != nullptr ? manual_views->get(handle) : nullptr;
+  if (view == nullptr) return nullptr;
+  return targets.manual(renderer, handle, *view);
+}
+
+// The passes of cameras that draw into render textures (first, so that the frame's later passes
+// sample what they drew) and manual texture views; whether any was drawn.
+bool draw_views(renderer::Renderer& renderer, const ExtractedFrame& frame,
+                const GpuAssetCache& cache, const ManualTextureViews* manual_views,
+                ViewTargets& targets, FrameDrawing& drawing) {
+  bool drawn = false;
+  for (const bool images : {true, false}) {
+    for (auto view = frame.views.begin(); view != frame.views.end(); ++view) {
+      if (std::holds_alternative<engine::Entity>(view->target)) continue;
+      if (std::holds_alternative<engine::AssetId<engine::Image>>(view->target) != images) continue;
+      // One camera per target: the lowest order.
+      if (std::find_if(frame.views.begin(), view, [&](const ExtractedView& earlier) {
+            return earlier.target == view->target;
+          }) != view) {
+        continue;
+      }
+      auto target = view_target(renderer, view->target, cache, manual_views, targets);
+      if (!target) {
+        drawing.report(std::unexpected(target.error()));
+        continue;
+      }
+      if (*target == nullptr) continue;
+      drawn |= drawing.report(renderer.record(**target, frame.content_of(*view, nullptr)));
+    }
+  }
+  return drawn;
+}
+
 }  // namespace
 
 void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
                 std::optional<engine::MainThreadResMut<LentWindows>> lent,
-                engine::Res<ExtractedFrame> frame, engine::ResMut<FrameDrawing> drawing) {
+                engine::Res<ExtractedFrame> frame, engine::Res<GpuAssetCache> cache,
+                std::optional<engine::Res<ManualTextureViews>> manual_views,
+                engine::ResMut<ViewTargets> targets, engine::ResMut<FrameDrawing> drawing) {
   if (!device || (*device)->renderer == nullptr || !lent) return;
   renderer::Renderer& renderer = *(*device)->renderer;
   drawing->acquired.clear();
@@ -49,7 +98,8 @@ void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
   drawing->signal.clear();
   drawing->failed = false;
   if (!drawing->report(renderer.begin_frame())) return;
-  bool drawn = false;
+  bool drawn = draw_views(renderer, *frame, *cache, manual_views ? &**manual_views : nullptr,
+                          *targets, *drawing);
   for (const LentWindow& window : (*lent)->windows)
     drawn |= draw_window(renderer, window, *frame, *drawing);
   // The frame is submitted even when a pass failed: acquired images are released by it.

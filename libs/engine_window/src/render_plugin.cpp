@@ -1,6 +1,7 @@
 #include "engine_window/render_plugin.h"
 
 #include <algorithm>
+#include <string>
 #include <variant>
 
 #include <fmt/format.h>
@@ -46,25 +47,33 @@ renderer::GridSettings grid_settings(const engine::InfiniteGrid& grid) {
 using CameraQuery =
     engine::Query<const engine::Camera&, const engine::Projection&, const engine::GlobalTransform&>;
 
+ViewTarget view_target(const engine::RenderTarget& target, engine::Entity primary) {
+  if (std::holds_alternative<engine::PrimaryWindowTarget>(target)) return primary;
+  if (const auto* entity = std::get_if<engine::Entity>(&target)) return *entity;
+  if (const auto* image = std::get_if<engine::Handle<engine::Image>>(&target)) return image->id();
+  return std::get<engine::ManualTextureViewHandle>(target);
+}
+
+std::string describe(const ViewTarget& target) {
+  if (const auto* entity = std::get_if<engine::Entity>(&target)) {
+    return fmt::format("Window {}", engine::to_string(*entity));
+  }
+  if (const auto* image = std::get_if<engine::AssetId<engine::Image>>(&target)) {
+    return fmt::format("Image {}", image->value);
+  }
+  return fmt::format("Texture view {}", std::get<engine::ManualTextureViewHandle>(target).id);
+}
+
 void extract_cameras(ExtractedFrame& frame, const CameraQuery& cameras, engine::Entity primary) {
   for (auto [camera, projection, transform] : cameras) {
     if (!camera.is_active) continue;
-    engine::Entity window;
-    if (std::holds_alternative<engine::PrimaryWindowTarget>(camera.target)) {
-      window = primary;
-    } else if (const auto* entity = std::get_if<engine::Entity>(&camera.target)) {
-      window = *entity;
-    } else {
-      frame.log.warn("Cameras that draw into images are not drawn by this renderer");
-      continue;
-    }
-    if (std::ranges::find(frame.views, window, &ExtractedView::window) != frame.views.end()) {
-      frame.log.warn(
-          fmt::format("Window {} has several active cameras; it shows the one of the lowest order",
-                      engine::to_string(window)));
+    const ViewTarget target = view_target(camera.target, primary);
+    if (std::ranges::find(frame.views, target, &ExtractedView::target) != frame.views.end()) {
+      frame.log.warn(fmt::format(
+          "{} has several active cameras; it shows the one of the lowest order", describe(target)));
     }
     frame.views.push_back(
-        {window, camera.order,
+        {target, camera.order,
          renderer::Camera{glm::inverse(transform.matrix()), projection.clip_from_view()},
          camera_clear_color(camera, frame.clear_color)});
   }
@@ -138,11 +147,15 @@ void RenderPlugin::build(engine::App& app) const {
       .add_systems(engine::ExtractSchedule, engine::group(engine::fn<prepare_assets<engine::Image>>,
                                                           engine::fn<prepare_assets<engine::Mesh>>)
                                                 .in_set(PrepareGpuAssets))
+      .init_resource<ViewTargets>()
       .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews))
       .add_systems(
           engine::Render,
           engine::fn<draw_frame>.in_set(engine::Draw).run_if(engine::fn<no_exit_requested>))
       .add_systems(engine::Render, engine::fn<present_frame>.in_set(engine::Present));
+  engine::extract_resource<ManualTextureViews>(app.sub_app(engine::RenderApp));
+  app.init_resource<ManualTextureViews>().add_systems(
+      engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));
   add_render_material<engine::UnlitMaterial>(app);
 }
 

@@ -35,6 +35,7 @@ RenderSession::~RenderSession() {
   world.remove_main_thread_resource<RenderDevice>();
   world.remove_main_thread_resource<LentWindows>();
   if (auto* cache = world.get_resource_mut<GpuAssetCache>()) cache->release();
+  if (auto* targets = world.get_resource_mut<ViewTargets>()) targets->release();
   if (auto* frame = world.get_resource_mut<ExtractedFrame>()) frame->clear();
   if (auto* drawing = world.get_resource_mut<FrameDrawing>()) drawing->acquired.clear();
   renderer_.reset();

@@ -29,6 +29,11 @@ bool is_bgra(VkFormat format) {
   return format == VK_FORMAT_B8G8R8A8_UNORM || format == VK_FORMAT_B8G8R8A8_SRGB;
 }
 
+// Every texture can also be drawn into (a render texture) and read back.
+constexpr VkImageUsageFlags texture_usage =
+    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+    VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+
 Result<void> check_size(const GpuContext& context, std::uint32_t width, std::uint32_t height) {
   std::uint32_t limit = context.properties().limits.maxImageDimension2D;
   if (width == 0 || height == 0 || width > limit || height > limit) {
@@ -152,9 +157,7 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(std::uint32_t width, s
   }
   if (auto ok = check_size(*context_, width, height); !ok) return std::unexpected(ok.error());
   if (auto ok = begin_frame(); !ok) return std::unexpected(ok.error());
-  auto image = detail::GpuImage::create(
-      context_,
-      {{width, height}, format, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT});
+  auto image = detail::GpuImage::create(context_, {{width, height}, format, texture_usage});
   if (!image) return std::unexpected(image.error());
   VkCommandBuffer commands = slot().commands();
   detail::transition(commands, **image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
@@ -195,9 +198,7 @@ Result<void> Renderer::upload(Texture& texture, const PixelData& pixels) {
   if (auto ok = begin_frame(); !ok) return ok;
   if (pixels.width != texture.width_ || pixels.height != texture.height_) {
     auto image = detail::GpuImage::create(
-        context_, {{pixels.width, pixels.height},
-                   texture.format_,
-                   VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT});
+        context_, {{pixels.width, pixels.height}, texture.format_, texture_usage});
     if (!image) return std::unexpected(image.error());
     texture.image_ = std::move(*image);  // frames in flight keep the old image
     texture.width_ = pixels.width;
@@ -297,6 +298,32 @@ Result<std::shared_ptr<RenderTarget>> Renderer::create_offscreen_target(std::uin
   target->final_layout_ = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
   target->framebuffer_ = std::move(*framebuffer);
   return target;
+}
+
+Result<std::shared_ptr<RenderTarget>> Renderer::texture_target(
+    const std::shared_ptr<Texture>& texture) {
+  if (!texture || !texture->image_)
+    return std::unexpected(Error{"a render texture needs a texture"});
+  const VkImageLayout sampled = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+  auto pass = pipelines_->render_pass(texture->format_, sampled);
+  if (!pass) return std::unexpected(pass.error());
+  const VkExtent2D extent{texture->width_, texture->height_};
+  auto depth = detail::GpuImage::create(
+      context_, {extent, pipelines_->depth_format(), VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+                 VK_IMAGE_ASPECT_DEPTH_BIT});
+  if (!depth) return std::unexpected(depth.error());
+  auto framebuffer = detail::GpuFramebuffer::create(context_, *pass, texture->image_, *depth);
+  if (!framebuffer) return std::unexpected(framebuffer.error());
+  auto target = std::make_shared<RenderTarget>();
+  target->extent_ = extent;
+  target->format_ = texture->format_;
+  target->final_layout_ = sampled;
+  target->framebuffer_ = std::move(*framebuffer);
+  return target;
+}
+
+bool RenderTarget::draws_into(const Texture& texture) const {
+  return framebuffer_ && texture.image_ && &framebuffer_->color() == texture.image_.get();
 }
 
 Result<std::shared_ptr<RenderTarget>> Renderer::wrap_external_image(const ExternalImage& external) {

@@ -98,7 +98,7 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   vkCmdSetViewport(commands, 0, 1, &viewport);
   vkCmdSetScissor(commands, 0, 1, &scissor);
 
-  Result<void> drawn = draw_meshes(content, target.format_);
+  Result<void> drawn = draw_meshes(content, target);
   if (drawn && content.grid) drawn = draw_grid(content, *content.grid, target.format_);
   if (drawn && !content.lines.empty()) drawn = draw_lines(content, target.format_);
   if (drawn && content.ui != nullptr) content.ui->record(commands);
@@ -138,14 +138,18 @@ Result<VkDescriptorSet> Renderer::material_set(const void* uniform, std::size_t 
   return set;
 }
 
-Result<void> Renderer::draw_meshes(const FrameContent& content, VkFormat format) {
+Result<void> Renderer::draw_meshes(const FrameContent& content, const RenderTarget& target) {
   if (content.meshes.empty()) return {};
-  auto pipelines = pipelines_->pipelines(format);
+  auto pipelines = pipelines_->pipelines(target.format_);
   if (!pipelines) return std::unexpected(pipelines.error());
   VkCommandBuffer commands = slot().commands();
   glm::mat4 clip_from_world = vulkan_clip_from_world(content.camera);
   VkPipeline bound = VK_NULL_HANDLE;
   for (const MeshDraw& draw : content.meshes) {
+    // A render texture cannot show itself while it is drawn into.
+    const auto& texture =
+        std::visit([](const auto& material) { return material.texture; }, draw.material);
+    if (texture && target.draws_into(*texture)) continue;
     auto set = std::visit(
         [&](const auto& material) -> Result<VkDescriptorSet> {
           using Kind = std::decay_t<decltype(material)>;

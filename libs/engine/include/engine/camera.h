@@ -76,8 +76,16 @@ struct ClearColorConfig {
 struct PrimaryWindowTarget {
   friend bool operator==(PrimaryWindowTarget, PrimaryWindowTarget) = default;
 };
-// The primary window, a window entity, or an image.
-using RenderTarget = std::variant<PrimaryWindowTarget, Entity, Handle<Image>>;
+// An entry of the renderer's table of manual texture views: an image owned outside the engine
+// (a layer of an XR swapchain image). The renderer's side sets the camera's size from it.
+struct ManualTextureViewHandle {
+  std::uint32_t id = 0;
+  friend bool operator==(ManualTextureViewHandle, ManualTextureViewHandle) = default;
+};
+// The primary window, a window entity, an image (a render texture, drawn into and sampled
+// elsewhere), or a manual texture view.
+using RenderTarget =
+    std::variant<PrimaryWindowTarget, Entity, Handle<Image>, ManualTextureViewHandle>;
 
 struct Camera {
   bool is_active = true;

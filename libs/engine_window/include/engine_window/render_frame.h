@@ -1,9 +1,10 @@
 #pragma once
 
 // Drawing as systems of the render world's Render schedule. A host lends the render world its
-// renderer (`RenderDevice`) and its windows (`LentWindows`); in Draw every lent window gets the
-// pass its camera sees, all recorded into the frame's one command buffer and submitted once, and
-// in Present the windows show their images. Without a host nothing is drawn.
+// renderer (`RenderDevice`) and its windows (`LentWindows`); in Draw every camera that draws
+// into a render texture or a manual texture view gets its pass, then every lent window the pass
+// of its camera, all recorded into the frame's one command buffer and submitted once; in Present
+// the windows show their images. Without a host nothing is drawn.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,9 @@
 #include <vulkan/vulkan.h>
 
 #include "engine/engine.h"
+#include "engine_window/extracted_frame.h"
+#include "engine_window/gpu_assets.h"
+#include "engine_window/render_targets.h"
 #include "renderer/renderer.h"
 #include "renderer/ui_context.h"
 #include "renderer/window.h"
@@ -58,7 +62,9 @@ struct FrameDrawing {
 // only after its content was found drawable. Not run in a frame whose update asked to exit.
 void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
                 std::optional<engine::MainThreadResMut<LentWindows>> lent,
-                engine::Res<struct ExtractedFrame> frame, engine::ResMut<FrameDrawing> drawing);
+                engine::Res<ExtractedFrame> frame, engine::Res<GpuAssetCache> cache,
+                std::optional<engine::Res<ManualTextureViews>> manual_views,
+                engine::ResMut<ViewTargets> targets, engine::ResMut<FrameDrawing> drawing);
 // Present: the windows acquired in Draw show their images.
 void present_frame(engine::ResMut<FrameDrawing> drawing);
 

@@ -19,6 +19,7 @@
 #include "engine_window/gpu_assets.h"
 #include "engine_window/material_binding.h"
 #include "engine_window/render_frame.h"
+#include "engine_window/render_targets.h"
 #include "renderer/renderer.h"
 
 namespace engine_window {

@@ -64,6 +64,9 @@ class Renderer {
   Result<std::shared_ptr<RenderTarget>> create_offscreen_target(std::uint32_t width,
                                                                 std::uint32_t height);
   Result<std::shared_ptr<RenderTarget>> wrap_external_image(const ExternalImage& external);
+  // A target that draws into the texture's image (left ready for sampling); a refill of another
+  // size gives the texture a new image, which needs a new target.
+  Result<std::shared_ptr<RenderTarget>> texture_target(const std::shared_ptr<Texture>& texture);
 
   // Whether `content` can be drawn into a target of `format` (checked before a window's image
   // is acquired, so that a refused frame holds no image).
@@ -101,7 +104,7 @@ class Renderer {
   Result<void> submit(const FrameSync& sync);
   Result<void> stage_texture(Texture& texture, const PixelData& pixels);
   Result<void> record_scene(RenderTarget& target, const FrameContent& content);
-  Result<void> draw_meshes(const FrameContent& content, VkFormat format);
+  Result<void> draw_meshes(const FrameContent& content, const RenderTarget& target);
   Result<void> draw_grid(const FrameContent& content, const GridSettings& grid, VkFormat format);
   Result<void> draw_lines(const FrameContent& content, VkFormat format);
   Result<VkDescriptorSet> material_set(const void* uniform, std::size_t uniform_size,
