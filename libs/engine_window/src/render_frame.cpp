@@ -115,3 +115,16 @@ void present_frame(engine::ResMut<FrameDrawing> drawing) {
 }
 
 }  // namespace engine_window
+
+namespace engine_window {
+
+void update_pipelines_ready(engine::MainWorld main,
+                            std::optional<engine::MainThreadResMut<RenderDevice>> device,
+                            engine::Res<FrameDrawing> drawing) {
+  auto* ready = main->get_resource_mut<PipelinesReady>();
+  if (ready == nullptr) return;
+  const bool compiled = device && (*device)->renderer != nullptr && drawing->frames_drawn > 0;
+  if (ready->ready != compiled) ready->ready = compiled;
+}
+
+}  // namespace engine_window

@@ -152,7 +152,9 @@ void RenderPlugin::build(engine::App& app) const {
       .add_systems(
           engine::Render,
           engine::fn<draw_frame>.in_set(engine::Draw).run_if(engine::fn<no_exit_requested>))
-      .add_systems(engine::Render, engine::fn<present_frame>.in_set(engine::Present));
+      .add_systems(engine::Render,
+                   engine::chain(engine::fn<present_frame>, engine::fn<update_pipelines_ready>)
+                       .in_set(engine::Present));
   engine::extract_resource<ManualTextureViews>(app.sub_app(engine::RenderApp));
   app.init_resource<ManualTextureViews>().add_systems(
       engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));

@@ -122,7 +122,6 @@ void WindowHost::close_windows_of_gone_entities() {
   });
   std::erase_if(failed_, [&](engine::Entity entity) { return !world.is_alive(entity); });
   if (windows_.size() != before) lend_windows();
-  if (before > 0 && windows_.empty()) glfw_->after_last_window_closed();
 }
 
 void WindowHost::open_windows_of_new_entities() {

@@ -118,6 +118,23 @@ TEST_F(OffscreenAppTest, PreRenderAndPostRenderSystemsRunAroundDrawEveryFrame) {
   EXPECT_EQ(app.world().resource<RenderStatus>().frames_drawn, std::uint64_t{kFrames});
 }
 
+TEST_F(OffscreenAppTest, PipelinesAreReadyOnceAFrameWasDrawn) {
+  app.insert_resource(PipelinesReady{});
+  EXPECT_FALSE(app.world().resource<PipelinesReady>().ready);
+  ASSERT_FALSE(host->frame().has_value());
+  EXPECT_TRUE(app.world().resource<PipelinesReady>().ready);
+}
+
+TEST(RenderWorldWithoutAHost, DrawsNothingAndHasNoPipelinesReady) {
+  engine::App app;
+  build_scene(app, kWidth, kHeight);
+  app.insert_resource(PipelinesReady{});
+  for (int i = 0; i < 3; ++i)
+    app.update();
+  EXPECT_FALSE(app.world().resource<PipelinesReady>().ready);
+  EXPECT_EQ(app.sub_app(engine::RenderApp).world().resource<FrameDrawing>().frames_drawn, 0u);
+}
+
 TEST(OffscreenRunner, RunsFramesUntilAnAppExit) {
   engine::App app;
   build_scene(app, kWidth, kHeight);

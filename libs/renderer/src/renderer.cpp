@@ -230,6 +230,12 @@ Result<void> Renderer::stage_texture(Texture& texture, const PixelData& pixels) 
 }
 
 Result<std::shared_ptr<Mesh>> Renderer::create_mesh(const MeshData& data) {
+  auto mesh = std::make_shared<Mesh>();
+  if (auto ok = upload(*mesh, data); !ok) return std::unexpected(ok.error());
+  return mesh;
+}
+
+Result<void> Renderer::upload(Mesh& mesh, const MeshData& data) {
   if (data.vertices.empty() || data.indices.empty() || data.indices.size() % 3 != 0) {
     return std::unexpected(
         Error{fmt::format("a mesh needs vertices and whole triangles ({} vertices, {} indices)",
@@ -241,36 +247,45 @@ Result<std::shared_ptr<Mesh>> Renderer::create_mesh(const MeshData& data) {
     return std::unexpected(Error{fmt::format("mesh index {} is outside its {} vertices",
                                              *out_of_range, data.vertices.size())});
   }
-  if (auto ok = begin_frame(); !ok) return std::unexpected(ok.error());
+  if (auto ok = begin_frame(); !ok) return ok;
   VkCommandBuffer commands = slot().commands();
-  auto upload_buffer = [&](const void* bytes, std::size_t size,
-                           VkBufferUsageFlags usage) -> Result<std::shared_ptr<detail::GpuBuffer>> {
-    auto buffer =
-        detail::GpuBuffer::create(context_, size, usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT, false);
-    if (!buffer) return buffer;
+  // Earlier frames may still read buffers that are refilled in place: their reads come first.
+  VkMemoryBarrier reads_done{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                       0, 1, &reads_done, 0, nullptr, 0, nullptr);
+  auto fill = [&](std::shared_ptr<detail::GpuBuffer>& buffer, const void* bytes, std::size_t size,
+                  VkBufferUsageFlags usage) -> Result<void> {
+    if (!buffer || buffer->size() < size) {
+      if (buffer) slot().keep_alive(buffer);  // frames in flight keep the old buffer
+      auto made = detail::GpuBuffer::create(context_, size,
+                                            usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT, false);
+      if (!made) return std::unexpected(made.error());
+      buffer = std::move(*made);
+    }
     auto staging = slot().staging().allocate(size, 16);
     if (!staging) return std::unexpected(staging.error());
     std::memcpy(staging->data, bytes, size);
     VkBufferCopy region{staging->offset, 0, size};
-    vkCmdCopyBuffer(commands, staging->buffer, (*buffer)->handle(), 1, &region);
-    return buffer;
+    vkCmdCopyBuffer(commands, staging->buffer, buffer->handle(), 1, &region);
+    return {};
   };
-  auto vertices = upload_buffer(data.vertices.data(), data.vertices.size() * sizeof(Vertex),
-                                VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
-  if (!vertices) return std::unexpected(vertices.error());
-  auto indices = upload_buffer(data.indices.data(), data.indices.size() * sizeof(std::uint32_t),
-                               VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
-  if (!indices) return std::unexpected(indices.error());
+  if (auto ok = fill(mesh.vertices_, data.vertices.data(), data.vertices.size() * sizeof(Vertex),
+                     VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+      !ok) {
+    return ok;
+  }
+  if (auto ok = fill(mesh.indices_, data.indices.data(),
+                     data.indices.size() * sizeof(std::uint32_t), VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+      !ok) {
+    return ok;
+  }
   VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
   barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
   barrier.dstAccessMask = VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT | VK_ACCESS_INDEX_READ_BIT;
   vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT,
                        0, 1, &barrier, 0, nullptr, 0, nullptr);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->index_count_ = static_cast<std::uint32_t>(data.indices.size());
-  mesh->vertices_ = std::move(*vertices);
-  mesh->indices_ = std::move(*indices);
-  return mesh;
+  mesh.index_count_ = static_cast<std::uint32_t>(data.indices.size());
+  return {};
 }
 
 Result<std::shared_ptr<RenderTarget>> Renderer::create_offscreen_target(std::uint32_t width,

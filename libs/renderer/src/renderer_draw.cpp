@@ -181,6 +181,8 @@ Result<void> Renderer::draw_meshes(const FrameContent& content, const RenderTarg
     vkCmdBindIndexBuffer(commands, draw.mesh->indices_->handle(), 0, VK_INDEX_TYPE_UINT32);
     vkCmdDrawIndexed(commands, draw.mesh->index_count_, 1, 0, 0, 0);
     slot().keep_alive(draw.mesh);
+    slot().keep_alive(draw.mesh->vertices_);
+    slot().keep_alive(draw.mesh->indices_);
   }
   return {};
 }

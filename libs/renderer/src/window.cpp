@@ -8,29 +8,11 @@
 #include <GLFW/glfw3.h>
 #include <fmt/core.h>
 
+#include "renderer/glfw_session.h"
 #include "renderer/renderer.h"
-#include "renderer_log.h"
 
 namespace renderer {
 namespace {
-
-// GLFW is initialised while at least one window needs it.
-Result<std::shared_ptr<void>> acquire_glfw() {
-  static std::weak_ptr<void> shared;
-  if (auto existing = shared.lock()) return existing;
-  glfwSetErrorCallback(
-      [](int code, const char* text) { renderer_log().error("GLFW error {}: {}", code, text); });
-  if (glfwInit() != GLFW_TRUE) {
-    return std::unexpected(Error{"GLFW could not be initialised (is DISPLAY set?)"});
-  }
-  if (glfwVulkanSupported() != GLFW_TRUE) {
-    glfwTerminate();
-    return std::unexpected(Error{"GLFW found no Vulkan loader"});
-  }
-  std::shared_ptr<void> library(nullptr, [](void*) { glfwTerminate(); });
-  shared = library;
-  return library;
-}
 
 Window* owner(GLFWwindow* window) {
   return static_cast<Window*>(glfwGetWindowUserPointer(window));
@@ -42,7 +24,7 @@ Result<std::unique_ptr<Window>> Window::create(Renderer& renderer, const WindowO
   if (!renderer.context()->supports_presentation()) {
     return std::unexpected(Error{"the GPU context was made without presentation; windows need it"});
   }
-  auto glfw = acquire_glfw();
+  auto glfw = GlfwSession::acquire();
   if (!glfw) return std::unexpected(glfw.error());
   std::unique_ptr<Window> window(new Window(renderer));
   window->glfw_ = std::move(*glfw);

@@ -57,7 +57,7 @@ class GpuAssetCache {
   }
   std::size_t texture_count() const { return images_.size(); }
   std::size_t mesh_count() const { return meshes_.size(); }
-  // Textures filled and meshes made so far.
+  // Textures and meshes filled so far.
   std::uint64_t texture_uploads() const { return images_.uploads(); }
   std::uint64_t mesh_uploads() const { return meshes_.uploads(); }
 

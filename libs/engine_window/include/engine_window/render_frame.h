@@ -58,6 +58,12 @@ struct FrameDrawing {
   bool report(const renderer::Result<void>& result);
 };
 
+// Main world: whether the render world's pipelines are compiled. The render world keeps it up to
+// date when the app holds it (the app inserts it; the scene waits on it before showing itself).
+struct PipelinesReady {
+  bool ready = false;
+};
+
 // Draw: every lent window's pass, then the frame's one submission. A window's image is acquired
 // only after its content was found drawable. Not run in a frame whose update asked to exit.
 void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
@@ -67,5 +73,10 @@ void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
                 engine::ResMut<ViewTargets> targets, engine::ResMut<FrameDrawing> drawing);
 // Present: the windows acquired in Draw show their images.
 void present_frame(engine::ResMut<FrameDrawing> drawing);
+// Present, after present_frame: pipelines are compiled when a pass first needs them, so none is
+// waiting once a frame was drawn with the host's renderer.
+void update_pipelines_ready(engine::MainWorld main,
+                            std::optional<engine::MainThreadResMut<RenderDevice>> device,
+                            engine::Res<FrameDrawing> drawing);
 
 }  // namespace engine_window

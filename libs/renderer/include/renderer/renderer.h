@@ -60,6 +60,8 @@ class Renderer {
   Result<void> upload(Texture& texture, const PixelData& pixels);
 
   Result<std::shared_ptr<Mesh>> create_mesh(const MeshData& data);
+  // New contents for a mesh: its buffers are refilled in place while they are large enough.
+  Result<void> upload(Mesh& mesh, const MeshData& data);
 
   Result<std::shared_ptr<RenderTarget>> create_offscreen_target(std::uint32_t width,
                                                                 std::uint32_t height);

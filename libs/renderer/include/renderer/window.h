@@ -145,7 +145,7 @@ class Window {
   std::pair<int, int> windowed_position_{0, 0};
   bool borderless_ = false;
   GLFWcursor* cursor_ = nullptr;
-  std::shared_ptr<void> glfw_;  // GLFW stays initialised while a window exists
+  std::shared_ptr<class GlfwSession> glfw_;  // GLFW stays initialised while a window exists
 };
 
 }  // namespace renderer
