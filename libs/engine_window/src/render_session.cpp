@@ -14,9 +14,18 @@ renderer::Result<std::unique_ptr<RenderSession>> RenderSession::create(
     return std::unexpected(renderer::Error{"the app has no render world (add RenderPlugin)"});
   }
   std::unique_ptr<RenderSession> session(new RenderSession(app));
-  auto context = renderer::GpuContext::create(options);
-  if (!context) return std::unexpected(context.error());
-  session->context_ = std::move(*context);
+  if (const auto* given = app.world().get_resource<RenderGpuContext>(); given && given->context) {
+    if (options.presentation && !given->context->supports_presentation()) {
+      return std::unexpected(
+          renderer::Error{"the GPU context of RenderGpuContext was made without VK_KHR_swapchain; "
+                          "windows need it"});
+    }
+    session->context_ = given->context;
+  } else {
+    auto context = renderer::GpuContext::create(options);
+    if (!context) return std::unexpected(context.error());
+    session->context_ = std::move(*context);
+  }
   auto made = renderer::Renderer::create(session->context_);
   if (!made) return std::unexpected(made.error());
   session->renderer_ = std::move(*made);

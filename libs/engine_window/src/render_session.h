@@ -19,7 +19,8 @@ namespace engine_window {
 
 class RenderSession {
  public:
-  // Fails when the app has no render world (RenderPlugin) or the GPU cannot be set up.
+  // The GPU context of RenderGpuContext when the app holds one, else one of its own. Fails when
+  // the app has no render world (RenderPlugin) or the GPU cannot be set up.
   static renderer::Result<std::unique_ptr<RenderSession>> create(
       engine::App& app, const renderer::ContextOptions& options);
   RenderSession(const RenderSession&) = delete;

@@ -23,6 +23,12 @@
 
 namespace engine_window {
 
+// Main world: a GPU context made outside the hosts (an XR plugin's, on the runtime's instance and
+// device); a host draws with it when it is there and makes its own otherwise.
+struct RenderGpuContext {
+  std::shared_ptr<renderer::GpuContext> context;
+};
+
 // The host's renderer, a main-thread resource of the render world while the host runs.
 struct RenderDevice {
   renderer::Renderer* renderer = nullptr;
