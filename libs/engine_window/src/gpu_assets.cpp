@@ -68,13 +68,15 @@ template class GpuStore<engine::Mesh, renderer::Mesh>;
 
 namespace {
 
-// The bytes go to the GPU as they are: the renderer's targets hold display-encoded values.
+// sRGB images are sampled through sRGB formats, which decode them to linear values.
 VkFormat texture_format(engine::ImageFormat format) {
   switch (format) {
     case engine::ImageFormat::bgra8_srgb:
+      return VK_FORMAT_B8G8R8A8_SRGB;
     case engine::ImageFormat::bgra8_unorm:
       return VK_FORMAT_B8G8R8A8_UNORM;
     case engine::ImageFormat::rgba8_srgb:
+      return VK_FORMAT_R8G8B8A8_SRGB;
     case engine::ImageFormat::rgba8_unorm:
       break;
   }

@@ -29,7 +29,7 @@ void prepare_assets(Extract<std::optional<engine::Res<engine::Assets<A>>>> asset
 
 glm::vec4 camera_clear_color(const engine::Camera& camera, const glm::vec4& default_color) {
   if (camera.clear_color.kind == engine::ClearColorConfig::Kind::custom) {
-    return display_color(camera.clear_color.color);
+    return shader_color(camera.clear_color.color);
   }
   return default_color;  // the renderer always clears, so "none" clears with the default
 }
@@ -38,9 +38,9 @@ renderer::GridSettings grid_settings(const engine::InfiniteGrid& grid) {
   renderer::GridSettings settings;
   settings.spacing = grid.scale > 0.0f ? 1.0f / grid.scale : 1.0f;
   settings.fade_distance = grid.fade_distance;
-  settings.line_color = display_color(grid.line_color);
-  settings.x_axis_color = display_color(grid.x_axis_color);
-  settings.z_axis_color = display_color(grid.z_axis_color);
+  settings.line_color = shader_color(grid.line_color);
+  settings.x_axis_color = shader_color(grid.x_axis_color);
+  settings.z_axis_color = shader_color(grid.z_axis_color);
   return settings;
 }
 
@@ -89,12 +89,12 @@ void extract_views(
     engine::ResMut<ExtractedFrame> frame) {
   frame->clear();
   frame->clear_color =
-      display_color(clear_color.has_value() ? (*clear_color)->color : engine::ClearColor{}.color);
+      shader_color(clear_color.has_value() ? (*clear_color)->color : engine::ClearColor{}.color);
   frame->primary = primary.single().value_or(engine::Entity{});
   extract_cameras(*frame, cameras, frame->primary);
   if (gizmos.has_value()) {
     for (const engine::GizmoLine& line : (*gizmos)->lines())
-      frame->lines.push_back({line.from, line.to, display_color(line.color)});
+      frame->lines.push_back({line.from, line.to, shader_color(line.color)});
   }
   for (auto [grid, visibility] : grids) {
     if (visibility != nullptr && !visibility->visible) continue;

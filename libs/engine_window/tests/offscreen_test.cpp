@@ -42,6 +42,18 @@ TEST_F(OffscreenAppTest, TexturedPanelShowsWhereTheCameraMathPutsIt) {
   }
 }
 
+TEST_F(OffscreenAppTest, ReversedDepthHidesFarBehindNearAndReachesAHundredMetres) {
+  // Spawned first, the far panel is drawn first: only the depth test keeps it behind.
+  const Panel far = spawn_panel(app, images().add(solid_image(8, 8, kRed)));
+  *app.world().get<engine::Transform>(far.entity) =
+      engine::Transform{{0, 0, -100}, {1, 0, 0, 0}, {60, 60, 1}};
+  spawn_panel(app, images().add(solid_image(8, 8, kGreen)));
+  const renderer::Image image = frames(2);
+  EXPECT_TRUE(near_color(image, on_screen(app, {0, 0, 0}), kGreen)) << "the near panel in front";
+  EXPECT_TRUE(near_color(image, on_screen(app, {40, 0, -100}), kRed))
+      << "the panel 100 m away is drawn";
+}
+
 TEST_F(OffscreenAppTest, UnlitColoursAndGizmoLinesAreDrawnAsSrgb) {
   engine::World& world = app.world();
   const auto quad = meshes().add(engine::Mesh::rectangle(0.5f, 0.5f));

@@ -289,15 +289,19 @@ Result<void> Renderer::upload(Mesh& mesh, const MeshData& data) {
 }
 
 Result<std::shared_ptr<RenderTarget>> Renderer::create_offscreen_target(std::uint32_t width,
-                                                                        std::uint32_t height) {
+                                                                        std::uint32_t height,
+                                                                        VkFormat format) {
+  if (!is_four_byte_color(format)) {
+    return std::unexpected(Error{fmt::format("target format {} is not supported", int(format))});
+  }
   if (auto ok = check_size(*context_, width, height); !ok) return std::unexpected(ok.error());
   auto color = detail::GpuImage::create(
       context_, {{width, height},
-                 target_format,
+                 format,
                  VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
                      VK_IMAGE_USAGE_SAMPLED_BIT});
   if (!color) return std::unexpected(color.error());
-  auto pass = pipelines_->render_pass(target_format, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+  auto pass = pipelines_->render_pass(format, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
   if (!pass) return std::unexpected(pass.error());
   auto depth = detail::GpuImage::create(context_, {{width, height},
                                                    pipelines_->depth_format(),
@@ -309,7 +313,7 @@ Result<std::shared_ptr<RenderTarget>> Renderer::create_offscreen_target(std::uin
   if (!framebuffer) return std::unexpected(framebuffer.error());
   auto target = std::make_shared<RenderTarget>();
   target->extent_ = {width, height};
-  target->format_ = target_format;
+  target->format_ = format;
   target->final_layout_ = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
   target->framebuffer_ = std::move(*framebuffer);
   return target;
@@ -373,8 +377,8 @@ Result<std::shared_ptr<RenderTarget>> Renderer::wrap_external_image(const Extern
   return target;
 }
 
-Result<VkRenderPass> Renderer::ui_render_pass() {
-  return pipelines_->render_pass(target_format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+Result<VkRenderPass> Renderer::ui_render_pass(VkFormat format) {
+  return pipelines_->render_pass(format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
 }
 
 Result<Image> Renderer::read_back(RenderTarget& target) {

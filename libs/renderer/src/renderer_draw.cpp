@@ -1,6 +1,7 @@
 // Recording of one frame's drawing: meshes, grid, gizmo lines and the UI, in that order.
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <variant>
@@ -34,21 +35,28 @@ struct GridUniform {
 }  // namespace
 
 glm::mat4 vulkan_clip_from_world(const Camera& camera) {
-  // Flip y and move depth from -w..w to 0..w.
-  glm::mat4 correction(1.0f);
-  correction[1][1] = -1.0f;
-  correction[2][2] = 0.5f;
-  correction[3][2] = 0.5f;
-  return correction * camera.projection * camera.view;
+  glm::mat4 flip_y(1.0f);
+  flip_y[1][1] = -1.0f;
+  return flip_y * camera.projection * camera.view;
+}
+
+glm::mat4 reversed_perspective(float fov_y_radians, float aspect, float near) {
+  const float focal = 1.0f / std::tan(fov_y_radians / 2);
+  glm::mat4 m(0.0f);
+  m[0][0] = focal / aspect;
+  m[1][1] = focal;
+  m[2][3] = -1.0f;
+  m[3][2] = near;
+  return m;
 }
 
 Result<void> Renderer::validate(const FrameContent& content, VkFormat format) {
   for (const MeshDraw& draw : content.meshes) {
     if (!draw.mesh) return std::unexpected(Error{"a mesh draw has no mesh"});
   }
-  if (content.ui != nullptr && format != target_format) {
-    return std::unexpected(Error{fmt::format(
-        "the UI draws only on targets of the renderer's format, not format {}", int(format))});
+  if (content.ui != nullptr && format != content.ui->target_format()) {
+    return std::unexpected(Error{fmt::format("the UI draws only on targets of format {}, not {}",
+                                             int(content.ui->target_format()), int(format))});
   }
   return {};
 }
@@ -81,7 +89,7 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   std::array<VkClearValue, 2> clear{};
   clear[0].color = {
       {content.clear_color.r, content.clear_color.g, content.clear_color.b, content.clear_color.a}};
-  clear[1].depthStencil = {1.0f, 0};
+  clear[1].depthStencil = {0.0f, 0};  // reversed depth: 0 is infinitely far
   VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
   begin.renderPass = *pass;
   begin.framebuffer = target.framebuffer_->handle();

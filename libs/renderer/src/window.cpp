@@ -257,7 +257,7 @@ Result<void> Window::create_swapchain() {
   auto format = std::ranges::find_if(
       formats, [](const auto& f) { return f.format == Renderer::target_format; });
   if (format == formats.end()) {
-    return std::unexpected(Error{"the window surface does not offer B8G8R8A8_UNORM"});
+    return std::unexpected(Error{"the window surface does not offer B8G8R8A8_SRGB"});
   }
   vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface_, &count, nullptr);
   std::vector<VkPresentModeKHR> modes(count);

@@ -98,7 +98,7 @@ TEST_F(OffscreenTest, NearerGeometryHidesTheGridAndFartherMeshes) {
 TEST_F(OffscreenTest, ReadBackWritesAPngWithTheSamePixels) {
   auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
   ASSERT_TRUE(quad);
-  Camera camera{glm::mat4(1.0f), glm::ortho(-2.0f, 2.0f, -2.0f, 2.0f, -1.0f, 1.0f)};
+  Camera camera = flat_camera(2.0f, 2.0f);
   MeshDraw draw_quad{*quad, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
   Image image = draw(32, 32, {.camera = camera, .meshes = std::span(&draw_quad, 1)});
   EXPECT_EQ(image.pixel(16, 16), blue);
@@ -122,7 +122,7 @@ TEST_F(OffscreenTest, ReadBackWritesAPngWithTheSamePixels) {
 TEST_F(OffscreenTest, AMeshIsRefilledInPlaceWhileItsBuffersAreLargeEnough) {
   auto mesh = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
   ASSERT_TRUE(mesh);
-  Camera camera{glm::mat4(1.0f), glm::ortho(-2.0f, 2.0f, -2.0f, 2.0f, -1.0f, 1.0f)};
+  Camera camera = flat_camera(2.0f, 2.0f);
   MeshDraw draw_mesh{*mesh, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
   ASSERT_EQ(draw(32, 32, {.camera = camera, .meshes = std::span(&draw_mesh, 1)}).pixel(2, 2),
             transparent);

@@ -41,8 +41,8 @@ struct FrameSync {
 class Renderer {
  public:
   static constexpr std::uint32_t frames_in_flight = 2;
-  // Colour format of the renderer's own targets and windows; ImGui draws only on this format.
-  static constexpr VkFormat target_format = VK_FORMAT_B8G8R8A8_UNORM;
+  // Colour format of the renderer's own targets and windows: sRGB, encoded on write.
+  static constexpr VkFormat target_format = VK_FORMAT_B8G8R8A8_SRGB;
 
   static Result<std::unique_ptr<Renderer>> create(std::shared_ptr<GpuContext> context);
   Renderer(const Renderer&) = delete;
@@ -63,8 +63,10 @@ class Renderer {
   // New contents for a mesh: its buffers are refilled in place while they are large enough.
   Result<void> upload(Mesh& mesh, const MeshData& data);
 
+  // R8G8B8A8 or B8G8R8A8, unorm or sRGB.
   Result<std::shared_ptr<RenderTarget>> create_offscreen_target(std::uint32_t width,
-                                                                std::uint32_t height);
+                                                                std::uint32_t height,
+                                                                VkFormat format = target_format);
   Result<std::shared_ptr<RenderTarget>> wrap_external_image(const ExternalImage& external);
   // A target that draws into the texture's image (left ready for sampling); a refill of another
   // size gives the texture a new image, which needs a new target.
@@ -95,8 +97,8 @@ class Renderer {
   // Queue submissions so far (one per frame).
   std::uint64_t submissions() const { return submissions_; }
 
-  // For the ImGui Vulkan back end: a render pass compatible with every target of target_format.
-  Result<VkRenderPass> ui_render_pass();
+  // For the ImGui Vulkan back end: a render pass compatible with every target of `format`.
+  Result<VkRenderPass> ui_render_pass(VkFormat format);
   // Runs commands in the frame being recorded, outside any render pass.
   Result<VkCommandBuffer> frame_commands();
 
