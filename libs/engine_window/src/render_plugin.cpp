@@ -149,6 +149,8 @@ void RenderPlugin::build(engine::App& app) const {
                                                 .in_set(PrepareGpuAssets))
       .init_resource<ViewTargets>()
       .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews))
+      .add_systems(engine::Render,
+                   engine::fn<upload_streamed_textures>.in_set(engine::PrepareAssets))
       .add_systems(
           engine::Render,
           engine::fn<draw_frame>.in_set(engine::Draw).run_if(engine::fn<no_exit_requested>))
@@ -156,6 +158,7 @@ void RenderPlugin::build(engine::App& app) const {
                    engine::chain(engine::fn<present_frame>, engine::fn<update_pipelines_ready>)
                        .in_set(engine::Present));
   engine::extract_resource<ManualTextureViews>(app.sub_app(engine::RenderApp));
+  engine::extract_resource<StreamedTextures>(app.sub_app(engine::RenderApp));
   app.init_resource<ManualTextureViews>().add_systems(
       engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));
   add_render_material<engine::UnlitMaterial>(app);

@@ -25,6 +25,9 @@ renderer::Result<std::unique_ptr<RenderSession>> RenderSession::create(
     auto context = renderer::GpuContext::create(options);
     if (!context) return std::unexpected(context.error());
     session->context_ = std::move(*context);
+    // Published for the workers that stream textures, while the session lives.
+    app.world().insert_resource(RenderGpuContext{session->context_});
+    session->published_context_ = true;
   }
   auto made = renderer::Renderer::create(session->context_);
   if (!made) return std::unexpected(made.error());
@@ -48,6 +51,7 @@ RenderSession::~RenderSession() {
   if (auto* frame = world.get_resource_mut<ExtractedFrame>()) frame->clear();
   if (auto* drawing = world.get_resource_mut<FrameDrawing>()) drawing->acquired.clear();
   renderer_.reset();
+  if (published_context_) app_.world().remove_resource<RenderGpuContext>();
   if (context_) update_status();
 }
 

@@ -47,6 +47,7 @@ class RenderSession {
   std::shared_ptr<renderer::GpuContext> context_;
   std::unique_ptr<renderer::Renderer> renderer_;
   std::unique_ptr<renderer::UiContext> ui_;
+  bool published_context_ = false;  // RenderGpuContext is the session's own
 };
 
 }  // namespace engine_window

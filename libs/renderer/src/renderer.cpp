@@ -9,6 +9,7 @@
 #include "frame_slot.h"
 #include "gpu_objects.h"
 #include "pipelines.h"
+#include "renderer/frame_stream.h"
 
 namespace renderer {
 namespace {
@@ -188,45 +189,57 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(const PixelData& pixel
 }
 
 Result<void> Renderer::upload(Texture& texture, const PixelData& pixels) {
-  if (auto ok = check_size(*context_, pixels.width, pixels.height); !ok) return ok;
   std::size_t expected = std::size_t{pixels.width} * pixels.height * 4;
   if (pixels.bytes.size() != expected) {
     return std::unexpected(
         Error{fmt::format("{} bytes of pixels for a {}x{} texture ({} expected)",
                           pixels.bytes.size(), pixels.width, pixels.height, expected)});
   }
-  if (auto ok = begin_frame(); !ok) return ok;
-  if (pixels.width != texture.width_ || pixels.height != texture.height_) {
-    auto image = detail::GpuImage::create(
-        context_, {{pixels.width, pixels.height}, texture.format_, texture_usage});
-    if (!image) return std::unexpected(image.error());
-    texture.image_ = std::move(*image);  // frames in flight keep the old image
-    texture.width_ = pixels.width;
-    texture.height_ = pixels.height;
-  }
-  return stage_texture(texture, pixels);
-}
-
-Result<void> Renderer::stage_texture(Texture& texture, const PixelData& pixels) {
+  if (auto ok = fit_texture(texture, pixels.width, pixels.height); !ok) return ok;
   auto staging = slot().staging().allocate(pixels.bytes.size(), 16);
   if (!staging) return std::unexpected(staging.error());
   std::memcpy(staging->data, pixels.bytes.data(), pixels.bytes.size());
+  copy_into_texture(texture, staging->buffer, staging->offset);
+  return {};
+}
+
+Result<void> Renderer::upload(Texture& texture, const StreamedFrame& frame) {
+  if (!frame.buffer_) return std::unexpected(Error{"a streamed frame without pixels"});
+  if (auto ok = fit_texture(texture, frame.width_, frame.height_); !ok) return ok;
+  copy_into_texture(texture, frame.buffer_->handle(), 0);
+  slot().keep_alive(frame.buffer_);  // back to its pool once this frame is done with it
+  return {};
+}
+
+Result<void> Renderer::fit_texture(Texture& texture, std::uint32_t width, std::uint32_t height) {
+  if (auto ok = check_size(*context_, width, height); !ok) return ok;
+  if (auto ok = begin_frame(); !ok) return ok;
+  if (width == texture.width_ && height == texture.height_) return {};
+  auto image =
+      detail::GpuImage::create(context_, {{width, height}, texture.format_, texture_usage});
+  if (!image) return std::unexpected(image.error());
+  texture.image_ = std::move(*image);  // frames in flight keep the old image
+  texture.width_ = width;
+  texture.height_ = height;
+  return {};
+}
+
+void Renderer::copy_into_texture(Texture& texture, VkBuffer source, VkDeviceSize offset) {
   VkCommandBuffer commands = slot().commands();
   detail::GpuImage& image = *texture.image_;
   detail::transition(commands, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                      VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, VK_PIPELINE_STAGE_TRANSFER_BIT,
                      VK_ACCESS_TRANSFER_WRITE_BIT);
   VkBufferImageCopy region{};
-  region.bufferOffset = staging->offset;
+  region.bufferOffset = offset;
   region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-  region.imageExtent = {pixels.width, pixels.height, 1};
-  vkCmdCopyBufferToImage(commands, staging->buffer, image.image(),
-                         VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+  region.imageExtent = {texture.width_, texture.height_, 1};
+  vkCmdCopyBufferToImage(commands, source, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                         &region);
   detail::transition(commands, image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                      VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
                      VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
   slot().keep_alive(texture.image_);
-  return {};
 }
 
 Result<std::shared_ptr<Mesh>> Renderer::create_mesh(const MeshData& data) {

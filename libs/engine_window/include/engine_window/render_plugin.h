@@ -20,6 +20,7 @@
 #include "engine_window/material_binding.h"
 #include "engine_window/render_frame.h"
 #include "engine_window/render_targets.h"
+#include "engine_window/streamed_textures.h"
 #include "renderer/renderer.h"
 
 namespace engine_window {

@@ -25,6 +25,7 @@ class GpuImage;
 }  // namespace detail
 
 class UiContext;
+class StreamedFrame;
 
 // Semaphores a frame's one submission waits for before it writes colour images, and signals when
 // it is done (the image-acquired and ready-to-present semaphores of every window it draws into).
@@ -58,6 +59,8 @@ class Renderer {
                                                   VkFormat format = VK_FORMAT_R8G8B8A8_UNORM);
   // New contents for a texture; a different size replaces its image.
   Result<void> upload(Texture& texture, const PixelData& pixels);
+  // The same straight from a streamed frame's buffer, with no copy by the CPU.
+  Result<void> upload(Texture& texture, const StreamedFrame& frame);
 
   Result<std::shared_ptr<Mesh>> create_mesh(const MeshData& data);
   // New contents for a mesh: its buffers are refilled in place while they are large enough.
@@ -106,7 +109,8 @@ class Renderer {
   explicit Renderer(std::shared_ptr<GpuContext> context);
   Result<void> initialise();
   Result<void> submit(const FrameSync& sync);
-  Result<void> stage_texture(Texture& texture, const PixelData& pixels);
+  Result<void> fit_texture(Texture& texture, std::uint32_t width, std::uint32_t height);
+  void copy_into_texture(Texture& texture, VkBuffer source, VkDeviceSize offset);
   Result<void> record_scene(RenderTarget& target, const FrameContent& content);
   Result<void> draw_meshes(const FrameContent& content, const RenderTarget& target);
   Result<void> draw_grid(const FrameContent& content, const GridSettings& grid, VkFormat format);
