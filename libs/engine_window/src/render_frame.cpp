@@ -86,6 +86,11 @@ bool draw_views(renderer::Renderer& renderer, const ExtractedFrame& frame,
 
 }  // namespace
 
+void begin_gpu_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
+                     engine::ResMut<FrameDrawing> drawing) {
+  if (device && (*device)->renderer != nullptr) drawing->report((*device)->renderer->begin_frame());
+}
+
 void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
                 std::optional<engine::MainThreadResMut<LentWindows>> lent,
                 engine::Res<ExtractedFrame> frame, engine::Res<GpuAssetCache> cache,

@@ -142,8 +142,9 @@ void RenderPlugin::build(engine::App& app) const {
       .init_resource<GpuAssetCache>()
       .init_resource<ExtractedFrame>()
       .init_resource<FrameDrawing>()
-      .configure_sets(engine::ExtractSchedule,
-                      engine::chain(PrepareGpuAssets, ExtractViews, ExtractMeshDraws))
+      .configure_sets(engine::ExtractSchedule, engine::chain(BeginGpuFrame, PrepareGpuAssets,
+                                                             ExtractViews, ExtractMeshDraws))
+      .add_systems(engine::ExtractSchedule, engine::fn<begin_gpu_frame>.in_set(BeginGpuFrame))
       .add_systems(engine::ExtractSchedule, engine::group(engine::fn<prepare_assets<engine::Image>>,
                                                           engine::fn<prepare_assets<engine::Mesh>>)
                                                 .in_set(PrepareGpuAssets))

@@ -70,6 +70,11 @@ struct PipelinesReady {
   bool ready = false;
 };
 
+// First in the render world's frame: the renderer's frame begins (its slot's previous frame is
+// waited for), ahead of the uploads and passes recorded into it.
+void begin_gpu_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
+                     engine::ResMut<FrameDrawing> drawing);
+
 // Draw: every lent window's pass, then the frame's one submission. A window's image is acquired
 // only after its content was found drawable. Not run in a frame whose update asked to exit.
 void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,

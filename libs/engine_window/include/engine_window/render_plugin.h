@@ -26,6 +26,7 @@
 namespace engine_window {
 
 // Sets of the render world's ExtractSchedule, in this order.
+inline constexpr engine::SystemSet BeginGpuFrame{"BeginGpuFrame"};
 inline constexpr engine::SystemSet PrepareGpuAssets{"PrepareGpuAssets"};
 inline constexpr engine::SystemSet ExtractViews{"ExtractViews"};
 inline constexpr engine::SystemSet ExtractMeshDraws{"ExtractMeshDraws"};
