@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "hand_detection/placeholder_weights.h"
+#include "scratch_dir.h"
 
 namespace hand_detection {
 namespace {
@@ -116,23 +113,14 @@ for path in sys.argv[1:]:
 )";
 
 TEST(PlaceholderFiles, MetadataIsCanonicalForCbor2) {
-  const char* python = std::getenv("TARN_PYTHON");
-  ASSERT_TRUE(python && std::filesystem::exists(python)) << "no python3 at TARN_PYTHON";
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("weightpack_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::string command = std::string(python) + " " + (dir / "roundtrip.py").string();
-  { std::ofstream(dir / "roundtrip.py") << kRoundTrip; }
-  for (const Generated* g : {&palm(), &landmark()}) {
-    const auto path = dir / (std::to_string(g->bytes.size()) + ".cbor");
-    const auto metadata = g->pack.metadata_bytes();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(metadata.data()),
-               static_cast<std::streamsize>(metadata.size()));
-    command += " " + path.string();
-  }
+  const std::string python = testing::python();
+  ASSERT_FALSE(python.empty()) << "no python3 at TARN_PYTHON";
+  const testing::ScratchDir dir("weightpack");
+  const std::string script(kRoundTrip);
+  std::string command = python + " " + dir.write("roundtrip.py", std::span(script));
+  for (const Generated* g : {&palm(), &landmark()})
+    command += " " + dir.write(std::to_string(g->bytes.size()) + ".cbor", g->pack.metadata_bytes());
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
