@@ -2,7 +2,7 @@
 
   hand_networks.py run palm|landmark WEIGHTS INPUT OUTPUT [--double]
       INPUT: raw little-endian f32 NHWC; OUTPUT: the outputs' f32 values one after the other.
-  hand_networks.py time PALM_WEIGHTS LANDMARK_WEIGHTS RUNS THREADS
+  hand_networks.py time PALM_WEIGHTS LANDMARK_WEIGHTS PALM_INPUT LANDMARK_INPUT RUNS THREADS
       Prints the median milliseconds of one palm run plus one landmark run.
 """
 import struct
@@ -133,19 +133,21 @@ def run(kind, weights_path, input_path, output_path, double):
     torch.set_num_threads(4)
     forward, size = NETWORKS[kind]
     w = read_weightpack(weights_path, dtype)
-    image = torch.from_numpy(np.fromfile(input_path, dtype="<f4").copy()).reshape(1, size, size, 3).to(dtype)
+    image = read_input(input_path, size, dtype)
     with torch.no_grad():
         outputs = forward(w, image)
     flat = np.concatenate([o.reshape(-1).to(torch.float64).numpy() for o in outputs])
     flat.astype("<f8").tofile(output_path)
 
 
-def timing(palm_path, landmark_path, runs, threads):
+def read_input(path, size, dtype):
+    return torch.from_numpy(np.fromfile(path, dtype="<f4").copy()).reshape(1, size, size, 3).to(dtype)
+
+
+def timing(palm_path, landmark_path, palm_input, landmark_input, runs, threads):
     torch.set_num_threads(threads)
     wp, wl = read_weightpack(palm_path, torch.float32), read_weightpack(landmark_path, torch.float32)
-    generator = torch.Generator().manual_seed(1)
-    ip = torch.rand((1, 192, 192, 3), generator=generator)
-    il = torch.rand((1, 224, 224, 3), generator=generator)
+    ip, il = read_input(palm_input, 192, torch.float32), read_input(landmark_input, 224, torch.float32)
     times = []
     with torch.no_grad():
         for i in range(runs + 3):
@@ -161,4 +163,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "run":
         run(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], "--double" in sys.argv[6:])
     else:
-        timing(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
+        timing(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], int(sys.argv[6]), int(sys.argv[7]))
