@@ -2,6 +2,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -40,58 +41,60 @@ Result<std::vector<std::uint64_t>> read_uints(cbor::Reader& in) {
   return values;
 }
 
+constexpr std::array<std::string_view, 4> kEntryFields{"dtype", "shape", "data_offsets",
+                                                       "param_id"};
+
+Result<void> read_field(cbor::Reader& in, TensorEntry& entry, std::size_t field) {
+  switch (field) {
+    case 0: {
+      auto dtype = in.text();
+      if (!dtype) return std::unexpected(dtype.error());
+      entry.dtype = std::move(*dtype);
+      return {};
+    }
+    case 1: {
+      auto shape = read_uints(in);
+      if (!shape) return std::unexpected(shape.error());
+      entry.shape = std::move(*shape);
+      return {};
+    }
+    case 2: {
+      auto offsets = read_uints(in);
+      if (!offsets) return std::unexpected(offsets.error());
+      if (offsets->size() != 2)
+        return std::unexpected(
+            fmt::format("tensor {}: {} data offsets, expected 2", entry.name, offsets->size()));
+      entry.start = (*offsets)[0];
+      entry.end = (*offsets)[1];
+      return {};
+    }
+    default: {
+      auto id = in.unsigned_integer();
+      if (!id) return std::unexpected(id.error());
+      entry.param_id = *id;
+      return {};
+    }
+  }
+}
+
 Result<TensorEntry> read_entry(cbor::Reader& in, std::string name) {
   TensorEntry entry{.name = std::move(name)};
   auto fields = in.map();
   if (!fields) return std::unexpected(fields.error());
-  if (*fields != 4)
+  if (*fields != kEntryFields.size())
     return std::unexpected(fmt::format("tensor {}: {} fields, expected 4", entry.name, *fields));
-  bool dtype = false, shape = false, offsets = false, param_id = false;
-  for (std::size_t i = 0; i < 4; ++i) {
+  std::array<bool, kEntryFields.size()> seen{};
+  for (std::size_t i = 0; i < kEntryFields.size(); ++i) {
     auto key = in.text();
     if (!key) return std::unexpected(key.error());
-    auto once = [&](bool& seen) -> Result<void> {
-      if (seen) return std::unexpected(fmt::format("tensor {}: field {} twice", entry.name, *key));
-      seen = true;
-      return {};
-    };
-    Result<void> step;
-    if (*key == "dtype") {
-      step = once(dtype);
-      if (step) {
-        auto t = in.text();
-        if (!t) return std::unexpected(t.error());
-        entry.dtype = std::move(*t);
-      }
-    } else if (*key == "shape") {
-      step = once(shape);
-      if (step) {
-        auto s = read_uints(in);
-        if (!s) return std::unexpected(s.error());
-        entry.shape = std::move(*s);
-      }
-    } else if (*key == "data_offsets") {
-      step = once(offsets);
-      if (step) {
-        auto o = read_uints(in);
-        if (!o) return std::unexpected(o.error());
-        if (o->size() != 2)
-          return std::unexpected(
-              fmt::format("tensor {}: {} data offsets, expected 2", entry.name, o->size()));
-        entry.start = (*o)[0];
-        entry.end = (*o)[1];
-      }
-    } else if (*key == "param_id") {
-      step = once(param_id);
-      if (step) {
-        auto p = in.unsigned_integer();
-        if (!p) return std::unexpected(p.error());
-        entry.param_id = *p;
-      }
-    } else {
+    const auto field =
+        static_cast<std::size_t>(std::ranges::find(kEntryFields, *key) - kEntryFields.begin());
+    if (field == kEntryFields.size())
       return std::unexpected(fmt::format("tensor {}: unknown field {}", entry.name, *key));
-    }
-    if (!step) return std::unexpected(step.error());
+    if (seen[field])
+      return std::unexpected(fmt::format("tensor {}: field {} twice", entry.name, *key));
+    seen[field] = true;
+    if (auto ok = read_field(in, entry, field); !ok) return std::unexpected(ok.error());
   }
   return entry;
 }

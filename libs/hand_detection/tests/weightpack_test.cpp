@@ -59,97 +59,74 @@ struct Refusal {
 
 const TensorEntry kGood{"t", "F32", {2}, 0, 8, 1};
 
-std::vector<Refusal> refusals() {
-  auto good = [] { return one_entry(kGood); };
-  auto with = [](auto change) {
-    return [change] {
-      TensorEntry e = kGood;
-      change(e);
-      return one_entry(e);
-    };
+std::vector<std::byte> good() {
+  return one_entry(kGood);
+}
+
+auto truncated(std::size_t size) {
+  return [size] {
+    auto f = good();
+    f.resize(size);
+    return f;
   };
+}
+
+auto byte_set(std::size_t at, std::byte value) {
+  return [at, value] {
+    auto f = good();
+    f[at] = value;
+    return f;
+  };
+}
+
+auto metadata_length(std::function<std::uint32_t(std::uint32_t)> change) {
+  return [change] {
+    auto f = good();
+    std::uint32_t n;
+    std::memcpy(&n, f.data() + 6, 4);
+    set_u32(f, 6, change(n));
+    return f;
+  };
+}
+
+auto entry(std::function<void(TensorEntry&)> change) {
+  return [change] {
+    TensorEntry e = kGood;
+    change(e);
+    return one_entry(e);
+  };
+}
+
+std::vector<Refusal> refusals() {
   constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
   return {
-      {"empty", [] { return std::vector<std::byte>{}; }, "weight file of 0 bytes"},
-      {"nine bytes",
-       [=] {
-         auto f = good();
-         f.resize(9);
-         return f;
-       },
-       "weight file of 9 bytes"},
-      {"magic",
-       [=] {
-         auto f = good();
-         f[0] = std::byte{'X'};
-         return f;
-       },
-       "wrong magic"},
-      {"version 2",
-       [=] {
-         auto f = good();
-         f[4] = std::byte{2};
-         return f;
-       },
-       "version 2"},
-      {"metadata over 100 MiB",
-       [=] {
-         auto f = good();
-         set_u32(f, 6, 104'857'601);
-         return f;
-       },
+      {"empty", truncated(0), "weight file of 0 bytes"},
+      {"nine bytes", truncated(9), "weight file of 9 bytes"},
+      {"magic", byte_set(0, std::byte{'X'}), "wrong magic"},
+      {"version 2", byte_set(4, std::byte{2}), "version 2"},
+      {"metadata over 100 MiB", metadata_length([](auto) { return 104'857'601; }),
        "metadata of 104857601 bytes, at most 104857600"},
-      {"metadata beyond the file",
-       [=] {
-         auto f = good();
-         f.resize(40);
-         return f;
-       },
-       "runs past the end of the file (40 bytes)"},
-      {"cut metadata",
-       [=] {
-         auto f = good();
-         std::uint32_t n;
-         std::memcpy(&n, f.data() + 6, 4);
-         set_u32(f, 6, n - 3);
-         return f;
-       },
-       "metadata: "},
-      {"trailing metadata",
-       [=] {
-         auto f = good();
-         std::uint32_t n;
-         std::memcpy(&n, f.data() + 6, 4);
-         set_u32(f, 6, n + 1);
-         return f;
-       },
+      {"metadata beyond the file", truncated(40), "runs past the end of the file (40 bytes)"},
+      {"cut metadata", metadata_length([](auto n) { return n - 3; }), "metadata: "},
+      {"trailing metadata", metadata_length([](auto n) { return n + 1; }),
        "metadata: 1 bytes after the item"},
-      {"F16", with([](TensorEntry& e) { e.dtype = "F16"; }), "tensor t: dtype F16"},
-      {"end before start", with([](TensorEntry& e) {
-         e.start = 8;
-         e.end = 4;
-       }),
+      {"F16", entry([](TensorEntry& e) { e.dtype = "F16"; }), "tensor t: dtype F16"},
+      {"end before start", entry([](TensorEntry& e) { e.start = 8, e.end = 4; }),
        "tensor t: data ends at 4 before its start 8"},
-      {"length not 4 x shape", with([](TensorEntry& e) { e.shape = {3}; }),
+      {"length not 4 x shape", entry([](TensorEntry& e) { e.shape = {3}; }),
        "tensor t: 8 data bytes do not fit shape [3]"},
-      {"shape product overflows", with([](TensorEntry& e) {
+      {"shape product overflows", entry([](TensorEntry& e) {
          e.shape = {1ULL << 62, 1ULL << 2};
        }),
        "do not fit shape"},
-      {"past the end", with([](TensorEntry& e) {
-         e.start = 8;
-         e.end = 16;
-       }),
+      {"past the end", entry([](TensorEntry& e) { e.start = 8, e.end = 16; }),
        "tensor t: data past the end of the file"},
-      {"wrapping", with([=](TensorEntry& e) {
-         e.start = kMax - 8;
-         e.end = kMax;
-       }),
+      {"wrapping", entry([=](TensorEntry& e) { e.start = kMax - 8, e.end = kMax; }),
        "tensor t: data past the end of the file"},
       {"unknown field",
        [] {
          // "dtype" renamed "dtypf": same length, unknown key.
-         auto f = one_entry(kGood);
+         auto f = good();
          const char key[] = "dtype";
          auto at = std::search(f.begin(), f.end(), key, key + 5,
                                [](std::byte b, char c) { return b == std::byte(c); });
@@ -176,7 +153,7 @@ TEST(Weightpack, RefusesDamagedFiles) {
 }
 
 TEST(Weightpack, RefusesIndefiniteAndHugeCounts) {
-  auto f = one_entry(kGood);
+  auto f = good();
   // The top-level map head sits right after the header.
   ASSERT_EQ(f[10], std::byte{0xa2});
   auto indefinite = f;
