@@ -34,9 +34,10 @@ struct Layer {
   std::string name;
   LayerKind kind = LayerKind::Convolution;
   Role role = Role::Plain;
-  std::uint32_t in = 0;  // input channels; for a constant its first dimension
-  std::uint32_t out =
-      0;  // output channels; PReLU channels; a constant's second dimension (0: rank 1)
+  // Input and output channels; a PReLU's channels in `out`; a constant's dimensions (out 0:
+  // a vector of `in` values).
+  std::uint32_t in = 0;
+  std::uint32_t out = 0;
   std::uint32_t kernel = 1;
   std::uint32_t stride = 1;
   Padding pad{};
