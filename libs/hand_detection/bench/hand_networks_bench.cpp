@@ -1,0 +1,133 @@
+// One palm run and one landmark run on the inference device's 8 threads with the embedded
+// weights, against torch on the same weights and input (8 threads, the reference script).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "hand_detection/network_loading.h"
+
+namespace {
+
+using namespace hand_detection;
+
+struct Networks {
+  LoadedNetwork palm, landmark;
+  std::vector<float> palm_input, landmark_input;
+  std::vector<float> boxes = std::vector<float>(36'288), scores = std::vector<float>(2'016);
+  std::vector<float> coordinates = std::vector<float>(63), presence = std::vector<float>(1),
+                     handedness = std::vector<float>(1), world = std::vector<float>(63);
+
+  void run_palm() {
+    const std::span<float> out[] = {boxes, scores};
+    if (!run_network(palm, {1, 192, 192, 3}, palm_input, out)) std::abort();
+  }
+  void run_landmark() {
+    const std::span<float> out[] = {coordinates, presence, handedness, world};
+    if (!run_network(landmark, {1, 224, 224, 3}, landmark_input, out)) std::abort();
+  }
+};
+
+std::vector<float> random_input(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<float> v(size * size * 3);
+  for (float& x : v)
+    x = unit(random);
+  return v;
+}
+
+Networks& networks() {
+  static Networks n = [] {
+    configure_gpu_runtime();
+    return Networks{load_palm_network().value(), load_landmark_network().value(),
+                    random_input(192, 1), random_input(224, 2)};
+  }();
+  return n;
+}
+
+void BM_Palm(benchmark::State& state) {
+  for (auto _ : state)
+    networks().run_palm();
+}
+
+void BM_Landmark(benchmark::State& state) {
+  for (auto _ : state)
+    networks().run_landmark();
+}
+
+void BM_PalmAndLandmark(benchmark::State& state) {
+  for (auto _ : state) {
+    networks().run_palm();
+    networks().run_landmark();
+  }
+}
+
+BENCHMARK(BM_Palm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Landmark)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PalmAndLandmark)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the frame time of BM_PalmAndLandmark for the comparison printed at the end.
+class FrameReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.benchmark_name().starts_with("BM_PalmAndLandmark") && r.run_type == Run::RT_Iteration)
+        frame_ms = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double frame_ms = 0;
+};
+
+template <typename T>
+std::string write(const std::filesystem::path& path, std::span<const T> data) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()),
+             static_cast<std::streamsize>(data.size_bytes()));
+  return path.string();
+}
+
+// Median milliseconds of torch for one palm and one landmark run, or a negative value.
+double torch_frame_ms() {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("hand_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Networks& n = networks();
+  const std::string command =
+      std::string("/usr/bin/python3 ") + HAND_REFERENCE_SCRIPT + " time " +
+      write(dir / "palm.weightpack", embedded_palm_weights()) + " " +
+      write(dir / "landmark.weightpack", embedded_landmark_weights()) + " " +
+      write(dir / "palm.f32", std::span<const float>(n.palm_input)) + " " +
+      write(dir / "landmark.f32", std::span<const float>(n.landmark_input)) + " 30 8";
+  double ms = -1;
+  if (FILE* out = ::popen(command.c_str(), "r")) {
+    if (std::fscanf(out, "%lf", &ms) != 1) ms = -1;
+    if (::pclose(out) != 0) ms = -1;
+  }
+  std::filesystem::remove_all(dir);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  networks();  // loading and warm-up stay out of the timings
+  FrameReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (reporter.frame_ms > 0) {
+    const double torch = torch_frame_ms();
+    std::printf("frame (palm + landmark, %zu threads): ours %.3f ms (target 6 ms)",
+                kInferenceThreads, reporter.frame_ms);
+    if (torch > 0) {
+      std::printf(", torch %.3f ms, torch / ours %.2f\n", torch, torch / reporter.frame_ms);
+    } else {
+      std::printf(", torch reference unavailable\n");
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
