@@ -15,17 +15,10 @@ spdlog::logger& worker_log() {
 }
 }  // namespace
 
-void name_this_thread(const std::string& name) {
-  (void)pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-}
-
 Worker::Worker(std::string name, Body body, WorkerOptions options)
-    : name_(std::move(name)), options_(std::move(options)) {
-  thread_ =
-      std::jthread([thread_name = name_, body = std::move(body)](std::stop_token stop) mutable {
-        name_this_thread(thread_name);
-        body(std::move(stop));
-      });
+    : name_(std::move(name)), options_(std::move(options)), thread_(std::move(body)) {
+  // Named from here, so the thread carries its name once the constructor returns.
+  (void)pthread_setname_np(thread_.native_handle(), name_.substr(0, 15).c_str());
 }
 
 Worker& Worker::operator=(Worker&& other) noexcept {

@@ -36,6 +36,7 @@ TEST(ChannelTest, AFullChannelRefusesTrySendAndDropsOfferedValuesByPolicy) {
     for (int value : {1, 2, 3, 4})
       ASSERT_TRUE(sender.offer(value, c.policy));
     EXPECT_EQ(sender.try_send(5).error(), TrySendError::Full);
+    EXPECT_EQ(receiver.queued(), 2u);
     EXPECT_EQ(receiver.try_recv().value(), c.kept[0]);
     EXPECT_EQ(receiver.try_recv().value(), c.kept[1]);
     EXPECT_EQ(receiver.dropped(), c.dropped);

@@ -1,34 +1,17 @@
 #include "concurrency/worker.h"
 
-#include <dirent.h>
-
 #include <atomic>
-#include <fstream>
-#include <set>
-#include <string>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "concurrency/channel.h"
+#include "concurrency_testing/thread_names.h"
 
 namespace concurrency {
 namespace {
 
-// The names of this process's threads, from the system's thread list.
-std::multiset<std::string> thread_names() {
-  std::multiset<std::string> names;
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return names;
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    names.insert(name);
-  }
-  closedir(tasks);
-  return names;
-}
+using testing::threads_named;
 
 TEST(WorkerTest, TheThreadCarriesItsNameAndIsJoinedWhenTheWorkerGoes) {
   std::atomic<bool> started{false};
@@ -40,9 +23,9 @@ TEST(WorkerTest, TheThreadCarriesItsNameAndIsJoinedWhenTheWorkerGoes) {
     });
     while (!started.load())
       std::this_thread::yield();
-    EXPECT_EQ(thread_names().count("test-worker"), 1u);
+    EXPECT_EQ(threads_named("test-worker"), 1u);
   }
-  EXPECT_EQ(thread_names().count("test-worker"), 0u);
+  EXPECT_EQ(threads_named("test-worker"), 0u);
 }
 
 TEST(WorkerTest, TheWakeUpFreesABodyBlockedOutsideItsStopToken) {
@@ -76,7 +59,7 @@ TEST(WorkerTest, AMovedWorkerStillOwnsItsThread) {
   EXPECT_EQ(second.name(), "moved-worker");
   second.stop();
   EXPECT_EQ(runs.load(), 1);
-  EXPECT_EQ(thread_names().count("moved-worker"), 0u);
+  EXPECT_EQ(threads_named("moved-worker"), 0u);
 }
 
 }  // namespace

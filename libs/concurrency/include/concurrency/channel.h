@@ -169,6 +169,12 @@ class Receiver {
     state_->writable.notify_all();
   }
 
+  // How many values wait to be received.
+  std::size_t queued() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->items.size();
+  }
+
   DropCounts dropped() const {
     std::lock_guard lock(state_->mutex);
     return state_->dropped;

@@ -16,9 +16,6 @@
 
 namespace concurrency {
 
-// Names the calling thread (as the system's thread list shows it; 15 characters at most).
-void name_this_thread(const std::string& name);
-
 struct WorkerOptions {
   // How long the body may take to end once asked; a longer stop is logged as a warning.
   std::chrono::milliseconds stop_time{500};
@@ -26,6 +23,7 @@ struct WorkerOptions {
   std::function<void()> wake;
 };
 
+// The thread's name is what the system's thread list shows (15 characters at most).
 class Worker {
  public:
   using Body = std::move_only_function<void(std::stop_token)>;
