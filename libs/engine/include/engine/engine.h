@@ -10,6 +10,7 @@
 #include "engine/hierarchy.h"
 #include "engine/messages.h"
 #include "engine/observer.h"
+#include "engine/one_shot.h"
 #include "engine/query.h"
 #include "engine/resource.h"
 #include "engine/runner.h"
@@ -19,4 +20,5 @@
 #include "engine/system.h"
 #include "engine/time.h"
 #include "engine/timer.h"
+#include "engine/worker.h"
 #include "engine/world.h"

@@ -28,6 +28,7 @@ struct SystemContext {
   Tick last_run;  // the tick of the previous run, 0 before the first
   Tick this_run;
   const TriggerContext* trigger = nullptr;  // set while an observer runs
+  void* input = nullptr;                    // the value of a run with an input (one_shot.h)
 };
 
 // The data a system's parameters read and write. A system whose own parameters conflict
