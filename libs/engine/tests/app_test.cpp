@@ -86,6 +86,32 @@ TEST(Frames, StartupRunsOnceThenTheFrameSchedulesInOrder) {
                                       "PreUpdate", "FixedUpdate", "Update", "PostUpdate", "Last"}));
 }
 
+TEST(Frames, AScheduleCanBePutBeforeFirstAndAfterAnyStage) {
+  constexpr ScheduleLabel XrFirst{"XrFirst"};
+  constexpr ScheduleLabel AfterUpdate{"AfterUpdate"};
+  App app;
+  app.init_resource<Trace>();
+  for (const ScheduleLabel& label : {First, Update, XrFirst, AfterUpdate, Startup}) {
+    app.add_systems(label, named(std::string(label.name), [name = label.name](ResMut<Trace> trace) {
+                      trace->steps.emplace_back(name);
+                    }));
+  }
+  FrameOrder& order = app.world().resource_mut<FrameOrder>();
+  order.insert_before(First, XrFirst);
+  order.insert_after(Update, AfterUpdate);
+  app.update();
+  app.update();
+  EXPECT_EQ(app.world().resource<Trace>().steps,
+            (std::vector<std::string>{"Startup", "XrFirst", "First", "Update", "AfterUpdate",
+                                      "XrFirst", "First", "Update", "AfterUpdate"}));
+}
+
+TEST(FramesDeathTest, AnAnchorOutsideTheOrderEndsTheProgram) {
+  FrameOrder order;
+  EXPECT_DEATH(order.insert_before(UiPass, ScheduleLabel{"Mine"}),
+               "Schedule UiPass is not in the frame order");
+}
+
 void exit_on_third_frame(Local<int> frames, MessageWriter<AppExit> exit) {
   if (++*frames == 3) exit.write(AppExit::success());
 }
