@@ -13,11 +13,25 @@ glm::mat4 PerspectiveProjection::clip_from_view() const {
   return glm::perspective(fov, aspect_ratio, near, far);
 }
 
+Projection::Projection(const Projection& other) {
+  *this = other;
+}
+
+Projection& Projection::operator=(const Projection& other) {
+  if (this == &other) return *this;
+  if (const auto* custom = std::get_if<std::unique_ptr<CustomProjection>>(&other.kind_)) {
+    kind_ = (*custom)->clone();
+  } else {
+    kind_ = std::get<PerspectiveProjection>(other.kind_);
+  }
+  return *this;
+}
+
 glm::mat4 Projection::clip_from_view() const {
   if (const auto* perspective = std::get_if<PerspectiveProjection>(&kind_)) {
     return perspective->clip_from_view();
   }
-  return std::get<std::shared_ptr<CustomProjection>>(kind_)->clip_from_view();
+  return std::get<std::unique_ptr<CustomProjection>>(kind_)->clip_from_view();
 }
 
 void Projection::update(float width, float height) {
@@ -25,7 +39,7 @@ void Projection::update(float width, float height) {
   if (auto* perspective = std::get_if<PerspectiveProjection>(&kind_)) {
     perspective->aspect_ratio = width / height;
   } else {
-    std::get<std::shared_ptr<CustomProjection>>(kind_)->update(width, height);
+    std::get<std::unique_ptr<CustomProjection>>(kind_)->update(width, height);
   }
 }
 

@@ -59,22 +59,48 @@ class FixedProjection final : public CustomProjection {
     height = new_height;
     ++updates;
   }
+  std::unique_ptr<CustomProjection> clone() const override {
+    return std::make_unique<FixedProjection>(*this);
+  }
   float width = 1;
   float height = 1;
   int updates = 0;
 };
 
 TEST_F(CameraTest, CustomProjectionsAndImageTargets) {
-  auto custom = std::make_shared<FixedProjection>();
-  world().get<Projection>(camera)->operator=(Projection(custom));
+  *world().get<Projection>(camera) = Projection(FixedProjection{});
   const Handle<Image> target = world().resource_mut<Assets<Image>>().add(
       *Image::filled(64, 32, ImageFormat::rgba8_srgb, {0, 0, 0, 255}));
   const Entity offscreen = world().spawn(Camera{.target = target}, Projection{}, Transform{});
   app.update();
+  const Projection& projection = *world().get<Projection>(camera);
+  const FixedProjection* custom = projection.custom<FixedProjection>();
+  ASSERT_NE(custom, nullptr);
   EXPECT_EQ(custom->updates, 1);
   EXPECT_FLOAT_EQ(custom->width, 800.0f);
-  EXPECT_EQ(world().get<Projection>(camera)->perspective(), nullptr);
+  EXPECT_EQ(projection.perspective(), nullptr);
   EXPECT_EQ(world().get<Camera>(offscreen)->viewport_size, glm::vec2(64, 32));
+}
+
+TEST(ProjectionTest, ACopyHoldsACustomObjectOfItsOwn) {
+  Projection left(FixedProjection{});
+  left.update(100, 50);
+  Projection right = left;
+  right.update(30, 10);
+  ASSERT_NE(right.custom<FixedProjection>(), nullptr);
+  EXPECT_NE(right.custom<FixedProjection>(), left.custom<FixedProjection>());
+  EXPECT_FLOAT_EQ(left.custom<FixedProjection>()->width, 100.0f);
+  EXPECT_EQ(left.custom<FixedProjection>()->updates, 1);
+  EXPECT_FLOAT_EQ(right.custom<FixedProjection>()->width, 30.0f);
+  EXPECT_EQ(right.custom<FixedProjection>()->updates, 2);
+
+  Projection perspective;
+  perspective = left;  // assignment copies deep as well
+  EXPECT_NE(perspective.custom<FixedProjection>(), left.custom<FixedProjection>());
+  left = PerspectiveProjection{};
+  EXPECT_EQ(left.custom<FixedProjection>(), nullptr);
+  EXPECT_NE(left.perspective(), nullptr);
+  EXPECT_EQ(perspective.perspective(), nullptr);
 }
 
 TEST(Color, SrgbAndOklchBecomeLinear) {

@@ -5,6 +5,7 @@
 // size of its target (a window or an image) and its projection the target's aspect ratio.
 // Projections are right-handed with clip depth −w..w (as glm::perspective makes them).
 
+#include <concepts>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -39,13 +40,22 @@ class CustomProjection {
   virtual glm::mat4 clip_from_view() const = 0;
   // The target's logical size, when it is known or changed.
   virtual void update(float width, float height) = 0;
+  // A copy of its own: two cameras never share one projection object.
+  virtual std::unique_ptr<CustomProjection> clone() const = 0;
 };
 
+// A perspective projection or a custom one, owned: copying the projection copies the custom
+// object too.
 class Projection {
  public:
   Projection() = default;
   Projection(PerspectiveProjection perspective) : kind_(perspective) {}
-  Projection(std::shared_ptr<CustomProjection> custom) : kind_(std::move(custom)) {}
+  template <std::derived_from<CustomProjection> P>
+  Projection(P custom) : kind_(std::make_unique<P>(std::move(custom))) {}
+  Projection(const Projection& other);
+  Projection& operator=(const Projection& other);
+  Projection(Projection&&) noexcept = default;
+  Projection& operator=(Projection&&) noexcept = default;
 
   glm::mat4 clip_from_view() const;
   void update(float width, float height);
@@ -54,9 +64,19 @@ class Projection {
   const PerspectiveProjection* perspective() const {
     return std::get_if<PerspectiveProjection>(&kind_);
   }
+  // The custom projection when it is a P, else null.
+  template <std::derived_from<CustomProjection> P>
+  P* custom() {
+    auto* held = std::get_if<std::unique_ptr<CustomProjection>>(&kind_);
+    return held ? dynamic_cast<P*>(held->get()) : nullptr;
+  }
+  template <std::derived_from<CustomProjection> P>
+  const P* custom() const {
+    return const_cast<Projection&>(*this).custom<P>();
+  }
 
  private:
-  std::variant<PerspectiveProjection, std::shared_ptr<CustomProjection>> kind_;
+  std::variant<PerspectiveProjection, std::unique_ptr<CustomProjection>> kind_;
 };
 
 // The clear colour of cameras that do not choose their own.
