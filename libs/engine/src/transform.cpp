@@ -57,15 +57,17 @@ Transform GlobalTransform::to_transform() const {
   return result;
 }
 
-void propagate_transforms(World& world) {
-  std::vector<Entity> missing;
+void propagate_transforms(World& world, Local<TransformWork> work) {
+  std::vector<Entity>& missing = work->missing;
+  missing.clear();
   for (Entity entity : world.query<Entity, With<Transform>, Without<GlobalTransform>>()) {
     missing.push_back(entity);
   }
   for (Entity entity : missing)
     world.insert(entity, GlobalTransform());
 
-  std::vector<std::pair<Entity, GlobalTransform>> pending;
+  std::vector<std::pair<Entity, GlobalTransform>>& pending = work->pending;
+  pending.clear();
   for (auto [entity, transform, global] :
        world.query<Entity, const Transform&, GlobalTransform&, Without<Parent>>()) {
     global = GlobalTransform(transform);

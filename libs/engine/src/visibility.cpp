@@ -47,8 +47,8 @@ bool Frustum::intersects(const Aabb& aabb, const glm::mat4& world_from_local) co
 
 namespace {
 
-void add_missing_components(World& world) {
-  std::vector<Entity> without;
+void add_missing_components(World& world, std::vector<Entity>& without) {
+  without.clear();
   for (Entity entity : world.query<Entity, With<Mesh3d>, Without<Visibility>>()) {
     without.push_back(entity);
   }
@@ -76,9 +76,10 @@ bool inherited_visible(const World& world, Entity entity) {
 
 }  // namespace
 
-void check_visibility(World& world) {
-  add_missing_components(world);
-  std::vector<Frustum> frusta;
+void check_visibility(World& world, Local<VisibilityWork> work) {
+  add_missing_components(world, work->without);
+  std::vector<Frustum>& frusta = work->frusta;
+  frusta.clear();
   for (auto [camera, projection, transform] :
        world.query<const Camera&, const Projection&, const GlobalTransform&>()) {
     if (camera.is_active)

@@ -122,8 +122,11 @@ TEST(Runner, EndsAfterTheFrameInWhichAnExitWasWritten) {
   app.add_systems(Update, fn<exit_on_third_frame>);
   app.add_systems(Last,
                   named("count", [](ResMut<Trace> trace) { trace->steps.push_back("frame"); }));
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(app.run(), AppExit::success());
   EXPECT_EQ(app.world().resource<Trace>().steps.size(), 3u) << "the third frame ran to its end";
+  // The default runner paces at 60 frames a second instead of spinning.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 33ms) << "two waits of 16.7 ms";
 }
 
 TEST(Runner, AnErrorExitWinsAndKeepsItsCode) {

@@ -113,15 +113,20 @@ struct Param<World&> {
   }
 };
 
-// Optional parameters never fail: they are empty when P cannot be supplied.
+// Optional parameters never fail: they are empty when P cannot be supplied. A kind with
+// `try_fetch` (resources) is asked without making an error text.
 template <class P>
 struct Param<std::optional<P>> {
   using State = typename Param<P>::State;
   static State init(World& world, SystemMeta& meta) { return Param<P>::init(world, meta); }
   static Result<std::optional<P>> fetch(State& state, SystemContext& context) {
-    auto fetched = Param<P>::fetch(state, context);
-    if (!fetched) return std::optional<P>();
-    return std::optional<P>(std::move(*fetched));
+    if constexpr (requires { Param<P>::try_fetch(state, context); }) {
+      return Param<P>::try_fetch(state, context);
+    } else {
+      auto fetched = Param<P>::fetch(state, context);
+      if (!fetched) return std::optional<P>();
+      return std::optional<P>(std::move(*fetched));
+    }
   }
   static void apply(State& state, World& world) requires requires { Param<P>::apply(state, world); }
   { Param<P>::apply(state, world); }

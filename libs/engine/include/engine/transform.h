@@ -5,6 +5,9 @@
 // (set TransformPropagate). An entity with a Transform gets its GlobalTransform there.
 // Convention: right-handed, y up, an entity looks along its local −Z axis.
 
+#include <utility>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -100,8 +103,14 @@ class GlobalTransform {
 
 inline constexpr SystemSet TransformPropagate{"TransformPropagate"};
 
+// What propagate_transforms keeps from one frame to the next, so a frame allocates nothing.
+struct TransformWork {
+  std::vector<Entity> missing;
+  std::vector<std::pair<Entity, GlobalTransform>> pending;
+};
+
 // Gives every entity with a Transform its GlobalTransform, roots first, then their descendants.
-void propagate_transforms(World& world);
+void propagate_transforms(World& world, Local<TransformWork> work);
 
 struct TransformPlugin {
   void build(App& app) const;

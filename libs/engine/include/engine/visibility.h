@@ -7,6 +7,7 @@
 // a Visibility or a mesh (which get the three components when missing).
 
 #include <array>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
@@ -40,7 +41,13 @@ struct Frustum {
 
 inline constexpr SystemSet VisibilityCheck{"VisibilityCheck"};
 
-void check_visibility(World& world);
+// What check_visibility keeps from one frame to the next, so a frame allocates nothing.
+struct VisibilityWork {
+  std::vector<Entity> without;
+  std::vector<Frustum> frusta;
+};
+
+void check_visibility(World& world, Local<VisibilityWork> work);
 
 struct VisibilityPlugin {
   void build(App& app) const;
