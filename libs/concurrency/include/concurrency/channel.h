@@ -49,6 +49,9 @@ struct ChannelState {
   DropCounts dropped;
   std::size_t senders = 1;
   bool receiver_alive = true;
+  // Who waits on the condition variables: a wake-up is only sent when someone waits.
+  bool receiver_waiting = false;
+  std::size_t senders_waiting = 0;
 };
 
 }  // namespace detail
@@ -79,7 +82,9 @@ class Sender {
   // Waits while the channel is full; the value is dropped when the receiver is gone.
   std::expected<void, SendError> send(T value) {
     std::unique_lock lock(state_->mutex);
+    ++state_->senders_waiting;
     state_->writable.wait(lock, [&] { return !state_->receiver_alive || !state_->items.full(); });
+    --state_->senders_waiting;
     if (!state_->receiver_alive) return std::unexpected(SendError::Disconnected);
     push(std::move(value));
     return {};
@@ -122,7 +127,7 @@ class Sender {
 
   void push(T value) {
     (void)state_->items.push_back(std::move(value));
-    state_->readable.notify_one();
+    if (state_->receiver_waiting) state_->readable.notify_one();
   }
 
   std::shared_ptr<detail::ChannelState<T>> state_;
@@ -141,15 +146,18 @@ class Receiver {
   // Waits for a value; queued values are still given after the last sender is gone.
   std::expected<T, RecvError> recv() {
     std::unique_lock lock(state_->mutex);
+    state_->receiver_waiting = true;
     state_->readable.wait(lock, [&] { return ready(); });
+    state_->receiver_waiting = false;
     return take();
   }
 
   std::expected<T, RecvError> recv_timeout(std::chrono::nanoseconds timeout) {
     std::unique_lock lock(state_->mutex);
-    if (!state_->readable.wait_for(lock, timeout, [&] { return ready(); })) {
-      return std::unexpected(RecvError::Timeout);
-    }
+    state_->receiver_waiting = true;
+    const bool arrived = state_->readable.wait_for(lock, timeout, [&] { return ready(); });
+    state_->receiver_waiting = false;
+    if (!arrived) return std::unexpected(RecvError::Timeout);
     return take();
   }
 
@@ -192,7 +200,7 @@ class Receiver {
   }
   T take_front() {
     T value = state_->items.pop_front();
-    state_->writable.notify_one();
+    if (state_->senders_waiting > 0) state_->writable.notify_one();
     return value;
   }
 
