@@ -82,5 +82,16 @@ TEST(Shutdown, AnExitFromAnotherWriterIsPreparedTheSameWay) {
             (std::vector<std::string>{"Preparing orvale for exit", "Shutting down AR bridge"}));
 }
 
+TEST(Shutdown, AnExitWrittenLaterInTheFrameByAPluginAddedAfterIsPreparedInThatFrame) {
+  REQUIRE_FRESH_PROCESS();
+  engine::App app = shutdown_app();
+  app.add_systems(engine::PostUpdate,
+                  engine::named("menu_exit", [](engine::MessageWriter<engine::AppExit> exits) {
+                    exits.write(engine::AppExit::success());
+                  }));
+  app.update();
+  EXPECT_TRUE(exit_prepared().load());
+}
+
 }  // namespace
 }  // namespace orvale::plugins::shutdown
