@@ -25,15 +25,8 @@ namespace wire = tarn::native::wire;
 using tarn::native::abi::Action;
 using tarn::native::fn::Kind;
 
-template <class Wires>
-struct Held;
-template <class... W>
-struct Held<std::tuple<W...>> {
-  using type = std::tuple<tarn::native::held_by<BriselSide, W>...>;
-};
-
 template <class Fn>
-using Arguments = typename Held<typename Fn::arguments>::type;
+using Arguments = wire::held_all<BriselSide, typename Fn::arguments>;
 
 // What the call itself answers: a stream's items go to its sink, its call answers nothing.
 template <class Fn>
@@ -44,29 +37,8 @@ using Result = tarn::native::held_by<BriselSide, ReplyWire<Fn>>;
 // Reads the arguments in order; the first failure ends it.
 template <class Fn>
 wire::Decoded<Arguments<Fn>> read_arguments(std::span<const std::uint8_t> bytes) {
-  wire::Reader reader(bytes);
   BriselSide side;
-  std::optional<wire::DecodeError> failure;
-  auto read_one = [&]<class W>(std::type_identity<W>) {
-    using Held = tarn::native::held_by<BriselSide, W>;
-    if (failure) return std::optional<Held>();
-    auto value = wire::read<W>(reader, side);
-    if (!value) {
-      failure = std::move(value.error());
-      return std::optional<Held>();
-    }
-    return std::optional<Held>(std::move(*value));
-  };
-  auto values = [&]<class... W>(std::tuple<W...>*) {
-    // Braced initialisation reads the arguments left to right.
-    return std::tuple<std::optional<tarn::native::held_by<BriselSide, W>>...>{
-        read_one(std::type_identity<W>{})...};
-  }(static_cast<typename Fn::arguments*>(nullptr));
-  if (!failure) {
-    if (auto end = reader.finish(); !end) failure = end.error();
-  }
-  if (failure) return std::unexpected(std::move(*failure));
-  return std::apply([](auto&... value) { return Arguments<Fn>{std::move(*value)...}; }, values);
+  return wire::decode_all<typename Fn::arguments>(bytes, side);
 }
 
 template <class Fn>

@@ -5,9 +5,9 @@
 #include <spdlog/logger.h>
 
 #include "brisel/runtime.h"
-#include "common_kvo/storage_manager.h"
 #include "engine_forms/conversions.h"
 #include "persistent_resources/engine_settings.h"
+#include "platform/folders.h"
 
 namespace brisel {
 
@@ -25,7 +25,7 @@ Outcome<Ref<OrvaleDisplaySetupManager>> OrvaleDisplaySetupManager::load(
 }
 
 Outcome<Ref<OrvaleDisplaySetupManager>> OrvaleDisplaySetupManager::load() {
-  auto folder = common_kvo::find_storage_directory();
+  auto folder = platform::find_storage_directory();
   if (!folder) return std::unexpected("there is no storage folder: " + folder.error());
   return load(*folder);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common_kvo/rendering_window.h"
+#include "desktop/rendering_windows.h"
+#include "desktop/x11_connection.h"
 #include "engine_forms/conversions.h"
-#include "platform/rendering_windows.h"
-#include "platform/x11_connection.h"
 
 namespace brisel {
 
@@ -41,13 +41,13 @@ void VirtualDisplays::remove_all() {
   displays_.clear();
 }
 
-std::vector<platform::MonitorInfo> VirtualDisplays::beside(
-    std::span<const platform::MonitorInfo> desktop) const {
+std::vector<desktop::MonitorInfo> VirtualDisplays::beside(
+    std::span<const desktop::MonitorInfo> desktop) const {
   std::int64_t x = 0;
   for (const auto& monitor : desktop)
     x = std::max<std::int64_t>(x, monitor.x + std::int64_t(monitor.width));
   std::lock_guard lock(mutex_);
-  std::vector<platform::MonitorInfo> monitors;
+  std::vector<desktop::MonitorInfo> monitors;
   for (const auto& display : displays_) {
     monitors.push_back({.device_name = "VIRTUAL-" + std::to_string(display.id & 0xffff),
                         .friendly_name = display.config.name,
@@ -68,7 +68,7 @@ VirtualDisplays& virtual_displays() {
 }
 
 Outcome<std::vector<tarn::native::RenderingWindow>> rendering_windows(
-    platform::MonitorSource& desktop, const VirtualDisplays& displays) {
+    desktop::MonitorSource& desktop, const VirtualDisplays& displays) {
   auto monitors = desktop.list_monitors();
   if (!monitors) return std::unexpected("cannot list the monitors: " + monitors.error());
   const auto virtual_monitors = displays.beside(*monitors);
@@ -76,16 +76,16 @@ Outcome<std::vector<tarn::native::RenderingWindow>> rendering_windows(
   std::vector<tarn::native::RenderingWindow> windows;
   for (const auto& monitor : *monitors) {
     windows.push_back(engine_forms::convert<tarn::native::RenderingWindow>(
-        platform::monitor_to_rendering_window(monitor)));
+        desktop::monitor_to_rendering_window(monitor)));
   }
   return windows;
 }
 
 Outcome<std::vector<tarn::native::RenderingWindow>> desktop_rendering_windows() {
   // Xlib connections are not shared between threads: each listing opens its own.
-  auto connection = platform::X11Connection::open();
+  auto connection = desktop::X11Connection::open();
   if (!connection) return std::unexpected("cannot reach the X display: " + connection.error());
-  auto source = platform::make_xrandr_monitor_source(*connection);
+  auto source = desktop::make_xrandr_monitor_source(*connection);
   if (!source) return std::unexpected("cannot list the monitors: " + source.error());
   return rendering_windows(**source, virtual_displays());
 }

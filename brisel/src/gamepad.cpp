@@ -13,7 +13,7 @@
 #include <spdlog/logger.h>
 
 #include "brisel/runtime.h"
-#include "common_kvo/os_error.h"
+#include "platform/os_error.h"
 
 namespace brisel {
 namespace {
@@ -42,7 +42,7 @@ constexpr std::uint16_t kDpadLeft = 0x0004;
 constexpr std::uint16_t kDpadRight = 0x0008;
 
 std::string os_error(const char* what) {
-  return fmt::format("{}: {}", what, common_kvo::os_error_text(errno));
+  return fmt::format("{}: {}", what, platform::os_error_text(errno));
 }
 
 class UinputGamepad final : public GamepadOutput {

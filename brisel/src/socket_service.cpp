@@ -17,9 +17,9 @@
 #include <spdlog/logger.h>
 
 #include "brisel/reply.h"
-#include "common_kvo/os_error.h"
-#include "common_kvo/storage_manager.h"
 #include "engine_forms/json_forms.h"
+#include "platform/folders.h"
+#include "platform/os_error.h"
 
 namespace brisel {
 namespace {
@@ -44,7 +44,7 @@ Outcome<void> clear_stale_socket(const std::filesystem::path& path) {
   }
   const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (probe < 0)
-    return std::unexpected("cannot create a socket: " + common_kvo::os_error_text(errno));
+    return std::unexpected("cannot create a socket: " + platform::os_error_text(errno));
   const sockaddr_un address = address_of(path);
   const bool served =
       connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
@@ -54,7 +54,7 @@ Outcome<void> clear_stale_socket(const std::filesystem::path& path) {
   }
   if (unlink(path.c_str()) != 0 && errno != ENOENT) {
     return std::unexpected(fmt::format("cannot remove the stale socket {}: {}", path.string(),
-                                       common_kvo::os_error_text(errno)));
+                                       platform::os_error_text(errno)));
   }
   return {};
 }
@@ -79,11 +79,11 @@ Outcome<void> UiSocketServer::start(const std::filesystem::path& path) {
   if (path.native().size() >= sizeof(sockaddr_un::sun_path)) {
     return std::unexpected(fmt::format("the socket path {} is too long", path.string()));
   }
-  if (auto folder = common_kvo::check_socket_folder(path.parent_path()); !folder) return folder;
+  if (auto folder = platform::check_socket_folder(path.parent_path()); !folder) return folder;
   if (auto cleared = clear_stale_socket(path); !cleared) return cleared;
 
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return std::unexpected("cannot create a socket: " + common_kvo::os_error_text(errno));
+  if (fd < 0) return std::unexpected("cannot create a socket: " + platform::os_error_text(errno));
   const sockaddr_un address = address_of(path);
   if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
       chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0) {
@@ -91,14 +91,14 @@ Outcome<void> UiSocketServer::start(const std::filesystem::path& path) {
     close(fd);
     unlink(path.c_str());
     return std::unexpected(
-        fmt::format("cannot serve {}: {}", path.string(), common_kvo::os_error_text(error)));
+        fmt::format("cannot serve {}: {}", path.string(), platform::os_error_text(error)));
   }
   const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake < 0) {
     const int error = errno;
     close(fd);
     unlink(path.c_str());
-    return std::unexpected("cannot create an event: " + common_kvo::os_error_text(error));
+    return std::unexpected("cannot create an event: " + platform::os_error_text(error));
   }
   listen_fd_ = fd;
   wake_fd_ = wake;
@@ -140,7 +140,7 @@ Outcome<void> UiSocketServer::send(std::string_view line) {
     const std::string why =
         errno == EAGAIN || errno == EWOULDBLOCK
             ? fmt::format("the engine took no message for {} ms", kSendTimeoutMs)
-            : common_kvo::os_error_text(errno);
+            : platform::os_error_text(errno);
     // A line cut short spoils the stream: the reader ends the connection.
     shutdown(client_.fd, SHUT_RDWR);
     return std::unexpected("cannot send to the engine: " + why);
@@ -174,7 +174,7 @@ void UiSocketServer::run() {
     }
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      log().error("UI link: the server stops: {}", common_kvo::os_error_text(errno));
+      log().error("UI link: the server stops: {}", platform::os_error_text(errno));
       break;
     }
     if (fds[0].revents != 0) break;
@@ -188,7 +188,7 @@ void UiSocketServer::accept_client() {
   const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) {
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      log().warn("UI link: accept failed: {}", common_kvo::os_error_text(errno));
+      log().warn("UI link: accept failed: {}", platform::os_error_text(errno));
     }
     return;
   }
@@ -211,24 +211,13 @@ bool UiSocketServer::read_client() {
   const ssize_t count = recv(client_.fd, chunk.data(), chunk.size(), 0);
   if (count == 0) return false;
   if (count < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  std::string_view bytes(chunk.data(), static_cast<std::size_t>(count));
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    const std::string_view part = bytes.substr(0, end);
-    if (!client_.discarding) {
-      if (client_.pending.size() + part.size() > kLongestLine) {
-        log().warn("UI link: dropped a line from the engine longer than {} bytes", kLongestLine);
-        client_.pending.clear();
-        client_.discarding = true;
-      } else {
-        client_.pending.append(part);
-      }
-    }
-    if (end == std::string_view::npos) break;
-    if (!client_.discarding) handle_line(client_.pending);
-    client_.pending.clear();
-    client_.discarding = false;
-    bytes.remove_prefix(end + 1);
+  client_.framer.feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+  while (auto frame = client_.framer.take()) {
+    if (*frame)
+      handle_line(**frame);
+    else
+      log().warn("UI link: dropped a line from the engine longer than {} bytes",
+                 line_framing::kLongestLine);
   }
   return true;
 }
@@ -262,7 +251,7 @@ void UiSocketServer::publish(const ClientMessage& message) {
 }
 
 Outcome<void> SocketService::start_server() {
-  auto path = common_kvo::ui_socket_name();
+  auto path = platform::ui_socket_name();
   if (!path) return std::unexpected(path.error());
   return server_.start(*path);
 }

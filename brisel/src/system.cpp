@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common_kvo/storage_manager.h"
+#include "platform/folders.h"
 
 namespace brisel {
 namespace {
@@ -17,7 +17,7 @@ std::optional<std::filesystem::path> absolute_variable(const char* name) {
 }  // namespace
 
 Outcome<std::string> storage_directory() {
-  auto folder = common_kvo::find_storage_directory();
+  auto folder = platform::find_storage_directory();
   if (!folder) return std::unexpected("there is no storage folder: " + folder.error());
   return folder->string();
 }

@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "brisel/displays.h"
-#include "platform/rendering_windows.h"
-#include "platform/x11_connection.h"
+#include "desktop/rendering_windows.h"
+#include "desktop/x11_connection.h"
 
 namespace brisel {
 namespace {
 
 TEST(DesktopMonitors, TheEnginesIdsThenTheVirtualDisplays) {
-  auto connection = platform::X11Connection::open();
+  auto connection = desktop::X11Connection::open();
   ASSERT_TRUE(connection) << connection.error();
-  auto source = platform::make_xrandr_monitor_source(*connection);
+  auto source = desktop::make_xrandr_monitor_source(*connection);
   ASSERT_TRUE(source) << source.error();
-  const auto engines = platform::get_rendering_windows(**source);
+  const auto engines = desktop::get_rendering_windows(**source);
   ASSERT_FALSE(engines.empty());
 
   const auto id = virtual_displays().add(

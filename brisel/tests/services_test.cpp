@@ -3,15 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "brisel/display_setups.h"
 #include "brisel/displays.h"
 #include "brisel/faults.h"
 #include "brisel/gamepad.h"
 #include "brisel/glasses.h"
+#include "desktop_testing/fake_monitor_source.h"
 #include "json/json.h"
-#include "platform/fakes/fake_monitor_source.h"
 #include "platform_testing/temp_dir.h"
 #include "posted.h"
 
@@ -22,7 +24,7 @@ namespace native = tarn::native;
 using testing::item;
 using testing::Posted;
 
-platform::MonitorInfo monitor(std::uint32_t id, std::int32_t x, std::uint32_t width) {
+desktop::MonitorInfo monitor(std::uint32_t id, std::int32_t x, std::uint32_t width) {
   return {.device_name = "HDMI-" + std::to_string(id & 0xff),
           .friendly_name = "Office",
           .id = id,
@@ -35,7 +37,7 @@ platform::MonitorInfo monitor(std::uint32_t id, std::int32_t x, std::uint32_t wi
 
 TEST(VirtualDisplays, ShowUpAmongTheMonitorsRightOfTheDesktop) {
   VirtualDisplays displays;
-  platform::FakeMonitorSource desktop;
+  desktop::testing::FakeMonitorSource desktop;
   desktop.monitors = {monitor(0x80000001, 0, 1920), monitor(0x80000002, -1280, 1280)};
   const auto first =
       displays.add(native::build_virtual_display_config(2560, 1440, "Virtual Desktop 1"));
@@ -164,37 +166,49 @@ TEST(Gamepad, TheRecorderKeepsTheNewestStates) {
 class ScriptedScanner final : public GlassesScanner {
  public:
   Outcome<std::vector<native::ArDevice>> scan() override {
-    std::lock_guard lock(mutex);
-    if (failing) return std::unexpected("the bus is gone");
-    return devices;
+    std::lock_guard lock(mutex_);
+    ++scans_;
+    changed_.notify_all();
+    if (failing_) return std::unexpected("the bus is gone");
+    return devices_;
   }
-  std::mutex mutex;
-  std::vector<native::ArDevice> devices;
-  bool failing = false;
+  void set(std::vector<native::ArDevice> devices, bool failing = false) {
+    std::lock_guard lock(mutex_);
+    devices_ = std::move(devices);
+    failing_ = failing;
+  }
+  // Waits until `count` more scans have begun; the listener has then dealt with all scans but
+  // the last.
+  bool wait_for_scans(int count) {
+    std::unique_lock lock(mutex_);
+    const int until = scans_ + count;
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return scans_ >= until; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<native::ArDevice> devices_;
+  bool failing_ = false;
+  int scans_ = 0;
 };
 
 struct GlassesListener : testing::RuntimeFixture {};
 
 TEST_F(GlassesListener, PostsTheListAtOnceAndAgainOnlyWhenItChanges) {
   auto scanner = std::make_shared<ScriptedScanner>();
-  scanner->devices = {openxr_device()};
+  scanner->set({openxr_device()});
   auto glasses = Ref<GlassesService>::make(scanner, std::chrono::milliseconds(5));
   glasses->add_listener(41);
   auto first = Posted::instance().wait_for(41, 1);
   EXPECT_EQ(item<std::vector<native::ArDevice>>(first[0]), std::vector{openxr_device()});
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(Posted::instance().messages(41).size(), 1u);
-  {
-    std::lock_guard lock(scanner->mutex);
-    scanner->failing = true;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  {
-    std::lock_guard lock(scanner->mutex);
-    scanner->failing = false;
-    scanner->devices = {};
-  }
+  ASSERT_TRUE(scanner->wait_for_scans(3));
+  EXPECT_EQ(Posted::instance().messages(41).size(), 1u) << "the same list again";
+  scanner->set({openxr_device()}, true);
+  ASSERT_TRUE(scanner->wait_for_scans(3));
+  EXPECT_EQ(Posted::instance().messages(41).size(), 1u) << "a failed scan";
+  scanner->set({});
   auto later = Posted::instance().wait_for(41, 2);
   EXPECT_TRUE(item<std::vector<native::ArDevice>>(later[1]).empty());
   // A failed scan posts nothing: an error item would end the UI's stream.
@@ -204,7 +218,7 @@ TEST_F(GlassesListener, PostsTheListAtOnceAndAgainOnlyWhenItChanges) {
 
 TEST_F(GlassesListener, ALateListenerGetsTheCurrentList) {
   auto scanner = std::make_shared<ScriptedScanner>();
-  scanner->devices = {virtual_device()};
+  scanner->set({virtual_device()});
   auto glasses = Ref<GlassesService>::make(scanner, std::chrono::milliseconds(5));
   glasses->add_listener(51);
   Posted::instance().wait_for(51, 1);

@@ -22,14 +22,21 @@ engine::App shutdown_app() {
   return app;
 }
 
-// The exit preparation happens once per process; ctest runs every test in a process of its own.
-#define REQUIRE_FRESH_PROCESS()                                                            \
-  if (exit_prepared().load()) {                                                            \
-    GTEST_SKIP() << "this process has prepared its exit already; run the test on its own"; \
-  }
+// The exit flags belong to the process; each test starts, and leaves, as a process that has
+// neither been signalled nor prepared its exit.
+class Shutdown : public ::testing::Test {
+ protected:
+  Shutdown() { clear_flags(); }
+  ~Shutdown() override { clear_flags(); }
 
-TEST(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
-  REQUIRE_FRESH_PROCESS();
+ private:
+  static void clear_flags() {
+    exit_requested().store(false);
+    exit_prepared().store(false);
+  }
+};
+
+TEST_F(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
   logging::testing::LogCapture logs;
   engine::App app = shutdown_app();
   app.update();
@@ -60,8 +67,7 @@ TEST(Shutdown, SignalsBecomeExitsAndTheFirstExitIsPreparedOnce) {
   EXPECT_EQ(logs.texts(kTarget), after);
 }
 
-TEST(Shutdown, WithoutTheBridgeNothingIsPrepared) {
-  REQUIRE_FRESH_PROCESS();
+TEST_F(Shutdown, WithoutTheBridgeNothingIsPrepared) {
   logging::testing::LogCapture logs;
   engine::App app;
   app.add_plugins(ShutdownPlugin{});
@@ -71,8 +77,7 @@ TEST(Shutdown, WithoutTheBridgeNothingIsPrepared) {
   EXPECT_TRUE(logs.texts(kTarget).empty());
 }
 
-TEST(Shutdown, AnExitFromAnotherWriterIsPreparedTheSameWay) {
-  REQUIRE_FRESH_PROCESS();
+TEST_F(Shutdown, AnExitFromAnotherWriterIsPreparedTheSameWay) {
   logging::testing::LogCapture logs;
   engine::App app = shutdown_app();
   app.world().write_message(engine::AppExit::success());

@@ -3,15 +3,28 @@
 
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "test_ui_host.h"
@@ -26,6 +39,105 @@ using ipc_messages::ClientMessage;
 using ipc_messages::ServerMessage;
 namespace client = ipc_messages::client_message;
 namespace server = ipc_messages::server_message;
+
+// Waits for `done`, looking again every millisecond for up to 10 s.
+bool eventually(const std::function<bool()>& done) {
+  for (auto deadline = std::chrono::steady_clock::now() + 10s;
+       std::chrono::steady_clock::now() < deadline;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+// Standard output goes to a file while the object lives; the test reads it at any time.
+class StdoutFile {
+ public:
+  StdoutFile() : saved_(::dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    EXPECT_GE(::dup2(::fileno(file_.get()), STDOUT_FILENO), 0);
+  }
+  ~StdoutFile() {
+    std::fflush(stdout);
+    ::dup2(saved_.get(), STDOUT_FILENO);
+  }
+  StdoutFile(const StdoutFile&) = delete;
+  StdoutFile& operator=(const StdoutFile&) = delete;
+
+  std::string text() const {
+    std::string text;
+    std::array<char, 65536> bytes;
+    for (ssize_t count; (count = ::pread(::fileno(file_.get()), bytes.data(), bytes.size(),
+                                         static_cast<off_t>(text.size()))) > 0;)
+      text.append(bytes.data(), static_cast<std::size_t>(count));
+    return text;
+  }
+  std::size_t count(std::string_view line) const {
+    const std::string all = text();
+    std::size_t found = 0;
+    for (std::size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1))
+      ++found;
+    return found;
+  }
+
+ private:
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{std::tmpfile(), &std::fclose};
+  platform::UniqueFd saved_;
+};
+
+// A UI host of another user: a child process that drops to `uid` and serves the socket, greeting
+// every engine that connects with a Ping, until the object goes.
+class ForeignUiHost {
+ public:
+  ForeignUiHost(const std::filesystem::path& path, uid_t uid) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    auto ready = platform::make_pipe();
+    auto stop = platform::make_pipe();
+    if (!ready || !stop) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ready->read_end.reset();
+      stop->write_end.reset();
+      serve(address, uid, ready->write_end.get(), stop->read_end.get());
+    }
+    ready->write_end.reset();
+    stop_ = std::move(stop->write_end);
+    char byte = 0;
+    serving_ = child_ > 0 && ::read(ready->read_end.get(), &byte, 1) == 1;
+  }
+  ~ForeignUiHost() {
+    stop_.reset();
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  }
+  ForeignUiHost(const ForeignUiHost&) = delete;
+  ForeignUiHost& operator=(const ForeignUiHost&) = delete;
+
+  bool serving() const { return serving_; }
+
+ private:
+  [[noreturn]] static void serve(const sockaddr_un& address, uid_t uid, int ready, int stop) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+        ::setresuid(uid, uid, uid) != 0)
+      ::_exit(1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0 ||
+        ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener, 4) != 0 || ::write(ready, "1", 1) != 1)
+      ::_exit(2);
+    for (;;) {
+      std::array<pollfd, 2> fds{pollfd{stop, POLLIN, 0}, pollfd{listener, POLLIN, 0}};
+      if (::poll(fds.data(), fds.size(), -1) < 0 || fds[0].revents != 0) ::_exit(0);
+      const int engine = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (engine >= 0) (void)::send(engine, "\"Ping\"\n", 7, MSG_NOSIGNAL);
+    }
+  }
+
+  pid_t child_ = -1;
+  platform::UniqueFd stop_;
+  bool serving_ = false;
+};
 
 class UiConnectorTest : public ::testing::Test {
  protected:
@@ -62,6 +174,15 @@ class UiConnectorTest : public ::testing::Test {
       std::this_thread::sleep_for(5ms);
     }
     return false;
+  }
+  // Until every link thread started so far has ended.
+  bool link_threads_end() {
+    const LocalSocket& socket = app_.world().resource<LocalSocket>();
+    return eventually([&] {
+      return !socket.threads.empty() &&
+             std::ranges::all_of(socket.threads,
+                                 [](const LinkThread& link) { return link.ended->load(); });
+    });
   }
   void run_frames(int count) {
     for (int i = 0; i < count; ++i)
@@ -134,8 +255,8 @@ TEST_F(UiConnectorTest, ConnectsAfterTwoSecondsSendsPendingFirstAndPassesLinesBo
 TEST_F(UiConnectorTest, AMissingHostIsTriedAgainAndLaterMessagesWaitForIt) {
   build(true);
   ::testing::internal::CaptureStdout();
-  run_frames(20);                      // the first attempt finds no socket
-  std::this_thread::sleep_for(300ms);  // and its thread ends
+  run_frames(20);  // the first attempt finds no socket
+  ASSERT_TRUE(link_threads_end());
   send(client::CalibrationStarted{});  // lost: the link thread has ended
   send(client::CalibrationComplete{});
   run_frames(2);
@@ -149,7 +270,7 @@ TEST_F(UiConnectorTest, AMissingHostIsTriedAgainAndLaterMessagesWaitForIt) {
   EXPECT_NE(out.find("Failed to send message to socket: "), std::string::npos) << out;
 
   run_frames(20);  // a second attempt, which fails as well
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(link_threads_end());
   send(client::Pong{});  // lost with it
   run_frames(2);
   TestUiHost host(socket_path());
@@ -158,6 +279,50 @@ TEST_F(UiConnectorTest, AMissingHostIsTriedAgainAndLaterMessagesWaitForIt) {
       << "ended link threads are joined at the next attempt";
   ASSERT_TRUE(host.accept_engine());
   EXPECT_EQ(host.read_line(), R"("CalibrationComplete")");
+}
+
+TEST_F(UiConnectorTest, AnOverlongOrUnterminatedLineIsDroppedAndTheNextPingAnswered) {
+  TestUiHost host(socket_path());
+  build(true);
+  run_frames(20);
+  ASSERT_TRUE(host.accept_engine());
+  StdoutFile out;
+  const std::string dropped = "Dropped a message longer than 1048576 bytes\n";
+  const std::string two_mib(2 << 20, 'x');
+
+  host.send(two_mib + "\n\"Ping\"\n");
+  ASSERT_TRUE(run_until([&] { return received_.size() == 1; })) << out.text().substr(0, 500);
+  run_frames(2);
+  EXPECT_EQ(host.read_line(), R"("Pong")");
+  EXPECT_EQ(out.count(dropped), 1u);
+
+  // A line without its end is dropped once it passes the cap, before its end comes.
+  host.send(two_mib);
+  ASSERT_TRUE(eventually([&] { return out.count(dropped) == 2; })) << out.text().substr(0, 500);
+  host.send(two_mib + "\n\"Ping\"\n");
+  ASSERT_TRUE(run_until([&] { return received_.size() == 2; }));
+  run_frames(2);
+  EXPECT_EQ(host.read_line(), R"("Pong")");
+  EXPECT_EQ(received_, (std::vector<ServerMessage>{server::Ping{}, server::Ping{}}));
+  EXPECT_EQ(out.count(dropped), 2u);
+  EXPECT_EQ(out.count("Got invalid message"), 0u);
+}
+
+TEST_F(UiConnectorTest, ASocketServedByAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to serve the UI socket as another user";
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(runtime_.path().c_str(), kNobody, kNobody), 0);
+  ForeignUiHost host(socket_path(), kNobody);
+  ASSERT_TRUE(host.serving());
+  build(true);
+  StdoutFile out;
+  run_frames(20);
+  ASSERT_TRUE(link_threads_end()) << out.text();
+  run_frames(2);
+  EXPECT_TRUE(received_.empty()) << "the host's Ping reached the engine";
+  EXPECT_EQ(out.count("Failed to connect to socket: the socket is served by user 65534\n"), 1u)
+      << out.text();
+  EXPECT_EQ(out.count("Successfully connected"), 0u);
 }
 
 }  // namespace

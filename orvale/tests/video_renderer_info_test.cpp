@@ -10,8 +10,8 @@
 #include <glm/geometric.hpp>
 
 #include "data/curved_panel_mesh.h"
-#include "platform/fakes/fake_monitor_source.h"
-#include "platform/fakes/fake_window_source.h"
+#include "desktop_testing/fake_monitor_source.h"
+#include "desktop_testing/fake_window_source.h"
 
 namespace orvale::data {
 namespace {
@@ -87,9 +87,9 @@ TEST(CurvedPanelMesh, TrianglesFaceWhereTheNormalsPoint) {
   }
 }
 
-platform::MonitorInfo monitor(std::uint32_t id, std::string name, std::uint32_t width,
-                              std::uint32_t height) {
-  platform::MonitorInfo m;
+desktop::MonitorInfo monitor(std::uint32_t id, std::string name, std::uint32_t width,
+                             std::uint32_t height) {
+  desktop::MonitorInfo m;
   m.id = id;
   m.device_name = std::move(name);
   m.width = width;
@@ -117,8 +117,8 @@ class VideoRendererInfoTest : public ::testing::Test {
     return window;
   }
 
-  platform::FakeMonitorSource monitors_;
-  platform::FakeWindowSource windows_;
+  desktop::testing::FakeMonitorSource monitors_;
+  desktop::testing::FakeWindowSource windows_;
   capture_targets::CaptureTargets targets_{monitors_, windows_};
   engine::Assets<engine::Image> images_;
   engine::Assets<engine::Mesh> meshes_;

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop_testing/private_x_server.h"
+#include "desktop_testing/top_level_windows.h"
 #include "platform_testing/child_process.h"
-#include "platform_testing/private_x_server.h"
 #include "platform_testing/temp_dir.h"
-#include "platform_testing/top_level_windows.h"
 
 namespace orvale::testing {
 namespace {
@@ -45,8 +45,8 @@ class WindowedEngine : public ::testing::Test {
 
   // An X server of this test alone: the windows of tests running beside it may have the same
   // title, and must not get its close request.
-  platform::testing::PrivateXServer server;
-  platform::testing::TopLevelWindows windows{server.display()};
+  desktop::testing::PrivateXServer server;
+  desktop::testing::TopLevelWindows windows{server.display()};
   const platform::testing::TempDir home{"orvale-window-test"};
   ChildProcess engine{ORVALE_PROGRAM,
                       {"--ar-device-type", "virtual"},

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "runner/single_instance.h"
-#include "test_app.h"
+#include "ui_testing/application.h"
 
 namespace tarn::runner {
 namespace {
@@ -30,7 +30,7 @@ mode_t mode_of(const QString& path) {
 class SingleInstanceTest : public ::testing::Test {
  protected:
   SingleInstanceTest() {
-    ensure_application();
+    ui_testing::ensure_application(ui_testing::ApplicationKind::Core);
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   }
   ~SingleInstanceTest() override { qunsetenv("XDG_RUNTIME_DIR"); }

@@ -15,15 +15,15 @@
 #include <optional>
 #include <string>
 
-#include "platform_testing/top_level_windows.h"
-#include "test_app.h"
+#include "desktop_testing/top_level_windows.h"
+#include "ui_testing/application.h"
 
 namespace {
 
 class TarnxrTest : public ::testing::Test {
  protected:
   TarnxrTest() {
-    tarn::runner::ensure_application();
+    tarn::ui_testing::ensure_application(tarn::ui_testing::ApplicationKind::Core);
     QDir(home.path()).mkpath("run");
     QFile::setPermissions(home.filePath("run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -71,7 +71,7 @@ TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
   EXPECT_NE(shot.pixel(5, 5), shot.pixel(40, 60))
       << "the first screen shows more than a background";
 
-  platform::testing::TopLevelWindows windows;
+  desktop::testing::TopLevelWindows windows;
   ASSERT_TRUE(windows);
   auto window = windows.find("TarnXR");
   ASSERT_TRUE(window);

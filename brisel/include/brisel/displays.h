@@ -11,9 +11,9 @@
 
 #include "brisel/object.h"
 #include "brisel/outcome.h"
+#include "desktop/monitors.h"
 #include "native_wire/functions.h"
 #include "native_wire/rendering_window.h"
-#include "platform/monitors.h"
 
 namespace brisel {
 
@@ -29,7 +29,7 @@ class VirtualDisplays {
   void remove(std::uint32_t id);
   void remove_all();
   // The displays as monitors, left to right from the right edge of `desktop`.
-  std::vector<platform::MonitorInfo> beside(std::span<const platform::MonitorInfo> desktop) const;
+  std::vector<desktop::MonitorInfo> beside(std::span<const desktop::MonitorInfo> desktop) const;
 
  private:
   struct Display {
@@ -46,7 +46,7 @@ VirtualDisplays& virtual_displays();
 
 // The desktop's monitors, then the virtual displays.
 Outcome<std::vector<tarn::native::RenderingWindow>> rendering_windows(
-    platform::MonitorSource& desktop, const VirtualDisplays& displays);
+    desktop::MonitorSource& desktop, const VirtualDisplays& displays);
 // The same with the monitors of the X display named by DISPLAY.
 Outcome<std::vector<tarn::native::RenderingWindow>> desktop_rendering_windows();
 

@@ -19,6 +19,7 @@
 #include "brisel/object.h"
 #include "brisel/outcome.h"
 #include "brisel/runtime.h"
+#include "line_framing/line_framer.h"
 #include "native_wire/functions.h"
 #include "native_wire/messages.h"
 
@@ -26,8 +27,6 @@ namespace brisel {
 
 class UiSocketServer final : public Stoppable {
  public:
-  // A longer line is dropped whole.
-  static constexpr std::size_t kLongestLine = 1 << 20;
   // A message the engine does not take in this time ends the connection.
   static constexpr int kSendTimeoutMs = 2000;
 
@@ -48,8 +47,7 @@ class UiSocketServer final : public Stoppable {
  private:
   struct Connection {
     int fd = -1;
-    std::string pending;      // bytes after the last line end
-    bool discarding = false;  // inside a line that was too long
+    line_framing::LineFramer framer;  // a line past its cap is dropped whole
   };
 
   void run();

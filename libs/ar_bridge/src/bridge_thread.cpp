@@ -10,6 +10,7 @@
 #include "ar_drivers/discovery.h"
 #include "json/json.h"
 #include "logging/print_line.h"
+#include "overloaded.h"
 
 namespace ar_bridge {
 namespace {
@@ -17,11 +18,6 @@ namespace {
 namespace command = common_kvo::fusion_command;
 namespace event = common_kvo::fusion_event;
 using ar_drivers::GlassesDevice;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 bool is_blank_or_control(unsigned char c) {
   return c <= 0x20 || c == 0x7F;
@@ -45,16 +41,6 @@ ar_drivers::DetectResult open_glasses(const BridgeThreadInputs& in) {
     if (auto device = ar_drivers::detect_glasses(*in.kind, config, drivers)) return device;
   }
   return ar_drivers::load_glasses(config, drivers);
-}
-
-// The value byte a driver receives for a setting.
-std::uint8_t setting_value(const common_kvo::GlassSetting& setting) {
-  return std::visit(
-      [](const auto& s) {
-        const auto& [value] = s;
-        return static_cast<std::uint8_t>(value);
-      },
-      static_cast<const common_kvo::GlassSetting::variant&>(setting));
 }
 
 class Bridge {
@@ -155,8 +141,7 @@ class Bridge {
   }
 
   void apply_setting(const common_kvo::GlassSetting& setting) {
-    const auto applied =
-        device_.apply_setting(static_cast<std::uint8_t>(setting.index()), setting_value(setting));
+    const auto applied = device_.apply_setting(setting);
     if (!applied) {
       native_log().error("ApplyGlassSetting({}) failed: {}",
                          json::debug_text(common_kvo::glass_setting_kind(setting)),

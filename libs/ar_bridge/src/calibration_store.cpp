@@ -33,6 +33,13 @@ std::optional<CalibrationStore> load_calibration_store(const std::filesystem::pa
   const std::filesystem::path path = storage_dir / (std::string(name) + ".json");
   auto first = build_store(path, name);
   if (first) return std::move(*first);
+  if (first.error().is_filesystem()) {
+    fusion_data_log().error(
+        "failed to load persistent data from {}: {}; keeping it, the calibration lives for this "
+        "run only",
+        path.string(), first.error().text());
+    return std::nullopt;
+  }
   fusion_data_log().error(
       "failed to load persistent data from {}: {}; clearing it and starting from defaults",
       path.string(), first.error().text());

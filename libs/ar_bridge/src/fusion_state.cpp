@@ -9,6 +9,7 @@
 #include "ar_bridge/log_targets.h"
 #include "json/debug_text.h"
 #include "logging/print_line.h"
+#include "overloaded.h"
 
 namespace ar_bridge {
 namespace {
@@ -19,11 +20,6 @@ namespace fusion_event = common_kvo::fusion_event;
 // A calibration mean counts only from this many samples on.
 constexpr std::size_t kMinimumSamples = 50;
 constexpr float kSmoothing = 0.18f;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 glm::vec3 to_glm(const ar_drivers::Vec3& v) {
   return {v.x, v.y, v.z};

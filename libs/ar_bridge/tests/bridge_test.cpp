@@ -32,6 +32,12 @@ using std::chrono::steady_clock;
 
 const common_kvo::ImuFilterType kPlain = common_kvo::imu_filter::Plain{};
 
+// Whether the bridge thread gives its last signal within 5 s.
+bool ends(ThreadFinished& finished) {
+  std::unique_lock lock(finished.mutex);
+  return finished.changed.wait_for(lock, std::chrono::seconds(5), [&] { return finished.done; });
+}
+
 // Takes events until one matches (or the channel closes, or 5 s pass); all taken are kept.
 class EventLog {
  public:
@@ -156,8 +162,9 @@ TEST_F(BridgeTest, CarriesOutSettingAndPoseCommands) {
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->kind, GlassSettingKind::NativeDisplayMode);
 
-  send_fusion_command(bridge, fc::ApplyGlassSetting{common_kvo::glass_setting::NativeDisplaySize{
-                                  common_kvo::NativeDisplaySize::Large}});
+  const common_kvo::GlassSetting large =
+      common_kvo::glass_setting::NativeDisplaySize{common_kvo::NativeDisplaySize::Large};
+  send_fusion_command(bridge, fc::ApplyGlassSetting{large});
   send_fusion_command(bridge, fc::ResetPose{});
   send_fusion_command(bridge, fc::QuerySupportedGlassSettings{});
   const auto* supported = log.until_a<fe::SupportedGlassSettings>();
@@ -170,7 +177,7 @@ TEST_F(BridgeTest, CarriesOutSettingAndPoseCommands) {
   ASSERT_TRUE(centred);
   EXPECT_EQ(centred->orientation, glm::quat(1, 0, 0, 0));
 
-  EXPECT_EQ(script_->applied, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{5, 2}}));
+  EXPECT_EQ(script_->applied, std::vector{large});
   EXPECT_EQ(script_->pose_resets, 1);
   EXPECT_EQ(logs_.texts("ar_bridge::native"),
             (std::vector<std::string>{
@@ -182,11 +189,8 @@ TEST_F(BridgeTest, ShutdownEndsTheBatchItArrivesIn) {
   ArBridge bridge = start();
   EventLog log(bridge);
   ASSERT_TRUE(log.until_a<fe::Calibrated>());
-  {
-    std::lock_guard lock(script_->mutex);
-    script_->gate_open = false;
-  }
-  std::this_thread::sleep_for(milliseconds(20));  // the thread now waits inside a read
+  script_->close_gate();
+  ASSERT_TRUE(script_->wait_for([&] { return script_->read_held; }));
   send_fusion_command(bridge, fc::Shutdown{});
   send_fusion_command(bridge, fc::Recenter{});
   script_->open_gate();
@@ -235,7 +239,12 @@ TEST_F(BridgeTest, CameraFramesFlowOnlyWhenAskedFor) {
     EXPECT_EQ(bridge.camera_frame_receiver(), nullptr);
     EventLog log(bridge);
     ASSERT_TRUE(log.until_a<fe::Calibrated>());
-    std::this_thread::sleep_for(milliseconds(20));
+    // Two more reads begun: the loop has gone round at least once since.
+    const int reads = [&] {
+      std::lock_guard lock(script_->mutex);
+      return script_->reads_begun;
+    }();
+    ASSERT_TRUE(script_->wait_for([&] { return script_->reads_begun >= reads + 2; }));
   }
   EXPECT_EQ(script_->camera_polls, 0);
 
@@ -288,31 +297,28 @@ TEST_F(BridgeTest, AFiveSecondCalibrationOnTheFakeClockWritesTheMeansToTheFile) 
 }
 
 // A bridge thread held up in a read: the exit gives up after 50 ms, and the release after it does
-// not wait again.
+// not wait again (a second wait would time out too, after 2 s, with a line of its own).
 TEST_F(BridgeTest, AThreadThatDoesNotEndInTimeIsLeftToFinish) {
   auto bridge = std::make_unique<ArBridge>(start());
   {
     EventLog log(*bridge);
     ASSERT_TRUE(log.until_a<fe::Calibrated>());
   }
-  {
-    std::lock_guard lock(script_->mutex);
-    script_->gate_open = false;
-  }
-  std::this_thread::sleep_for(milliseconds(20));
+  script_->close_gate();
+  ASSERT_TRUE(script_->wait_for([&] { return script_->read_held; }));
   const std::shared_ptr<ThreadFinished> finished = bridge->thread_slot().finished;
   shutdown_ar_bridge(*bridge);
-  const auto release_start = steady_clock::now();
   bridge.reset();
-  EXPECT_LT(steady_clock::now() - release_start, milliseconds(40));
   EXPECT_EQ(
       logs_.texts("ar_bridge::native"),
       std::vector<std::string>{"ar_bridge shutdown timed out after 50ms; continuing app exit"});
+  {
+    std::lock_guard lock(finished->mutex);
+    EXPECT_FALSE(finished->done);  // still held in its read
+  }
 
   script_->open_gate();
-  std::unique_lock lock(finished->mutex);
-  EXPECT_TRUE(
-      finished->changed.wait_for(lock, std::chrono::seconds(5), [&] { return finished->done; }));
+  EXPECT_TRUE(ends(*finished));
 }
 
 // ---- No glasses, the idle bridge, and the remote source over real UDP on 127.0.0.1.
@@ -333,9 +339,11 @@ TEST(IdleBridge, RefusesEveryCommandAndShutsDownAtOnce) {
   ArBridge bridge = idle_ar_bridge();
   send_fusion_command(bridge, fc::Recenter{});
   send_fusion_command(bridge, fc::StartCalibration{});
-  const auto start = steady_clock::now();
+  {
+    std::lock_guard lock(bridge.thread_slot().mutex);
+    EXPECT_FALSE(bridge.thread_slot().thread);  // nothing to wait for
+  }
   shutdown_ar_bridge(bridge);
-  EXPECT_LT(steady_clock::now() - start, milliseconds(10));
   EXPECT_EQ(bridge.event_receiver().try_recv().error(), ar_drivers::TryRecvError::Disconnected);
   EXPECT_EQ(bridge.camera_frame_receiver(), nullptr);
   EXPECT_EQ(logs.texts("ar_bridge::native"),
@@ -366,11 +374,13 @@ class RemoteBridgeTest : public testing::Test {
     ASSERT_TRUE(log_->until_a<fe::Calibrated>());
   }
 
-  // Shuts down within 50 ms, with or without datagrams.
-  void expect_quick_shutdown() {
-    const auto start = steady_clock::now();
+  // The thread ends on Shutdown by itself, with or without datagrams: reads time out, so
+  // commands are served.
+  void expect_shutdown() {
+    const std::shared_ptr<ThreadFinished> finished = bridge_->thread_slot().finished;
+    send_fusion_command(*bridge_, fc::Shutdown{});
+    EXPECT_TRUE(ends(*finished));
     shutdown_ar_bridge(*bridge_);
-    EXPECT_LT(steady_clock::now() - start, milliseconds(50));
     EXPECT_TRUE(logs_.texts("ar_bridge::native").empty());
     EXPECT_EQ(log_->to_the_end().back(), FusionEvent(fe::GlassDisconnected{"Remote"}));
     EXPECT_TRUE(log_->closed());
@@ -388,7 +398,7 @@ TEST_F(RemoteBridgeTest, ConnectsAsRemoteWithNoSettingsAndNoCalibration) {
             (std::vector<FusionEvent>{fe::GlassConnected{"Remote"}, fe::SupportedGlassSettings{},
                                       fe::Calibrated{false}}));
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "calibration_data_remote.json"));
-  expect_quick_shutdown();
+  expect_shutdown();
 }
 
 TEST_F(RemoteBridgeTest, UpdatesFollowTheSentPosesAndRecenterGivesTheIdentity) {
@@ -420,7 +430,7 @@ TEST_F(RemoteBridgeTest, UpdatesFollowTheSentPosesAndRecenterGivesTheIdentity) {
   const auto* centred = log_->until_a<fe::UpdateImu>();
   ASSERT_TRUE(centred);
   EXPECT_EQ(centred->orientation, glm::quat(1, 0, 0, 0));
-  expect_quick_shutdown();
+  expect_shutdown();
 }
 
 }  // namespace

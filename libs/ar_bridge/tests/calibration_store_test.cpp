@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,31 @@ TEST_F(CalibrationStoreTest, FilesThatDoNotReadAreReplacedByTheDefault) {
   EXPECT_TRUE(texts[3].ends_with("; clearing it and starting from defaults")) << texts[3];
 }
 
+TEST_F(CalibrationStoreTest, AFileThatCannotBeReadIsKeptAndTheCalibrationLivesForThisRun) {
+  const fs::path path = dir_.path() / "calibration_data_remote.json";
+  const struct {
+    const char* name;
+    void (*make)(const fs::path&);
+  } cases[] = {{"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+               {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }}};
+  for (const auto& c : cases) {
+    logs_.take();
+    c.make(path);
+    const OpenedCalibration opened = open_calibration(dir_.path(), "Remote", std::nullopt);
+    EXPECT_FALSE(opened.store) << c.name;
+    EXPECT_EQ(opened.value, CalibrationData{}) << c.name;
+    EXPECT_FALSE(fs::is_regular_file(path)) << c.name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << c.name;
+    const auto texts = logs_.texts(std::string(kFusionData));
+    ASSERT_EQ(texts.size(), 1u) << c.name;
+    EXPECT_TRUE(texts[0].starts_with("failed to load persistent data from " + path.string()))
+        << texts[0];
+    EXPECT_TRUE(texts[0].ends_with("; keeping it, the calibration lives for this run only"))
+        << texts[0];
+    fs::remove(path);
+  }
+}
+
 TEST_F(CalibrationStoreTest, ReadsBothFormsAndDropsUnknownMembersAtTheNextSave) {
   const fs::path path = dir_.path() / "calibration_data_remote.json";
   write_file(path, R"([[0.01,0,0],[0,0,1],[0,0,0],[0,0,0,1]])");
@@ -165,8 +191,10 @@ TEST_F(CalibrationStoreTest, AnUnwritableFolderGivesNoStore) {
   EXPECT_FALSE(opened.store);
   EXPECT_EQ(opened.value, CalibrationData{});
   const auto texts = logs_.texts(std::string(kFusionData));
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_TRUE(texts[1].starts_with("failed to initialize persistent data from ")) << texts[1];
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].ends_with("; keeping it, the calibration lives for this run only"))
+      << texts[0];
+  EXPECT_EQ(read_file(blocked), "a file where the folder should be");
 }
 
 TEST(IsCalibrated, GyroAccelOrOrientationBiasCountsMagnetometerDoesNot) {

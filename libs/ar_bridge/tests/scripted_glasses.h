@@ -2,7 +2,7 @@
 
 // Glasses whose answers the test writes beforehand, opened by the bridge through a detector of
 // their own for the Xreal kind. Reads follow the script, then time out; a closed gate holds every
-// read until the test opens it.
+// read until the test opens it, and the script tells when a read is held.
 
 #include <chrono>
 #include <condition_variable>
@@ -40,11 +40,17 @@ struct GlassesScript {
   std::mutex mutex;
   std::condition_variable changed;
   bool gate_open = true;
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> applied;
+  bool read_held = false;
+  int reads_begun = 0;
+  std::vector<common_kvo::GlassSetting> applied;
   int pose_resets = 0;
   int camera_polls = 0;
   bool released = false;
 
+  void close_gate() {
+    std::lock_guard lock(mutex);
+    gate_open = false;
+  }
   void open_gate() {
     std::lock_guard lock(mutex);
     gate_open = true;
@@ -68,7 +74,11 @@ class ScriptedGlasses final : public ar_drivers::GlassesDevice {
 
   ar_drivers::DeviceResult<ar_drivers::GlassesEvent> read_event() override {
     std::unique_lock lock(script_->mutex);
+    ++script_->reads_begun;
+    script_->read_held = !script_->gate_open;
+    script_->changed.notify_all();
     script_->changed.wait(lock, [&] { return script_->gate_open; });
+    script_->read_held = false;
     if (script_->reads.empty()) {
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -91,9 +101,9 @@ class ScriptedGlasses final : public ar_drivers::GlassesDevice {
     if (found == script_->ranges.end()) return std::nullopt;
     return found->second;
   }
-  ar_drivers::DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override {
+  ar_drivers::DeviceResult<void> apply_setting(const common_kvo::GlassSetting& setting) override {
     std::lock_guard lock(script_->mutex);
-    script_->applied.emplace_back(setting, value);
+    script_->applied.push_back(setting);
     return std::unexpected(ar_drivers::DeviceError::not_supported());
   }
   ar_drivers::DeviceResult<common_kvo::GlassSetting> read_setting(

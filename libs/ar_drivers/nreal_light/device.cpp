@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "json/json.h"
 #include "logging/log_target.h"
 #include "utf8/utf8.h"
 #include "xreal_air/hid_reads.h"
@@ -21,20 +20,16 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::uint8_t display_mode_setting() {
-  return static_cast<std::uint8_t>(GlassSetting(common_kvo::glass_setting::DisplayMode{}).index());
-}
-
 }  // namespace
 
-NrealLightDriver::NrealLightDriver(std::unique_ptr<HidDevice> mcu, std::unique_ptr<HidDevice> imu,
+NrealLightDevice::NrealLightDevice(std::unique_ptr<HidDevice> mcu, std::unique_ptr<HidDevice> imu,
                                    Clock clock)
     : mcu_(std::move(mcu)),
       imu_(std::move(imu)),
       clock_(std::move(clock)),
       last_heartbeat_(clock_()) {}
 
-DeviceResult<GlassesEvent> NrealLightDriver::read_event() {
+DeviceResult<GlassesEvent> NrealLightDevice::read_event() {
   if (auto beat = send_heartbeat_when_due(); !beat) return std::unexpected(beat.error());
   auto event = next_mcu_event();
   if (!event) return std::unexpected(event.error());
@@ -43,7 +38,7 @@ DeviceResult<GlassesEvent> NrealLightDriver::read_event() {
                                 "NrealLight IMU");
 }
 
-DeviceResult<void> NrealLightDriver::send_heartbeat_when_due() {
+DeviceResult<void> NrealLightDevice::send_heartbeat_when_due() {
   const auto now = clock_();
   if (now - last_heartbeat_ <= kHeartbeatPeriod) return {};
   const auto frame =
@@ -53,7 +48,7 @@ DeviceResult<void> NrealLightDriver::send_heartbeat_when_due() {
   return {};
 }
 
-DeviceResult<std::optional<GlassesEvent>> NrealLightDriver::next_mcu_event() {
+DeviceResult<std::optional<GlassesEvent>> NrealLightDevice::next_mcu_event() {
   std::optional<NrealPacket> packet;
   if (!pending_.empty()) {
     packet = std::move(pending_.front());
@@ -77,7 +72,7 @@ DeviceResult<std::optional<GlassesEvent>> NrealLightDriver::next_mcu_event() {
   return std::move(*event);
 }
 
-DeviceResult<std::optional<std::string>> NrealLightDriver::serial_number() {
+DeviceResult<std::optional<std::string>> NrealLightDevice::serial_number() {
   const auto data = send(kReadSerialNumber);
   if (!data) return std::unexpected(data.error());
   const std::string text(data->begin(), data->end());
@@ -86,12 +81,10 @@ DeviceResult<std::optional<std::string>> NrealLightDriver::serial_number() {
   return text;
 }
 
-DeviceResult<void> NrealLightDriver::apply_setting(std::uint8_t setting, std::uint8_t value) {
-  if (setting != display_mode_setting()) return std::unexpected(DeviceError::not_implemented());
-  if (value >= json::Describe<DisplayMode>::variants.size()) {
-    return std::unexpected(DeviceError::other("Display mode not supported"));
-  }
-  const auto code = display_mode_code(static_cast<DisplayMode>(value));
+DeviceResult<void> NrealLightDevice::apply_setting(const GlassSetting& setting) {
+  const auto* display = std::get_if<common_kvo::glass_setting::DisplayMode>(&setting);
+  if (!display) return std::unexpected(DeviceError::not_implemented());
+  const auto code = display_mode_code(display->mode);
   if (!code) return std::unexpected(code.error());
   const std::uint8_t data[] = {*code};
   const auto reply = send_nreal_command(kSetDisplayModeCategory, kSetDisplayModeCommand, data);
@@ -102,7 +95,7 @@ DeviceResult<void> NrealLightDriver::apply_setting(std::uint8_t setting, std::ui
   return {};
 }
 
-DeviceResult<GlassSetting> NrealLightDriver::read_setting(GlassSettingKind kind) {
+DeviceResult<GlassSetting> NrealLightDevice::read_setting(GlassSettingKind kind) {
   if (kind != GlassSettingKind::DisplayMode) return std::unexpected(DeviceError::not_implemented());
   const auto data = send(kReadDisplayMode);
   if (!data) return std::unexpected(data.error());
@@ -111,7 +104,7 @@ DeviceResult<GlassSetting> NrealLightDriver::read_setting(GlassSettingKind kind)
   return common_kvo::glass_setting::DisplayMode{*mode};
 }
 
-DeviceResult<void> NrealLightDriver::start() {
+DeviceResult<void> NrealLightDevice::start() {
   if (auto config = read_nreal_config(); !config) return config;
   last_heartbeat_ = clock_();
   for (const McuRequest& request : kStartup) {
@@ -120,11 +113,11 @@ DeviceResult<void> NrealLightDriver::start() {
   return {};
 }
 
-DeviceResult<std::vector<std::uint8_t>> NrealLightDriver::send(const McuRequest& request) {
+DeviceResult<std::vector<std::uint8_t>> NrealLightDevice::send(const McuRequest& request) {
   return send_nreal_command(request.category, request.command, bytes_of(request.data));
 }
 
-DeviceResult<std::vector<std::uint8_t>> NrealLightDriver::send_nreal_command(
+DeviceResult<std::vector<std::uint8_t>> NrealLightDevice::send_nreal_command(
     std::uint8_t category, std::uint8_t command, std::span<const std::uint8_t> data) {
   const auto frame = encode_nreal_packet(category, command, data);
   if (!frame) return std::unexpected(DeviceError::other("Packet serialization failed"));
@@ -142,7 +135,7 @@ DeviceResult<std::vector<std::uint8_t>> NrealLightDriver::send_nreal_command(
   return std::unexpected(DeviceError::other("Received too many unrelated packets"));
 }
 
-DeviceResult<std::vector<std::uint8_t>> NrealLightDriver::send_nreal_imu_command(
+DeviceResult<std::vector<std::uint8_t>> NrealLightDevice::send_nreal_imu_command(
     std::uint8_t id, std::uint8_t argument) {
   if (auto written = imu_->write(imu_command(id, argument)); !written) {
     return std::unexpected(written.error());
@@ -155,7 +148,7 @@ DeviceResult<std::vector<std::uint8_t>> NrealLightDriver::send_nreal_imu_command
       });
 }
 
-DeviceResult<void> NrealLightDriver::read_nreal_config() {
+DeviceResult<void> NrealLightDevice::read_nreal_config() {
   for (const std::uint8_t id : {imu_id::kStream, imu_id::kConfigStart}) {
     if (auto reply = send_nreal_imu_command(id, 0x00); !reply) {
       return std::unexpected(reply.error());
@@ -186,7 +179,7 @@ DeviceResult<void> NrealLightDriver::read_nreal_config() {
   return {};
 }
 
-DeviceResult<std::unique_ptr<NrealLightDriver>> open_nreal_light(const HidManager& hid,
+DeviceResult<std::unique_ptr<NrealLightDevice>> open_nreal_light(const HidManager& hid,
                                                                  Clock clock) {
   const auto backend = hid.backend();
   if (!backend) return std::unexpected(backend.error());
@@ -200,7 +193,7 @@ DeviceResult<std::unique_ptr<NrealLightDriver>> open_nreal_light(const HidManage
   auto imu = (*backend)->open(kImuVendorId, kImuProductId);
   if (!imu) return std::unexpected(imu.error());
   auto driver =
-      std::make_unique<NrealLightDriver>(std::move(*mcu), std::move(*imu), std::move(clock));
+      std::make_unique<NrealLightDevice>(std::move(*mcu), std::move(*imu), std::move(clock));
   if (auto started = driver->start(); !started) return std::unexpected(started.error());
   return driver;
 }

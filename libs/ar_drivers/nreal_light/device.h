@@ -24,9 +24,9 @@ using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
 inline constexpr std::chrono::milliseconds kHeartbeatPeriod{250};
 
-class NrealLightDriver final : public GlassesDevice {
+class NrealLightDevice final : public GlassesDevice {
  public:
-  NrealLightDriver(std::unique_ptr<HidDevice> mcu, std::unique_ptr<HidDevice> imu, Clock clock);
+  NrealLightDevice(std::unique_ptr<HidDevice> mcu, std::unique_ptr<HidDevice> imu, Clock clock);
 
   // The heartbeat when it is due, then one report of the MCU when it has one that is an event,
   // else the next IMU sample. A malformed MCU frame or report is dropped with a warning.
@@ -36,7 +36,7 @@ class NrealLightDriver final : public GlassesDevice {
   std::vector<GlassSettingKind> supported_settings() const override {
     return {GlassSettingKind::DisplayMode};
   }
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
 
   // The configuration with its biases (the sample stream off meanwhile, on afterwards), then the
@@ -69,7 +69,7 @@ class NrealLightDriver final : public GlassesDevice {
 };
 
 // Opens both devices by their ids and starts the glasses; NotFound when no MCU device is listed.
-DeviceResult<std::unique_ptr<NrealLightDriver>> open_nreal_light(
+DeviceResult<std::unique_ptr<NrealLightDevice>> open_nreal_light(
     const HidManager& hid, Clock clock = &std::chrono::steady_clock::now);
 
 // The discovery branch of the Nreal kind.

@@ -8,7 +8,7 @@
 
 namespace ar_drivers::opentrack {
 
-DeviceResult<GlassesEvent> OpenTrackSource::read_event() {
+DeviceResult<GlassesEvent> OpenTrackDevice::read_event() {
   std::array<std::uint8_t, kDatagramBufferSize> buffer{};
   const auto received = socket_.receive(buffer);
   if (!received) return std::unexpected(received.error());
@@ -30,7 +30,7 @@ DeviceResult<std::unique_ptr<GlassesDevice>> open_opentrack_source(std::string_v
   if (auto set = socket->set_receive_timeout(kReadTimeout); !set) {
     return std::unexpected(set.error());
   }
-  return std::make_unique<OpenTrackSource>(std::move(*socket));
+  return std::make_unique<OpenTrackDevice>(std::move(*socket));
 }
 
 DetectResult detect(const DriverContext&, const ArDeviceType& kind, const GlassesConfig&) {

@@ -18,16 +18,16 @@ namespace ar_drivers::opentrack {
 // serves its commands, and its shutdown, even while no sender is active.
 inline constexpr std::chrono::milliseconds kReadTimeout{10};
 
-class OpenTrackSource final : public GlassesDevice {
+class OpenTrackDevice final : public GlassesDevice {
  public:
-  explicit OpenTrackSource(UdpSocket socket) : socket_(std::move(socket)) {}
+  explicit OpenTrackDevice(UdpSocket socket) : socket_(std::move(socket)) {}
 
   // A datagram that is empty, too short or not finite is logged and dropped (PacketTimeout): one
   // bad sender never ends the source.
   DeviceResult<GlassesEvent> read_event() override;
   DeviceResult<std::optional<std::string>> serial_number() override { return std::string("-"); }
   std::string_view name() const override { return "Remote"; }
-  DeviceResult<void> apply_setting(std::uint8_t, std::uint8_t) override {
+  DeviceResult<void> apply_setting(const GlassSetting&) override {
     return std::unexpected(DeviceError::not_implemented());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "ar_drivers/model_tables.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 
@@ -14,16 +13,13 @@ namespace {
 namespace setting = common_kvo::glass_setting;
 using common_kvo::DisplayMode;
 
-template <class Alternative>
-constexpr std::uint8_t kIndexOf = static_cast<std::uint8_t>(GlassSetting(Alternative{}).index());
-
 std::uint64_t wall_clock_us() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count();
   return us > 0 ? static_cast<std::uint64_t>(us) : 0;
 }
 
-using Candidate = std::pair<DeviceInfo, std::uint8_t>;
+using Candidate = std::pair<DeviceInfo, RayNeoModel>;
 
 // The vendor-defined interface the glasses stream on: usage 1 of page 0xFF00, else usage 2, else
 // interface 0 or 5, else the first.
@@ -106,17 +102,16 @@ DeviceResult<std::optional<std::string>> RayNeoDevice::serial_number() {
 }
 
 std::string_view RayNeoDevice::name() const {
-  return rayneo_model_name(model_);
+  return model_name(model_);
 }
 
-DeviceResult<void> RayNeoDevice::apply_setting(std::uint8_t kind, std::uint8_t value) {
-  if (kind != kIndexOf<setting::DisplayMode>) {
-    return std::unexpected(DeviceError::not_implemented());
-  }
-  switch (value) {
-    case static_cast<std::uint8_t>(DisplayMode::Stereo):
+DeviceResult<void> RayNeoDevice::apply_setting(const GlassSetting& setting) {
+  const auto* display = std::get_if<setting::DisplayMode>(&setting);
+  if (!display) return std::unexpected(DeviceError::not_implemented());
+  switch (display->mode) {
+    case DisplayMode::Stereo:
       return send_command(command_code::kStereo);
-    case static_cast<std::uint8_t>(DisplayMode::Normal):
+    case DisplayMode::Normal:
       return send_command(command_code::kNormal);
     default:
       return std::unexpected(DeviceError::not_supported());
@@ -133,7 +128,7 @@ DeviceResult<GlassSetting> RayNeoDevice::read_setting(GlassSettingKind kind) {
 }
 
 std::optional<float> RayNeoDevice::pitch_adjustment() const {
-  return rayneo_pitch_adjustment(model_);
+  return model_pitch(model_);
 }
 
 DeviceResult<void> RayNeoDevice::send_command(std::uint8_t code) {

@@ -27,7 +27,7 @@ inline constexpr int kOpeningReads = 9;
 
 class RayNeoDevice final : public GlassesDevice {
  public:
-  RayNeoDevice(std::unique_ptr<HidDevice> device, std::uint8_t model)
+  RayNeoDevice(std::unique_ptr<HidDevice> device, RayNeoModel model)
       : device_(std::move(device)), model_(model) {}
   // Sends the release command; a failure prints "Error during cleanup: ...".
   ~RayNeoDevice() override;
@@ -48,12 +48,10 @@ class RayNeoDevice final : public GlassesDevice {
     return {GlassSettingKind::DisplayMode};
   }
   // Stereo and Normal display modes only.
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   // The display mode, from the information record, after the query command.
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
   std::optional<float> pitch_adjustment() const override;
-
-  std::uint8_t model() const { return model_; }
 
  private:
   // Writes the command, then reads one report, whose content is not used.
@@ -62,7 +60,7 @@ class RayNeoDevice final : public GlassesDevice {
   GlassesEvent take_queued();
 
   std::unique_ptr<HidDevice> device_;
-  std::uint8_t model_;
+  RayNeoModel model_;
   std::optional<InformationRecord> information_;
   std::deque<GlassesEvent> queued_;
   std::array<std::uint8_t, kReportSize> report_{};

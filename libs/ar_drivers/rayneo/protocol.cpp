@@ -25,11 +25,16 @@ constexpr std::size_t kSerialOffset = 9, kSerialSize = 12;
 constexpr std::size_t kStereoFlagOffset = 43;
 constexpr std::size_t kModelOffset = 21;
 
-constexpr std::pair<std::uint8_t, std::uint8_t> kModelCodes[] = {
-    {0x21, 1}, {0x22, 2}, {0x23, 2}, {0x24, 3},  {0x29, 4},  {0x30, 5},  {0x31, 6},  {0x34, 7},
-    {0x38, 7}, {0x35, 8}, {0x36, 9}, {0x37, 10}, {0x39, 11}, {0x3A, 12}, {0x40, 13}, {0x41, 14}};
+constexpr std::pair<std::uint8_t, RayNeoModel> kModelCodes[] = {
+    {0x21, RayNeoModel::Air1s},    {0x22, RayNeoModel::AirPlus},  {0x23, RayNeoModel::AirPlus},
+    {0x24, RayNeoModel::Aries1_8}, {0x29, RayNeoModel::AriesLX},  {0x30, RayNeoModel::Air2},
+    {0x31, RayNeoModel::Air2s},    {0x34, RayNeoModel::Air3sPro}, {0x38, RayNeoModel::Air3sPro},
+    {0x35, RayNeoModel::Air3s},    {0x36, RayNeoModel::Air3},     {0x37, RayNeoModel::Air3Pro},
+    {0x39, RayNeoModel::Air4},     {0x3A, RayNeoModel::Air4Pro},  {0x40, RayNeoModel::GT},
+    {0x41, RayNeoModel::GTMax}};
 
-constexpr std::pair<std::uint16_t, std::uint8_t> kVendorModels[] = {{0x1BBB, 0}, {0x3941, 13}};
+constexpr std::pair<std::uint16_t, RayNeoModel> kVendorModels[] = {{0x1BBB, RayNeoModel::Unknown},
+                                                                   {0x3941, RayNeoModel::GT}};
 
 std::optional<DeviceEvent> device_event(std::uint8_t code) {
   switch (code) {
@@ -90,7 +95,7 @@ std::optional<InputReport> decode_report(std::span<const std::uint8_t> bytes) {
   }
 }
 
-glasses_event::ImuWithMagnetometer imu_event(const ImuReport& report, std::uint8_t model,
+glasses_event::ImuWithMagnetometer imu_event(const ImuReport& report, RayNeoModel model,
                                              std::uint64_t timestamp_us) {
   const auto& a = report.accelerometer;
   const auto& m = report.magnetometer;
@@ -98,7 +103,7 @@ glasses_event::ImuWithMagnetometer imu_event(const ImuReport& report, std::uint8
   for (float& rate : g)
     rate *= kRadiansPerDegree;
   ImuSample sample{.timestamp_us = timestamp_us};
-  if (model == kGtMax) {
+  if (model == RayNeoModel::GTMax) {
     sample.accelerometer = {a[1], a[2], a[0]};
     sample.gyroscope = {g[1], g[2], g[0]};
     sample.magnetometer = {m[1], m[2], m[0]};
@@ -125,16 +130,16 @@ bool is_stereo(const InformationRecord& record) {
   return record[kStereoFlagOffset] != 0;
 }
 
-std::optional<std::uint8_t> model_from_information(const InformationRecord& record) {
+std::optional<RayNeoModel> model_from_information(const InformationRecord& record) {
   for (const auto& [code, model] : kModelCodes) {
     if (record[kModelOffset] == code) return model;
   }
   return std::nullopt;
 }
 
-std::vector<std::pair<DeviceInfo, std::uint8_t>> list_rayneo_candidates(
+std::vector<std::pair<DeviceInfo, RayNeoModel>> list_rayneo_candidates(
     std::span<const DeviceInfo> devices) {
-  std::vector<std::pair<DeviceInfo, std::uint8_t>> candidates;
+  std::vector<std::pair<DeviceInfo, RayNeoModel>> candidates;
   for (const DeviceInfo& info : devices) {
     if (info.product_id != kProductId) continue;
     for (const auto& [vendor, model] : kVendorModels) {

@@ -16,12 +16,12 @@
 
 #include "ar_drivers/device_info.h"
 #include "ar_drivers/glasses_event.h"
+#include "rayneo/model.h"
 
 namespace ar_drivers::rayneo {
 
 inline constexpr std::uint16_t kProductId = 0xAF50;
 inline constexpr std::size_t kReportSize = 64;
-inline constexpr std::uint8_t kGtMax = 14;
 
 // Report number 0, the command marker 0x66, the command and its argument.
 using Command = std::array<std::uint8_t, 4>;
@@ -56,7 +56,7 @@ using InputReport = std::variant<ImuReport, DeviceEvent, InformationRecord>;
 std::optional<InputReport> decode_report(std::span<const std::uint8_t> bytes);
 
 // The system's axes and radians; the GT MAX is mounted differently from every other model.
-glasses_event::ImuWithMagnetometer imu_event(const ImuReport& report, std::uint8_t model,
+glasses_event::ImuWithMagnetometer imu_event(const ImuReport& report, RayNeoModel model,
                                              std::uint64_t timestamp_us);
 
 // The 12 serial bytes as text without surrounding blanks and control characters; "-" when
@@ -64,11 +64,11 @@ glasses_event::ImuWithMagnetometer imu_event(const ImuReport& report, std::uint8
 std::string serial_number(const InformationRecord& record);
 bool is_stereo(const InformationRecord& record);
 // The model the record names (byte 21), none for a byte outside the model table.
-std::optional<std::uint8_t> model_from_information(const InformationRecord& record);
+std::optional<RayNeoModel> model_from_information(const InformationRecord& record);
 
 // Every listed interface of RayNeo glasses, in list order, with the model its vendor id means
-// (0 for 0x1BBB, 13 for 0x3941).
-std::vector<std::pair<DeviceInfo, std::uint8_t>> list_rayneo_candidates(
+// (Unknown for 0x1BBB, GT for 0x3941).
+std::vector<std::pair<DeviceInfo, RayNeoModel>> list_rayneo_candidates(
     std::span<const DeviceInfo> devices);
 
 }  // namespace ar_drivers::rayneo

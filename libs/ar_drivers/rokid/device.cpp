@@ -1,7 +1,5 @@
 #include "rokid/device.h"
 
-#include "ar_drivers/model_tables.h"
-
 namespace ar_drivers::rokid {
 
 DeviceResult<GlassesEvent> RokidDevice::read_event() {
@@ -24,7 +22,7 @@ GlassesEvent RokidDevice::take_queued() {
 }
 
 std::string_view RokidDevice::name() const {
-  return rokid_model_name(model_);
+  return model_name(model_);
 }
 
 DetectResult detect(const DriverContext& context, const ArDeviceType&, const GlassesConfig&) {

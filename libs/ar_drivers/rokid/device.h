@@ -22,8 +22,7 @@ inline constexpr int kMaxReportsPerEvent = 32;
 
 class RokidDevice final : public GlassesDevice {
  public:
-  // `model`: 0 Rokid Air, 1 Rokid Max, 2 any other.
-  RokidDevice(std::unique_ptr<HidDevice> device, std::uint8_t model)
+  RokidDevice(std::unique_ptr<HidDevice> device, RokidModel model)
       : device_(std::move(device)), model_(model) {}
 
   // Events decoded earlier first, then new reports; PacketTimeout when the glasses stay quiet
@@ -31,7 +30,7 @@ class RokidDevice final : public GlassesDevice {
   DeviceResult<GlassesEvent> read_event() override;
   DeviceResult<std::optional<std::string>> serial_number() override { return std::string("Rokid"); }
   std::string_view name() const override;
-  DeviceResult<void> apply_setting(std::uint8_t, std::uint8_t) override {
+  DeviceResult<void> apply_setting(const GlassSetting&) override {
     return std::unexpected(DeviceError::not_implemented());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {
@@ -42,7 +41,7 @@ class RokidDevice final : public GlassesDevice {
   GlassesEvent take_queued();
 
   std::unique_ptr<HidDevice> device_;
-  std::uint8_t model_;
+  RokidModel model_;
   ReportDecoder decoder_;
   std::deque<GlassesEvent> queued_;
   std::array<std::uint8_t, kReportSize> report_{};

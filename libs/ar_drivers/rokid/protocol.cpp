@@ -90,8 +90,9 @@ void ReportDecoder::sense_proximity(std::uint8_t proximity, std::deque<GlassesEv
   }
 }
 
-std::uint8_t model_from_product(const std::optional<std::string>& product) {
-  return product.value_or("Unknown").find("Max") != std::string::npos ? 1 : 0;
+RokidModel model_from_product(const std::optional<std::string>& product) {
+  return product.value_or("Unknown").find("Max") != std::string::npos ? RokidModel::Max
+                                                                      : RokidModel::Air;
 }
 
 }  // namespace ar_drivers::rokid

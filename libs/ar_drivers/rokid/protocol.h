@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ar_drivers/glasses_event.h"
+#include "rokid/model.h"
 
 namespace ar_drivers::rokid {
 
@@ -56,6 +57,6 @@ class ReportDecoder {
 };
 
 // Rokid Max when the product text holds "Max", else Rokid Air; "Unknown" without a text.
-std::uint8_t model_from_product(const std::optional<std::string>& product);
+RokidModel model_from_product(const std::optional<std::string>& product);
 
 }  // namespace ar_drivers::rokid

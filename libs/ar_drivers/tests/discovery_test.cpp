@@ -22,7 +22,7 @@ class NamedDevice final : public GlassesDevice {
   }
   DeviceResult<std::optional<std::string>> serial_number() override { return std::nullopt; }
   std::string_view name() const override { return name_; }
-  DeviceResult<void> apply_setting(std::uint8_t, std::uint8_t) override {
+  DeviceResult<void> apply_setting(const GlassSetting&) override {
     return std::unexpected(DeviceError::not_implemented());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {

@@ -102,15 +102,5 @@ TEST(DeviceErrorTest, KeepsTheWrappedErrors) {
   EXPECT_NE(DeviceError::other("a"), DeviceError::other_string("a"));
 }
 
-TEST(IoErrorTest, SystemCodesGiveTheirKinds) {
-  EXPECT_EQ(IoError::from_errno(EAGAIN).kind(), IoErrorKind::WouldBlock);
-  EXPECT_EQ(IoError::from_errno(EADDRINUSE).kind(), IoErrorKind::AddrInUse);
-  EXPECT_EQ(IoError::from_errno(EBADMSG).kind(), IoErrorKind::Other);
-  const IoError from_code =
-      IoError::from_error_code(std::make_error_code(std::errc::connection_reset));
-  EXPECT_EQ(from_code.kind(), IoErrorKind::ConnectionReset);
-  EXPECT_EQ(from_code.text(), "Connection reset by peer");
-}
-
 }  // namespace
 }  // namespace ar_drivers

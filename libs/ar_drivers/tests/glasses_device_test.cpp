@@ -11,7 +11,7 @@ class MinimalDevice final : public GlassesDevice {
   DeviceResult<GlassesEvent> read_event() override { return glasses_event::Key{3}; }
   DeviceResult<std::optional<std::string>> serial_number() override { return "-"; }
   std::string_view name() const override { return "Minimal"; }
-  DeviceResult<void> apply_setting(std::uint8_t, std::uint8_t) override {
+  DeviceResult<void> apply_setting(const GlassSetting&) override {
     return std::unexpected(DeviceError::not_implemented());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {

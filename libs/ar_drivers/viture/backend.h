@@ -34,8 +34,7 @@ class VitureBackend {
   virtual std::optional<DeviceTexts> device_texts() const = 0;
   virtual std::vector<GlassSettingKind> supported_settings() const = 0;
   virtual std::optional<std::int32_t> setting_range(GlassSettingKind kind) const = 0;
-  // `setting` is the GlassSetting variant number, `value` its one-byte value.
-  virtual DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) = 0;
+  virtual DeviceResult<void> apply_setting(const GlassSetting& setting) = 0;
   virtual DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) = 0;
 };
 

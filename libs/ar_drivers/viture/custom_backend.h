@@ -60,7 +60,7 @@ class VitureCustomBackend final : public VitureBackend {
   std::optional<std::int32_t> setting_range(GlassSettingKind) const override {
     return std::nullopt;
   }
-  DeviceResult<void> apply_setting(std::uint8_t, std::uint8_t) override {
+  DeviceResult<void> apply_setting(const GlassSetting&) override {
     return std::unexpected(DeviceError::not_implemented());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {

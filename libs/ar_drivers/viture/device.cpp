@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ar_drivers/model_tables.h"
 #include "logging/log_target.h"
 #include "viture/custom_backend.h"
 
@@ -25,7 +24,23 @@ std::string_view VitureDevice::name() const {
 }
 
 std::optional<float> VitureDevice::pitch_adjustment() const {
-  return viture_pitch_adjustment(model_);
+  if (!model_) return std::nullopt;
+  switch (*model_) {
+    case VitureModel::One:
+    case VitureModel::OneLite:
+      return 6.0f;
+    case VitureModel::Pro:
+    case VitureModel::Pro2:
+      return 3.0f;
+    case VitureModel::LumaUltra:
+      return 0.0f;
+    case VitureModel::Luma:
+    case VitureModel::LumaPro:
+    case VitureModel::LumaCyber:
+    case VitureModel::Beast:
+      return -8.5f;
+  }
+  return std::nullopt;
 }
 
 DeviceResult<std::unique_ptr<VitureBackend>> select_viture_driver(

@@ -33,13 +33,15 @@ class VitureDevice final : public GlassesDevice {
   std::optional<std::int32_t> setting_range(GlassSettingKind kind) const override {
     return backend_->setting_range(kind);
   }
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override {
-    return backend_->apply_setting(setting, value);
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override {
+    return backend_->apply_setting(setting);
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override {
     return backend_->read_setting(kind);
   }
   void reset_pose(const ResetPose& command) override { backend_->reset_pose(command); }
+  // One and One Lite 6, Pro and Pro 2 3, Luma Ultra 0, the other Lumas and the Beast -8.5; none
+  // without a model.
   std::optional<float> pitch_adjustment() const override;
   std::optional<DeviceTexts> device_texts() const override { return backend_->device_texts(); }
   CameraFramePoll poll_camera_frame() override { return backend_->poll_camera_frame(); }

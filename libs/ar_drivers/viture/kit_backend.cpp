@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -21,9 +23,6 @@ namespace setting = common_kvo::glass_setting;
 spdlog::logger& logger() {
   return logging::log_target("ar_drivers::viture::viture_official");
 }
-
-template <class Alternative>
-constexpr std::size_t kTag = GlassSetting(Alternative{}).index();
 
 // A kit whose code may still run (a start-up thread that did not end, tracking that finalises at
 // process exit) stays loaded, with what its callbacks write through, until the process ends.
@@ -238,34 +237,35 @@ DeviceResult<void> VitureOfficialBackend::set(const EntryPoint<kit_signature::Se
   return status_of(setter(provider_, value));
 }
 
-DeviceResult<void> VitureOfficialBackend::apply_setting(std::uint8_t tag, std::uint8_t value) {
-  const auto mode = static_cast<DisplayMode>(value);
-  switch (tag) {
-    case kTag<setting::Brightness>:
-      return set(kit().set_brightness_level, value);
-    case kTag<setting::Volume>:
-      return set(kit().set_volume_level, value);
-    case kTag<setting::DisplayMode>:
-      if (auto code = value <= 3 ? bypass_display_mode_code(mode) : std::nullopt) {
+DeviceResult<void> VitureOfficialBackend::apply_setting(const GlassSetting& setting) {
+  const auto apply = [this](const auto& value) -> DeviceResult<void> {
+    using Setting = std::decay_t<decltype(value)>;
+    if constexpr (std::is_same_v<Setting, setting::Brightness>) {
+      return set(kit().set_brightness_level, value.level);
+    } else if constexpr (std::is_same_v<Setting, setting::Volume>) {
+      return set(kit().set_volume_level, value.level);
+    } else if constexpr (std::is_same_v<Setting, setting::DisplayMode>) {
+      if (auto code = bypass_display_mode_code(value.mode)) {
         return set(kit().set_display_mode, *code);
       }
       return std::unexpected(DeviceError::not_supported());
-    case kTag<setting::ElectrochromicFilm>:
-      return status_of(kit().set_film_mode(provider_, static_cast<float>(value)));
-    case kTag<setting::NativeDofMode>:
-      return set(kit().native_set_dof, value);
-    case kTag<setting::NativeDisplaySize>:
-      return set(kit().native_set_display_size, value);
-    case kTag<setting::NativeDisplayMode>:
-      if (auto code = value <= 6 ? native_display_mode_code(mode) : std::nullopt) {
+    } else if constexpr (std::is_same_v<Setting, setting::ElectrochromicFilm>) {
+      return status_of(kit().set_film_mode(provider_, static_cast<float>(value.level)));
+    } else if constexpr (std::is_same_v<Setting, setting::NativeDofMode>) {
+      return set(kit().native_set_dof, static_cast<std::int32_t>(value.mode));
+    } else if constexpr (std::is_same_v<Setting, setting::NativeDisplaySize>) {
+      return set(kit().native_set_display_size, static_cast<std::int32_t>(value.size));
+    } else if constexpr (std::is_same_v<Setting, setting::NativeDisplayMode>) {
+      if (auto code = native_display_mode_code(value.mode)) {
         return set(kit().native_set_display_mode, *code);
       }
       return std::unexpected(DeviceError::not_supported());
-    case kTag<setting::NativeDisplayDistance>:
-      return set(kit().native_set_display_distance, value);
-    default:
-      return std::unexpected(DeviceError::not_supported());
-  }
+    } else {
+      static_assert(std::is_same_v<Setting, setting::NativeDisplayDistance>);
+      return set(kit().native_set_display_distance, value.value);
+    }
+  };
+  return std::visit(apply, static_cast<const GlassSetting::variant&>(setting));
 }
 
 std::optional<std::string> kit_library_path(const VitureConfig& config) {

@@ -84,7 +84,7 @@ class VitureOfficialBackend final : public VitureBackend {
   std::optional<DeviceTexts> device_texts() const override { return texts_; }
   std::vector<GlassSettingKind> supported_settings() const override;
   std::optional<std::int32_t> setting_range(GlassSettingKind kind) const override;
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
 
  private:

@@ -28,10 +28,6 @@ spdlog::logger& util_log() {
   return logging::log_target("ar_drivers::xreal_air::util");
 }
 
-std::uint8_t display_mode_setting() {
-  return static_cast<std::uint8_t>(GlassSetting(common_kvo::glass_setting::DisplayMode{}).index());
-}
-
 DeviceError serialization_failed() {
   return DeviceError::other("Packet serialization failed");
 }
@@ -54,32 +50,31 @@ DeviceResult<void> send_xbx_mcu_command(McuLink& mcu, std::uint16_t command,
 
 }  // namespace
 
-XrealAirDriver::XrealAirDriver(XrealAirModel model, std::uint16_t product_id,
+XrealAirDevice::XrealAirDevice(XrealAirModel model, std::uint16_t product_id,
                                std::unique_ptr<HidDevice> imu, std::unique_ptr<HidDevice> mcu)
     : model_(model),
       product_id_(product_id),
       imu_(std::move(imu)),
       mcu_(mcu ? std::make_shared<McuLink>(std::move(mcu)) : nullptr) {}
 
-DeviceResult<GlassesEvent> XrealAirDriver::read_event() {
+DeviceResult<GlassesEvent> XrealAirDevice::read_event() {
   return read_sample(*imu_, kSampleBufferSize, &decode_sample, biases_, imu_log(), "XrealAir IMU");
 }
 
-DeviceResult<std::optional<std::string>> XrealAirDriver::serial_number() {
+DeviceResult<std::optional<std::string>> XrealAirDevice::serial_number() {
   const auto reply = send_mcu_command(mcu_id::kSerialNumber, {});
   if (!reply) return std::unexpected(reply.error());
   return serial_from_reply(*reply, product_id_);
 }
 
-std::string_view XrealAirDriver::name() const {
+std::string_view XrealAirDevice::name() const {
   return ar_driver_utils::display_name(model_);
 }
 
-DeviceResult<void> XrealAirDriver::apply_setting(std::uint8_t setting, std::uint8_t value) {
-  if (setting != display_mode_setting()) return std::unexpected(DeviceError::not_implemented());
-  const auto& modes = json::Describe<DisplayMode>::variants;
-  if (value >= modes.size()) return std::unexpected(DeviceError::not_supported());
-  const auto code = display_mode_code(model_, static_cast<DisplayMode>(value));
+DeviceResult<void> XrealAirDevice::apply_setting(const GlassSetting& setting) {
+  const auto* display = std::get_if<common_kvo::glass_setting::DisplayMode>(&setting);
+  if (!display) return std::unexpected(DeviceError::not_implemented());
+  const auto code = display_mode_code(model_, display->mode);
   if (!code) return std::unexpected(DeviceError::not_supported());
   const auto reply = send_mcu_command(mcu_id::kSetDisplayMode, display_mode_payload(model_, *code));
   if (!reply) return std::unexpected(reply.error());
@@ -89,7 +84,7 @@ DeviceResult<void> XrealAirDriver::apply_setting(std::uint8_t setting, std::uint
   return {};
 }
 
-DeviceResult<GlassSetting> XrealAirDriver::read_setting(GlassSettingKind kind) {
+DeviceResult<GlassSetting> XrealAirDevice::read_setting(GlassSettingKind kind) {
   if (kind != GlassSettingKind::DisplayMode) return std::unexpected(DeviceError::not_implemented());
   const auto reply = send_mcu_command(mcu_id::kReadDisplayMode, {});
   if (!reply) return std::unexpected(reply.error());
@@ -98,7 +93,7 @@ DeviceResult<GlassSetting> XrealAirDriver::read_setting(GlassSettingKind kind) {
   return common_kvo::glass_setting::DisplayMode{*mode};
 }
 
-DeviceResult<std::vector<std::uint8_t>> XrealAirDriver::send_imu_command(
+DeviceResult<std::vector<std::uint8_t>> XrealAirDevice::send_imu_command(
     std::uint8_t command, std::span<const std::uint8_t> payload) {
   const auto packet = imu_command(command, payload);
   if (!packet) return std::unexpected(serialization_failed());
@@ -109,7 +104,7 @@ DeviceResult<std::vector<std::uint8_t>> XrealAirDriver::send_imu_command(
   });
 }
 
-DeviceResult<std::vector<std::uint8_t>> XrealAirDriver::send_mcu_command(
+DeviceResult<std::vector<std::uint8_t>> XrealAirDevice::send_mcu_command(
     std::uint16_t command, std::span<const std::uint8_t> payload) {
   if (!mcu_) return std::unexpected(DeviceError::not_supported());
   const auto packet = mcu_command(command, payload);
@@ -138,7 +133,7 @@ DeviceResult<std::vector<std::uint8_t>> XrealAirDriver::send_mcu_command(
   return std::unexpected(DeviceError::other("Received too many unrelated packets"));
 }
 
-DeviceResult<void> XrealAirDriver::run_xbx_startup() {
+DeviceResult<void> XrealAirDevice::run_xbx_startup() {
   if (!mcu_) return std::unexpected(DeviceError::not_supported());
   {
     std::lock_guard lock(mcu_->mutex);
@@ -155,14 +150,14 @@ DeviceResult<void> XrealAirDriver::run_xbx_startup() {
   return {};
 }
 
-DeviceResult<void> XrealAirDriver::start_imu_stream(bool on) {
+DeviceResult<void> XrealAirDevice::start_imu_stream(bool on) {
   const std::uint8_t payload[] = {static_cast<std::uint8_t>(on ? 0x01 : 0x00)};
   const auto reply = send_imu_command(imu_id::kStream, payload);
   if (!reply) return std::unexpected(reply.error());
   return {};
 }
 
-DeviceResult<ConfigBiases> XrealAirDriver::read_device_config() {
+DeviceResult<ConfigBiases> XrealAirDevice::read_device_config() {
   const auto length_reply = send_imu_command(imu_id::kConfigLength, {});
   if (!length_reply) return std::unexpected(length_reply.error());
   const auto length = config_length(*length_reply);
@@ -187,11 +182,11 @@ DeviceResult<ConfigBiases> XrealAirDriver::read_device_config() {
   return *biases;
 }
 
-void XrealAirDriver::apply_device_config(const ConfigBiases& config) {
+void XrealAirDevice::apply_device_config(const ConfigBiases& config) {
   biases_ = biases_to_use(config, imu_log(), "XrealAir IMU");
 }
 
-void XrealAirDriver::start_imu() {
+void XrealAirDevice::start_imu() {
   auto stopped = start_imu_stream(false);
   const auto config =
       stopped ? read_device_config() : DeviceResult<ConfigBiases>(std::unexpected(stopped.error()));
@@ -235,7 +230,7 @@ DeviceResult<std::unique_ptr<HidDevice>> open_nreal_endpoint(const HidBackend& b
   return std::unexpected(DeviceError::not_found());
 }
 
-DeviceResult<std::unique_ptr<XrealAirDriver>> open_xreal_air(const HidManager& hid) {
+DeviceResult<std::unique_ptr<XrealAirDevice>> open_xreal_air(const HidManager& hid) {
   const auto backend = hid.backend();
   if (!backend) return std::unexpected(backend.error());
   std::optional<std::pair<XrealAirModel, std::uint16_t>> found;
@@ -253,7 +248,7 @@ DeviceResult<std::unique_ptr<XrealAirDriver>> open_xreal_air(const HidManager& h
   if (!mcu && is_xbx(model)) return std::unexpected(mcu.error());
   auto imu = open_nreal_endpoint(**backend, model, Endpoint::Imu);
   if (!imu) return std::unexpected(imu.error());
-  auto driver = std::make_unique<XrealAirDriver>(model, product_id, std::move(*imu),
+  auto driver = std::make_unique<XrealAirDevice>(model, product_id, std::move(*imu),
                                                  mcu ? std::move(*mcu) : nullptr);
   if (is_xbx(model)) {
     if (auto started = driver->run_xbx_startup(); !started) {

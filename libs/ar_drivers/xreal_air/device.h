@@ -18,10 +18,10 @@
 
 namespace ar_drivers::xreal_air {
 
-class XrealAirDriver final : public GlassesDevice {
+class XrealAirDevice final : public GlassesDevice {
  public:
   // `mcu` may be null (IMU-only).
-  XrealAirDriver(XrealAirModel model, std::uint16_t product_id, std::unique_ptr<HidDevice> imu,
+  XrealAirDevice(XrealAirModel model, std::uint16_t product_id, std::unique_ptr<HidDevice> imu,
                  std::unique_ptr<HidDevice> mcu);
 
   // The next IMU sample; PacketTimeout after a quiet read time-out, or after a run of reports
@@ -32,7 +32,7 @@ class XrealAirDriver final : public GlassesDevice {
   std::vector<GlassSettingKind> supported_settings() const override {
     return {GlassSettingKind::DisplayMode};
   }
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override;
 
   // The reply payload; replies are picked out of the sample stream, their id not compared.
@@ -71,7 +71,7 @@ DeviceResult<std::unique_ptr<HidDevice>> open_nreal_endpoint(const HidBackend& b
                                                              Endpoint endpoint);
 
 // The first listed XREAL Air, opened and started.
-DeviceResult<std::unique_ptr<XrealAirDriver>> open_xreal_air(const HidManager& hid);
+DeviceResult<std::unique_ptr<XrealAirDevice>> open_xreal_air(const HidManager& hid);
 
 // The discovery branch of the Xreal kind.
 DetectResult detect(const DriverContext& context, const ArDeviceType& kind,

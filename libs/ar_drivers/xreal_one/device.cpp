@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "ar_drivers/driver_shutdown.h"
-#include "ar_drivers/model_tables.h"
 #include "logging/print_line.h"
 
 namespace ar_drivers::xreal_one {
@@ -81,8 +80,8 @@ std::optional<std::int32_t> XrealOneDevice::setting_range(GlassSettingKind kind)
   }
 }
 
-DeviceResult<void> XrealOneDevice::apply_setting(std::uint8_t setting, std::uint8_t value) {
-  auto change = setting_change(setting, value);
+DeviceResult<void> XrealOneDevice::apply_setting(const GlassSetting& setting) {
+  auto change = setting_change(setting);
   if (!change) return std::unexpected(change.error());
   if (auto written = control_.write_all(change->command, kWriteTimeout); !written) {
     return std::unexpected(written.error());
@@ -92,7 +91,8 @@ DeviceResult<void> XrealOneDevice::apply_setting(std::uint8_t setting, std::uint
 }
 
 std::optional<float> XrealOneDevice::pitch_adjustment() const {
-  return xreal_one_pitch_adjustment(model_);
+  if (model_ == XrealOneModel::OnePro) return -35.0f;
+  return std::nullopt;
 }
 
 DeviceResult<std::unique_ptr<GlassesDevice>> connect_xreal_one(std::uint16_t product_id,

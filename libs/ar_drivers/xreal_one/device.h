@@ -50,10 +50,11 @@ class XrealOneDevice final : public GlassesDevice {
   std::string_view name() const override;
   std::vector<GlassSettingKind> supported_settings() const override;
   std::optional<std::int32_t> setting_range(GlassSettingKind kind) const override;
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override;
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override;
   DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) override {
     return applied_.read(kind);
   }
+  // -35 for the One Pro, none for the other models.
   std::optional<float> pitch_adjustment() const override;
 
  private:

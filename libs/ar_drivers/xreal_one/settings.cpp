@@ -7,41 +7,35 @@ namespace {
 
 namespace setting = common_kvo::glass_setting;
 
-template <class Alternative>
-constexpr std::uint8_t kIndexOf = static_cast<std::uint8_t>(GlassSetting(Alternative{}).index());
-
-constexpr std::uint8_t kDisplayModeCount = 7;
-
 }  // namespace
 
-DeviceResult<SettingChange> setting_change(std::uint8_t kind, std::uint8_t value) {
-  switch (kind) {
-    case kIndexOf<setting::Brightness>:
-      if (value > 10) return std::unexpected(DeviceError::other("Brightness out of range (0–10)"));
-      return SettingChange{setting::Brightness{value}, brightness_command(value)};
-    case kIndexOf<setting::DisplayMode>: {
-      if (value >= kDisplayModeCount) return std::unexpected(DeviceError::not_supported());
-      const auto mode = static_cast<DisplayMode>(value);
-      switch (mode) {
-        case DisplayMode::Normal:
-        case DisplayMode::NormalHighRefreshRate:
-          return SettingChange{setting::DisplayMode{mode}, display_mode_command(false)};
-        case DisplayMode::Stereo:
-        case DisplayMode::StereoHighRefreshRate:
-          return SettingChange{setting::DisplayMode{mode}, display_mode_command(true)};
-        default:
-          return std::unexpected(DeviceError::not_supported());
-      }
+DeviceResult<SettingChange> setting_change(const GlassSetting& change) {
+  if (const auto* brightness = std::get_if<setting::Brightness>(&change)) {
+    if (brightness->level > 10) {
+      return std::unexpected(DeviceError::other("Brightness out of range (0–10)"));
     }
-    case kIndexOf<setting::ElectrochromicFilm>:
-      if (value > 2) {
-        return std::unexpected(DeviceError::other(
-            "Electrochromic level out of range (0=lightest, 1=middle, 2=dimmest)"));
-      }
-      return SettingChange{setting::ElectrochromicFilm{value}, electrochromic_film_command(value)};
-    default:
-      return std::unexpected(DeviceError::not_implemented());
+    return SettingChange{*brightness, brightness_command(brightness->level)};
   }
+  if (const auto* display = std::get_if<setting::DisplayMode>(&change)) {
+    switch (display->mode) {
+      case DisplayMode::Normal:
+      case DisplayMode::NormalHighRefreshRate:
+        return SettingChange{*display, display_mode_command(false)};
+      case DisplayMode::Stereo:
+      case DisplayMode::StereoHighRefreshRate:
+        return SettingChange{*display, display_mode_command(true)};
+      default:
+        return std::unexpected(DeviceError::not_supported());
+    }
+  }
+  if (const auto* film = std::get_if<setting::ElectrochromicFilm>(&change)) {
+    if (film->level > 2) {
+      return std::unexpected(DeviceError::other(
+          "Electrochromic level out of range (0=lightest, 1=middle, 2=dimmest)"));
+    }
+    return SettingChange{*film, electrochromic_film_command(film->level)};
+  }
+  return std::unexpected(DeviceError::not_implemented());
 }
 
 void AppliedSettings::remember(const GlassSetting& applied) {

@@ -22,10 +22,9 @@ struct SettingChange {
   Command command;
 };
 
-// `setting` is the GlassSetting variant number, `value` its one-byte value. Brightness above
-// 10 and film levels above 2 are refused with their texts, display modes other than the plain
-// and stereo ones are NotSupported, every other setting NotImplemented.
-DeviceResult<SettingChange> setting_change(std::uint8_t setting, std::uint8_t value);
+// Brightness above 10 and film levels above 2 are refused with their texts, display modes other
+// than the plain and stereo ones are NotSupported, every other setting NotImplemented.
+DeviceResult<SettingChange> setting_change(const GlassSetting& setting);
 
 class AppliedSettings {
  public:

@@ -10,7 +10,7 @@
 #include <span>
 #include <utility>
 
-#include "ar_drivers/io_error.h"
+#include "ar_drivers/device_error.h"
 #include "platform/unique_fd.h"
 
 namespace ar_drivers::xreal_one {

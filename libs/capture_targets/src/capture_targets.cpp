@@ -14,27 +14,27 @@ CaptureOptions capture_options_for(const common_kvo::RenderingWindow& window,
 }
 
 std::vector<CaptureTarget> CaptureTargets::list_capture_targets() const {
-  return platform::list_capture_targets(monitors_, windows_);
+  return desktop::list_capture_targets(monitors_, windows_);
 }
 
 std::optional<CaptureTarget> CaptureTargets::primary_display() const {
   auto monitors = monitors_.list_monitors();
   if (!monitors || monitors->empty()) return std::nullopt;
-  const platform::MonitorInfo* chosen = platform::monitor_at(*monitors, 0, 0);
+  const desktop::MonitorInfo* chosen = desktop::monitor_at(*monitors, 0, 0);
   if (chosen == nullptr) {
-    auto primary = std::ranges::find_if(*monitors, &platform::MonitorInfo::is_primary);
+    auto primary = std::ranges::find_if(*monitors, &desktop::MonitorInfo::is_primary);
     chosen = primary != monitors->end() ? &*primary : &monitors->front();
   }
-  return platform::display_target(*chosen);
+  return desktop::display_target(*chosen);
 }
 
-platform::Dimensions CaptureTargets::target_dimensions(const CaptureTarget& target) const {
+desktop::Dimensions CaptureTargets::target_dimensions(const CaptureTarget& target) const {
   if (target.kind == CaptureTargetKind::Window) {
-    return windows_.window_size(target.handle).value_or(platform::Dimensions{});
+    return windows_.window_size(target.handle).value_or(desktop::Dimensions{});
   }
   auto monitors = monitors_.list_monitors();
   if (!monitors) return {};
-  auto monitor = std::ranges::find(*monitors, target.id, &platform::MonitorInfo::id);
+  auto monitor = std::ranges::find(*monitors, target.id, &desktop::MonitorInfo::id);
   if (monitor == monitors->end()) return {};
   return {monitor->width, monitor->height};
 }
@@ -47,16 +47,16 @@ CaptureArea CaptureTargets::crop_area(const CaptureOptions& options) const {
   return {0, 0, static_cast<double>(size.width), static_cast<double>(size.height)};
 }
 
-platform::Dimensions CaptureTargets::output_frame_size(const CaptureOptions& options) const {
+desktop::Dimensions CaptureTargets::output_frame_size(const CaptureOptions& options) const {
   return capture_targets::output_frame_size(crop_area(options), options.output_resolution);
 }
 
 std::optional<CaptureTarget> CaptureTargets::find_capture_target(
     const common_kvo::RenderingWindow& window) const {
-  return platform::find_capture_target_for_window(monitors_, windows_, window);
+  return desktop::find_capture_target_for_window(monitors_, windows_, window);
 }
 
-std::optional<platform::Dimensions> CaptureTargets::capture_output_size(
+std::optional<desktop::Dimensions> CaptureTargets::capture_output_size(
     const common_kvo::RenderingWindow& window) const {
   auto target = find_capture_target(window);
   if (!target) return std::nullopt;

@@ -32,7 +32,7 @@ CaptureArea even_crop_area(const CaptureArea& requested) {
           even_away_from_zero(requested.width), even_away_from_zero(requested.height)};
 }
 
-platform::Dimensions output_frame_size(const CaptureArea& area, common_kvo::Resolution resolution) {
+desktop::Dimensions output_frame_size(const CaptureArea& area, common_kvo::Resolution resolution) {
   const std::uint32_t width = to_u32(area.width);
   const std::uint32_t height = to_u32(area.height);
   auto preset = common_kvo::preset_width(resolution);
@@ -42,8 +42,8 @@ platform::Dimensions output_frame_size(const CaptureArea& area, common_kvo::Reso
   return {even(std::min(*preset, width)), even(std::min(to_u32(scaled_height), height))};
 }
 
-platform::Dimensions scaled_output_size(platform::Dimensions target,
-                                        common_kvo::Resolution resolution) {
+desktop::Dimensions scaled_output_size(desktop::Dimensions target,
+                                       common_kvo::Resolution resolution) {
   return output_frame_size(
       {0, 0, static_cast<double>(target.width), static_cast<double>(target.height)}, resolution);
 }

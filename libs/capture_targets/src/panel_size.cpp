@@ -7,7 +7,7 @@
 namespace capture_targets {
 
 PanelSizing panel_sizing(const common_kvo::RenderingWindow& window,
-                         std::optional<platform::Dimensions> capture_output_size, float base_size,
+                         std::optional<desktop::Dimensions> capture_output_size, float base_size,
                          std::ostream& out) {
   PanelSizing sizing;
   sizing.rendering_size = {window.width, window.height};

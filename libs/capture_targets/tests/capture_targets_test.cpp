@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fakes/fake_monitor_source.h"
-#include "platform/fakes/fake_window_source.h"
+#include "desktop_testing/fake_monitor_source.h"
+#include "desktop_testing/fake_window_source.h"
 
 namespace capture_targets {
 namespace {
 
-using platform::Dimensions;
+using desktop::Dimensions;
 
-platform::MonitorInfo monitor(std::uint32_t id, std::string name, std::int32_t x,
-                              std::uint32_t width, std::uint32_t height) {
-  platform::MonitorInfo m;
+desktop::MonitorInfo monitor(std::uint32_t id, std::string name, std::int32_t x,
+                             std::uint32_t width, std::uint32_t height) {
+  desktop::MonitorInfo m;
   m.id = id;
   m.device_name = std::move(name);
   m.x = x;
@@ -26,7 +26,7 @@ class Targets : public ::testing::Test {
   Targets() {
     monitors_.monitors = {monitor(0x80000001, "HDMI-1", 3440, 1920, 1080),
                           monitor(0x80000002, "DP-1", 0, 3440, 1440)};
-    platform::TopLevelWindow editor;
+    desktop::TopLevelWindow editor;
     editor.handle = 0x400007;
     editor.title = "Editor";
     editor.size = {1366, 768};
@@ -41,8 +41,8 @@ class Targets : public ::testing::Test {
     return window;
   }
 
-  platform::FakeMonitorSource monitors_;
-  platform::FakeWindowSource windows_;
+  desktop::testing::FakeMonitorSource monitors_;
+  desktop::testing::FakeWindowSource windows_;
   CaptureTargets targets_{monitors_, windows_};
 };
 

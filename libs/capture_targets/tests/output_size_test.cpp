@@ -8,7 +8,7 @@ namespace capture_targets {
 namespace {
 
 using common_kvo::Resolution;
-using platform::Dimensions;
+using desktop::Dimensions;
 
 TEST(ScaledOutputSize, ScalesDownToThePresetWidthKeepingTheAspect) {
   struct Case {

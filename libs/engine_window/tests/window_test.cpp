@@ -7,11 +7,11 @@
 
 #include <functional>
 
+#include "desktop_testing/private_x_server.h"
+#include "desktop_testing/top_level_windows.h"
 #include "engine_window/render_status.h"
 #include "engine_window/window_runner.h"
-#include "platform_testing/private_x_server.h"
 #include "platform_testing/scoped_env.h"
-#include "platform_testing/top_level_windows.h"
 #include "scene_support.h"
 #include "x_client.h"
 
@@ -103,10 +103,10 @@ class WindowRunnerTest : public ::testing::Test {
 
   // An X server of this test alone: injected input and focus are not shared with the windows of
   // tests running beside it.
-  platform::testing::PrivateXServer server;
+  desktop::testing::PrivateXServer server;
   platform::testing::ScopedEnv display{"DISPLAY", server.display()};
   XClient x;
-  platform::testing::TopLevelWindows windows;
+  desktop::testing::TopLevelWindows windows;
 };
 
 TEST_F(WindowRunnerTest, HundredFramesArePresentedAndTheAppEndsOnAppExit) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "json_testing/round_trip_check.h"
 #include "persistent_resources/engine_settings.h"
 #include "persistent_resources/file_key.h"
 
@@ -20,25 +21,15 @@ void check_key(std::string_view text) {
   }
 }
 
-template <class R>
-void check_round_trip(std::string_view text) {
-  const auto value = json::from_json<R>(text);
-  if (!value) return;
-  for (auto layout : {json::Layout::Compact, json::Layout::Pretty}) {
-    const auto again = json::from_json<R>(json::to_json(*value, layout));
-    if (!again || !(*again == *value)) std::abort();
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   check_key(text);
-  check_round_trip<persistent_resources::AppSettings>(text);
-  check_round_trip<persistent_resources::HandTrackingSettings>(text);
-  check_round_trip<persistent_resources::InputController>(text);
-  check_round_trip<persistent_resources::GlobalHotKeys>(text);
-  check_round_trip<persistent_resources::ImmersiveScenePersistent>(text);
+  json_testing::check_round_trip<persistent_resources::AppSettings>(text);
+  json_testing::check_round_trip<persistent_resources::HandTrackingSettings>(text);
+  json_testing::check_round_trip<persistent_resources::InputController>(text);
+  json_testing::check_round_trip<persistent_resources::GlobalHotKeys>(text);
+  json_testing::check_round_trip<persistent_resources::ImmersiveScenePersistent>(text);
   return 0;
 }

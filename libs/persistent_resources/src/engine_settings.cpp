@@ -1,13 +1,13 @@
 #include "persistent_resources/engine_settings.h"
 
-#include "common_kvo/storage_manager.h"
 #include "persistent_resources/load_or_reset.h"
+#include "platform/folders.h"
 
 namespace persistent_resources {
 namespace {
 
 Persistent<InputController> load_key_bindings() {
-  auto controller = load_persistent_or_reset(common_kvo::base_storage_directory(), kKeyBindingsName,
+  auto controller = load_persistent_or_reset(platform::base_storage_directory(), kKeyBindingsName,
                                              InputController{});
   complete_key_bindings(controller);
   return controller;
@@ -18,21 +18,21 @@ Persistent<InputController> load_key_bindings() {
 EngineSettings load_engine_settings() {
   // Braced initialisation runs in order, so the files are created in the order of the members.
   return EngineSettings{
-      .immersive_scene = load_persistent_or_reset(common_kvo::base_storage_directory(),
+      .immersive_scene = load_persistent_or_reset(platform::base_storage_directory(),
                                                   kImmersiveSceneName, ImmersiveScenePersistent{}),
       .key_bindings = load_key_bindings(),
-      .global_hotkeys = load_persistent_or_reset(common_kvo::base_storage_directory(),
+      .global_hotkeys = load_persistent_or_reset(platform::base_storage_directory(),
                                                  kGlobalHotKeysName, default_global_hotkeys()),
-      .app_settings = load_persistent_or_reset(common_kvo::base_storage_directory(),
-                                               kAppSettingsName, AppSettings{}),
-      .hand_tracking = load_persistent_or_reset(common_kvo::base_storage_directory(),
+      .app_settings = load_persistent_or_reset(platform::base_storage_directory(), kAppSettingsName,
+                                               AppSettings{}),
+      .hand_tracking = load_persistent_or_reset(platform::base_storage_directory(),
                                                 kHandTrackingSettingsName, HandTrackingSettings{}),
       .display_setups = init_orvale_display_setup_resource(),
   };
 }
 
 Persistent<common_kvo::OrvaleDisplaySetup> init_orvale_display_setup_resource() {
-  return load_persistent_or_reset(common_kvo::base_storage_directory(), kDisplaySetupsName,
+  return load_persistent_or_reset(platform::base_storage_directory(), kDisplaySetupsName,
                                   common_kvo::OrvaleDisplaySetup{});
 }
 

@@ -1,6 +1,7 @@
 #include "persistent_resources/persistence_error.h"
 
 #include "json/debug_text.h"
+#include "platform/os_error.h"
 #include "utf8/utf8.h"
 
 namespace persistent_resources {
@@ -21,14 +22,43 @@ std::string Utf8Error::text() const {
   return fmt::format("incomplete utf-8 byte sequence from index {}", valid_up_to);
 }
 
+namespace {
+
+// File system refusals of our own, for what no errno names.
+class StorageCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "storage"; }
+  std::string message(int) const override { return "not a regular file"; }
+};
+
+const std::error_category& storage_category() {
+  static const StorageCategory category;
+  return category;
+}
+
+bool is_os_error(const std::error_code& error) {
+  return error.category() == std::generic_category() || error.category() == std::system_category();
+}
+
+}  // namespace
+
 PersistenceError PersistenceError::from_errno(int error_number) {
   return persistence_error::Filesystem{std::error_code(error_number, std::generic_category())};
+}
+
+PersistenceError PersistenceError::not_a_regular_file() {
+  return persistence_error::Filesystem{std::error_code(1, storage_category())};
+}
+
+PersistenceError PersistenceError::too_large(std::uint64_t size) {
+  return persistence_error::JsonDeserialization{json::Error{
+      fmt::format("the file has {} bytes, more than a settings file may have", size), {}}};
 }
 
 std::string PersistenceError::text() const {
   struct Text {
     std::string operator()(const persistence_error::Filesystem& e) const {
-      return fmt::format("{} (os error {})", e.error.message(), e.error.value());
+      return platform::os_error_text(e.error);
     }
     std::string operator()(const persistence_error::Encoding& e) const { return e.error.text(); }
     std::string operator()(const persistence_error::JsonDeserialization& e) const {
@@ -41,6 +71,11 @@ std::string PersistenceError::text() const {
 std::string PersistenceError::debug_text() const {
   struct Debug {
     std::string operator()(const persistence_error::Filesystem& e) const {
+      if (!is_os_error(e.error)) {
+        std::string out = "Filesystem(Custom { kind: InvalidInput, error: ";
+        json::append_debug_string(out, e.error.message());
+        return out + " })";
+      }
       std::string out = fmt::format("Filesystem(Os {{ code: {}, message: ", e.error.value());
       json::append_debug_string(out, e.error.message());
       return out + " })";

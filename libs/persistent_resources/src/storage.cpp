@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "persistent_resources/log_targets.h"
+#include "platform/atomic_file.h"
 #include "platform/unique_fd.h"
 
 namespace persistent_resources {
@@ -33,58 +35,6 @@ std::unexpected<PersistenceError> os_error(int error_number = errno) {
   return std::unexpected(PersistenceError::from_errno(error_number));
 }
 
-// A new file beside the target that is removed again unless it was renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::filesystem::path& target)
-      : path_template_(
-            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string()),
-        fd_(::mkostemp(path_template_.data(), O_CLOEXEC)),
-        created_(fd_.get() >= 0) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (created_ && !renamed_) ::unlink(path_template_.c_str());
-  }
-
-  platform::UniqueFd& fd() { return fd_; }
-  bool rename_to(const std::filesystem::path& target) {
-    renamed_ = ::rename(path_template_.c_str(), target.c_str()) == 0;
-    return renamed_;
-  }
-
- private:
-  std::string path_template_;
-  platform::UniqueFd fd_;
-  bool created_;
-  bool renamed_ = false;
-};
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// The permissions the file already has, or those of a new file.
-mode_t permissions_for(const std::filesystem::path& target) {
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  return 0644;
-}
-
-void sync_folder(const std::filesystem::path& folder) {
-  platform::UniqueFd dir(
-      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-}
-
 }  // namespace
 
 bool Storage::path_exists() const {
@@ -102,8 +52,20 @@ Persisted<void> Storage::create_parent_dir() const {
 }
 
 Persisted<std::string> Storage::read_bytes() const {
-  platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return os_error();
+  // Without blocking: a FIFO in the file's place must never hold the loader.
+  platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat facts {};
+  if (file.get() < 0) {
+    // A socket cannot be opened at all (ENXIO): say what is there instead.
+    const int error_number = errno;
+    if (::stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode) && !S_ISDIR(facts.st_mode)) {
+      return std::unexpected(PersistenceError::not_a_regular_file());
+    }
+    return os_error(error_number);
+  }
+  if (::fstat(file.get(), &facts) != 0) return os_error();
+  if (S_ISDIR(facts.st_mode)) return os_error(EISDIR);
+  if (!S_ISREG(facts.st_mode)) return std::unexpected(PersistenceError::not_a_regular_file());
   std::string contents;
   std::vector<char> chunk(16 * 1024);
   for (;;) {
@@ -114,19 +76,18 @@ Persisted<std::string> Storage::read_bytes() const {
     }
     if (got == 0) break;
     contents.append(chunk.data(), static_cast<std::size_t>(got));
+    if (contents.size() > kLargestFile) {
+      return std::unexpected(PersistenceError::too_large(static_cast<std::uint64_t>(
+          std::max<off_t>(facts.st_size, static_cast<off_t>(contents.size())))));
+    }
   }
   return contents;
 }
 
 Persisted<void> Storage::write_bytes(std::string_view bytes) const {
-  TemporaryFile file(path);
-  if (file.fd().get() < 0) return os_error();
-  if (!write_all(file.fd().get(), bytes)) return os_error();
-  if (::fchmod(file.fd().get(), permissions_for(path)) != 0) return os_error();
-  if (::fsync(file.fd().get()) != 0) return os_error();
-  if (!file.fd().close()) return os_error();
-  if (!file.rename_to(path)) return os_error();
-  sync_folder(path.parent_path());
+  if (auto written = platform::write_file_atomically(path, bytes); !written) {
+    return std::unexpected(persistence_error::Filesystem{written.error()});
+  }
   return {};
 }
 

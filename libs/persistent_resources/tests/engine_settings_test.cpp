@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "common_kvo/storage_manager.h"
 #include "persistent_resources/load_or_reset.h"
+#include "platform/folders.h"
 #include "test_support.h"
 
 namespace persistent_resources {
@@ -31,7 +31,7 @@ class EngineSettingsTest : public ::testing::Test {
 };
 
 TEST_F(EngineSettingsTest, FirstStartWritesTheSixDefaultDocumentsInOrder) {
-  ASSERT_EQ(common_kvo::base_storage_directory(), folder());
+  ASSERT_EQ(platform::base_storage_directory(), folder());
   CaptureStdout();
   const auto settings = load_engine_settings();
   EXPECT_EQ(GetCapturedStdout(), "");

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "test_support.h"
 
 namespace persistent_resources {
@@ -43,13 +47,27 @@ TEST_F(LoadOrResetTest, ValidFileIsLoaded) {
   EXPECT_EQ(sample.get(), (Sample{1, "none", 1.0f}));
 }
 
+TEST_F(LoadOrResetTest, SavesThatWereCutShortAreRemovedAtTheNextLoad) {
+  write_file(file(), R"({"count": 2})");
+  write_file(folder() / ".sample.json.q7Rt0z", R"({"cou)");
+  auto sample = load();
+  EXPECT_EQ(sample.get().count, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder() / ".sample.json.q7Rt0z"));
+  EXPECT_THAT(log_.records(), ::testing::Contains(testing::info(
+                                  "removed 1 unfinished save(s) of sample beside " +
+                                  file().string())));
+}
+
 TEST_F(LoadOrResetTest, DamagedFilesAreReportedDeletedAndReset) {
-  const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+  const std::string huge = R"({"count": 1, "label": ")" + std::string(kLargestFile, 'x') + R"("})";
+  const std::vector<std::pair<std::string, std::string>> cases = {
       {"{", "EOF while parsing an object at line 1 column 1"},
       {"", "EOF while parsing a value at line 1 column 0"},
       {R"({"label": "x"})", "missing field `count` at line 1 column 14"},
       {R"({"count": 1}{"count": 2})", "trailing characters at line 1 column 13"},
-      {"\xfe", "invalid utf-8 sequence of 1 bytes from index 0"}};
+      {"\xfe", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {huge,
+       fmt::format("the file has {} bytes, more than a settings file may have", huge.size())}};
   for (const auto& [contents, error] : cases) {
     write_file(file(), contents);
     CaptureStdout();
@@ -70,6 +88,26 @@ TEST_F(LoadOrResetTest, UnreadableFileIsKeptAndStopsTheProgram) {
               "a directory\" \\}\\)\n$");
   EXPECT_EQ(GetCapturedStdout(), "Failed to load persistent data: Is a directory (os error 21)\n");
   EXPECT_TRUE(std::filesystem::exists(file() / "kept"));
+}
+
+// A FIFO would block a plain open for ever; neither it nor a socket is read, deleted or replaced.
+TEST_F(LoadOrResetTest, AFifoOrASocketInThePlaceOfTheFileIsKeptAndStopsTheProgram) {
+  const std::vector<std::pair<std::string_view, std::function<void(const std::filesystem::path&)>>>
+      cases = {{"FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+               {"socket", [](const auto& path) { testing::bind_unix_socket(path); }}};
+  for (const auto& [kind, make] : cases) {
+    std::filesystem::create_directories(folder());
+    make(file());
+    CaptureStdout();
+    EXPECT_EXIT(load(), ::testing::ExitedWithCode(EXIT_FAILURE),
+                "^failed to initialize persistent data: Filesystem\\(Custom \\{ kind: "
+                "InvalidInput, error: \"not a regular file\" \\}\\)\n$")
+        << kind;
+    EXPECT_EQ(GetCapturedStdout(), "Failed to load persistent data: not a regular file\n") << kind;
+    EXPECT_FALSE(std::filesystem::is_regular_file(file())) << kind;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file()))) << kind;
+    std::filesystem::remove(file());
+  }
 }
 
 TEST_F(LoadOrResetTest, StorageFolderThatCannotBeMadeStopsTheProgram) {

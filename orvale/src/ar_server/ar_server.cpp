@@ -3,10 +3,10 @@
 #include "ar_bridge/ar_bridge.h"
 #include "ar_drivers/discovery.h"
 #include "ar_server/server_logging.h"
-#include "common_kvo/storage_manager.h"
 #include "engine/runner.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
+#include "platform/folders.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
@@ -62,7 +62,7 @@ engine::AppExit run_ar_server(const OrvaleArgs& args, const ServerCommand& comma
     return engine::AppExit::success();
   }
   ar_bridge::ArBridge bridge = ar_bridge::start_ar_bridge(
-      std::move(config), kind, common_kvo::base_storage_directory(), imu_filter_from_args(args));
+      std::move(config), kind, platform::base_storage_directory(), imu_filter_from_args(args));
   server_log().info("Running ArServer: {}", json::debug_text(command));
 
   engine::App app;

@@ -1,12 +1,12 @@
 #include "orvale/orvale_app.h"
 
 #include "ar_bridge/ar_bridge.h"
-#include "common_kvo/storage_manager.h"
 #include "engine/scene.h"
 #include "engine_window/window_runner.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 #include "orvale/graphics_settings.h"
+#include "platform/folders.h"
 #include "plugins/setup/window_setup.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
@@ -100,7 +100,7 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
     app.insert_resource(ar_bridge::idle_ar_bridge());
   } else {
     app.insert_resource(ar_bridge::start_ar_bridge(
-        std::move(config), kind, common_kvo::base_storage_directory(), imu_filter_from_args(args)));
+        std::move(config), kind, platform::base_storage_directory(), imu_filter_from_args(args)));
   }
   app.insert_resource(cli);
   app.insert_resource(args);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -18,7 +19,8 @@ namespace {
 constexpr const char* kProgram = "orvale";
 constexpr const char* kVersion = "0.0.1";
 
-// Decimal numbers within the type's range; one leading + is allowed.
+// Decimal numbers within the type's range; one leading + is allowed. A float is finite: "nan" and
+// "inf" are no sensitivity.
 template <class T>
 std::optional<T> read_number(std::string_view text) {
   if (text.starts_with('+')) {
@@ -28,6 +30,9 @@ std::optional<T> read_number(std::string_view text) {
   T value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
   return value;
 }
 

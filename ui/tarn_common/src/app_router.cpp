@@ -107,7 +107,7 @@ void AppRouter::push(const QString& screen, const QVariantMap& properties,
 
 void AppRouter::pop(const QVariant& result) {
   if (stack_.size() <= 1) {
-    log::info(QStringLiteral("Nothing to go back to from %1").arg(current_screen()));
+    log::info(QStringLiteral("Nothing to go back to from %1").arg(currentScreen()));
     return;
   }
   Page closed = std::move(stack_.back());

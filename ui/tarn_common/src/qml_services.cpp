@@ -1,5 +1,6 @@
 #include "tarn_common/qml_services.h"
 
+#include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -11,16 +12,20 @@ constexpr const char* kServicesProperty = "tarnServices";
 
 }  // namespace
 
-void expose_services(QQmlEngine& engine, const std::vector<NamedService>& services) {
+void expose_services(QQmlEngine& engine, const std::vector<QObject*>& services) {
   QVariantMap map = engine.property(kServicesProperty).toMap();
-  for (const auto& [name, service] : services)
-    map.insert(name, QVariant::fromValue(service));
+  for (QObject* service : services)
+    map.insert(QString::fromLatin1(service->metaObject()->className()),
+               QVariant::fromValue(service));
   engine.setProperty(kServicesProperty, map);
 }
 
-QObject* service_for(QQmlEngine* engine, const QString& name) {
+QObject* service_for(QQmlEngine* engine, const QMetaObject& type) {
   if (!engine) return nullptr;
-  QObject* service = engine->property(kServicesProperty).toMap().value(name).value<QObject*>();
+  QObject* service = engine->property(kServicesProperty)
+                         .toMap()
+                         .value(QString::fromLatin1(type.className()))
+                         .value<QObject*>();
   if (service) QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
   return service;
 }

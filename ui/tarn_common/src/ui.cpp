@@ -75,22 +75,22 @@ void Ui::present_bar(const QString& kind, const QString& look, const QString& me
   emit barRequested(id, look, cut ? cut_message(message) : message, duration_ms);
 }
 
-void Ui::present_error(const QString& message, Done done) {
+void Ui::presentError(const QString& message, Done done) {
   present_bar(QStringLiteral("error"), QStringLiteral("error"), message, true, kBarDuration,
               QStringLiteral("UI.errorSnackbar: context is null"), std::move(done));
 }
 
-void Ui::present_warning(const QString& message, Done done) {
+void Ui::presentWarning(const QString& message, Done done) {
   present_bar(QStringLiteral("error"), QStringLiteral("warning"), message, true, kBarDuration,
               QStringLiteral("UI.errorSnackbar: context is null"), std::move(done));
 }
 
-void Ui::present_success(const QString& message, Done done) {
+void Ui::presentSuccess(const QString& message, Done done) {
   present_bar(QStringLiteral("success"), QStringLiteral("success"), message, false, kBarDuration,
               QStringLiteral("UI.successSnackBar: context is null"), std::move(done));
 }
 
-void Ui::present_bottom_sheet(const QString& message, int duration_ms, Done done) {
+void Ui::presentBottomSheet(const QString& message, int duration_ms, Done done) {
   present_bar(QStringLiteral("bottomSheet"), QStringLiteral("bottomSheet"), message, false,
               duration_ms, QStringLiteral("UI.presentBottomSheet: context is null"),
               std::move(done));
@@ -161,7 +161,7 @@ DialogPtr Ui::k_dialog(const QString& content, const QString& title,
                      std::move(actions));
 }
 
-DialogPtr Ui::present_error_dialog(const QVariant& error) {
+DialogPtr Ui::presentErrorDialog(const QVariant& error) {
   if (!router_.has_context()) {
     log::error(QStringLiteral("presentErrorDialog: context is null"));
     return nullptr;

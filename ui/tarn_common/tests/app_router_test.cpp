@@ -11,7 +11,7 @@ namespace {
 class RouterTest : public ::testing::Test {
  protected:
   RouterTest() {
-    ensure_application();
+    ui_testing::ensure_application();
     router.set_routes({{"/", "", "", "SplashView", false, false},
                        {"/home", "home", "", "HomeView", false, false},
                        {"/dashboard", "dashboard", "home", "Dashboard", true, false},
@@ -47,10 +47,10 @@ TEST_F(RouterTest, GoLeavesNothingToGoBackToAndPushDoes) {
   router.mount();
   router.go("HomeView");
   EXPECT_EQ(router.depth(), 1);
-  EXPECT_FALSE(router.can_pop());
+  EXPECT_FALSE(router.canPop());
   router.push("SettingsView", {}, AppRouter::ResultHandler{});
-  EXPECT_TRUE(router.can_pop());
-  EXPECT_EQ(router.current_screen(), "SettingsView");
+  EXPECT_TRUE(router.canPop());
+  EXPECT_EQ(router.currentScreen(), "SettingsView");
   EXPECT_EQ(router.page_of("SettingsView"), QUrl("qrc:/placeholder.qml"));
   EXPECT_EQ(router.page_of("HomeView"), QUrl("qrc:/home.qml"));
   router.pop();
@@ -79,9 +79,9 @@ TEST_F(RouterTest, NamedNavigationStacksTheAncestors) {
   EXPECT_EQ(router.screens(), (QStringList{"HomeView", "Dashboard", "GamingModeView"}));
   EXPECT_EQ(router.location(), "/home/dashboard/game-mode?auto_start_service=webxr");
   router.pop();
-  EXPECT_EQ(router.current_screen(), "Dashboard");
+  EXPECT_EQ(router.currentScreen(), "Dashboard");
   router.pop();
-  EXPECT_EQ(router.current_screen(), "HomeView");
+  EXPECT_EQ(router.currentScreen(), "HomeView");
 
   ASSERT_TRUE(router.goNamed("game-mode", device, {{"note", "a b&c"}}));
   EXPECT_EQ(router.location(), "/home/dashboard/game-mode?note=a%20b%26c");

@@ -33,7 +33,7 @@ TEST(Log, ErrorEntryIsMessageStackThenStampedErrorLine) {
 }
 
 TEST(Log, NothingIsWrittenBeforeInit) {
-  ensure_application();
+  ui_testing::ensure_application();
   log::LoggerService::instance().reset();
   log::info("dropped");
   EXPECT_FALSE(log::LoggerService::instance().started());
@@ -55,7 +55,7 @@ TEST(Log, RestartEmptiesTheLog) {
 }
 
 TEST(Log, WithoutAFolderTheLogGoesToTheApplicationDataFolder) {
-  ensure_application();
+  ui_testing::ensure_application();
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
   auto& service = log::LoggerService::instance();
@@ -68,7 +68,7 @@ TEST(Log, WithoutAFolderTheLogGoesToTheApplicationDataFolder) {
 }
 
 TEST(Log, UnwritableFolderLeavesTheLogOff) {
-  ensure_application();
+  ui_testing::ensure_application();
   auto& service = log::LoggerService::instance();
   service.init(QStringLiteral("/proc/no/such/folder"));
   log::error("nobody hears this");

@@ -1,24 +1,17 @@
 #pragma once
 
-// A GUI application for the tests, and the log written into a temporary folder.
+// The log written into a temporary folder.
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <ctime>
 
 #include "tarn_common/log.h"
+#include "ui_testing/application.h"
 
 namespace tarn::common {
-
-inline void ensure_application() {
-  static int argc = 1;
-  static char name[] = "tarnxr";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-}
 
 // 7 March, 09:05:41.
 inline std::tm fixed_time() {
@@ -34,7 +27,7 @@ inline std::tm fixed_time() {
 class LogCapture {
  public:
   LogCapture() {
-    ensure_application();
+    ui_testing::ensure_application();
     log::LoggerService::instance().init(folder_.path());
     log::LoggerService::instance().set_clock(fixed_time);
   }

@@ -35,7 +35,7 @@ class UiTest : public ::testing::Test {
 TEST_F(UiTest, WithoutContextBarsOnlyLog) {
   router.unmount();
   bool done = false;
-  ui.present_error("lost", [&] { done = true; });
+  ui.presentError("lost", [&] { done = true; });
   ui.presentSuccess("saved");
   ui.presentBottomSheet("hint", 1000);
   EXPECT_TRUE(done);
@@ -96,8 +96,8 @@ TEST_F(UiTest, ConfirmationDialogDefaultsToCancelAndOk) {
 }
 
 TEST_F(UiTest, ErrorDialogShowsTextsAndHidesOtherErrors) {
-  ui.present_error_dialog(QString("Engine crashed"));
-  ui.present_error_dialog(QVariant(42));
+  ui.presentErrorDialog(QString("Engine crashed"));
+  ui.presentErrorDialog(QVariant(42));
   ASSERT_EQ(dialogs.count(), 2);
   EXPECT_EQ(dialogs[0][1].toMap().value("title"), "Error");
   EXPECT_EQ(dialogs[0][1].toMap().value("content"), "Engine crashed");

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
-import TarnXR.Services
 
 // The frame of every full screen: header (back button or `leading`, title, `trailing`), the
 // subtitle, the body, and the bottom bar with the version and `bottomAction`. Unless
@@ -53,15 +52,11 @@ Item {
     }
 
     Component {
-        id: bottomBar
-        RowLayout {
-            Label {
-                objectName: "versionLabel"
-                Layout.fillWidth: true
-                text: "TarnXR" + " v" + AppService.appVersion
-                color: AppColors.inkMuted
-            }
-            Loader { sourceComponent: frame.bottomAction }
+        id: versionLabel
+        Label {
+            objectName: "versionLabel"
+            text: "TarnXR" + " v" + AppService.appVersion
+            color: AppColors.inkMuted
         }
     }
 
@@ -114,22 +109,40 @@ Item {
                 Layout.topMargin: 16
                 implicitHeight: childrenRect.height
             }
-            Loader {
+            // The bottom bar inside the card.
+            RowLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
-                active: !frame.edgeToEdge
-                sourceComponent: bottomBar
+                visible: !frame.edgeToEdge
+                Loader {
+                    Layout.fillWidth: true
+                    active: !frame.edgeToEdge
+                    sourceComponent: versionLabel
+                }
+                Loader {
+                    active: !frame.edgeToEdge
+                    sourceComponent: frame.bottomAction
+                }
             }
         }
     }
 
-    Loader {
+    // The bottom bar at the bottom of the window.
+    RowLayout {
         id: fixedBottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        active: frame.edgeToEdge
-        sourceComponent: bottomBar
+        visible: frame.edgeToEdge
+        Loader {
+            Layout.fillWidth: true
+            active: frame.edgeToEdge
+            sourceComponent: versionLabel
+        }
+        Loader {
+            active: frame.edgeToEdge
+            sourceComponent: frame.bottomAction
+        }
     }
 }

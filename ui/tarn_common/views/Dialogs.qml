@@ -1,8 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
-import TarnXR.Services
 
 // The dialogs and the progress indicator the UI functions open. Buttons report their index;
 // a dialog that goes (by a button's action, a tap beside it or a close request) reports that.
@@ -59,7 +59,7 @@ Item {
                         objectName: "dialogButton" + index
                         text: modelData
                         flat: true
-                        DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                        DialogButtonBox.buttonRole: Dialog.ActionRole
                         onClicked: UI.dialogAction(dialog.dialogId, index)
                     }
                 }

@@ -4,6 +4,7 @@ import TarnXR
 
 // A column inside a thin rounded border.
 Rectangle {
+    id: card
     default property alias content: column.data
     property alias spacing: column.spacing
     property int padding: 16
@@ -18,7 +19,7 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: parent.padding
+        anchors.margins: card.padding
         spacing: 8
     }
 }

@@ -1,8 +1,8 @@
 import QtQuick
-import TarnXR
 
 // Content on a translucent white rounded surface with a thin border.
 Rectangle {
+    id: card
     default property alias content: holder.data
     property int padding: 20
 
@@ -16,6 +16,6 @@ Rectangle {
     Item {
         id: holder
         anchors.fill: parent
-        anchors.margins: parent.padding
+        anchors.margins: card.padding
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import TarnXR
-import TarnXR.Services
 
 // A first-use tooltip below a control, shown at most once per installation (preference
 // "tooltip." + tooltipId). `showTooltip` opens it when it may still be shown; once it hides,

@@ -1,8 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
 import TarnXR
-import TarnXR.Services
 
 // The root of the UI: the navigator in the one dark violet theme, with the message bars and
 // dialogs above it. Texts follow the current language (the engine retranslates on a switch).

@@ -28,7 +28,7 @@ namespace tarn::app {
 
 namespace {
 
-const QUrl kMainApp(QStringLiteral("qrc:/TarnXR/tarn_xr/main/MainApp.qml"));
+const QUrl kMainApp(QStringLiteral("qrc:/TarnXR/main/MainApp.qml"));
 constexpr int kScreenshotDelayMs = 800;
 
 // Creates a service, adds it to the locator and runs its initialisation before the next.

@@ -1,7 +1,7 @@
 #pragma once
 
-// The QML engine of the screens: its style and import path, the services it sees as the
-// singletons of "TarnXR.Services", and the retranslation when the language changes.
+// The QML engine of the screens: its style and import path, the services its singletons of
+// "TarnXR" resolve to, and the retranslation when the language changes.
 
 #include <QObject>
 #include <QQmlEngine>

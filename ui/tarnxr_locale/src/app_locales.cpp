@@ -39,9 +39,9 @@ std::optional<LangVo> language_of(QStringView locale_name) {
   return std::nullopt;
 }
 
-QVariantList AppLocales::language_list() const {
+QVariantList AppLocales::languages() const {
   QVariantList list;
-  for (const auto& entry : languages()) {
+  for (const auto& entry : locale::languages()) {
     list.append(QVariantMap{{QStringLiteral("nativeName"), entry.native_name},
                             {QStringLiteral("englishName"), entry.english_name},
                             {QStringLiteral("code"), entry.code},

@@ -2,7 +2,7 @@
 
 #include "tarnxr_locale/app_locales.h"
 #include "tarnxr_locale/localisation.h"
-#include "test_app.h"
+#include "ui_testing/application.h"
 
 namespace tarn::locale {
 namespace {
@@ -68,24 +68,24 @@ TEST(AppLocales, MenuOrderAndLookup) {
 }
 
 TEST(Localisation, PreheatInstallsTheResolvedLanguage) {
-  ensure_application();
+  ui_testing::ensure_application(ui_testing::ApplicationKind::Core);
   QStringList system{"pt-BR"};
   Localisation localisation([&] { return system; });
   int changes = 0;
   QObject::connect(&localisation, &Localisation::changed, [&] { ++changes; });
 
   ASSERT_TRUE(localisation.preheat(std::nullopt));
-  EXPECT_EQ(localisation.current_code(), "en");
+  EXPECT_EQ(localisation.currentCode(), "en");
   EXPECT_EQ(qtTrId("actionCancel"), QStringLiteral("Cancel"));
 
   ASSERT_TRUE(localisation.preheat(QString("ja")));
-  EXPECT_EQ(localisation.current_code(), "ja");
+  EXPECT_EQ(localisation.currentCode(), "ja");
   EXPECT_EQ(localisation.preheat_locale(), QString("ja"));
   EXPECT_EQ(qtTrId("actionCancel"), QStringLiteral("キャンセル"));
 
   system = {"zh-TW"};
   ASSERT_TRUE(localisation.preheat(std::nullopt));
-  EXPECT_EQ(localisation.current_code(), "zh");
+  EXPECT_EQ(localisation.currentCode(), "zh");
   EXPECT_EQ(text("commonVersion", {"2.1"}), QStringLiteral("版本 2.1"));
   EXPECT_EQ(changes, 3);
 }

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "tarnxr_locale/text_table.h"
-#include "test_app.h"
+#include "ui_testing/application.h"
 
 namespace tarn::locale {
 namespace {
@@ -22,7 +22,7 @@ std::vector<TextEntry> repository_table() {
 // Every key of the table answers in every built language with the table's text: not empty,
 // and each of its placeholders %1..%n exactly once.
 TEST(Translations, EveryKeyResolvesInAllSevenLanguages) {
-  ensure_application();
+  ui_testing::ensure_application(ui_testing::ApplicationKind::Core);
   auto table = repository_table();
   ASSERT_FALSE(table.empty());
   for (auto code : kLanguageCodes) {

@@ -34,8 +34,9 @@ using CalibrationStore = persistent_resources::Persistent<CalibrationData>;
 // identity; the magnetometer bias does not count.
 bool is_calibrated(const CalibrationData& value);
 
-// The store "<name>.json" in the folder. A file that cannot be loaded is deleted and the default
-// written; when even that fails there is no store (nullopt) and the failure is logged.
+// The store "<name>.json" in the folder. A file that does not decode is deleted and the default
+// written; a file that cannot be read (a folder in its place, no access) is kept. Where no store
+// can be had (nullopt) the failure is logged.
 std::optional<CalibrationStore> load_calibration_store(const std::filesystem::path& storage_dir,
                                                        std::string_view name);
 

@@ -9,9 +9,13 @@
 #include <variant>
 
 #include "ar_drivers/hid_error.h"
-#include "ar_drivers/io_error.h"
+#include "platform/io_error.h"
 
 namespace ar_drivers {
+
+// Socket and file errors are the platform's.
+using platform::IoError;
+using platform::IoErrorKind;
 
 class DeviceError {
  public:

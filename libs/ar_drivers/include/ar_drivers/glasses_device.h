@@ -51,8 +51,7 @@ class GlassesDevice {
   virtual std::vector<GlassSettingKind> supported_settings() const { return {}; }
   // The highest level the setting accepts (levels count from 0); none when unbounded.
   virtual std::optional<std::int32_t> setting_range(GlassSettingKind) const { return std::nullopt; }
-  // `setting` is the GlassSetting variant number, `value` its one-byte value.
-  virtual DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) = 0;
+  virtual DeviceResult<void> apply_setting(const GlassSetting& setting) = 0;
   virtual DeviceResult<GlassSetting> read_setting(GlassSettingKind kind) = 0;
   virtual void reset_pose(const common_kvo::fusion_command::ResetPose&) {}
   // Degrees about the pitch axis, for glasses whose display is tilted.

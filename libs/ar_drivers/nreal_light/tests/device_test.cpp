@@ -20,8 +20,6 @@ using testing::NrealLightSimulator;
 using Bytes = std::vector<std::uint8_t>;
 using ImuWrite = std::pair<std::uint8_t, std::uint8_t>;
 
-constexpr std::uint8_t kDisplayModeSetting = 2;  // the GlassSetting variant number
-
 Bytes bytes(std::string_view text) {
   return Bytes(text.begin(), text.end());
 }
@@ -36,7 +34,7 @@ struct ManualClock {
 
 class NrealLightDeviceTest : public ::testing::Test {
  protected:
-  std::unique_ptr<NrealLightDriver> open() {
+  std::unique_ptr<NrealLightDevice> open() {
     auto driver = open_nreal_light(manager, time.clock());
     if (!driver) ADD_FAILURE() << driver.error().text();
     return driver ? std::move(*driver) : nullptr;
@@ -162,21 +160,21 @@ TEST_F(NrealLightDeviceTest, DisplayModesRoundTrip) {
   for (const auto mode :
        {common_kvo::DisplayMode::Normal, common_kvo::DisplayMode::HalfSBS,
         common_kvo::DisplayMode::Stereo, common_kvo::DisplayMode::StereoHighRefreshRate}) {
-    ASSERT_TRUE(driver->apply_setting(kDisplayModeSetting, static_cast<std::uint8_t>(mode)));
+    ASSERT_TRUE(driver->apply_setting(DisplayMode{mode}));
     EXPECT_EQ(driver->read_setting(GlassSettingKind::DisplayMode), GlassSetting(DisplayMode{mode}));
   }
   EXPECT_EQ(glasses.display_code(), '4');
   const std::size_t sent = glasses.mcu_commands().size();
-  EXPECT_EQ(driver
-                ->apply_setting(kDisplayModeSetting,
-                                static_cast<std::uint8_t>(common_kvo::DisplayMode::UltraWide))
-                .error()
-                .text(),
-            "Display mode not supported");
-  EXPECT_EQ(driver->apply_setting(kDisplayModeSetting, 200).error().text(),
-            "Display mode not supported");
+  for (const auto mode :
+       {common_kvo::DisplayMode::UltraWide, common_kvo::DisplayMode::UltraWideHighRefreshRate}) {
+    EXPECT_EQ(driver->apply_setting(DisplayMode{mode}).error().text(),
+              "Display mode not supported");
+  }
   EXPECT_EQ(glasses.mcu_commands().size(), sent);
-  EXPECT_EQ(driver->apply_setting(0, 1).error(), DeviceError::not_implemented());
+  EXPECT_EQ(driver->apply_setting(common_kvo::glass_setting::Brightness{1}).error(),
+            DeviceError::not_implemented());
+  EXPECT_EQ(driver->apply_setting(common_kvo::glass_setting::NativeDisplayMode{}).error(),
+            DeviceError::not_implemented());
   EXPECT_EQ(driver->read_setting(GlassSettingKind::Volume).error(), DeviceError::not_implemented());
 }
 
@@ -184,8 +182,11 @@ TEST_F(NrealLightDeviceTest, ARefusedModeAndABadSerialAreErrors) {
   NrealLightSimulator glasses(hid, {.serial = "\xC3", .accepts_modes = false});
   const auto driver = open();
   ASSERT_TRUE(driver);
-  EXPECT_EQ(driver->apply_setting(kDisplayModeSetting, 2).error().text(),
-            "Display mode setting unsuccessful");
+  EXPECT_EQ(
+      driver->apply_setting(common_kvo::glass_setting::DisplayMode{common_kvo::DisplayMode::Stereo})
+          .error()
+          .text(),
+      "Display mode setting unsuccessful");
   EXPECT_EQ(driver->serial_number().error().text(), "Serial number was not utf-8");
 }
 

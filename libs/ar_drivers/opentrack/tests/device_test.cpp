@@ -49,7 +49,7 @@ DeviceResult<GlassesEvent> next_event(GlassesDevice& device) {
   }
 }
 
-TEST(OpenTrackSource, AnnouncesItsAddressAndTurnsDatagramsIntoOrientations) {
+TEST(OpenTrackDevice, AnnouncesItsAddressAndTurnsDatagramsIntoOrientations) {
   OpenedSource source = open_on_loopback();
   ASSERT_TRUE(source.device);
   EXPECT_TRUE(source.announced.starts_with("Local IP address: 127.0.0.1:")) << source.announced;
@@ -69,7 +69,7 @@ TEST(OpenTrackSource, AnnouncesItsAddressAndTurnsDatagramsIntoOrientations) {
   }
 }
 
-TEST(OpenTrackSource, AReadWithoutDatagramTimesOutQuickly) {
+TEST(OpenTrackDevice, AReadWithoutDatagramTimesOutQuickly) {
   OpenedSource source = open_on_loopback();
   ASSERT_TRUE(source.device);
   const auto start = steady_clock::now();
@@ -80,7 +80,7 @@ TEST(OpenTrackSource, AReadWithoutDatagramTimesOutQuickly) {
   EXPECT_LT(took, std::chrono::milliseconds(200));
 }
 
-TEST(OpenTrackSource, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
+TEST(OpenTrackDevice, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
   OpenedSource source = open_on_loopback();
   ASSERT_TRUE(source.device);
   logging::testing::LogCapture logs;
@@ -100,7 +100,7 @@ TEST(OpenTrackSource, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
                 "Dropping datagram: OpenTrack UDP packet holds a pose that is not finite"}));
 }
 
-TEST(OpenTrackSource, HasNoSettingsAndNoSerialNumber) {
+TEST(OpenTrackDevice, HasNoSettingsAndNoSerialNumber) {
   OpenedSource source = open_on_loopback();
   ASSERT_TRUE(source.device);
   GlassesDevice& device = *source.device;
@@ -111,12 +111,13 @@ TEST(OpenTrackSource, HasNoSettingsAndNoSerialNumber) {
   EXPECT_TRUE(device.supported_settings().empty());
   EXPECT_EQ(device.setting_range(GlassSettingKind::Brightness), std::nullopt);
   EXPECT_EQ(device.pitch_adjustment(), std::nullopt);
-  EXPECT_EQ(device.apply_setting(0, 3).error().text(), "Not implemented for these glasses");
+  EXPECT_EQ(device.apply_setting(common_kvo::glass_setting::Volume{3}).error().text(),
+            "Not implemented for these glasses");
   EXPECT_EQ(device.read_setting(GlassSettingKind::Volume).error().text(),
             "Not implemented for these glasses");
 }
 
-TEST(OpenTrackSource, AddressesThatCannotBeBoundAreIoErrors) {
+TEST(OpenTrackDevice, AddressesThatCannotBeBoundAreIoErrors) {
   OpenedSource taken = open_on_loopback();
   ASSERT_TRUE(taken.device);
   const struct {
@@ -141,7 +142,7 @@ TEST(OpenTrackSource, AddressesThatCannotBeBoundAreIoErrors) {
   }
 }
 
-TEST(OpenTrackSource, DiscoveryOpensItForTheRemoteKindOnAllAddresses) {
+TEST(OpenTrackDevice, DiscoveryOpensItForTheRemoteKindOnAllAddresses) {
   ::testing::internal::CaptureStdout();
   auto device = detect_glasses(ar_driver_utils::device_kind::Remote{"0.0.0.0:0"}, {});
   const std::string announced = ::testing::internal::GetCapturedStdout();

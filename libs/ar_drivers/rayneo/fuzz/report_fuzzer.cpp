@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!report) return 0;
   if (size < kReportSize) std::abort();
   if (const auto* imu = std::get_if<ImuReport>(&*report)) {
-    (void)imu_event(*imu, data[0] % 16, 1);
+    (void)imu_event(*imu, data[size - 1] % 2 != 0 ? RayNeoModel::GTMax : RayNeoModel::Unknown, 1);
   } else if (const auto* record = std::get_if<InformationRecord>(&*report)) {
     if (serial_number(*record).empty()) std::abort();
     (void)model_from_information(*record);

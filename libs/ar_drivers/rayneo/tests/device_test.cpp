@@ -19,8 +19,6 @@ using common_kvo::DisplayMode;
 using logging::testing::LogCapture;
 using namespace testing;
 
-constexpr std::uint8_t kDisplayMode = 2, kBrightness = 0;
-
 DeviceInfo rayneo_info(std::uint16_t vendor_id, std::int32_t interface_number,
                        std::uint16_t usage_page = 0, std::uint16_t usage = 0) {
   DeviceInfo info = hid_info(vendor_id, kProductId, interface_number);
@@ -178,11 +176,12 @@ TEST_F(RayNeoDeviceTest, SwitchesAndReadsTheDisplayMode) {
   EXPECT_EQ(device->supported_settings(), std::vector{GlassSettingKind::DisplayMode});
   EXPECT_EQ(device->read_setting(GlassSettingKind::DisplayMode),
             GlassSetting(setting::DisplayMode{DisplayMode::Normal}));
-  EXPECT_TRUE(device->apply_setting(kDisplayMode, static_cast<std::uint8_t>(DisplayMode::Stereo)));
-  EXPECT_TRUE(device->apply_setting(kDisplayMode, static_cast<std::uint8_t>(DisplayMode::Normal)));
-  EXPECT_EQ(device->apply_setting(kDisplayMode, static_cast<std::uint8_t>(DisplayMode::HalfSBS)),
+  EXPECT_TRUE(device->apply_setting(setting::DisplayMode{DisplayMode::Stereo}));
+  EXPECT_TRUE(device->apply_setting(setting::DisplayMode{DisplayMode::Normal}));
+  EXPECT_EQ(device->apply_setting(setting::DisplayMode{DisplayMode::HalfSBS}),
             std::unexpected(DeviceError::not_supported()));
-  EXPECT_EQ(device->apply_setting(kBrightness, 3), std::unexpected(DeviceError::not_implemented()));
+  EXPECT_EQ(device->apply_setting(setting::Brightness{3}),
+            std::unexpected(DeviceError::not_implemented()));
   EXPECT_EQ(device->read_setting(GlassSettingKind::Brightness),
             std::unexpected(DeviceError::not_implemented()));
   EXPECT_EQ(glasses.take_writes(),

@@ -52,17 +52,17 @@ TEST(RayNeoReportTest, TellsEachKindOfReport) {
 TEST(RayNeoReportTest, TurnsTheAxesByModel) {
   const ImuReport values{{1, 2, 3}, {90, 0, 0}, {4, 6, 5}};
   constexpr float quarter = std::numbers::pi_v<float> / 2;
-  const auto gt_max = imu_event(values, kGtMax, 77).sample;
+  const auto gt_max = imu_event(values, RayNeoModel::GTMax, 77).sample;
   EXPECT_EQ(gt_max.accelerometer, (Vec3{2, 3, 1}));
   EXPECT_EQ(gt_max.magnetometer, (Vec3{6, 5, 4}));
   EXPECT_FLOAT_EQ(gt_max.gyroscope.z, quarter);
   EXPECT_EQ(gt_max.gyroscope.x, 0);
   EXPECT_EQ(gt_max.timestamp_us, 77u);
-  for (const std::uint8_t model : {0, 1, 13}) {
+  for (const RayNeoModel model : {RayNeoModel::Unknown, RayNeoModel::Air1s, RayNeoModel::GT}) {
     const auto other = imu_event(values, model, 77).sample;
-    EXPECT_EQ(other.accelerometer, (Vec3{-1, 3, 2})) << int{model};
-    EXPECT_EQ(other.magnetometer, (Vec3{-4, 5, 6})) << int{model};
-    EXPECT_FLOAT_EQ(other.gyroscope.x, -quarter) << int{model};
+    EXPECT_EQ(other.accelerometer, (Vec3{-1, 3, 2})) << model_name(model);
+    EXPECT_EQ(other.magnetometer, (Vec3{-4, 5, 6})) << model_name(model);
+    EXPECT_FLOAT_EQ(other.gyroscope.x, -quarter) << model_name(model);
     EXPECT_EQ(other.position, std::nullopt);
   }
 }
@@ -89,10 +89,12 @@ TEST(RayNeoInformationTest, SerialNumberWithoutBlanksOrControls) {
 }
 
 TEST(RayNeoInformationTest, ModelAndDisplayFlag) {
-  const std::pair<std::uint8_t, std::optional<std::uint8_t>> codes[] = {
-      {0x21, 1},  {0x22, 2},  {0x23, 2},  {0x24, 3},  {0x29, 4},  {0x30, 5},
-      {0x31, 6},  {0x34, 7},  {0x38, 7},  {0x35, 8},  {0x36, 9},  {0x37, 10},
-      {0x39, 11}, {0x3A, 12}, {0x40, 13}, {0x41, 14}, {0x00, {}}, {0x42, {}}};
+  using enum RayNeoModel;
+  const std::pair<std::uint8_t, std::optional<RayNeoModel>> codes[] = {
+      {0x21, Air1s}, {0x22, AirPlus}, {0x23, AirPlus},  {0x24, Aries1_8}, {0x29, AriesLX},
+      {0x30, Air2},  {0x31, Air2s},   {0x34, Air3sPro}, {0x38, Air3sPro}, {0x35, Air3s},
+      {0x36, Air3},  {0x37, Air3Pro}, {0x39, Air4},     {0x3A, Air4Pro},  {0x40, GT},
+      {0x41, GTMax}, {0x00, {}},      {0x42, {}}};
   for (const auto& [code, model] : codes) {
     EXPECT_EQ(model_from_information(record_of(information("", code))), model) << int{code};
   }
@@ -109,8 +111,8 @@ TEST(RayNeoCandidatesTest, BothVendorsWithTheirModels) {
   };
   const auto candidates = list_rayneo_candidates(listed);
   ASSERT_EQ(candidates.size(), 2u);
-  EXPECT_EQ(candidates[0], std::pair(listed[0], std::uint8_t{0}));
-  EXPECT_EQ(candidates[1], std::pair(listed[2], std::uint8_t{13}));
+  EXPECT_EQ(candidates[0], std::pair(listed[0], RayNeoModel::Unknown));
+  EXPECT_EQ(candidates[1], std::pair(listed[2], RayNeoModel::GT));
 }
 
 TEST(RayNeoCommandTest, HasTheReportNumberAndMarker) {

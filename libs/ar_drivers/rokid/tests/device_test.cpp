@@ -93,7 +93,8 @@ TEST_F(RokidDeviceTest, OpensTheFirstRokidInterfaceWithoutBlockingReads) {
   EXPECT_EQ(device->serial_number().value(), std::optional<std::string>("Rokid"));
   EXPECT_EQ(device->supported_settings(), std::vector<GlassSettingKind>{});
   EXPECT_EQ(device->pitch_adjustment(), std::nullopt);
-  EXPECT_EQ(device->apply_setting(0, 3), std::unexpected(DeviceError::not_implemented()));
+  EXPECT_EQ(device->apply_setting(common_kvo::glass_setting::Brightness{3}),
+            std::unexpected(DeviceError::not_implemented()));
   EXPECT_EQ(device->read_setting(GlassSettingKind::DisplayMode),
             std::unexpected(DeviceError::not_implemented()));
   EXPECT_TRUE(first.writes().empty());
@@ -104,7 +105,8 @@ TEST_F(RokidDeviceTest, NamesTheModelFromTheProductText) {
   const auto device = opened();
   ASSERT_TRUE(device);
   EXPECT_EQ(device->name(), "Rokid Air");
-  EXPECT_EQ(RokidDevice(nullptr, 2).name(), "Rokid");
+  EXPECT_EQ(RokidDevice(nullptr, RokidModel::Max).name(), "Rokid Max");
+  EXPECT_EQ(RokidDevice(nullptr, RokidModel::Other).name(), "Rokid");
 }
 
 TEST_F(RokidDeviceTest, FailsWhenTheGlassesCannotBeOpened) {

@@ -118,9 +118,10 @@ TEST_F(RokidDecoderTest, IgnoresUnknownReportsAndSensors) {
 TEST(RokidModelTest, MaxIsNamedInTheProductText) {
   const struct {
     std::optional<std::string> product;
-    std::uint8_t model;
-  } cases[] = {{"Rokid Max", 1}, {"Rokid Max Pro 2", 1}, {"RokidMax", 1},
-               {"Rokid Air", 0}, {"rokid max", 0},       {std::nullopt, 0}};
+    RokidModel model;
+  } cases[] = {{"Rokid Max", RokidModel::Max}, {"Rokid Max Pro 2", RokidModel::Max},
+               {"RokidMax", RokidModel::Max},  {"Rokid Air", RokidModel::Air},
+               {"rokid max", RokidModel::Air}, {std::nullopt, RokidModel::Air}};
   for (const auto& c : cases)
     EXPECT_EQ(model_from_product(c.product), c.model) << c.product.value_or("(none)");
 }

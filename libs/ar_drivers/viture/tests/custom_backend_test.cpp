@@ -264,7 +264,8 @@ TEST_F(CustomBackendTest, OffersNoSettings) {
   ASSERT_TRUE(backend);
   EXPECT_TRUE((*backend)->supported_settings().empty());
   EXPECT_EQ((*backend)->setting_range(GlassSettingKind::Brightness), std::nullopt);
-  EXPECT_EQ((*backend)->apply_setting(0, 1).error().text(), "Not implemented for these glasses");
+  EXPECT_EQ((*backend)->apply_setting(common_kvo::glass_setting::Brightness{1}).error().text(),
+            "Not implemented for these glasses");
   EXPECT_EQ((*backend)->read_setting(GlassSettingKind::Volume).error().kind(),
             DeviceError::Kind::NotImplemented);
   EXPECT_EQ((*backend)->poll_camera_frame(), CameraFramePoll(NoCameraFrame{}));

@@ -37,8 +37,8 @@ class FixedBackend final : public VitureBackend {
     return {GlassSettingKind::Volume};
   }
   std::optional<std::int32_t> setting_range(GlassSettingKind) const override { return 15; }
-  DeviceResult<void> apply_setting(std::uint8_t setting, std::uint8_t value) override {
-    applied.emplace_back(setting, value);
+  DeviceResult<void> apply_setting(const GlassSetting& setting) override {
+    applied.push_back(setting);
     return std::unexpected(DeviceError::not_supported());
   }
   DeviceResult<GlassSetting> read_setting(GlassSettingKind) override {
@@ -46,7 +46,7 @@ class FixedBackend final : public VitureBackend {
   }
 
   std::vector<ResetPose> resets;
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> applied;
+  std::vector<GlassSetting> applied;
 
  private:
   std::optional<std::string> serial_;
@@ -85,8 +85,9 @@ TEST(VitureDevice, ForwardsToItsBackend) {
   EXPECT_EQ(device.read_event(), GlassesEvent(glasses_event::Key{3}));
   EXPECT_EQ(device.supported_settings(), std::vector{GlassSettingKind::Volume});
   EXPECT_EQ(device.setting_range(GlassSettingKind::Volume), 15);
-  EXPECT_EQ(device.apply_setting(1, 9).error().kind(), DeviceError::Kind::NotSupported);
-  EXPECT_EQ(backend.applied, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{1, 9}}));
+  const GlassSetting volume = common_kvo::glass_setting::Volume{9};
+  EXPECT_EQ(device.apply_setting(volume).error().kind(), DeviceError::Kind::NotSupported);
+  EXPECT_EQ(backend.applied, std::vector{volume});
   EXPECT_EQ(device.read_setting(GlassSettingKind::Volume),
             GlassSetting(common_kvo::glass_setting::Volume{4}));
   const ResetPose reset{std::array<float, 7>{1, 2, 3, 1, 0, 0, 0}};

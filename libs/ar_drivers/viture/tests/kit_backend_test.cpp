@@ -10,6 +10,7 @@
 #include "ar_drivers_testing/simulated_hid.h"
 #include "ar_drivers_testing/simulated_usb.h"
 #include "fake_kit_session.h"
+#include "json/json.h"
 #include "logging_testing/log_capture.h"
 #include "viture/device.h"
 
@@ -228,27 +229,30 @@ TEST_F(KitBackendTest, ApplyingSettings) {
   auto backend = open(SessionScript{}, VitureModel::Beast);
   const std::size_t before = calls().size();
   struct Case {
-    std::uint8_t tag, value;
+    GlassSetting setting;
     std::optional<std::string> call;  // none: refused without a kit call
   };
   const std::vector<Case> cases = {
-      {0, 7, "xr_device_provider_set_brightness_level(7)"},
-      {1, 15, "xr_device_provider_set_volume_level(15)"},
-      {2, 3, "xr_device_provider_set_display_mode(69)"},
-      {2, 5, std::nullopt},  // UltraWide
-      {3, 1, "xr_device_provider_set_film_mode(1)"},
-      {4, 2, "xr_device_provider_native_set_dof(2)"},
-      {5, 4, "xr_device_provider_native_set_display_size(4)"},
-      {6, 5, "xr_device_provider_native_set_display_mode(64)"},
-      {6, 4, std::nullopt},  // HalfSBS
-      {6, 9, std::nullopt},
-      {7, 10, "xr_device_provider_native_set_display_distance(10)"},
-      {8, 0, std::nullopt},
+      {setting::Brightness{7}, "xr_device_provider_set_brightness_level(7)"},
+      {setting::Volume{15}, "xr_device_provider_set_volume_level(15)"},
+      {setting::DisplayMode{DisplayMode::StereoHighRefreshRate},
+       "xr_device_provider_set_display_mode(69)"},
+      {setting::DisplayMode{DisplayMode::HalfSBS}, std::nullopt},
+      {setting::DisplayMode{DisplayMode::UltraWide}, std::nullopt},
+      {setting::ElectrochromicFilm{1}, "xr_device_provider_set_film_mode(1)"},
+      {setting::NativeDofMode{common_kvo::NativeDofMode::SmoothFollow},
+       "xr_device_provider_native_set_dof(2)"},
+      {setting::NativeDisplaySize{common_kvo::NativeDisplaySize::Ultra},
+       "xr_device_provider_native_set_display_size(4)"},
+      {setting::NativeDisplayMode{DisplayMode::UltraWide},
+       "xr_device_provider_native_set_display_mode(64)"},
+      {setting::NativeDisplayMode{DisplayMode::HalfSBS}, std::nullopt},
+      {setting::NativeDisplayDistance{10}, "xr_device_provider_native_set_display_distance(10)"},
   };
   Calls expected = calls();
   for (const Case& c : cases) {
-    const auto applied = backend->apply_setting(c.tag, c.value);
-    EXPECT_EQ(applied.has_value(), c.call.has_value()) << int{c.tag} << " " << int{c.value};
+    const auto applied = backend->apply_setting(c.setting);
+    EXPECT_EQ(applied.has_value(), c.call.has_value()) << json::to_json(c.setting);
     if (!applied) {
       EXPECT_EQ(applied.error().kind(), DeviceError::Kind::NotSupported);
     }
@@ -258,7 +262,8 @@ TEST_F(KitBackendTest, ApplyingSettings) {
   EXPECT_GT(calls().size(), before);
 
   kit.set_result("xr_device_provider_set_volume_level", 5);
-  EXPECT_EQ(backend->apply_setting(1, 3).error().text(), "unknown Viture SDK error (5)");
+  EXPECT_EQ(backend->apply_setting(setting::Volume{3}).error().text(),
+            "unknown Viture SDK error (5)");
 }
 
 TEST_F(KitBackendTest, PosePollingReplacesEventsFromTheKitThreads) {

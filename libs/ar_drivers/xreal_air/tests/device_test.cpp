@@ -22,7 +22,10 @@ using testing::XrealAirSimulator;
 using Bytes = std::vector<std::uint8_t>;
 using ar_drivers::testing::Report;
 
-constexpr std::uint8_t kDisplayModeSetting = 2;  // the GlassSetting variant number
+GlassSetting display(DisplayMode mode) {
+  return common_kvo::glass_setting::DisplayMode{mode};
+}
+
 constexpr std::uint16_t kXbxA01 = 0x043F;
 
 std::vector<std::uint16_t> ids(const std::vector<testing::Command>& commands) {
@@ -38,7 +41,7 @@ bool keep_alive_running() {
 
 class XrealAirDeviceTest : public ::testing::Test {
  protected:
-  std::unique_ptr<XrealAirDriver> open() {
+  std::unique_ptr<XrealAirDevice> open() {
     auto driver = open_xreal_air(manager);
     if (!driver) ADD_FAILURE() << driver.error().text();
     return driver ? std::move(*driver) : nullptr;
@@ -127,19 +130,18 @@ TEST_F(XrealAirDeviceTest, SerialNumberAndDisplayModesRoundTrip) {
                  {DisplayMode::StereoHighRefreshRate, 9},
                  {DisplayMode::HalfSBS, 8}};
   for (const auto& [mode, code] : written) {
-    ASSERT_TRUE(driver->apply_setting(kDisplayModeSetting, static_cast<std::uint8_t>(mode)));
+    ASSERT_TRUE(driver->apply_setting(display(mode)));
     EXPECT_EQ(glasses.display_code(), code);
     EXPECT_EQ(driver->read_setting(GlassSettingKind::DisplayMode),
               GlassSetting(common_kvo::glass_setting::DisplayMode{mode}));
   }
   const std::size_t sent = glasses.mcu_commands().size();
   for (const auto mode : {DisplayMode::UltraWide, DisplayMode::UltraWideHighRefreshRate}) {
-    EXPECT_EQ(driver->apply_setting(kDisplayModeSetting, static_cast<std::uint8_t>(mode)).error(),
-              DeviceError::not_supported());
+    EXPECT_EQ(driver->apply_setting(display(mode)).error(), DeviceError::not_supported());
   }
-  EXPECT_EQ(driver->apply_setting(kDisplayModeSetting, 7).error(), DeviceError::not_supported());
   EXPECT_EQ(glasses.mcu_commands().size(), sent);
-  EXPECT_EQ(driver->apply_setting(0, 3).error(), DeviceError::not_implemented());
+  EXPECT_EQ(driver->apply_setting(common_kvo::glass_setting::Brightness{3}).error(),
+            DeviceError::not_implemented());
   EXPECT_EQ(driver->read_setting(GlassSettingKind::Brightness).error(),
             DeviceError::not_implemented());
   EXPECT_EQ(driver->name(), "XREAL Air 2 Pro");
@@ -149,7 +151,7 @@ TEST_F(XrealAirDeviceTest, ARefusedDisplayModeIsAnError) {
   XrealAirSimulator glasses(hid, {.accepts_modes = false});
   const auto driver = open();
   ASSERT_TRUE(driver);
-  EXPECT_EQ(driver->apply_setting(kDisplayModeSetting, 2).error().text(),
+  EXPECT_EQ(driver->apply_setting(display(DisplayMode::Stereo)).error().text(),
             "Display mode setting unsuccessful");
   EXPECT_EQ(glasses.display_code(), 1);
 }
@@ -157,7 +159,7 @@ TEST_F(XrealAirDeviceTest, ARefusedDisplayModeIsAnError) {
 TEST_F(XrealAirDeviceTest, McuRepliesAreMatchedByTheirCommand) {
   auto& imu = hid.add(ar_drivers::testing::hid_info(kVendorId, 0x0424, 3));
   auto& mcu = hid.add(ar_drivers::testing::hid_info(kVendorId, 0x0424, 4));
-  XrealAirDriver driver(XrealAirModel::Air, 0x0424, hid.open_path(imu.info().path).value(),
+  XrealAirDevice driver(XrealAirModel::Air, 0x0424, hid.open_path(imu.info().path).value(),
                         hid.open_path(mcu.info().path).value());
   const Bytes serial = {0x00, 'S', 'N'};
   Bytes bad_length = testing::mcu_reply(0x15, serial);
@@ -210,7 +212,8 @@ TEST_F(XrealAirDeviceTest, PlainGlassesWithoutMcuRunImuOnly) {
   EXPECT_EQ(driver->serial_number().error(), DeviceError::not_supported());
   EXPECT_EQ(driver->read_setting(GlassSettingKind::DisplayMode).error(),
             DeviceError::not_supported());
-  EXPECT_EQ(driver->apply_setting(kDisplayModeSetting, 0).error(), DeviceError::not_supported());
+  EXPECT_EQ(driver->apply_setting(display(DisplayMode::Normal)).error(),
+            DeviceError::not_supported());
   glasses.push_sample({});
   EXPECT_TRUE(driver->read_event());
 }
@@ -274,18 +277,15 @@ TEST_F(XrealAirDeviceTest, XbxStartupRunsInOrderThenKeepsAlive) {
   EXPECT_EQ(
       driver->read_setting(GlassSettingKind::DisplayMode),
       GlassSetting(common_kvo::glass_setting::DisplayMode{DisplayMode::StereoHighRefreshRate}));
-  ASSERT_TRUE(driver->apply_setting(kDisplayModeSetting,
-                                    static_cast<std::uint8_t>(DisplayMode::NormalHighRefreshRate)));
+  ASSERT_TRUE(driver->apply_setting(display(DisplayMode::NormalHighRefreshRate)));
   const auto set = glasses.mcu_commands();
   const auto last_set =
       std::find_if(set.rbegin(), set.rend(), [](const auto& c) { return c.id == 0x08; });
   ASSERT_NE(last_set, set.rend());
   EXPECT_EQ(Bytes(last_set->payload.begin(), last_set->payload.begin() + 5),
             (Bytes{11, 0, 0, 0, 0}));
-  EXPECT_EQ(
-      driver->apply_setting(kDisplayModeSetting, static_cast<std::uint8_t>(DisplayMode::HalfSBS))
-          .error(),
-      DeviceError::not_supported());
+  EXPECT_EQ(driver->apply_setting(display(DisplayMode::HalfSBS)).error(),
+            DeviceError::not_supported());
 }
 
 TEST_F(XrealAirDeviceTest, KeepAliveEveryHundredMillisecondsUntilDropped) {

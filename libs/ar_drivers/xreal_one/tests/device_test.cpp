@@ -30,7 +30,6 @@ using testing::joined;
 using testing::Listener;
 using testing::Peer;
 
-constexpr std::uint8_t kBrightness = 0, kDisplayMode = 2, kFilm = 3;
 constexpr milliseconds kPeerWait{2000};
 
 Bytes bytes_of(const Command& command) {
@@ -152,13 +151,11 @@ TEST_F(XrealOneLinkTest, CommandsArriveOnTheControlPort) {
     Link link;
     ASSERT_TRUE(link.up());
     GlassesDevice& glasses = *link.device;
-    EXPECT_FALSE(glasses.apply_setting(kBrightness, 11));
-    EXPECT_FALSE(
-        glasses.apply_setting(kDisplayMode, static_cast<std::uint8_t>(DisplayMode::HalfSBS)));
-    ASSERT_TRUE(glasses.apply_setting(kBrightness, 7));
-    ASSERT_TRUE(glasses.apply_setting(
-        kDisplayMode, static_cast<std::uint8_t>(DisplayMode::StereoHighRefreshRate)));
-    ASSERT_TRUE(glasses.apply_setting(kFilm, 2));
+    EXPECT_FALSE(glasses.apply_setting(setting::Brightness{11}));
+    EXPECT_FALSE(glasses.apply_setting(setting::DisplayMode{DisplayMode::HalfSBS}));
+    ASSERT_TRUE(glasses.apply_setting(setting::Brightness{7}));
+    ASSERT_TRUE(glasses.apply_setting(setting::DisplayMode{DisplayMode::StereoHighRefreshRate}));
+    ASSERT_TRUE(glasses.apply_setting(setting::ElectrochromicFilm{2}));
     const Bytes expected =
         joined({bytes_of(brightness_command(7)), bytes_of(display_mode_command(true)),
                 bytes_of(electrochromic_film_command(2))});
@@ -176,13 +173,13 @@ TEST_F(XrealOneLinkTest, AFailedCommandKeepsTheValueAppliedBefore) {
   in_glasses_network([] {
     Link link;
     ASSERT_TRUE(link.up());
-    ASSERT_TRUE(link.device->apply_setting(kBrightness, 4));
+    ASSERT_TRUE(link.device->apply_setting(setting::Brightness{4}));
     link.commands->close();
     std::uint8_t last_sent = 4;
     DeviceResult<void> applied;
     // The first write after the glasses closed may still be taken; a later one fails.
     for (int attempt = 0; attempt < 100 && applied; ++attempt) {
-      applied = link.device->apply_setting(kBrightness, 9);
+      applied = link.device->apply_setting(setting::Brightness{9});
       if (applied) {
         last_sent = 9;
         std::this_thread::sleep_for(milliseconds(5));

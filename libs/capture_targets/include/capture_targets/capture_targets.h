@@ -8,12 +8,12 @@
 
 #include "capture_targets/output_size.h"
 #include "common_kvo/rendering_window.h"
-#include "platform/desktop_targets.h"
+#include "desktop/desktop_targets.h"
 
 namespace capture_targets {
 
-using platform::CaptureTarget;
-using platform::CaptureTargetKind;
+using desktop::CaptureTarget;
+using desktop::CaptureTargetKind;
 
 // What a capture is asked for.
 struct CaptureOptions {
@@ -33,7 +33,7 @@ CaptureOptions capture_options_for(const common_kvo::RenderingWindow& window,
 // The desktop's capture targets, read afresh from the sources on every call.
 class CaptureTargets {
  public:
-  CaptureTargets(platform::MonitorSource& monitors, platform::WindowSource& windows)
+  CaptureTargets(desktop::MonitorSource& monitors, desktop::WindowSource& windows)
       : monitors_(monitors), windows_(windows) {}
 
   // The monitors, then the windows of other programs, front to back.
@@ -42,19 +42,19 @@ class CaptureTargets {
   // first; none without monitors.
   std::optional<CaptureTarget> primary_display() const;
   // The target's size now; 0 for what cannot be read (a window or monitor that is gone).
-  platform::Dimensions target_dimensions(const CaptureTarget& target) const;
+  desktop::Dimensions target_dimensions(const CaptureTarget& target) const;
   // The requested crop made even, or the whole target (the primary display when none is set).
   CaptureArea crop_area(const CaptureOptions& options) const;
-  platform::Dimensions output_frame_size(const CaptureOptions& options) const;
+  desktop::Dimensions output_frame_size(const CaptureOptions& options) const;
   // The first target with the window's id or its name as title.
   std::optional<CaptureTarget> find_capture_target(const common_kvo::RenderingWindow& window) const;
   // The size a capture of the window's target reports; none when no target matches.
-  std::optional<platform::Dimensions> capture_output_size(
+  std::optional<desktop::Dimensions> capture_output_size(
       const common_kvo::RenderingWindow& window) const;
 
  private:
-  platform::MonitorSource& monitors_;
-  platform::WindowSource& windows_;
+  desktop::MonitorSource& monitors_;
+  desktop::WindowSource& windows_;
 };
 
 }  // namespace capture_targets

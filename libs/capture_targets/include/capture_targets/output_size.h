@@ -4,7 +4,7 @@
 // Captures always run at the source's size; these sizes are reported, frames are never scaled.
 
 #include "common_kvo/rendering_window.h"
-#include "platform/geometry.h"
+#include "desktop/geometry.h"
 
 namespace capture_targets {
 
@@ -25,10 +25,10 @@ CaptureArea even_crop_area(const CaptureArea& requested);
 // The reported size of a capture of `area`: for Captured the area's own size; for a preset the
 // smaller of the preset width and the area's width, and the height that keeps the area's aspect
 // (computed in 32-bit floats), never above the area's height; each rounded down to even.
-platform::Dimensions output_frame_size(const CaptureArea& area, common_kvo::Resolution resolution);
+desktop::Dimensions output_frame_size(const CaptureArea& area, common_kvo::Resolution resolution);
 
 // The reported size of a whole target of the given size.
-platform::Dimensions scaled_output_size(platform::Dimensions target,
-                                        common_kvo::Resolution resolution);
+desktop::Dimensions scaled_output_size(desktop::Dimensions target,
+                                       common_kvo::Resolution resolution);
 
 }  // namespace capture_targets

@@ -7,13 +7,13 @@
 #include <ostream>
 
 #include "common_kvo/rendering_window.h"
-#include "platform/geometry.h"
+#include "desktop/geometry.h"
 
 namespace capture_targets {
 
 struct PanelSizing {
-  platform::Dimensions rendering_size;  // what the capture reports, else the display's size
-  glm::vec2 panel_size{0.0f};           // scene units; the longer side is 2/15 of the base
+  desktop::Dimensions rendering_size;  // what the capture reports, else the display's size
+  glm::vec2 panel_size{0.0f};          // scene units; the longer side is 2/15 of the base
 };
 
 // The panel of a display whose capture reports `capture_output_size` (none: no capture target
@@ -21,7 +21,7 @@ struct PanelSizing {
 // found) and the panel size on `out`, one line each. A display without a size gets an empty
 // panel.
 PanelSizing panel_sizing(const common_kvo::RenderingWindow& window,
-                         std::optional<platform::Dimensions> capture_output_size, float base_size,
+                         std::optional<desktop::Dimensions> capture_output_size, float base_size,
                          std::ostream& out);
 
 }  // namespace capture_targets

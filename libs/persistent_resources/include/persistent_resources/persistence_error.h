@@ -4,6 +4,7 @@
 // UTF-8, or its text is not a JSON document of the record.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -48,6 +49,10 @@ struct PersistenceError : std::variant<persistence_error::Filesystem, persistenc
   using variant::variant;
 
   static PersistenceError from_errno(int error_number);
+  // A path that names a FIFO, a socket or a device: a file system error, so the path is kept.
+  static PersistenceError not_a_regular_file();
+  // A file over the size a settings file may have: damaged, like a file that does not decode.
+  static PersistenceError too_large(std::uint64_t size);
 
   bool is_filesystem() const { return index() == 0; }
   // The carried error's own text: "No such file or directory (os error 2)", "invalid utf-8

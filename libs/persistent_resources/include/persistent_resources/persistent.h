@@ -15,6 +15,7 @@
 
 #include "persistent_resources/log_targets.h"
 #include "persistent_resources/storage.h"
+#include "platform/atomic_file.h"
 
 namespace persistent_resources {
 
@@ -173,6 +174,9 @@ Persisted<Persistent<R>> Persistent<R>::create(std::string_view name, StorageFor
   const std::string where = resource.storage_.text();
   auto& log = persistent_log();
 
+  if (const std::size_t removed = platform::remove_leftover_temporaries(resource.storage_.path)) {
+    log.info("removed {} unfinished save(s) of {} beside {}", removed, id, where);
+  }
   if (!resource.storage_.path_exists()) {
     if (auto made = resource.storage_.create_parent_dir(); !made) {
       log.error("failed to create the parent directory for {} at {}: {}", id, where, made.error());

@@ -48,6 +48,9 @@ Persisted<R> deserialize(StorageFormat format, std::string_view name, std::strin
   return std::move(*value);
 }
 
+// Settings files are small: a larger one is damaged, and reading it whole would cost seconds.
+inline constexpr std::size_t kLargestFile = 16 * 1024 * 1024;
+
 // The file of one resource. Its text form is the path.
 struct Storage {
   std::filesystem::path path;
@@ -58,10 +61,11 @@ struct Storage {
   bool path_exists() const;
   // Creates the folder holding the path and every missing folder above it.
   Persisted<void> create_parent_dir() const;
-  // The whole file.
+  // The whole file. Only a regular file is read (a folder gives EISDIR, a FIFO, socket or device
+  // "not a regular file"), and one of more than kLargestFile bytes is refused as damaged.
   Persisted<std::string> read_bytes() const;
-  // Replaces the file's contents at once: the bytes go to a new file in the same folder, which
-  // is then renamed over the old one, so a reader (or a crash) never meets a half-written file.
+  // Replaces the file's contents at once (platform::write_file_atomically): a reader, or a
+  // crash, never meets a half-written file.
   Persisted<void> write_bytes(std::string_view bytes) const;
 
   template <class R>

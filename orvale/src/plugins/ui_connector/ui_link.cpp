@@ -16,10 +16,11 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "common_kvo/os_error.h"
-#include "common_kvo/storage_manager.h"
 #include "json/json.h"
+#include "line_framing/line_framer.h"
 #include "logging/print_line.h"
+#include "platform/folders.h"
+#include "platform/os_error.h"
 #include "platform/unique_fd.h"
 
 namespace orvale::plugins::ui_connector {
@@ -37,19 +38,19 @@ std::expected<platform::UniqueFd, std::string> connect_to(const std::string& pat
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof(address.sun_path))
-    return std::unexpected(common_kvo::os_error_text(ENAMETOOLONG));
+    return std::unexpected(platform::os_error_text(ENAMETOOLONG));
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   // Non-blocking from the start: a host whose backlog is full refuses at once instead of
   // holding the thread (and the engine's exit, which joins it).
   platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!socket) return std::unexpected(common_kvo::os_error_text(errno));
+  if (!socket) return std::unexpected(platform::os_error_text(errno));
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
-    return std::unexpected(common_kvo::os_error_text(errno));
+    return std::unexpected(platform::os_error_text(errno));
   // Only a UI host of this user is talked to.
   ucred peer{};
   socklen_t size = sizeof(peer);
   if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-    return std::unexpected(common_kvo::os_error_text(errno));
+    return std::unexpected(platform::os_error_text(errno));
   if (peer.uid != ::geteuid())
     return std::unexpected(fmt::format("the socket is served by user {}", peer.uid));
   return socket;
@@ -78,12 +79,12 @@ class Link {
     std::array<char, kReadSize> buffer{};
     const ssize_t count = ::recv(socket_.get(), buffer.data(), buffer.size(), 0);
     if (count > 0) {
-      line_.append(buffer.data(), static_cast<std::size_t>(count));
+      framer_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
       take_lines();
       return true;
     }
     if (count < 0 && !is_quiet(errno)) {
-      logging::print_line("Failed to read from socket: " + common_kvo::os_error_text(errno));
+      logging::print_line("Failed to read from socket: " + platform::os_error_text(errno));
       std::lock_guard lock(lists_.received_mutex);
       lists_.received.emplace_back(ipc_messages::server_message::Exit{});
       return false;
@@ -105,10 +106,12 @@ class Link {
   }
 
   void take_lines() {
-    for (std::size_t end = line_.find('\n'); end != std::string::npos; end = line_.find('\n')) {
-      const std::string line = line_.substr(0, end);
-      line_.erase(0, end + 1);
-      if (!line.empty()) take_line(line);
+    while (auto frame = framer_.take()) {
+      if (!*frame)
+        logging::print_line(
+            fmt::format("Dropped a message longer than {} bytes", line_framing::kLongestLine));
+      else if (!(*frame)->empty())
+        take_line(**frame);
     }
   }
 
@@ -142,7 +145,7 @@ class Link {
         if (::poll(&writable, 1, static_cast<int>(kLongestWriteWait / 1ms)) > 0) continue;
       }
       if (error == EINTR) continue;
-      logging::print_line("Failed to write to socket: " + common_kvo::os_error_text(error));
+      logging::print_line("Failed to write to socket: " + platform::os_error_text(error));
       return;
     }
   }
@@ -150,7 +153,7 @@ class Link {
   platform::UniqueFd socket_;
   std::stop_token stop_;
   LinkLists& lists_;
-  std::string line_;
+  line_framing::LineFramer framer_;
 };
 
 }  // namespace
@@ -183,7 +186,7 @@ void ui_socket_listener(std::stop_token stop, std::shared_ptr<OutgoingQueue> out
     ~CloseOnEnd() { queue.close(); }
   } close_on_end{*outgoing};
 
-  auto name = common_kvo::ui_socket_name();
+  auto name = platform::ui_socket_name();
   if (!name) {
     logging::print_line("Failed to get socket name: " + name.error());
     return;

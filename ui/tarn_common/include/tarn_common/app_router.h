@@ -33,8 +33,8 @@ struct Route {
 class AppRouter : public QObject {
   Q_OBJECT
   Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
-  Q_PROPERTY(bool canPop READ can_pop NOTIFY stackChanged)
-  Q_PROPERTY(QString currentScreen READ current_screen NOTIFY stackChanged)
+  Q_PROPERTY(bool canPop READ canPop NOTIFY stackChanged)
+  Q_PROPERTY(QString currentScreen READ currentScreen NOTIFY stackChanged)
   Q_PROPERTY(QString location READ location NOTIFY stackChanged)
 
  public:
@@ -73,8 +73,8 @@ class AppRouter : public QObject {
                            const QVariantMap& query = {});
 
   int depth() const { return static_cast<int>(stack_.size()); }
-  bool can_pop() const { return stack_.size() > 1; }
-  QString current_screen() const { return stack_.empty() ? QString() : stack_.back().screen; }
+  bool canPop() const { return stack_.size() > 1; }
+  QString currentScreen() const { return stack_.empty() ? QString() : stack_.back().screen; }
   QString location() const { return location_; }
   QStringList screens() const;
 

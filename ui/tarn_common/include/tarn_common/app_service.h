@@ -9,8 +9,8 @@ namespace tarn::common {
 
 class AppService : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString appVersion READ app_version CONSTANT)
-  Q_PROPERTY(QString packageName READ package_name CONSTANT)
+  Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+  Q_PROPERTY(QString packageName READ packageName CONSTANT)
 
  public:
   using QObject::QObject;
@@ -18,8 +18,8 @@ class AppService : public QObject {
   // Reads both from the application's own information.
   void init();
 
-  QString app_version() const { return app_version_; }
-  QString package_name() const { return package_name_; }
+  QString appVersion() const { return app_version_; }
+  QString packageName() const { return package_name_; }
 
  private:
   QString app_version_;

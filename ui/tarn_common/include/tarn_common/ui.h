@@ -94,23 +94,22 @@ class Ui : public QObject {
   explicit Ui(AppRouter& router, QObject* parent = nullptr);
 
   // Message bars; `done` runs when the bar has closed (or at once when it is not shown).
-  Q_INVOKABLE void presentError(const QString& message) { present_error(message, {}); }
-  Q_INVOKABLE void presentWarning(const QString& message) { present_warning(message, {}); }
-  Q_INVOKABLE void presentSuccess(const QString& message) { present_success(message, {}); }
+  Q_INVOKABLE void presentError(const QString& message) { presentError(message, {}); }
+  Q_INVOKABLE void presentWarning(const QString& message) { presentWarning(message, {}); }
+  Q_INVOKABLE void presentSuccess(const QString& message) { presentSuccess(message, {}); }
   Q_INVOKABLE void presentBottomSheet(const QString& message, int durationMs) {
-    present_bottom_sheet(message, durationMs, {});
+    presentBottomSheet(message, durationMs, {});
   }
-  void present_error(const QString& message, Done done);
-  void present_warning(const QString& message, Done done);
-  void present_success(const QString& message, Done done);
-  void present_bottom_sheet(const QString& message, int duration_ms, Done done);
+  void presentError(const QString& message, Done done);
+  void presentWarning(const QString& message, Done done);
+  void presentSuccess(const QString& message, Done done);
+  void presentBottomSheet(const QString& message, int duration_ms, Done done);
 
   // Dialogs; each returns its controller, or none when there is no context.
   DialogPtr k_dialog(const QString& content, const QString& title,
                      std::function<void(DialogController&)> confirm, KDialogOptions options = {});
   // The error dialog: a text is shown as it is, anything else as "Something went wrong".
-  DialogPtr present_error_dialog(const QVariant& error);
-  Q_INVOKABLE void presentErrorDialog(const QVariant& error) { present_error_dialog(error); }
+  Q_INVOKABLE DialogPtr presentErrorDialog(const QVariant& error);
   DialogPtr present_informational_dialog(const QString& content, DialogPreferences& preferences,
                                          const QString& title, const QString& dialog_id,
                                          InformationalDialogOptions options = {});

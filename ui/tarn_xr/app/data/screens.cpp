@@ -11,7 +11,7 @@ namespace tarn::app {
 
 namespace {
 
-const QString kModules = QStringLiteral("qrc:/TarnXR/tarn_xr/app/modules/");
+const QString kModules = QStringLiteral("qrc:/TarnXR/app/modules/");
 
 struct WayOn {
   const char* screen;

@@ -18,7 +18,7 @@ namespace tarn::app {
 
 class FileService : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString programFolder READ program_folder CONSTANT)
+  Q_PROPERTY(QString programFolder READ programFolder CONSTANT)
 
  public:
   using FolderOpener = std::function<bool(const QString& folder)>;
@@ -31,7 +31,7 @@ class FileService : public QObject {
   // Reads the cache and documents folders and computes the engine folder.
   void init();
 
-  QString program_folder() const { return program_folder_; }
+  QString programFolder() const { return program_folder_; }
   QString cache_folder() const { return cache_folder_; }
   QString documents_folder() const { return documents_folder_; }
   // <program>/binaries

@@ -17,16 +17,16 @@ class StorageService;
 
 class OrvaleService : public PendingService {
   Q_OBJECT
-  Q_PROPERTY(bool isOrvaleConnected READ is_connected NOTIFY connectionChanged)
-  Q_PROPERTY(bool isOrvaleConnecting READ is_connecting NOTIFY connectionChanged)
-  Q_PROPERTY(bool isCalibrating READ is_calibrating NOTIFY connectionChanged)
+  Q_PROPERTY(bool isOrvaleConnected READ isOrvaleConnected NOTIFY connectionChanged)
+  Q_PROPERTY(bool isOrvaleConnecting READ isOrvaleConnecting NOTIFY connectionChanged)
+  Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY connectionChanged)
 
  public:
   OrvaleService(StorageService& storage, FileService& files, QObject* parent = nullptr);
 
-  bool is_connected() const { return connected_; }
-  bool is_connecting() const { return connecting_; }
-  bool is_calibrating() const { return calibrating_; }
+  bool isOrvaleConnected() const { return connected_; }
+  bool isOrvaleConnecting() const { return connecting_; }
+  bool isCalibrating() const { return calibrating_; }
 
   // Resets the connection state when `reset_ui`, then ends the engine whose id the preferences
   // keep (it is no child of this run): when /proc shows it running our engine program it is

@@ -1,13 +1,14 @@
 #include "app/services/preferences_store.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "json/json.h"
+#include "platform/atomic_file.h"
+#include "platform/os_error.h"
 
 template <>
 struct json::Codec<tarn::app::PreferenceValue> {
@@ -93,23 +94,15 @@ void PreferencesStore::remove(std::string_view key) {
 std::expected<void, std::string> PreferencesStore::save() {
   std::error_code error;
   std::filesystem::create_directories(file_.parent_path(), error);
-  if (error)
-    return std::unexpected(
-        fmt::format("cannot create {}: {}", file_.parent_path().string(), error.message()));
-  std::map<std::string, PreferenceValue> ordered(values_.begin(), values_.end());
-  std::string text = json::to_json(ordered, json::Layout::Pretty);
-  auto temporary = file_;
-  temporary += fmt::format(".{}.tmp", getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text << '\n';
-    out.flush();
-    if (!out) return std::unexpected(fmt::format("cannot write {}", temporary.string()));
-  }
-  std::filesystem::rename(temporary, file_, error);
   if (error) {
-    std::filesystem::remove(temporary, error);
-    return std::unexpected(fmt::format("cannot replace {}", file_.string()));
+    return std::unexpected(fmt::format("cannot create {}: {}", file_.parent_path().string(),
+                                       platform::os_error_text(error)));
+  }
+  std::map<std::string, PreferenceValue> ordered(values_.begin(), values_.end());
+  const std::string text = json::to_json(ordered, json::Layout::Pretty) + '\n';
+  if (auto written = platform::write_file_atomically(file_, text); !written) {
+    return std::unexpected(fmt::format("cannot write {}: {}", file_.string(),
+                                       platform::os_error_text(written.error())));
   }
   dirty_ = false;
   return {};

@@ -161,12 +161,8 @@ std::optional<QString> StorageService::appLocale() {
 }
 
 void StorageService::setAppLocale(const QString& locale) {
-  set_app_locale(locale.isEmpty() ? std::nullopt : std::optional(locale));
-}
-
-void StorageService::set_app_locale(const std::optional<QString>& locale) {
   std::optional<QString> code;
-  if (locale && !locale->isEmpty()) code = locale::language_code(*locale);
+  if (!locale.isEmpty()) code = locale::language_code(locale);
   set_text("appLocale", code);
   if (locale_cell_ == code) return;
   locale_cell_ = code;

@@ -26,7 +26,7 @@ namespace tarn::app {
 class StorageService : public QObject, public common::DialogPreferences {
   Q_OBJECT
   // The chosen interface language, empty to follow the system; the root screen watches it.
-  Q_PROPERTY(QString appLocale READ app_locale_cell NOTIFY appLocaleChanged)
+  Q_PROPERTY(QString appLocale READ appLocaleCell NOTIFY appLocaleChanged)
 
  public:
   // `file` defaults to "preferences.json" in the user's configuration folder of the program.
@@ -40,14 +40,13 @@ class StorageService : public QObject, public common::DialogPreferences {
   void flush();
   static std::filesystem::path default_file();
 
-  QString app_locale_cell() const { return locale_cell_.value_or(QString()); }
+  QString appLocaleCell() const { return locale_cell_.value_or(QString()); }
 
   // appLocale: a language code; none (or an empty text) follows the system.
   std::optional<QString> appLocale();
   // Stores the language code of `locale` (deprecated codes in their current form), or removes
-  // the key for none; then the language cell takes the new value.
+  // the key for an empty one; then the language cell takes the new value.
   Q_INVOKABLE void setAppLocale(const QString& locale);
-  void set_app_locale(const std::optional<QString>& locale);
 
   Q_INVOKABLE bool basicMode() { return flag("basicMode", false); }
   Q_INVOKABLE void setBasicMode(bool value) { set_flag("basicMode", value); }

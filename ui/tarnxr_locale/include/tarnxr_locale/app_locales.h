@@ -35,12 +35,12 @@ std::optional<LangVo> language_of(QStringView locale_name);
 // `nameOf` the label of a stored code (the native name, or the code itself when no entry has it).
 class AppLocales : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QVariantList languages READ language_list CONSTANT)
+  Q_PROPERTY(QVariantList languages READ languages CONSTANT)
 
  public:
   using QObject::QObject;
 
-  QVariantList language_list() const;
+  QVariantList languages() const;
   Q_INVOKABLE QString nameOf(const QString& stored_code) const;
   Q_INVOKABLE QString normalisedCode(const QString& locale_name) const;
 };

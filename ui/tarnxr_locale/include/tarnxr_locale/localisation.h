@@ -38,7 +38,7 @@ QString text(const char* id, const QStringList& args = {});
 // The holder of the current localisation (`S`): preheat replaces the installed translators.
 class Localisation : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString currentCode READ current_code NOTIFY changed)
+  Q_PROPERTY(QString currentCode READ currentCode NOTIFY changed)
 
  public:
   using SystemLanguages = std::function<QStringList()>;
@@ -52,7 +52,7 @@ class Localisation : public QObject {
   std::expected<void, QString> preheat(const std::optional<QString>& preferred);
 
   // The language code whose texts are installed; empty before the first preheat.
-  QString current_code() const { return current_code_; }
+  QString currentCode() const { return current_code_; }
   const std::optional<QString>& preheat_locale() const { return preheat_locale_; }
 
   // For the screens: qsTrId gives the text, fill its arguments.

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
-import TarnXR.Services
 
 // The page of a screen that is not built yet: its name, a note saying so, and the ways on that
 // the screen will offer.

@@ -2,7 +2,7 @@
 
 // The native library's numbered functions as the UI's services call them: one operation per
 // function, the handle it works on first. The bridge implements it over the loaded library
-// (NativeLib); tests put an in-process fake in its place (FakeNativeLib).
+// (NativeLib).
 
 #include <cstdint>
 #include <optional>

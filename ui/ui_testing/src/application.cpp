@@ -1,0 +1,20 @@
+#include "ui_testing/application.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace tarn::ui_testing {
+
+void ensure_application(ApplicationKind kind) {
+  static int argc = 1;
+  static char name[] = "tarnxr";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance()) return;
+  if (kind == ApplicationKind::Gui) {
+    new QGuiApplication(argc, argv);
+  } else {
+    new QCoreApplication(argc, argv);
+  }
+}
+
+}  // namespace tarn::ui_testing
