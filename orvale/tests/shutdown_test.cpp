@@ -87,8 +87,7 @@ TEST_F(Shutdown, AnExitFromAnotherWriterIsPreparedTheSameWay) {
             (std::vector<std::string>{"Preparing orvale for exit", "Shutting down AR bridge"}));
 }
 
-TEST(Shutdown, AnExitWrittenLaterInTheFrameByAPluginAddedAfterIsPreparedInThatFrame) {
-  REQUIRE_FRESH_PROCESS();
+TEST_F(Shutdown, AnExitWrittenLaterInTheFrameByAPluginAddedAfterIsPreparedInThatFrame) {
   engine::App app = shutdown_app();
   app.add_systems(engine::PostUpdate,
                   engine::named("menu_exit", [](engine::MessageWriter<engine::AppExit> exits) {

@@ -209,7 +209,7 @@ TEST_F(UiConnectorTest, WithoutConnectUiNothingConnectsAndEqualMessagesWaitOnce)
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_FALSE(host.has_waiting_engine());
   const LocalSocket& socket = app_.world().resource<LocalSocket>();
-  EXPECT_EQ(socket.lists->pending,
+  EXPECT_EQ(socket.pending,
             (std::vector<ClientMessage>{client::CalibrationStarted{}, client::Pong{}}));
   EXPECT_EQ(out,
             "Socket is not connected, adding message to pending messages\n"
@@ -261,7 +261,7 @@ TEST_F(UiConnectorTest, AMissingHostIsTriedAgainAndLaterMessagesWaitForIt) {
   send(client::CalibrationComplete{});
   run_frames(2);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(app_.world().resource<LocalSocket>().lists->pending,
+  EXPECT_EQ(app_.world().resource<LocalSocket>().pending,
             std::vector<ClientMessage>{client::CalibrationComplete{}});
   EXPECT_NE(out.find("Attempting to connect to UI socket...\nFailed to connect to socket: "
                      "No such file or directory (os error 2)\n"),

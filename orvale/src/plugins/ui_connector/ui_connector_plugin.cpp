@@ -1,7 +1,7 @@
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
-#include <pthread.h>
 #include <algorithm>
+#include <chrono>
 
 #include "logging/print_line.h"
 
@@ -11,31 +11,39 @@ using ipc_messages::ClientMessage;
 using ipc_messages::ServerMessage;
 
 void UiConnectorPlugin::build(engine::App& app) const {
-  app.add_message<ServerMessage>()
-      .add_message<ClientMessage>()
-      .insert_resource(LocalSocket{})
-      .insert_resource(ConnectionTimer{})
-      .add_systems(
-          engine::Update,
-          engine::fn<try_connect_system>.run_if(engine::fn<is_started_from_server>).run_if(engine::fn<socket_is_disconnected>))
+  auto [received, receiver] = concurrency::make_unbounded_channel<ServerMessage>();
+  app.add_message<ClientMessage>()
+      .insert_resource(LocalSocket{.received = std::move(received)})
+      .insert_resource(ConnectionTimer{});
+  engine::add_channel_messages(app, engine::Update, std::move(receiver));
+  app.add_systems(
+         engine::Update,
+         engine::fn<try_connect_system>.run_if(engine::fn<is_started_from_server>).run_if(engine::fn<socket_is_disconnected>))
       .add_systems(engine::Update,
-                   engine::group(engine::fn<listen_stream>, engine::fn<write_stream>,
-                                 engine::fn<handle_events>));
+                   engine::group(engine::fn<write_stream>, engine::fn<handle_events>));
 }
 
 void connect_ui_socket(LocalSocket& socket) {
+  using namespace std::chrono_literals;
   logging::print_line("Attempting to connect to UI socket...");
   std::erase_if(socket.threads, [](const LinkThread& link) { return link.ended->load(); });
-  socket.outgoing = std::make_shared<OutgoingQueue>();
-  LinkThread& link = socket.threads.emplace_back();
-  link.thread = std::jthread(
-      [](std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
-         std::shared_ptr<LinkLists> lists, std::shared_ptr<std::atomic<bool>> ended) {
-        pthread_setname_np(pthread_self(), "ui-link");
-        ui_socket_listener(std::move(stop), std::move(outgoing), std::move(lists));
-        ended->store(true);
-      },
-      socket.outgoing, socket.lists, link.ended);
+  auto [outgoing, to_send] = concurrency::make_unbounded_channel<ClientMessage>();
+  for (const ClientMessage& message : socket.pending)
+    (void)outgoing.send(message);
+  socket.outgoing.emplace(std::move(outgoing));
+  auto connected = std::make_shared<std::atomic<bool>>(false);
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  socket.threads.push_back(
+      LinkThread{connected, ended,
+                 concurrency::Worker("ui-link",
+                                     [to_send = std::move(to_send), received = socket.received,
+                                      connected, ended](std::stop_token stop) mutable {
+                                       ui_socket_listener(std::move(stop), std::move(to_send),
+                                                          std::move(received), *connected);
+                                       ended->store(true);
+                                     },
+                                     // A write waits at most 1 s for a slow host.
+                                     {.stop_time = 1500ms})});
 }
 
 bool is_started_from_server(engine::Res<OrvaleArgs> args) {
@@ -43,7 +51,7 @@ bool is_started_from_server(engine::Res<OrvaleArgs> args) {
 }
 
 bool socket_is_disconnected(engine::Res<LocalSocket> socket) {
-  return socket->outgoing == nullptr;
+  return !socket->outgoing.has_value();
 }
 
 void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<ConnectionTimer> timer,
@@ -52,29 +60,20 @@ void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<Conne
   if (timer->timer.tick(time->delta()).just_finished()) connect_ui_socket(*socket);
 }
 
-void listen_stream(engine::ResMut<LocalSocket> socket,
-                   engine::MessageWriter<ServerMessage> messages) {
-  std::vector<ServerMessage> received;
-  {
-    std::lock_guard lock(socket->lists->received_mutex);
-    received.swap(socket->lists->received);
-  }
-  for (ServerMessage& message : received)
-    messages.write(std::move(message));
-}
-
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ClientMessage> messages) {
+  // The link thread that holds the pending messages has reached the host: they are sent.
+  if (!socket->pending.empty() && socket->outgoing && socket->threads.back().connected->load())
+    socket->pending.clear();
   while (const ClientMessage* message = messages.read_one()) {
     if (!socket->outgoing) {
-      LinkLists& lists = *socket->lists;
-      std::lock_guard lock(lists.pending_mutex);
-      if (std::ranges::find(lists.pending, *message) != lists.pending.end()) continue;
+      std::vector<ClientMessage>& pending = socket->pending;
+      if (std::ranges::find(pending, *message) != pending.end()) continue;
       logging::print_line("Socket is not connected, adding message to pending messages");
-      lists.pending.push_back(*message);
+      pending.push_back(*message);
       continue;
     }
-    if (!socket->outgoing->send(*message)) {
+    if (!socket->outgoing->try_send(*message)) {
       logging::print_line("Failed to send message to socket: the link thread has ended");
       socket->outgoing.reset();
       return;

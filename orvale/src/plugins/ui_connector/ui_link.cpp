@@ -59,20 +59,14 @@ std::expected<platform::UniqueFd, std::string> connect_to(const std::string& pat
 // Passes messages out and lines in over one connected socket.
 class Link {
  public:
-  Link(platform::UniqueFd socket, std::stop_token stop, LinkLists& lists)
-      : socket_(std::move(socket)), stop_(std::move(stop)), lists_(lists) {}
-
-  void send_pending() {
-    std::lock_guard lock(lists_.pending_mutex);
-    for (const ClientMessage& message : lists_.pending)
-      write_line(message);
-    lists_.pending.clear();
-  }
+  Link(platform::UniqueFd socket, std::stop_token stop,
+       concurrency::Sender<ServerMessage>& received)
+      : socket_(std::move(socket)), stop_(std::move(stop)), received_(received) {}
 
   // One pass: a queued message is sent, else what arrived is read. False when the link is
   // over.
-  bool pass(OutgoingQueue& outgoing) {
-    if (auto message = outgoing.try_take()) {
+  bool pass(concurrency::Receiver<ClientMessage>& outgoing) {
+    if (auto message = outgoing.try_recv()) {
       write_line(*message);
       return true;
     }
@@ -85,8 +79,7 @@ class Link {
     }
     if (count < 0 && !is_quiet(errno)) {
       logging::print_line("Failed to read from socket: " + platform::os_error_text(errno));
-      std::lock_guard lock(lists_.received_mutex);
-      lists_.received.emplace_back(ipc_messages::server_message::Exit{});
+      (void)received_.send(ipc_messages::server_message::Exit{});
       return false;
     }
     // Nothing waiting, or the UI host closed its end: look again shortly.
@@ -124,8 +117,7 @@ class Link {
       return;
     }
     logging::print_line("Got message: " + json::debug_text(*message));
-    std::lock_guard lock(lists_.received_mutex);
-    lists_.received.push_back(std::move(*message));
+    (void)received_.send(std::move(*message));
   }
 
   void write_line(const ClientMessage& message) {
@@ -152,40 +144,14 @@ class Link {
 
   platform::UniqueFd socket_;
   std::stop_token stop_;
-  LinkLists& lists_;
+  concurrency::Sender<ServerMessage>& received_;
   line_framing::LineFramer framer_;
 };
 
 }  // namespace
 
-bool OutgoingQueue::send(ClientMessage message) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return false;
-  messages_.push_back(std::move(message));
-  return true;
-}
-
-std::optional<ClientMessage> OutgoingQueue::try_take() {
-  std::lock_guard lock(mutex_);
-  if (messages_.empty()) return std::nullopt;
-  ClientMessage message = std::move(messages_.front());
-  messages_.pop_front();
-  return message;
-}
-
-void OutgoingQueue::close() {
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  messages_.clear();
-}
-
-void ui_socket_listener(std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
-                        std::shared_ptr<LinkLists> lists) {
-  struct CloseOnEnd {
-    OutgoingQueue& queue;
-    ~CloseOnEnd() { queue.close(); }
-  } close_on_end{*outgoing};
-
+void ui_socket_listener(std::stop_token stop, concurrency::Receiver<ClientMessage> outgoing,
+                        concurrency::Sender<ServerMessage> received, std::atomic<bool>& connected) {
   auto name = platform::ui_socket_name();
   if (!name) {
     logging::print_line("Failed to get socket name: " + name.error());
@@ -197,10 +163,10 @@ void ui_socket_listener(std::stop_token stop, std::shared_ptr<OutgoingQueue> out
     return;
   }
   logging::print_line("Successfully connected to UI socket.");
-  Link link(std::move(*socket), stop, *lists);
-  link.send_pending();
+  connected.store(true);
+  Link link(std::move(*socket), stop, received);
   while (!stop.stop_requested()) {
-    if (!link.pass(*outgoing)) {
+    if (!link.pass(outgoing)) {
       logging::print_line("Disconnected from UI socket.");
       return;
     }
