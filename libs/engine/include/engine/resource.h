@@ -7,6 +7,7 @@
 // that created the world.
 
 #include "engine/system_param.h"
+#include "engine/world.h"
 
 namespace engine {
 

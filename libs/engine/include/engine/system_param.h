@@ -16,10 +16,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/world.h"
+#include "engine/entity.h"
+#include "engine/error.h"
+#include "engine/tick.h"
+#include "engine/type_id.h"
 
 namespace engine {
 
+class World;
 struct TriggerContext;
 
 // What one run of a system sees of its world.

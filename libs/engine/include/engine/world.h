@@ -1,8 +1,8 @@
 #pragma once
 
 // The world: entities with their components, resources keyed by type, message queues,
-// observers and schedules. Include "engine/engine.h" for the whole interface: the template
-// members declared here for messages, observers and queries are defined in their own headers.
+// observers and schedules. The template members for messages, observers and queries are
+// defined in their own headers, which this one includes at its end.
 
 #include <cstdint>
 #include <functional>
@@ -16,14 +16,10 @@
 #include "engine/entity.h"
 #include "engine/error.h"
 #include "engine/storage.h"
+#include "engine/tick.h"
 #include "engine/type_id.h"
 
 namespace engine {
-
-// Change ticks come from one process-wide counter and only grow, so ticks of different worlds
-// compare (the render world tests main-world resources for changes).
-using Tick = std::uint64_t;
-Tick next_change_tick();
 
 struct ScheduleLabel;
 class CommandQueue;
@@ -397,3 +393,9 @@ class World {
 };
 
 }  // namespace engine
+
+// The definitions of the template members above, and the command queue of `deferred()`.
+#include "engine/commands.h"
+#include "engine/messages.h"
+#include "engine/observer.h"
+#include "engine/query.h"
