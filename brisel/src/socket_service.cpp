@@ -211,13 +211,14 @@ bool UiSocketServer::read_client() {
   const ssize_t count = recv(client_.fd, chunk.data(), chunk.size(), 0);
   if (count == 0) return false;
   if (count < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  client_.framer.feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
-  while (auto frame = client_.framer.take()) {
-    if (*frame)
-      handle_line(**frame);
-    else
-      log().warn("UI link: dropped a line from the engine longer than {} bytes",
-                 line_framing::kLongestLine);
+  client_.lines.feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+  while (auto message = client_.lines.take()) {
+    if (*message) {
+      publish(**message);
+    } else {
+      // An error item would end the UI's stream; a bad line is only logged.
+      log().warn("UI link: dropped a line from the engine: {}", message->error());
+    }
   }
   return true;
 }
@@ -230,18 +231,6 @@ void UiSocketServer::close_client() {
     client_ = Connection{};
   }
   publish(client_message::Disconnected{});
-}
-
-void UiSocketServer::handle_line(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.empty()) return;
-  auto message = engine_forms::client_message_from_line(line);
-  if (!message) {
-    // An error item would end the UI's stream; a bad line is only logged.
-    log().warn("UI link: dropped a line from the engine: {}", message.error());
-    return;
-  }
-  publish(*message);
 }
 
 void UiSocketServer::publish(const ClientMessage& message) {

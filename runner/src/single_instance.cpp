@@ -14,32 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <string>
-#include <vector>
-
-#include "json/json.h"
-
-namespace {
-
-struct Wire {
-  std::vector<std::string> arguments;
-  bool forward = true;
-};
-
-}  // namespace
-
-template <>
-struct json::Describe<Wire> {
-  static constexpr std::string_view name = "SecondStart";
-  static constexpr auto fields = std::tuple{json::field("arguments", &Wire::arguments),
-                                            json::field("forward", &Wire::forward)};
-};
 
 namespace tarn::runner {
 
 namespace {
 
-constexpr qsizetype kMaxMessage = 64 * 1024;
 constexpr int kWaitMs = 2000;
 // A first instance that is still starting answers once its event loop runs.
 constexpr int kAnswerWaitMs = 15000;
@@ -112,25 +91,6 @@ std::expected<QString, QString> private_folder() {
   // fallback.
   auto folder = checked_folder(QDir(runtime).filePath(QStringLiteral("tarnxr")));
   return folder ? folder : checked_folder(fallback);
-}
-
-QByteArray encode_second_start(const SecondStart& start) {
-  Wire wire;
-  for (const auto& argument : start.arguments)
-    wire.arguments.push_back(argument.toStdString());
-  wire.forward = start.forward;
-  return QByteArray::fromStdString(json::to_json(wire)) + '\n';
-}
-
-std::expected<SecondStart, QString> decode_second_start(QByteArrayView line) {
-  auto wire =
-      json::from_json<Wire>(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
-  if (!wire) return std::unexpected(QString::fromStdString(wire.error().text()));
-  SecondStart start;
-  for (const auto& argument : wire->arguments)
-    start.arguments.append(QString::fromStdString(argument));
-  start.forward = wire->forward;
-  return start;
 }
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
@@ -206,20 +166,19 @@ void SingleInstance::accept_connection() {
     }
     QTimer::singleShot(kWaitMs, socket, [socket] { socket->abort(); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxMessage) socket->abort();
-        return;
-      }
-      auto start = decode_second_start(socket->readLine(kMaxMessage).trimmed());
-      if (!start) {
+      // The bytes stay in the socket until its line is complete; it is the connection's only one.
+      auto start = read_second_start(socket->peek(kLongestSecondStart));
+      if (!start) return;
+      disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+      if (!*start) {
         std::fprintf(stderr, "tarnxr: a second start sent a bad message: %s\n",
-                     start.error().toLocal8Bit().constData());
+                     start->error().toLocal8Bit().constData());
         socket->abort();
         return;
       }
       socket->write(kAcknowledge);
       socket->disconnectFromServer();
-      emit secondStart(start->arguments, start->forward);
+      emit secondStart((*start)->arguments, (*start)->forward);
     });
   }
 }

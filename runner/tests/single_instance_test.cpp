@@ -85,20 +85,6 @@ TEST_F(SingleInstanceTest, PrivateFolderIsTheUsersAlone) {
   EXPECT_EQ(*refused, QStringLiteral("/tmp/tarnxr-%1").arg(getuid()));
 }
 
-TEST_F(SingleInstanceTest, MessageRoundTripsAndBadOnesAreRefused) {
-  SecondStart start{{"tarnxr://steamvr", "Grüße \"quoted\""}, true};
-  QByteArray line = encode_second_start(start);
-  EXPECT_TRUE(line.endsWith('\n'));
-  auto decoded = decode_second_start(line.chopped(1));
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->arguments, start.arguments);
-  EXPECT_TRUE(decoded->forward);
-  for (const char* bad :
-       {"", "{}", "[1,2]", "{\"arguments\": [1], \"forward\": true}", "{\"arguments\": []"}) {
-    EXPECT_FALSE(decode_second_start(QByteArray(bad))) << bad;
-  }
-}
-
 TEST_F(SingleInstanceTest, SecondStartHandsItsArgumentsToTheFirst) {
   QString folder = *private_folder();
   SingleInstance first(folder);

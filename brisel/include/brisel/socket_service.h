@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "brisel/engine_lines.h"
 #include "brisel/object.h"
 #include "brisel/outcome.h"
 #include "brisel/runtime.h"
-#include "line_framing/line_framer.h"
 #include "native_wire/functions.h"
 #include "native_wire/messages.h"
 
@@ -47,7 +47,7 @@ class UiSocketServer final : public Stoppable {
  private:
   struct Connection {
     int fd = -1;
-    line_framing::LineFramer framer;  // a line past its cap is dropped whole
+    EngineLineReader lines;
   };
 
   void run();
@@ -55,7 +55,6 @@ class UiSocketServer final : public Stoppable {
   // False when the connection has ended.
   bool read_client();
   void close_client();
-  void handle_line(std::string_view line);
   void publish(const tarn::native::ClientMessage& message);
 
   std::mutex mutex_;  // ports_, the client's fd and its writes

@@ -134,8 +134,8 @@ fs::path* ReferenceTest::trace_path_ = nullptr;
 TEST_P(ReferenceTest, AgreesWithTheNpmPackageWithin1e4) {
   const fs::path modules = fs::path(AHRS_REFERENCE_DIR) / "node_modules";
   if (!fs::exists(modules / "ahrs" / "package.json")) {
-    GTEST_SKIP() << "the npm package ahrs is not installed in " << modules
-                 << " (node or npm missing, or the npm registry unreachable)";
+    FAIL() << "the npm package ahrs is not installed in " << modules
+           << ": scripts/setup --test installs it";
   }
   const ReferenceCase& c = GetParam();
   std::ostringstream period;

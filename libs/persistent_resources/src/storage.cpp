@@ -1,17 +1,10 @@
 #include "persistent_resources/storage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <string>
-#include <vector>
 
 #include "persistent_resources/log_targets.h"
 #include "platform/atomic_file.h"
-#include "platform/unique_fd.h"
+#include "platform/small_file.h"
 
 namespace persistent_resources {
 namespace detail {
@@ -29,14 +22,6 @@ PersistenceError parsing_failed(StorageFormat format, std::string_view name, jso
 
 }  // namespace detail
 
-namespace {
-
-std::unexpected<PersistenceError> os_error(int error_number = errno) {
-  return std::unexpected(PersistenceError::from_errno(error_number));
-}
-
-}  // namespace
-
 bool Storage::path_exists() const {
   std::error_code error;
   return std::filesystem::exists(path, error);
@@ -52,36 +37,17 @@ Persisted<void> Storage::create_parent_dir() const {
 }
 
 Persisted<std::string> Storage::read_bytes() const {
-  // Without blocking: a FIFO in the file's place must never hold the loader.
-  platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat facts {};
-  if (file.get() < 0) {
-    // A socket cannot be opened at all (ENXIO): say what is there instead.
-    const int error_number = errno;
-    if (::stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode) && !S_ISDIR(facts.st_mode)) {
+  auto contents = platform::read_small_file(path, kLargestFile);
+  if (contents) return std::move(*contents);
+  switch (contents.error().kind) {
+    case platform::SmallFileError::Kind::NotARegularFile:
       return std::unexpected(PersistenceError::not_a_regular_file());
-    }
-    return os_error(error_number);
+    case platform::SmallFileError::Kind::TooLarge:
+      return std::unexpected(PersistenceError::too_large(contents.error().size));
+    case platform::SmallFileError::Kind::Os:
+      break;
   }
-  if (::fstat(file.get(), &facts) != 0) return os_error();
-  if (S_ISDIR(facts.st_mode)) return os_error(EISDIR);
-  if (!S_ISREG(facts.st_mode)) return std::unexpected(PersistenceError::not_a_regular_file());
-  std::string contents;
-  std::vector<char> chunk(16 * 1024);
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return os_error();
-    }
-    if (got == 0) break;
-    contents.append(chunk.data(), static_cast<std::size_t>(got));
-    if (contents.size() > kLargestFile) {
-      return std::unexpected(PersistenceError::too_large(static_cast<std::uint64_t>(
-          std::max<off_t>(facts.st_size, static_cast<off_t>(contents.size())))));
-    }
-  }
-  return contents;
+  return std::unexpected(PersistenceError::from_errno(contents.error().os_error));
 }
 
 Persisted<void> Storage::write_bytes(std::string_view bytes) const {

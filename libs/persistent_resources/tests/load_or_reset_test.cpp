@@ -53,9 +53,9 @@ TEST_F(LoadOrResetTest, SavesThatWereCutShortAreRemovedAtTheNextLoad) {
   auto sample = load();
   EXPECT_EQ(sample.get().count, 2);
   EXPECT_FALSE(std::filesystem::exists(folder() / ".sample.json.q7Rt0z"));
-  EXPECT_THAT(log_.records(), ::testing::Contains(testing::info(
-                                  "removed 1 unfinished save(s) of sample beside " +
-                                  file().string())));
+  EXPECT_THAT(log_.records(),
+              ::testing::Contains(testing::info("removed 1 unfinished save(s) of sample beside " +
+                                                file().string())));
 }
 
 TEST_F(LoadOrResetTest, DamagedFilesAreReportedDeletedAndReset) {

@@ -17,7 +17,7 @@ namespace orvale {
 namespace {
 
 constexpr const char* kProgram = "orvale";
-constexpr const char* kVersion = "0.0.1";
+constexpr const char* kVersion = ORVALE_VERSION;
 
 // Decimal numbers within the type's range; one leading + is allowed. A float is finite: "nan" and
 // "inf" are no sensitivity.

@@ -15,21 +15,13 @@
 
 #include <expected>
 
+#include "runner/second_start.h"
+
 namespace tarn::runner {
 
 // $XDG_RUNTIME_DIR/tarnxr, or /tmp/tarnxr-<uid> without it: created with mode 0700 when
 // missing; refused when it is not a folder of this user (a symbolic link, another owner).
 std::expected<QString, QString> private_folder();
-
-// What a second start sends: its arguments, and whether they are to be handed on.
-struct SecondStart {
-  QStringList arguments;
-  bool forward = true;
-};
-
-// The message on the wire: one JSON object and a line break.
-QByteArray encode_second_start(const SecondStart& start);
-std::expected<SecondStart, QString> decode_second_start(QByteArrayView line);
 
 class SingleInstance : public QObject {
   Q_OBJECT

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <functional>
@@ -283,6 +287,27 @@ TEST_F(StorageTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
   EXPECT_TRUE(home.log_text().contains("cannot be read"));
   s.setBasicMode(true);
   EXPECT_TRUE(reopen().basicMode());
+}
+
+// A FIFO in the file's place would hold the UI for ever; it is left as it is, unread.
+TEST_F(StorageTest, AFifoInThePlaceOfTheFileIsLeftAndTheStoreStartsEmpty) {
+  const QString file = home.preferences_file();
+  QDir().mkpath(QFileInfo(file).path());
+  ASSERT_EQ(::mkfifo(file.toLocal8Bit().constData(), 0600), 0);
+  auto& s = open();
+  EXPECT_FALSE(s.basicMode());
+  EXPECT_TRUE(home.log_text().contains("it is left as it is: not a regular file"))
+      << home.log_text().toStdString();
+  EXPECT_FALSE(QFile::exists(file + ".damaged"));
+  EXPECT_TRUE(QFileInfo(file).exists());
+}
+
+TEST_F(StorageTest, AFileOverTheLimitIsKeptAsideAsDamaged) {
+  auto& s = open("{\"basicMode\": true, \"x\": \"" +
+                 QByteArray(PreferencesStore::kLargestFile, 'x') + "\"}");
+  EXPECT_FALSE(s.basicMode());
+  EXPECT_TRUE(QFile::exists(home.preferences_file() + ".damaged"));
+  EXPECT_TRUE(home.log_text().contains("more than a preferences file may have"));
 }
 
 TEST_F(StorageTest, AFailedSaveLogsItsCauseAndLeavesNoTemporaryFile) {

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace tarn::app {
 
 class DeepLinkService : public QObject {
@@ -17,9 +15,6 @@ class DeepLinkService : public QObject {
 
  public:
   explicit DeepLinkService(QStringList start_arguments, QObject* parent = nullptr);
-
-  // The first "tarnxr:" argument, if any.
-  static std::optional<QString> link_in(const QStringList& arguments);
 
   // Logs the starting link and handles it after the first frame.
   void init();

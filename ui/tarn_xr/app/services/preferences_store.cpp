@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <system_error>
 
 #include "json/json.h"
 #include "platform/atomic_file.h"
 #include "platform/os_error.h"
+#include "platform/small_file.h"
 
 template <>
 struct json::Codec<tarn::app::PreferenceValue> {
@@ -52,21 +52,45 @@ struct json::Codec<tarn::app::PreferenceValue> {
 
 namespace tarn::app {
 
+std::expected<PreferenceValues, std::string> read_preferences(std::string_view text) {
+  auto values = json::from_json<PreferenceValues>(text);
+  if (!values) return std::unexpected(values.error().text());
+  return std::move(*values);
+}
+
+std::string preferences_text(const PreferenceValues& values) {
+  return json::to_json(values, json::Layout::Pretty) + '\n';
+}
+
 PreferencesStore::PreferencesStore(std::filesystem::path file) : file_(std::move(file)) {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto values = json::from_json<std::map<std::string, PreferenceValue>>(text.str());
-  if (values) {
+  using Kind = platform::SmallFileError::Kind;
+  auto text = platform::read_small_file(file_, kLargestFile);
+  if (!text) {
+    const platform::SmallFileError& error = text.error();
+    switch (error.kind) {
+      case Kind::Os:
+        if (error.os_error == ENOENT) return;
+        open_problem_ = platform::os_error_text(error.os_error);
+        return;
+      case Kind::NotARegularFile:
+        open_problem_ = "not a regular file";
+        return;
+      case Kind::TooLarge:
+        open_problem_ =
+            fmt::format("the file has {} bytes, more than a preferences file may have", error.size);
+        break;
+    }
+  } else if (auto values = read_preferences(*text)) {
     values_.insert(values->begin(), values->end());
     return;
+  } else {
+    open_problem_ = values.error();
   }
-  open_problem_ = values.error().text();
   std::error_code ignored;
   auto damaged = file_;
   damaged += ".damaged";
   std::filesystem::rename(file_, damaged, ignored);
+  if (!ignored) damaged_copy_ = std::move(damaged);
 }
 
 const PreferenceValue* PreferencesStore::find(std::string_view key) const {
@@ -98,8 +122,7 @@ std::expected<void, std::string> PreferencesStore::save() {
     return std::unexpected(fmt::format("cannot create {}: {}", file_.parent_path().string(),
                                        platform::os_error_text(error)));
   }
-  std::map<std::string, PreferenceValue> ordered(values_.begin(), values_.end());
-  const std::string text = json::to_json(ordered, json::Layout::Pretty) + '\n';
+  const std::string text = preferences_text({values_.begin(), values_.end()});
   if (auto written = platform::write_file_atomically(file_, text); !written) {
     return std::unexpected(fmt::format("cannot write {}: {}", file_.string(),
                                        platform::os_error_text(written.error())));

@@ -39,9 +39,14 @@ std::filesystem::path StorageService::default_file() {
 void StorageService::init() {
   store_ = std::make_unique<PreferencesStore>(file_);
   if (const auto& problem = store_->open_problem()) {
-    log::error(
-        QStringLiteral("The preferences file %1 cannot be read, it was kept as %1.damaged: %2")
-            .arg(q(file_.string()), q(*problem)));
+    if (store_->damaged_copy()) {
+      log::error(
+          QStringLiteral("The preferences file %1 cannot be read, it was kept as %1.damaged: %2")
+              .arg(q(file_.string()), q(*problem)));
+    } else {
+      log::error(QStringLiteral("The preferences file %1 cannot be read, it is left as it is: %2")
+                     .arg(q(file_.string()), q(*problem)));
+    }
   }
   locale_cell_ = appLocale();
 }
