@@ -86,5 +86,17 @@ TEST(EngineLineReader, KeepsAMebibytePerLineByDefault) {
   EXPECT_EQ(reader.waiting_bytes(), 0u);
 }
 
+// The reason of a bad line quotes it: a long one is cut to its start and its length.
+TEST(EngineLineReader, TheReasonOfALongBadLineIsCut) {
+  EngineLineReader reader;
+  reader.feed("{\"" + std::string(5000, 'x') + "\":1}\n");
+  auto outcome = reader.take();
+  ASSERT_TRUE(outcome);
+  ASSERT_FALSE(*outcome);
+  const std::string& reason = outcome->error();
+  EXPECT_EQ(reason.find(" (the first 1024 of "), kLongestReason) << reason.substr(0, 200);
+  EXPECT_TRUE(reason.ends_with(" bytes)")) << reason.substr(kLongestReason);
+}
+
 }  // namespace
 }  // namespace brisel

@@ -43,6 +43,18 @@ class TestUiHost {
     pollfd ready{listener_.get(), POLLIN, 0};
     return ::poll(&ready, 1, 0) == 1;
   }
+  // The engine's connection ends as when a UI host closes it.
+  void drop_engine() {
+    engine_.reset();
+    buffer_.clear();
+  }
+  // The engine's writes fail from now on; its connection stays open.
+  void stop_reading() { ASSERT_EQ(::shutdown(engine_.get(), SHUT_RD), 0); }
+  // Whether the engine has written something not read yet, within 5 s.
+  bool engine_wrote() {
+    pollfd ready{engine_.get(), POLLIN, 0};
+    return ::poll(&ready, 1, 5000) == 1;
+  }
   void send(std::string_view bytes) {
     ASSERT_EQ(::send(engine_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(bytes.size()));

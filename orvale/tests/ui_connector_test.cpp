@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "json/json.h"
 #include "platform/unique_fd.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
@@ -175,14 +176,15 @@ class UiConnectorTest : public ::testing::Test {
     }
     return false;
   }
-  // Until every link thread started so far has ended.
-  bool link_threads_end() {
+  // Whether every link thread started so far has ended.
+  bool link_threads_ended() {
     const LocalSocket& socket = app_.world().resource<LocalSocket>();
-    return eventually([&] {
-      return !socket.threads.empty() &&
-             std::ranges::all_of(socket.threads,
-                                 [](const LinkThread& link) { return link.ended->load(); });
-    });
+    return !socket.threads.empty() &&
+           std::ranges::all_of(socket.threads,
+                               [](const LinkThread& link) { return link.ended->load(); });
+  }
+  bool link_threads_end() {
+    return eventually([&] { return link_threads_ended(); });
   }
   void run_frames(int count) {
     for (int i = 0; i < count; ++i)
@@ -209,7 +211,7 @@ TEST_F(UiConnectorTest, WithoutConnectUiNothingConnectsAndEqualMessagesWaitOnce)
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_FALSE(host.has_waiting_engine());
   const LocalSocket& socket = app_.world().resource<LocalSocket>();
-  EXPECT_EQ(socket.pending,
+  EXPECT_EQ(socket.lists->pending,
             (std::vector<ClientMessage>{client::CalibrationStarted{}, client::Pong{}}));
   EXPECT_EQ(out,
             "Socket is not connected, adding message to pending messages\n"
@@ -252,33 +254,100 @@ TEST_F(UiConnectorTest, ConnectsAfterTwoSecondsSendsPendingFirstAndPassesLinesBo
   EXPECT_EQ(received_.back(), ServerMessage(server::Exit{}));
 }
 
-TEST_F(UiConnectorTest, AMissingHostIsTriedAgainAndLaterMessagesWaitForIt) {
+TEST_F(UiConnectorTest, AMissingHostIsTriedEveryTwoSecondsAndWhatWaitsGoesFirst) {
   build(true);
-  ::testing::internal::CaptureStdout();
+  StdoutFile out;
   run_frames(20);  // the first attempt finds no socket
   ASSERT_TRUE(link_threads_end());
-  send(client::CalibrationStarted{});  // lost: the link thread has ended
-  send(client::CalibrationComplete{});
-  run_frames(2);
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(app_.world().resource<LocalSocket>().pending,
-            std::vector<ClientMessage>{client::CalibrationComplete{}});
-  EXPECT_NE(out.find("Attempting to connect to UI socket...\nFailed to connect to socket: "
-                     "No such file or directory (os error 2)\n"),
+  EXPECT_NE(out.text().find("Attempting to connect to UI socket...\nFailed to connect to socket: "
+                            "No such file or directory (os error 2)\n"),
             std::string::npos)
-      << out;
-  EXPECT_NE(out.find("Failed to send message to socket: "), std::string::npos) << out;
-
-  run_frames(20);  // a second attempt, which fails as well
+      << out.text();
+  send(client::CalibrationStarted{});
+  send(client::CalibrationComplete{});
+  send(client::CalibrationStarted{});  // an equal one waits already
+  run_frames(19);
+  EXPECT_EQ(out.count("Attempting to connect"), 1u) << "the next attempt comes after 2 s";
+  EXPECT_EQ(
+      app_.world().resource<LocalSocket>().lists->pending,
+      (std::vector<ClientMessage>{client::CalibrationStarted{}, client::CalibrationComplete{}}));
+  run_frames(1);
+  EXPECT_EQ(out.count("Attempting to connect"), 2u) << out.text();
   ASSERT_TRUE(link_threads_end());
-  send(client::Pong{});  // lost with it
+  send(client::Pong{});
   run_frames(2);
+  EXPECT_EQ(out.count("Socket is not connected, adding message to pending messages"), 3u);
+  EXPECT_EQ(out.count("Failed to send message"), 0u) << "nothing is lost: " << out.text();
+
   TestUiHost host(socket_path());
   ASSERT_TRUE(run_until([&] { return host.has_waiting_engine(); }));
+  EXPECT_EQ(out.count("Attempting to connect"), 3u);
   EXPECT_EQ(app_.world().resource<LocalSocket>().threads.size(), 1u)
       << "ended link threads are joined at the next attempt";
   ASSERT_TRUE(host.accept_engine());
-  EXPECT_EQ(host.read_line(), R"("CalibrationComplete")");
+  for (const char* line : {R"("CalibrationStarted")", R"("CalibrationComplete")", R"("Pong")"})
+    EXPECT_EQ(host.read_line(), line);
+  host.send("\"Ping\"\n");
+  ASSERT_TRUE(run_until([&] { return received_.size() == 1; }));
+  run_frames(2);
+  EXPECT_EQ(host.read_line(), R"("Pong")");
+}
+
+// However the host goes, the link is down and tried again 2 s later, and nothing written
+// meanwhile, or refused by the gone host, is lost.
+TEST_F(UiConnectorTest, AHostThatGoesIsReconnectedAndGetsWhatWaitedFirst) {
+  const struct {
+    const char* name;
+    std::function<void(TestUiHost&)> leave;
+    std::vector<ClientMessage> refused;  // written to the gone host, waiting for the next one
+  } cases[] = {
+      {"closes its end", [](TestUiHost& host) { host.drop_engine(); }, {}},
+      {"closes with the engine's line unread",  // the engine reads ECONNRESET
+       [this](TestUiHost& host) {
+         send(client::CalibrationComplete{});
+         ASSERT_TRUE(run_until([&] { return host.engine_wrote(); }));
+         host.drop_engine();
+       },
+       {}},
+      {"stops reading",  // the engine's write fails with EPIPE
+       [this](TestUiHost& host) {
+         host.stop_reading();
+         send(client::RemoveAllDisplays{});
+         ASSERT_TRUE(run_until([&] { return link_threads_ended(); }));
+       },
+       {client::RemoveAllDisplays{}}},
+  };
+  TestUiHost host(socket_path());
+  build(true);
+  StdoutFile out;
+  for (const auto& how : cases) {
+    SCOPED_TRACE(how.name);
+    ASSERT_TRUE(run_until([&] { return host.has_waiting_engine(); }));
+    ASSERT_TRUE(host.accept_engine());
+    const std::size_t attempts = out.count("Attempting to connect");
+    how.leave(host);
+    ASSERT_TRUE(link_threads_end()) << out.text();
+    send(client::CalibrationStarted{});
+    send(client::CalibrationStarted{});
+    run_frames(1);
+    EXPECT_FALSE(host.has_waiting_engine());
+    ASSERT_TRUE(run_until([&] { return host.has_waiting_engine(); }));
+    EXPECT_EQ(out.count("Attempting to connect"), attempts + 1) << out.text();
+    ASSERT_TRUE(host.accept_engine());
+    std::vector<ClientMessage> waited = how.refused;
+    waited.push_back(client::CalibrationStarted{});
+    for (const ClientMessage& message : waited)
+      EXPECT_EQ(host.read_line(), json::to_json(message));
+    host.send("\"Ping\"\n");
+    ASSERT_TRUE(run_until([&] { return !received_.empty(); }));
+    received_.clear();
+    run_frames(2);
+    EXPECT_EQ(host.read_line(), R"("Pong")");
+    host.drop_engine();
+    ASSERT_TRUE(link_threads_end());
+  }
+  EXPECT_EQ(exits_, 0u) << "a host that goes does not end the engine";
+  EXPECT_EQ(out.count("Failed to read from socket"), 0u) << out.text();
 }
 
 TEST_F(UiConnectorTest, AnOverlongOrUnterminatedLineIsDroppedAndTheNextPingAnswered) {
@@ -287,7 +356,7 @@ TEST_F(UiConnectorTest, AnOverlongOrUnterminatedLineIsDroppedAndTheNextPingAnswe
   run_frames(20);
   ASSERT_TRUE(host.accept_engine());
   StdoutFile out;
-  const std::string dropped = "Dropped a message longer than 1048576 bytes\n";
+  const std::string dropped = "Dropped a message over 1048576 bytes\n";
   const std::string two_mib(2 << 20, 'x');
 
   host.send(two_mib + "\n\"Ping\"\n");
@@ -306,6 +375,35 @@ TEST_F(UiConnectorTest, AnOverlongOrUnterminatedLineIsDroppedAndTheNextPingAnswe
   EXPECT_EQ(received_, (std::vector<ServerMessage>{server::Ping{}, server::Ping{}}));
   EXPECT_EQ(out.count(dropped), 2u);
   EXPECT_EQ(out.count("Got invalid message"), 0u);
+}
+
+TEST_F(UiConnectorTest, AnInvalidLineIsEchoedByItsFirst1024BytesAndItsLength) {
+  const struct {
+    std::size_t length;
+    const char* tail;  // after the echoed values
+  } cases[] = {
+      {1024, "121]\n"},
+      {1025, "121] (the first 1024 of 1025 bytes)\n"},
+      {1 << 20, "121] (the first 1024 of 1048576 bytes)\n"},
+  };
+  TestUiHost host(socket_path());
+  build(true);
+  run_frames(20);
+  ASSERT_TRUE(host.accept_engine());
+  for (const auto& line : cases) {
+    SCOPED_TRACE(line.length);
+    StdoutFile out;
+    host.send(std::string(line.length, 'y') + "\n\"Ping\"\n");
+    ASSERT_TRUE(run_until([&] { return !received_.empty(); }));
+    received_.clear();
+    const std::string text = out.text();
+    const std::size_t echo =
+        text.find("): [121, ", text.find("Got invalid message (parse error: "));
+    ASSERT_NE(echo, std::string::npos) << text.substr(0, 300);
+    const std::size_t end = text.find(']', echo);
+    EXPECT_EQ(std::ranges::count(text.substr(echo, end - echo), ','), 1023) << "1024 values";
+    EXPECT_EQ(text.substr(end - 3, text.find('\n', echo) + 1 - (end - 3)), line.tail);
+  }
 }
 
 TEST_F(UiConnectorTest, ASocketServedByAnotherUserIsRefused) {

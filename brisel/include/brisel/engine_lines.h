@@ -14,6 +14,9 @@
 
 namespace brisel {
 
+// At most this many bytes of why a line was dropped are kept, then its length.
+inline constexpr std::size_t kLongestReason = 1024;
+
 class EngineLineReader {
  public:
   EngineLineReader() = default;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
 #include "engine/app.h"
@@ -10,7 +9,13 @@
 namespace engine {
 
 glm::mat4 PerspectiveProjection::clip_from_view() const {
-  return glm::perspective(fov, aspect_ratio, near, far);
+  const float focal = 1.0f / std::tan(fov / 2);
+  glm::mat4 m(0.0f);
+  m[0][0] = focal / aspect_ratio;
+  m[1][1] = focal;
+  m[2][3] = -1.0f;  // w = −z
+  m[3][2] = near;   // depth = near / −z
+  return m;
 }
 
 Projection::Projection(const Projection& other) {
@@ -67,9 +72,9 @@ std::optional<Ray3d> viewport_to_world(const Camera& camera, const Projection& p
   if (!(size.x > 0 && size.y > 0)) return std::nullopt;
   const glm::vec2 ndc(2 * position.x / size.x - 1, 1 - 2 * position.y / size.y);
   const glm::mat4 world_from_clip = glm::inverse(clip_from_world(projection, transform));
-  // The far plane may lie at infinity: aim at the middle of the depth range instead.
-  const auto near = unproject(world_from_clip, {ndc, -1.0f});
-  const auto middle = unproject(world_from_clip, {ndc, 0.0f});
+  // The far plane lies at infinity: aim at the middle of the depth range instead.
+  const auto near = unproject(world_from_clip, {ndc, 1.0f});
+  const auto middle = unproject(world_from_clip, {ndc, 0.5f});
   if (!near || !middle) return std::nullopt;
   const glm::vec3 direction = *middle - *near;
   const float length = glm::length(direction);
@@ -82,7 +87,7 @@ std::optional<glm::vec2> world_to_viewport(const Camera& camera, const Projectio
   const glm::vec4 clip = clip_from_world(projection, transform) * glm::vec4(point, 1.0f);
   if (!(clip.w > 0)) return std::nullopt;
   const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-  if (ndc.z < -1 || ndc.z > 1) return std::nullopt;
+  if (ndc.z < 0 || ndc.z > 1) return std::nullopt;
   return glm::vec2((ndc.x + 1) / 2 * camera.viewport_size.x,
                    (1 - ndc.y) / 2 * camera.viewport_size.y);
 }
@@ -106,8 +111,8 @@ void update_cameras(Query<Camera&, Projection*> cameras, Query<Entity, const Win
       window_size(primary_window);
     } else if (const Entity* window = std::get_if<Entity>(&camera.target)) {
       window_size(*window);
-    } else if (images) {
-      if (const Image* image = (*images)->get(std::get<Handle<Image>>(camera.target))) {
+    } else if (const auto* handle = std::get_if<Handle<Image>>(&camera.target); handle && images) {
+      if (const Image* image = (*images)->get(*handle)) {
         size = glm::vec2(image->width, image->height);
       }
     }

@@ -94,6 +94,28 @@ void Schedule::configure_sets(SetConfigs configs) {
   dirty_ = true;
 }
 
+// An order through a set without systems still orders what comes before the set against what
+// comes after it (a chain of sets whose middle set is empty keeps its ends in order).
+std::vector<Schedule::Edge> Schedule::bridged_edges() const {
+  auto same = [](const Endpoint& a, const Endpoint& b) {
+    return a.kind == b.kind && a.node == b.node && a.set == b.set && a.system == b.system;
+  };
+  std::vector<Edge> edges = edges_;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const Edge edge = edges[i];
+    if (edge.after.kind != Endpoint::Kind::set || !resolve(edge.after).empty()) continue;
+    for (std::size_t j = 0; j < edges.size(); ++j) {
+      if (!same(edges[j].before, edge.after)) continue;
+      const Edge bridge{edge.before, edges[j].after};
+      const bool known = std::ranges::any_of(edges, [&](const Edge& e) {
+        return same(e.before, bridge.before) && same(e.after, bridge.after);
+      });
+      if (!known) edges.push_back(bridge);
+    }
+  }
+  return edges;
+}
+
 Schedule::Endpoint Schedule::endpoint(const OrderTarget& target) {
   if (target.system) return {Endpoint::Kind::system, 0, {}, target.system};
   return {Endpoint::Kind::set, 0, target.set};
@@ -138,7 +160,7 @@ void Schedule::build(World& world) {
   // Kahn's algorithm; among the systems free to run, the one registered first goes first.
   std::vector<std::vector<std::uint32_t>> successors(count);
   std::vector<std::uint32_t> pending_predecessors(count, 0);
-  for (const Edge& edge : edges_) {
+  for (const Edge& edge : bridged_edges()) {
     for (std::uint32_t before : resolve(edge.before)) {
       for (std::uint32_t after : resolve(edge.after)) {
         successors[before].push_back(after);

@@ -8,7 +8,9 @@ SubApp::SubApp(std::vector<ScheduleLabel> startup, std::vector<ScheduleLabel> up
     : world_(std::make_unique<World>()), startup_(std::move(startup)), update_(std::move(update)) {}
 
 SubApp SubApp::render_world() {
-  return SubApp({RenderStartup}, {Render});
+  SubApp render({RenderStartup}, {Render});
+  render.configure_sets(Render, chain(PrepareAssets, PreRender, Draw, PostRender, Present));
+  return render;
 }
 
 void SubApp::update() {
@@ -17,6 +19,7 @@ void SubApp::update() {
       world_->run_schedule(label);
     started_ = true;
   }
+  world_->update_messages();
   world_->run_schedule(ExtractSchedule);
   for (const ScheduleLabel& label : update_)
     world_->run_schedule(label);

@@ -11,12 +11,14 @@
 
 namespace engine {
 
-// Gribb and Hartmann: each plane is the last row of the matrix plus or minus another row.
+// Gribb and Hartmann: each plane is the last row of the matrix plus or minus another row; the
+// depth planes are those of the range 0..w (an infinite far plane leaves a plane that holds
+// every point in front of the camera).
 Frustum Frustum::from_clip_from_world(const glm::mat4& m) {
   auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
   Frustum frustum;
   frustum.planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                    row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+                    row(3) - row(1), row(2),          row(3) - row(2)};
   for (glm::vec4& plane : frustum.planes) {
     const float length = glm::length(glm::vec3(plane));
     if (length > 0) plane /= length;

@@ -70,6 +70,13 @@ class ScheduleTest : public ::testing::Test {
 
 using Steps = std::vector<std::string>;
 
+TEST_F(ScheduleTest, AChainOfSetsKeepsItsOrderThroughAnEmptySet) {
+  schedule.configure_sets(chain(Early, Middle, Late));
+  schedule.add_systems(fn<b>.in_set(Late));  // registered first, runs last
+  schedule.add_systems(fn<a>.in_set(Early));
+  EXPECT_EQ(run(), (Steps{"a", "b"}));
+}
+
 TEST_F(ScheduleTest, WithoutConstraintsSystemsRunInRegistrationOrder) {
   schedule.add_systems(group(fn<c>, fn<a>));
   schedule.add_systems(fn<b>);

@@ -74,6 +74,44 @@ TEST(RenderWorld, StartupOnceAndTheMainWorldReachableDuringExtraction) {
   EXPECT_TRUE(app.world().resource<Ready>().ready);
 }
 
+struct Drawn {
+  int frame = 0;
+};
+
+TEST(RenderWorld, MessageQueuesKeepAtMostTwoFramesOfMessages) {
+  App app;
+  app.insert_sub_app(RenderApp, SubApp::render_world());
+  SubApp& render = app.sub_app(RenderApp);
+  render.add_message<Drawn>();
+  render.add_systems(Render, named("write", [](Local<int> frame, MessageWriter<Drawn> drawn) {
+                       drawn.write({++*frame});
+                     }));
+  for (int i = 0; i < 1000; ++i)
+    app.update();
+  EXPECT_LE(render.world().resource<Messages<Drawn>>().size(), 2u);
+}
+
+TEST(RenderWorld, RenderSetsRunInTheirOrder) {
+  App app;
+  app.insert_sub_app(RenderApp, SubApp::render_world());
+  SubApp& render = app.sub_app(RenderApp);
+  render.init_resource<Trace>();
+  // Registered in reverse: the sets alone order them.
+  const std::pair<SystemSet, const char*> sets[] = {{Present, "present"},
+                                                    {PostRender, "post"},
+                                                    {Draw, "draw"},
+                                                    {PreRender, "pre"},
+                                                    {PrepareAssets, "prepare"}};
+  for (const auto& [set, name] : sets) {
+    render.add_systems(Render, named(name, [name](ResMut<Trace> trace) {
+                                 trace->steps.push_back(name);
+                               }).in_set(set));
+  }
+  app.update();
+  EXPECT_EQ(render.world().resource<Trace>().steps,
+            (std::vector<std::string>{"prepare", "pre", "draw", "post", "present"}));
+}
+
 TEST(RenderWorld, ExtractParametersOutsideASubAppFail) {
   World world;
   test_support::FailureLog log(world);

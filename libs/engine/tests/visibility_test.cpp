@@ -22,7 +22,7 @@ TEST_F(VisibilityTest, BoxesInsideAndOutsideTheCamerasFrustum) {
       {"in front", Transform::from_xyz(0, 0, 0), true},
       {"behind the camera", Transform::from_xyz(0, 0, 8), false},
       {"far to the right", Transform::from_xyz(100, 0, 0), false},
-      {"beyond the far plane", Transform::from_xyz(0, 0, -2000), false},
+      {"far away (the far plane is at infinity)", Transform::from_xyz(0, 0, -2000), true},
       {"just off the left edge", Transform::from_xyz(-3.3f, 0, 0), false},
       {"reaching in from the left", Transform::from_xyz(-3.0f, 0, 0), true},
       {"large and mostly outside", Transform{{40, 0, 0}, {1, 0, 0, 0}, {100, 1, 1}}, true},
@@ -61,15 +61,15 @@ TEST_F(VisibilityTest, HiddenParentsUnculledEntitiesAndInactiveCameras) {
 }
 
 TEST(Frustum, PlanesOfAPerspectiveCamera) {
-  const PerspectiveProjection projection{
-      .fov = 1.5707964f, .aspect_ratio = 1, .near = 1, .far = 10};
+  const PerspectiveProjection projection{.fov = 1.5707964f, .aspect_ratio = 1, .near = 1};
   const Frustum frustum =
       Frustum::from_clip_from_world(clip_from_world(Projection(projection), GlobalTransform()));
   EXPECT_TRUE(frustum.contains({0, 0, -5}));
   EXPECT_TRUE(frustum.contains({4.9f, 0, -5}));
   EXPECT_FALSE(frustum.contains({5.1f, 0, -5})) << "90 degrees: the edge is at x = -z";
   EXPECT_FALSE(frustum.contains({0, 0, -0.5f})) << "before the near plane";
-  EXPECT_FALSE(frustum.contains({0, 0, -11})) << "beyond the far plane";
+  EXPECT_TRUE(frustum.contains({0, 0, -1e6f})) << "the far plane is at infinity";
+  EXPECT_FALSE(frustum.contains({0, 0, 1})) << "behind the camera";
 }
 
 }  // namespace

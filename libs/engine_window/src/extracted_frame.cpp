@@ -11,12 +11,17 @@ void ExtractedFrame::clear() {
   grid.reset();
 }
 
-renderer::FrameContent ExtractedFrame::content_for(engine::Entity window,
+renderer::FrameContent ExtractedFrame::content_for(const ViewTarget& target,
                                                    renderer::UiContext* ui) const {
-  const auto view = std::ranges::find(views, window, &ExtractedView::window);
+  const auto view = std::ranges::find(views, target, &ExtractedView::target);
   if (view == views.end()) return {.clear_color = clear_color, .ui = ui};
-  return {.camera = view->camera,
-          .clear_color = view->clear_color,
+  return content_of(*view, ui);
+}
+
+renderer::FrameContent ExtractedFrame::content_of(const ExtractedView& view,
+                                                  renderer::UiContext* ui) const {
+  return {.camera = view.camera,
+          .clear_color = view.clear_color,
           .meshes = meshes,
           .grid = grid,
           .lines = lines,

@@ -1,11 +1,12 @@
 #pragma once
 
-// GLFW kept initialised for the whole windowed run: monitors are listed before the first window
-// opens, and the renderer ends GLFW whenever its last window closes.
+// GLFW kept initialised for the whole windowed run (monitors are listed before the first window
+// opens and after the last one closed), through the renderer's one GLFW session.
 
 #include <memory>
 
 #include "renderer/error.h"
+#include "renderer/glfw_session.h"
 
 namespace engine_window {
 
@@ -17,14 +18,14 @@ class GlfwLibrary {
   GlfwLibrary& operator=(const GlfwLibrary&) = delete;
   ~GlfwLibrary();
 
-  // GLFW again after the last window closed (the monitors count as changed then).
-  void after_last_window_closed();
   void poll_events();
   // Whether the monitors changed since the last call (true the first time).
   bool take_monitor_change();
 
  private:
-  GlfwLibrary() = default;
+  explicit GlfwLibrary(std::shared_ptr<renderer::GlfwSession> session)
+      : session_(std::move(session)) {}
+  std::shared_ptr<renderer::GlfwSession> session_;
 };
 
 }  // namespace engine_window

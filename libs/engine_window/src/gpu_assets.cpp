@@ -68,13 +68,15 @@ template class GpuStore<engine::Mesh, renderer::Mesh>;
 
 namespace {
 
-// The bytes go to the GPU as they are: the renderer's targets hold display-encoded values.
+// sRGB images are sampled through sRGB formats, which decode them to linear values.
 VkFormat texture_format(engine::ImageFormat format) {
   switch (format) {
     case engine::ImageFormat::bgra8_srgb:
+      return VK_FORMAT_B8G8R8A8_SRGB;
     case engine::ImageFormat::bgra8_unorm:
       return VK_FORMAT_B8G8R8A8_UNORM;
     case engine::ImageFormat::rgba8_srgb:
+      return VK_FORMAT_R8G8B8A8_SRGB;
     case engine::ImageFormat::rgba8_unorm:
       break;
   }
@@ -104,8 +106,9 @@ renderer::Result<std::shared_ptr<renderer::Texture>> upload_image(
   return renderer.create_texture(pixels, format);
 }
 
-renderer::Result<std::shared_ptr<renderer::Mesh>> upload_mesh(renderer::Renderer& renderer,
-                                                              const engine::Mesh& mesh) {
+renderer::Result<std::shared_ptr<renderer::Mesh>> upload_mesh(
+    renderer::Renderer& renderer, const engine::Mesh& mesh,
+    std::shared_ptr<renderer::Mesh> existing) {
   if (auto valid = mesh.validate(); !valid) {
     return std::unexpected(renderer::Error{valid.error().message});
   }
@@ -122,7 +125,11 @@ renderer::Result<std::shared_ptr<renderer::Mesh>> upload_mesh(renderer::Renderer
   } else {
     data.indices = mesh.indices;
   }
-  return renderer.create_mesh(data);
+  if (!existing) return renderer.create_mesh(data);
+  if (auto filled = renderer.upload(*existing, data); !filled) {
+    return std::unexpected(filled.error());
+  }
+  return existing;
 }
 
 }  // namespace
@@ -141,8 +148,8 @@ void GpuAssetCache::sync(const engine::Assets<engine::Mesh>& meshes, renderer::R
                          std::uint64_t session) {
   meshes_.sync(
       meshes, session, "mesh",
-      [&](const engine::Mesh& mesh, std::shared_ptr<renderer::Mesh>) {
-        return upload_mesh(renderer, mesh);
+      [&](const engine::Mesh& mesh, std::shared_ptr<renderer::Mesh> existing) {
+        return upload_mesh(renderer, mesh, std::move(existing));
       },
       log_);
 }

@@ -6,8 +6,8 @@
 
 namespace engine_window {
 
-glm::vec4 display_color(const engine::Color& color) {
-  return color.to_srgba();
+glm::vec4 shader_color(const engine::Color& color) {
+  return color.linear;
 }
 
 renderer::Result<renderer::Material> bind_material(std::string_view shader,
@@ -27,7 +27,7 @@ renderer::Result<renderer::Material> bind_material(std::string_view shader,
   if (unlit) {
     engine::Color linear;
     std::memcpy(&linear.linear, uniform_block.data(), kBlockSize);
-    return renderer::UnlitMaterial{display_color(linear), std::move(texture)};
+    return renderer::UnlitMaterial{shader_color(linear), std::move(texture)};
   }
   renderer::GpuPanelParams params;
   std::memcpy(&params, uniform_block.data(), kBlockSize);

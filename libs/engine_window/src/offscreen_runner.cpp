@@ -33,6 +33,8 @@ renderer::Result<std::unique_ptr<OffscreenHost>> OffscreenHost::create(
       window_log().warn("Frames are drawn without the UI: {}", ui.error().message);
     }
   }
+  host->session_->lend_windows(
+      {{.stands_for_primary = true, .image = host->target_, .ui = host->session_->ui()}});
   return host;
 }
 
@@ -48,13 +50,8 @@ void OffscreenHost::fit_primary_window() {
 std::optional<engine::AppExit> OffscreenHost::frame() {
   fit_primary_window();
   app_.update();
-  if (auto exit = app_.should_exit()) return exit;
-  const auto primary =
-      app_.world().query<engine::Entity, engine::With<engine::PrimaryWindow>>().single();
-  const renderer::FrameContent content =
-      session_->frame().content_for(primary.value_or(engine::Entity{}), session_->ui());
-  session_->end_frame(session_->report(session_->renderer().render(*target_, content)));
-  return std::nullopt;
+  session_->update_status();
+  return app_.should_exit();
 }
 
 renderer::Result<renderer::Image> OffscreenHost::read_back() {

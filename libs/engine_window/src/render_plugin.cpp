@@ -1,6 +1,7 @@
 #include "engine_window/render_plugin.h"
 
 #include <algorithm>
+#include <string>
 #include <variant>
 
 #include <fmt/format.h>
@@ -28,7 +29,7 @@ void prepare_assets(Extract<std::optional<engine::Res<engine::Assets<A>>>> asset
 
 glm::vec4 camera_clear_color(const engine::Camera& camera, const glm::vec4& default_color) {
   if (camera.clear_color.kind == engine::ClearColorConfig::Kind::custom) {
-    return display_color(camera.clear_color.color);
+    return shader_color(camera.clear_color.color);
   }
   return default_color;  // the renderer always clears, so "none" clears with the default
 }
@@ -37,34 +38,42 @@ renderer::GridSettings grid_settings(const engine::InfiniteGrid& grid) {
   renderer::GridSettings settings;
   settings.spacing = grid.scale > 0.0f ? 1.0f / grid.scale : 1.0f;
   settings.fade_distance = grid.fade_distance;
-  settings.line_color = display_color(grid.line_color);
-  settings.x_axis_color = display_color(grid.x_axis_color);
-  settings.z_axis_color = display_color(grid.z_axis_color);
+  settings.line_color = shader_color(grid.line_color);
+  settings.x_axis_color = shader_color(grid.x_axis_color);
+  settings.z_axis_color = shader_color(grid.z_axis_color);
   return settings;
 }
 
 using CameraQuery =
     engine::Query<const engine::Camera&, const engine::Projection&, const engine::GlobalTransform&>;
 
+ViewTarget view_target(const engine::RenderTarget& target, engine::Entity primary) {
+  if (std::holds_alternative<engine::PrimaryWindowTarget>(target)) return primary;
+  if (const auto* entity = std::get_if<engine::Entity>(&target)) return *entity;
+  if (const auto* image = std::get_if<engine::Handle<engine::Image>>(&target)) return image->id();
+  return std::get<engine::ManualTextureViewHandle>(target);
+}
+
+std::string describe(const ViewTarget& target) {
+  if (const auto* entity = std::get_if<engine::Entity>(&target)) {
+    return fmt::format("Window {}", engine::to_string(*entity));
+  }
+  if (const auto* image = std::get_if<engine::AssetId<engine::Image>>(&target)) {
+    return fmt::format("Image {}", image->value);
+  }
+  return fmt::format("Texture view {}", std::get<engine::ManualTextureViewHandle>(target).id);
+}
+
 void extract_cameras(ExtractedFrame& frame, const CameraQuery& cameras, engine::Entity primary) {
   for (auto [camera, projection, transform] : cameras) {
     if (!camera.is_active) continue;
-    engine::Entity window;
-    if (std::holds_alternative<engine::PrimaryWindowTarget>(camera.target)) {
-      window = primary;
-    } else if (const auto* entity = std::get_if<engine::Entity>(&camera.target)) {
-      window = *entity;
-    } else {
-      frame.log.warn("Cameras that draw into images are not drawn by this renderer");
-      continue;
-    }
-    if (std::ranges::find(frame.views, window, &ExtractedView::window) != frame.views.end()) {
-      frame.log.warn(
-          fmt::format("Window {} has several active cameras; it shows the one of the lowest order",
-                      engine::to_string(window)));
+    const ViewTarget target = view_target(camera.target, primary);
+    if (std::ranges::find(frame.views, target, &ExtractedView::target) != frame.views.end()) {
+      frame.log.warn(fmt::format(
+          "{} has several active cameras; it shows the one of the lowest order", describe(target)));
     }
     frame.views.push_back(
-        {window, camera.order,
+        {target, camera.order,
          renderer::Camera{glm::inverse(transform.matrix()), projection.clip_from_view()},
          camera_clear_color(camera, frame.clear_color)});
   }
@@ -80,17 +89,25 @@ void extract_views(
     engine::ResMut<ExtractedFrame> frame) {
   frame->clear();
   frame->clear_color =
-      display_color(clear_color.has_value() ? (*clear_color)->color : engine::ClearColor{}.color);
-  extract_cameras(*frame, cameras, primary.single().value_or(engine::Entity{}));
+      shader_color(clear_color.has_value() ? (*clear_color)->color : engine::ClearColor{}.color);
+  frame->primary = primary.single().value_or(engine::Entity{});
+  extract_cameras(*frame, cameras, frame->primary);
   if (gizmos.has_value()) {
     for (const engine::GizmoLine& line : (*gizmos)->lines())
-      frame->lines.push_back({line.from, line.to, display_color(line.color)});
+      frame->lines.push_back({line.from, line.to, shader_color(line.color)});
   }
   for (auto [grid, visibility] : grids) {
     if (visibility != nullptr && !visibility->visible) continue;
     frame->grid = grid_settings(grid);
     break;
   }
+}
+
+// Frames whose update asked the app to end are not drawn.
+bool no_exit_requested(Extract<engine::MessageReader<engine::AppExit>> exits) {
+  const bool none = exits.is_empty();
+  exits.clear();
+  return none;
 }
 
 }  // namespace
@@ -124,12 +141,27 @@ void RenderPlugin::build(engine::App& app) const {
   app.sub_app(engine::RenderApp)
       .init_resource<GpuAssetCache>()
       .init_resource<ExtractedFrame>()
-      .configure_sets(engine::ExtractSchedule,
-                      engine::chain(PrepareGpuAssets, ExtractViews, ExtractMeshDraws))
+      .init_resource<FrameDrawing>()
+      .configure_sets(engine::ExtractSchedule, engine::chain(BeginGpuFrame, PrepareGpuAssets,
+                                                             ExtractViews, ExtractMeshDraws))
+      .add_systems(engine::ExtractSchedule, engine::fn<begin_gpu_frame>.in_set(BeginGpuFrame))
       .add_systems(engine::ExtractSchedule, engine::group(engine::fn<prepare_assets<engine::Image>>,
                                                           engine::fn<prepare_assets<engine::Mesh>>)
                                                 .in_set(PrepareGpuAssets))
-      .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews));
+      .init_resource<ViewTargets>()
+      .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews))
+      .add_systems(engine::Render,
+                   engine::fn<upload_streamed_textures>.in_set(engine::PrepareAssets))
+      .add_systems(
+          engine::Render,
+          engine::fn<draw_frame>.in_set(engine::Draw).run_if(engine::fn<no_exit_requested>))
+      .add_systems(engine::Render,
+                   engine::chain(engine::fn<present_frame>, engine::fn<update_pipelines_ready>)
+                       .in_set(engine::Present));
+  engine::extract_resource<ManualTextureViews>(app.sub_app(engine::RenderApp));
+  engine::extract_resource<StreamedTextures>(app.sub_app(engine::RenderApp));
+  app.init_resource<ManualTextureViews>().add_systems(
+      engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));
   add_render_material<engine::UnlitMaterial>(app);
 }
 

@@ -5,7 +5,6 @@
 #include "engine_window/render_plugin.h"
 #include "engine_window/render_status.h"
 #include "engine_window/ui.h"
-#include "window_log.h"
 
 namespace engine_window {
 
@@ -15,15 +14,29 @@ renderer::Result<std::unique_ptr<RenderSession>> RenderSession::create(
     return std::unexpected(renderer::Error{"the app has no render world (add RenderPlugin)"});
   }
   std::unique_ptr<RenderSession> session(new RenderSession(app));
-  auto context = renderer::GpuContext::create(options);
-  if (!context) return std::unexpected(context.error());
-  session->context_ = std::move(*context);
+  if (const auto* given = app.world().get_resource<RenderGpuContext>(); given && given->context) {
+    if (options.presentation && !given->context->supports_presentation()) {
+      return std::unexpected(
+          renderer::Error{"the GPU context of RenderGpuContext was made without VK_KHR_swapchain; "
+                          "windows need it"});
+    }
+    session->context_ = given->context;
+  } else {
+    auto context = renderer::GpuContext::create(options);
+    if (!context) return std::unexpected(context.error());
+    session->context_ = std::move(*context);
+    // Published for the workers that stream textures, while the session lives.
+    app.world().insert_resource(RenderGpuContext{session->context_});
+    session->published_context_ = true;
+  }
   auto made = renderer::Renderer::create(session->context_);
   if (!made) return std::unexpected(made.error());
   session->renderer_ = std::move(*made);
   static std::atomic<std::uint64_t> sessions{0};
-  session->render_world().insert_main_thread_resource(
-      RenderDevice{session->renderer_.get(), ++sessions});
+  engine::World& render = session->render_world();
+  render.insert_main_thread_resource(RenderDevice{session->renderer_.get(), ++sessions});
+  render.insert_main_thread_resource(LentWindows{});
+  if (auto* drawing = render.get_resource_mut<FrameDrawing>()) *drawing = FrameDrawing{};
   app.world().insert_resource(RenderStatus{.device_name = session->context_->device_name()});
   return session;
 }
@@ -32,9 +45,13 @@ RenderSession::~RenderSession() {
   detach_ui();
   engine::World& world = render_world();
   world.remove_main_thread_resource<RenderDevice>();
+  world.remove_main_thread_resource<LentWindows>();
   if (auto* cache = world.get_resource_mut<GpuAssetCache>()) cache->release();
+  if (auto* targets = world.get_resource_mut<ViewTargets>()) targets->release();
   if (auto* frame = world.get_resource_mut<ExtractedFrame>()) frame->clear();
+  if (auto* drawing = world.get_resource_mut<FrameDrawing>()) drawing->acquired.clear();
   renderer_.reset();
+  if (published_context_) app_.world().remove_resource<RenderGpuContext>();
   if (context_) update_status();
 }
 
@@ -62,25 +79,18 @@ void RenderSession::detach_ui() {
   ui_.reset();
 }
 
-bool RenderSession::report(const renderer::Result<void>& drawn) {
-  if (drawn) {
-    last_failure_.clear();
-  } else if (drawn.error().message != last_failure_) {
-    last_failure_ = drawn.error().message;
-    window_log().error("Drawing the frame failed: {}", last_failure_);
+void RenderSession::lend_windows(std::vector<LentWindow> windows) {
+  if (auto* lent = render_world().get_main_thread_resource_mut<LentWindows>()) {
+    lent->windows = std::move(windows);
   }
-  return drawn.has_value();
-}
-
-void RenderSession::end_frame(bool drawn) {
-  auto* status = app_.world().get_resource_mut<RenderStatus>();
-  if (status != nullptr && drawn) ++status->frames_drawn;
-  update_status();
 }
 
 void RenderSession::update_status() {
-  if (auto* status = app_.world().get_resource_mut<RenderStatus>()) {
-    status->validation_errors = context_->validation_errors();
+  auto* status = app_.world().get_resource_mut<RenderStatus>();
+  if (status == nullptr) return;
+  status->validation_errors = context_->validation_errors();
+  if (const auto* drawing = render_world().get_resource<FrameDrawing>()) {
+    status->frames_drawn = drawing->frames_drawn;
   }
 }
 

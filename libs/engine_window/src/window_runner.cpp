@@ -14,6 +14,19 @@
 #include "window_log.h"
 
 namespace engine_window {
+namespace {
+
+// The running host, a main-thread resource of the main world.
+struct WindowHostLink {
+  WindowHost* host = nullptr;
+};
+
+void sync_host_windows(engine::World& world) {
+  auto* link = world.get_main_thread_resource_mut<WindowHostLink>();
+  if (link != nullptr && link->host != nullptr) link->host->sync_windows();
+}
+
+}  // namespace
 
 WindowHost::WindowHost(engine::App& app, const WindowHostOptions& options)
     : app_(app),
@@ -32,10 +45,13 @@ renderer::Result<std::unique_ptr<WindowHost>> WindowHost::create(engine::App& ap
   auto session = RenderSession::create(app, gpu);
   if (!session) return std::unexpected(session.error());
   host->session_ = std::move(*session);
+  app.world().insert_main_thread_resource(WindowHostLink{host.get()});
   return host;
 }
 
 WindowHost::~WindowHost() {
+  app_.world().remove_main_thread_resource<WindowHostLink>();
+  if (session_) session_->lend_windows({});
   if (session_) session_->detach_ui();
   windows_.clear();
   session_.reset();
@@ -58,23 +74,39 @@ std::optional<engine::AppExit> WindowHost::frame() {
   if (glfw_->take_monitor_change()) monitors_->refresh(world);
 
   app_.update();
+  session_->update_status();
   if (auto exit = app_.should_exit()) return exit;
 
   close_windows_of_gone_entities();
+  if (!options_.pace_frames) return std::nullopt;
+  if (!any_shown()) {
+    pacer_->wait(options_.frame_interval);
+  } else if (options_.vsync) {
+    pacer_->wait(monitor_frame_interval(world, options_.frame_interval));
+  }
+  return std::nullopt;
+}
+
+void WindowHost::sync_windows() {
   open_windows_of_new_entities();
+  engine::World& world = app_.world();
   renderer::UiContext* ui = session_->ui();
   const std::optional<renderer::CursorIcon> pointer = ui != nullptr ? ui_cursor(*ui) : std::nullopt;
   for (NativeWindow& window : windows_) {
     apply_window_changes(world, window, *monitors_,
                          window.entity == ui_window_ ? pointer : std::nullopt);
   }
-  const bool shown = draw();
-  if (!shown) {
-    pacer_->wait(options_.frame_interval);
-  } else if (options_.vsync) {
-    pacer_->wait(monitor_frame_interval(world, options_.frame_interval));
+  lend_windows();
+}
+
+void WindowHost::lend_windows() {
+  std::vector<LentWindow> lent;
+  for (const NativeWindow& window : windows_) {
+    lent.push_back({.entity = window.entity,
+                    .window = window.window.get(),
+                    .ui = window.entity == ui_window_ ? session_->ui() : nullptr});
   }
-  return std::nullopt;
+  session_->lend_windows(std::move(lent));
 }
 
 void WindowHost::close_windows_of_gone_entities() {
@@ -89,7 +121,7 @@ void WindowHost::close_windows_of_gone_entities() {
     return true;
   });
   std::erase_if(failed_, [&](engine::Entity entity) { return !world.is_alive(entity); });
-  if (before > 0 && windows_.empty()) glfw_->after_last_window_closed();
+  if (windows_.size() != before) lend_windows();
 }
 
 void WindowHost::open_windows_of_new_entities() {
@@ -124,19 +156,11 @@ void WindowHost::open_windows_of_new_entities() {
   }
 }
 
-bool WindowHost::draw() {
-  const ExtractedFrame& frame = session_->frame();
-  bool drawn = false;
-  bool shown = false;
-  for (NativeWindow& window : windows_) {
+bool WindowHost::any_shown() const {
+  return std::ranges::any_of(windows_, [](const NativeWindow& window) {
     const VkExtent2D size = window.window->framebuffer_size();
-    if (size.width == 0 || size.height == 0) continue;  // minimised
-    shown = true;
-    renderer::UiContext* ui = window.entity == ui_window_ ? session_->ui() : nullptr;
-    drawn |= session_->report(window.window->draw(frame.content_for(window.entity, ui)));
-  }
-  session_->end_frame(drawn);
-  return shown;
+    return size.width != 0 && size.height != 0;
+  });
 }
 
 engine::AppExit WindowRunner::operator()(engine::App& app) const {
@@ -170,6 +194,7 @@ void exit_on_primary_closed(
 
 void WindowRunnerPlugin::build(engine::App& app) const {
   add_render_and_ui(app);
+  app.add_systems(engine::Last, engine::fn<sync_host_windows>);
   if (close_when_requested) {
     app.add_systems(engine::Update, engine::fn<engine_window::close_when_requested>);
   }

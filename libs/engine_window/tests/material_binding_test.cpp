@@ -8,13 +8,13 @@
 namespace engine_window {
 namespace {
 
-TEST(MaterialBinding, UnlitColoursGoToTheRendererSrgbEncoded) {
+TEST(MaterialBinding, UnlitColoursGoToTheRendererLinear) {
   const engine::Color color = engine::Color::srgba(0.2f, 0.4f, 0.6f, 0.5f);
   auto material = bind_material("unlit", std::as_bytes(std::span(&color.linear, 1)), nullptr);
   ASSERT_TRUE(material) << material.error().message;
   const auto& unlit = std::get<renderer::UnlitMaterial>(*material);
-  EXPECT_NEAR(unlit.color.r, 0.2f, 1e-4f);
-  EXPECT_NEAR(unlit.color.b, 0.6f, 1e-4f);
+  EXPECT_NEAR(unlit.color.r, 0.0331f, 1e-4f);  // sRGB 0.2
+  EXPECT_NEAR(unlit.color.b, 0.3185f, 1e-4f);  // sRGB 0.6
   EXPECT_FLOAT_EQ(unlit.color.a, 0.5f);
 }
 

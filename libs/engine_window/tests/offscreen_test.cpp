@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_window/offscreen_runner.h"
+#include "engine_window/render_frame.h"
 #include "engine_window/render_status.h"
 #include "scene_support.h"
 
@@ -41,6 +42,18 @@ TEST_F(OffscreenAppTest, TexturedPanelShowsWhereTheCameraMathPutsIt) {
   }
 }
 
+TEST_F(OffscreenAppTest, ReversedDepthHidesFarBehindNearAndReachesAHundredMetres) {
+  // Spawned first, the far panel is drawn first: only the depth test keeps it behind.
+  const Panel far = spawn_panel(app, images().add(solid_image(8, 8, kRed)));
+  *app.world().get<engine::Transform>(far.entity) =
+      engine::Transform{{0, 0, -100}, {1, 0, 0, 0}, {60, 60, 1}};
+  spawn_panel(app, images().add(solid_image(8, 8, kGreen)));
+  const renderer::Image image = frames(2);
+  EXPECT_TRUE(near_color(image, on_screen(app, {0, 0, 0}), kGreen)) << "the near panel in front";
+  EXPECT_TRUE(near_color(image, on_screen(app, {40, 0, -100}), kRed))
+      << "the panel 100 m away is drawn";
+}
+
 TEST_F(OffscreenAppTest, UnlitColoursAndGizmoLinesAreDrawnAsSrgb) {
   engine::World& world = app.world();
   const auto quad = meshes().add(engine::Mesh::rectangle(0.5f, 0.5f));
@@ -74,6 +87,64 @@ TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {
   *world.get<engine::Visibility>(grid) = engine::Visibility::hidden;
   image = frames(1);
   EXPECT_TRUE(near_color(image, x_axis, kClear, 0)) << "no grid while its entity is hidden";
+}
+
+// What systems around Draw saw of the renderer's submissions, in the order they ran.
+struct AroundDraw {
+  std::vector<std::pair<std::string, std::uint64_t>> steps;
+};
+
+void note_step(const char* step, engine::MainThreadRes<RenderDevice>& device, AroundDraw& seen) {
+  seen.steps.emplace_back(step, device->renderer->submissions());
+}
+
+TEST_F(OffscreenAppTest, PreRenderAndPostRenderSystemsRunAroundDrawEveryFrame) {
+  engine::SubApp& render = app.sub_app(engine::RenderApp);
+  render.init_resource<AroundDraw>()
+      .add_systems(engine::Render, engine::named("before_draw",
+                                                 [](engine::MainThreadRes<RenderDevice> device,
+                                                    engine::ResMut<AroundDraw> seen) {
+                                                   note_step("pre", device, *seen);
+                                                 })
+                                       .in_set(engine::PreRender))
+      .add_systems(engine::Render,
+                   engine::named("after_draw", [](engine::MainThreadRes<RenderDevice> device,
+                                                  engine::ResMut<AroundDraw> seen) {
+                     note_step("post", device, *seen);
+                   }).in_set(engine::PostRender));
+  constexpr int kFrames = 4;
+  for (int i = 0; i < kFrames; ++i)
+    ASSERT_FALSE(host->frame().has_value());
+
+  const auto& steps = render.world().resource<AroundDraw>().steps;
+  ASSERT_EQ(steps.size(), 2u * kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[2 * i].first, "pre");
+    EXPECT_EQ(steps[2 * i + 1].first, "post");
+    EXPECT_EQ(steps[2 * i + 1].second, steps[2 * i].second + 1) << "one submission in Draw";
+    if (i > 0) {
+      EXPECT_EQ(steps[2 * i].second, steps[2 * i - 1].second) << "none outside Draw";
+    }
+  }
+  EXPECT_EQ(app.world().resource<RenderStatus>().frames_drawn, std::uint64_t{kFrames});
+}
+
+TEST_F(OffscreenAppTest, PipelinesAreReadyOnceAFrameWasDrawn) {
+  app.insert_resource(PipelinesReady{});
+  EXPECT_FALSE(app.world().resource<PipelinesReady>().ready);
+  ASSERT_FALSE(host->frame().has_value());
+  EXPECT_TRUE(app.world().resource<PipelinesReady>().ready);
+}
+
+TEST(RenderWorldWithoutAHost, DrawsNothingAndHasNoPipelinesReady) {
+  engine::App app;
+  build_scene(app, kWidth, kHeight);
+  app.insert_resource(PipelinesReady{});
+  for (int i = 0; i < 3; ++i)
+    app.update();
+  EXPECT_FALSE(app.world().resource<PipelinesReady>().ready);
+  EXPECT_EQ(app.sub_app(engine::RenderApp).world().resource<FrameDrawing>().frames_drawn, 0u);
 }
 
 TEST(OffscreenRunner, RunsFramesUntilAnAppExit) {

@@ -122,6 +122,20 @@ TEST_F(WindowRunnerTest, HundredFramesArePresentedAndTheAppEndsOnAppExit) {
   expect_no_validation_errors(*app);
 }
 
+TEST_F(WindowRunnerTest, AHostWhoseFramesArePacedElsewhereNeverWaits) {
+  auto app = make_app(runner());
+  // Paced by the host, each of these frames would wait an hour.
+  auto host = WindowHost::create(
+      *app,
+      {.gpu = {.validation = true}, .frame_interval = std::chrono::hours(1), .pace_frames = false});
+  ASSERT_TRUE(host) << host.error().message;
+  for (int i = 0; i < 5; ++i)
+    ASSERT_FALSE((*host)->frame().has_value());
+  EXPECT_EQ((*host)->open_windows(), 1u);
+  host->reset();
+  expect_no_validation_errors(*app);
+}
+
 TEST_F(WindowRunnerTest, XKeyPressesArriveAsKeyboardInputWithTheirW3cNames) {
   struct Case {
     const char* keysym;

@@ -47,7 +47,7 @@ struct Scene {
       frames.push_back(std::move(pixels));
     }
     camera = {glm::lookAt(glm::vec3(0.0f, 0.0f, 2.2f), glm::vec3(0.0f), glm::vec3(0, 1, 0)),
-              glm::perspective(glm::radians(50.0f), float(width) / height, 0.1f, 100.0f)};
+              reversed_perspective(glm::radians(50.0f), float(width) / height, 0.1f)};
     for (int i = 0; i < 3; ++i) {
       auto texture = renderer->create_texture(width, height, VK_FORMAT_B8G8R8A8_UNORM);
       if (!texture) return fail(state, texture.error());

@@ -23,17 +23,18 @@ vec3 unproject(float depth) {
 }
 
 void main() {
-  vec3 near_point = unproject(0.0);
-  vec3 far_point = unproject(1.0);
-  float dy = far_point.y - near_point.y;
-  if (abs(dy) < 1e-9) {
+  // Reversed depth with the far plane at infinity: the view ray runs from the near plane
+  // (depth 1) through depth 0.5 and on without end.
+  vec3 near_point = unproject(1.0);
+  vec3 ray = unproject(0.5) - near_point;
+  if (abs(ray.y) < 1e-9) {
     discard;
   }
-  float t = -near_point.y / dy;
-  if (t <= 0.0 || t > 1.0) {
+  float t = -near_point.y / ray.y;
+  if (t <= 0.0) {
     discard;
   }
-  vec3 hit = mix(near_point, far_point, t);
+  vec3 hit = near_point + t * ray;
 
   vec2 coord = hit.xz / grid.spacing;
   vec2 width = max(fwidth(coord), vec2(1e-6));

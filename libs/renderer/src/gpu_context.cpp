@@ -52,7 +52,56 @@ int device_rank(VkPhysicalDeviceType type) {
   }
 }
 
-std::optional<std::uint32_t> graphics_queue_family(VkPhysicalDevice device) {
+}  // namespace
+
+Result<InstanceRequirements> InstanceRequirements::for_options(const ContextOptions& options) {
+  InstanceRequirements needs;
+  auto available = instance_extensions_available();
+  if (options.presentation) {
+    for (const char* name : {"VK_KHR_surface", "VK_KHR_xlib_surface", "VK_KHR_xcb_surface",
+                             "VK_KHR_wayland_surface"}) {
+      if (has_extension(available, name)) needs.extensions_.push_back(name);
+    }
+    if (needs.extensions_.empty() ||
+        std::string_view(needs.extensions_.front()) != "VK_KHR_surface") {
+      return std::unexpected(Error{"the Vulkan loader offers no surface extension for windows"});
+    }
+  }
+  if (options.validation.value_or(validation_requested_by_environment())) {
+    if (!has_layer(validation_layer)) {
+      return std::unexpected(
+          Error{"Vulkan validation was requested but the layer "
+                "VK_LAYER_KHRONOS_validation is not installed"});
+    }
+    needs.layers_.push_back(validation_layer);
+    if (has_extension(available, VK_EXT_DEBUG_UTILS_EXTENSION_NAME)) {
+      needs.extensions_.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+      needs.debug_utils_ = true;
+    }
+  }
+  needs.application_name_ = options.application_name;
+  needs.application_.applicationVersion = 1;
+  needs.application_.pEngineName = "tarn";
+  needs.application_.engineVersion = 1;
+  needs.application_.apiVersion = VK_API_VERSION_1_3;
+  return needs;
+}
+
+const VkInstanceCreateInfo& InstanceRequirements::create_info() {
+  application_.pApplicationName = application_name_.c_str();
+  info_.pApplicationInfo = &application_;
+  info_.enabledLayerCount = static_cast<std::uint32_t>(layers_.size());
+  info_.ppEnabledLayerNames = layers_.data();
+  info_.enabledExtensionCount = static_cast<std::uint32_t>(extensions_.size());
+  info_.ppEnabledExtensionNames = extensions_.data();
+  return info_;
+}
+
+DeviceRequirements::DeviceRequirements(bool presentation) {
+  if (presentation) extensions_.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+}
+
+std::optional<std::uint32_t> DeviceRequirements::queue_family(VkPhysicalDevice device) {
   std::uint32_t count = 0;
   vkGetPhysicalDeviceQueueFamilyProperties(device, &count, nullptr);
   std::vector<VkQueueFamilyProperties> families(count);
@@ -63,7 +112,17 @@ std::optional<std::uint32_t> graphics_queue_family(VkPhysicalDevice device) {
   return std::nullopt;
 }
 
-}  // namespace
+const VkDeviceCreateInfo& DeviceRequirements::create_info(std::uint32_t queue_family) {
+  queue_.queueFamilyIndex = queue_family;
+  queue_.queueCount = 1;
+  queue_.pQueuePriorities = &priority_;
+  info_.queueCreateInfoCount = 1;
+  info_.pQueueCreateInfos = &queue_;
+  info_.enabledExtensionCount = static_cast<std::uint32_t>(extensions_.size());
+  info_.ppEnabledExtensionNames = extensions_.data();
+  info_.pEnabledFeatures = &features_;
+  return info_;
+}
 
 bool validation_requested_by_environment() {
   const char* value = std::getenv("TARN_VULKAN_VALIDATION");
@@ -71,13 +130,21 @@ bool validation_requested_by_environment() {
 }
 
 Result<std::shared_ptr<GpuContext>> GpuContext::create(const ContextOptions& options) {
+  auto needs = InstanceRequirements::for_options(options);
+  if (!needs) return std::unexpected(needs.error());
   std::shared_ptr<GpuContext> context(new GpuContext());
   context->owned_ = true;
-  bool validation = options.validation.value_or(validation_requested_by_environment());
-  if (auto made = context->create_instance(options, validation); !made) {
-    return std::unexpected(made.error());
+  if (auto ok = check(vkCreateInstance(&needs->create_info(), nullptr, &context->instance_),
+                      "vkCreateInstance");
+      !ok) {
+    return std::unexpected(ok.error());
   }
   keep_driver_modules_loaded();
+  if (needs->debug_utils()) {
+    if (auto attached = context->attach_messenger(); !attached) {
+      return std::unexpected(attached.error());
+    }
+  }
   if (auto picked = context->pick_physical_device(); !picked)
     return std::unexpected(picked.error());
   if (auto made = context->create_device(options.presentation); !made) {
@@ -115,82 +182,40 @@ Result<std::shared_ptr<GpuContext>> GpuContext::adopt(const ExternalVulkan& exte
                    &context->queue_);
   context->load_device_properties();
   keep_driver_modules_loaded();
+  if (external.validation.value_or(validation_requested_by_environment())) {
+    if (auto attached = context->attach_messenger(); !attached) {
+      return std::unexpected(attached.error());
+    }
+  }
   return context;
 }
 
 GpuContext::~GpuContext() {
-  if (!owned_) return;
-  if (device_ != VK_NULL_HANDLE) vkDestroyDevice(device_, nullptr);
+  if (owned_ && device_ != VK_NULL_HANDLE) vkDestroyDevice(device_, nullptr);
   if (messenger_ != VK_NULL_HANDLE) {
     auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(instance_, "vkDestroyDebugUtilsMessengerEXT"));
     if (destroy != nullptr) destroy(instance_, messenger_, nullptr);
   }
-  if (instance_ != VK_NULL_HANDLE) vkDestroyInstance(instance_, nullptr);
+  if (owned_ && instance_ != VK_NULL_HANDLE) vkDestroyInstance(instance_, nullptr);
 }
 
-Result<void> GpuContext::create_instance(const ContextOptions& options, bool validation) {
-  auto available = instance_extensions_available();
-  std::vector<const char*> extensions;
-  if (options.presentation) {
-    for (const char* name : {"VK_KHR_surface", "VK_KHR_xlib_surface", "VK_KHR_xcb_surface",
-                             "VK_KHR_wayland_surface"}) {
-      if (has_extension(available, name)) extensions.push_back(name);
-    }
-    if (extensions.empty() || std::string_view(extensions.front()) != "VK_KHR_surface") {
-      return std::unexpected(Error{"the Vulkan loader offers no surface extension for windows"});
-    }
+Result<void> GpuContext::attach_messenger() {
+  auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+      vkGetInstanceProcAddr(instance_, "vkCreateDebugUtilsMessengerEXT"));
+  if (create == nullptr) {
+    return std::unexpected(
+        Error{"validation was asked for, but the instance has no VK_EXT_debug_utils"});
   }
-  std::vector<const char*> layers;
-  if (validation) {
-    if (!has_layer(validation_layer)) {
-      return std::unexpected(
-          Error{"Vulkan validation was requested but the layer "
-                "VK_LAYER_KHRONOS_validation is not installed"});
-    }
-    layers.push_back(validation_layer);
-    if (has_extension(available, VK_EXT_DEBUG_UTILS_EXTENSION_NAME)) {
-      extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
-    }
-  }
-
-  VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-  app.pApplicationName = options.application_name.c_str();
-  app.applicationVersion = 1;
-  app.pEngineName = "tarn";
-  app.engineVersion = 1;
-  app.apiVersion = VK_API_VERSION_1_3;
-
-  VkDebugUtilsMessengerCreateInfoEXT messenger_info{
-      VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-  messenger_info.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
-                                   VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-  messenger_info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
-                               VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                               VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
-  messenger_info.pfnUserCallback = &GpuContext::on_validation_message;
-  messenger_info.pUserData = this;
-  bool with_messenger = validation && has_extension(available, VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
-
-  VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-  info.pNext = with_messenger ? &messenger_info : nullptr;  // also covers create and destroy
-  info.pApplicationInfo = &app;
-  info.enabledLayerCount = static_cast<std::uint32_t>(layers.size());
-  info.ppEnabledLayerNames = layers.data();
-  info.enabledExtensionCount = static_cast<std::uint32_t>(extensions.size());
-  info.ppEnabledExtensionNames = extensions.data();
-  if (auto ok = check(vkCreateInstance(&info, nullptr, &instance_), "vkCreateInstance"); !ok) {
-    return ok;
-  }
-  if (with_messenger) {
-    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(instance_, "vkCreateDebugUtilsMessengerEXT"));
-    if (create != nullptr) {
-      return check(create(instance_, &messenger_info, nullptr, &messenger_),
-                   "vkCreateDebugUtilsMessengerEXT");
-    }
-  }
-  return {};
+  VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
+  info.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
+                         VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+  info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
+                     VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                     VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+  info.pfnUserCallback = &GpuContext::on_validation_message;
+  info.pUserData = this;
+  return check(create(instance_, &info, nullptr, &messenger_), "vkCreateDebugUtilsMessengerEXT");
 }
 
 Result<void> GpuContext::pick_physical_device() {
@@ -206,7 +231,7 @@ Result<void> GpuContext::pick_physical_device() {
   for (VkPhysicalDevice device : devices) {
     VkPhysicalDeviceProperties properties;
     vkGetPhysicalDeviceProperties(device, &properties);
-    auto family = graphics_queue_family(device);
+    auto family = DeviceRequirements::queue_family(device);
     if (!family) continue;
     int rank = device_rank(properties.deviceType);
     if (!best_rank || rank < *best_rank) {
@@ -222,22 +247,10 @@ Result<void> GpuContext::pick_physical_device() {
 }
 
 Result<void> GpuContext::create_device(bool presentation) {
-  std::vector<const char*> extensions;
-  for (const char* name : required_device_extensions())
-    extensions.push_back(name);
-  if (presentation) extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
-
-  float priority = 1.0f;
-  VkDeviceQueueCreateInfo queue_info{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
-  queue_info.queueFamilyIndex = queue_family_;
-  queue_info.queueCount = 1;
-  queue_info.pQueuePriorities = &priority;
-  VkDeviceCreateInfo info{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
-  info.queueCreateInfoCount = 1;
-  info.pQueueCreateInfos = &queue_info;
-  info.enabledExtensionCount = static_cast<std::uint32_t>(extensions.size());
-  info.ppEnabledExtensionNames = extensions.data();
-  if (auto ok = check(vkCreateDevice(physical_device_, &info, nullptr, &device_), "vkCreateDevice");
+  DeviceRequirements needs(presentation);
+  if (auto ok = check(
+          vkCreateDevice(physical_device_, &needs.create_info(queue_family_), nullptr, &device_),
+          "vkCreateDevice");
       !ok) {
     return ok;
   }

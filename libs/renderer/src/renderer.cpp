@@ -9,6 +9,7 @@
 #include "frame_slot.h"
 #include "gpu_objects.h"
 #include "pipelines.h"
+#include "renderer/frame_stream.h"
 
 namespace renderer {
 namespace {
@@ -28,6 +29,11 @@ bool is_four_byte_color(VkFormat format) {
 bool is_bgra(VkFormat format) {
   return format == VK_FORMAT_B8G8R8A8_UNORM || format == VK_FORMAT_B8G8R8A8_SRGB;
 }
+
+// Every texture can also be drawn into (a render texture) and read back.
+constexpr VkImageUsageFlags texture_usage =
+    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+    VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
 
 Result<void> check_size(const GpuContext& context, std::uint32_t width, std::uint32_t height) {
   std::uint32_t limit = context.properties().limits.maxImageDimension2D;
@@ -107,16 +113,18 @@ Result<void> Renderer::submit(const FrameSync& sync) {
   if (auto ok = check(vkEndCommandBuffer(commands), "vkEndCommandBuffer"); !ok) return ok;
   VkFence fence = slot().fence();
   vkResetFences(context_->device(), 1, &fence);
-  VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+  wait_stages_.resize(std::max(wait_stages_.size(), sync.wait.size()),
+                      VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
   VkSubmitInfo info{VK_STRUCTURE_TYPE_SUBMIT_INFO};
-  info.waitSemaphoreCount = sync.wait != VK_NULL_HANDLE ? 1 : 0;
-  info.pWaitSemaphores = &sync.wait;
-  info.pWaitDstStageMask = &wait_stage;
+  info.waitSemaphoreCount = static_cast<std::uint32_t>(sync.wait.size());
+  info.pWaitSemaphores = sync.wait.data();
+  info.pWaitDstStageMask = wait_stages_.data();
   info.commandBufferCount = 1;
   info.pCommandBuffers = &commands;
-  info.signalSemaphoreCount = sync.signal != VK_NULL_HANDLE ? 1 : 0;
-  info.pSignalSemaphores = &sync.signal;
+  info.signalSemaphoreCount = static_cast<std::uint32_t>(sync.signal.size());
+  info.pSignalSemaphores = sync.signal.data();
   slot_index_ = (slot_index_ + 1) % frames_in_flight;
+  ++submissions_;
   return check(vkQueueSubmit(context_->queue(), 1, &info, fence), "vkQueueSubmit");
 }
 
@@ -124,7 +132,12 @@ Result<void> Renderer::finish() {
   if (recording_) {
     if (auto ok = submit({}); !ok) return ok;
   }
-  for (auto& slot : slots_) {
+  return wait_for_submitted();
+}
+
+Result<void> Renderer::wait_for_submitted() {
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    auto& slot = slots_[i];
     if (!slot) continue;
     VkFence fence = slot->fence();
     if (auto ok = check(vkWaitForFences(context_->device(), 1, &fence, VK_TRUE,
@@ -133,7 +146,7 @@ Result<void> Renderer::finish() {
         !ok) {
       return ok;
     }
-    slot->release_kept();
+    if (!(recording_ && i == slot_index_)) slot->release_kept();
   }
   return {};
 }
@@ -145,9 +158,7 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(std::uint32_t width, s
   }
   if (auto ok = check_size(*context_, width, height); !ok) return std::unexpected(ok.error());
   if (auto ok = begin_frame(); !ok) return std::unexpected(ok.error());
-  auto image = detail::GpuImage::create(
-      context_,
-      {{width, height}, format, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT});
+  auto image = detail::GpuImage::create(context_, {{width, height}, format, texture_usage});
   if (!image) return std::unexpected(image.error());
   VkCommandBuffer commands = slot().commands();
   detail::transition(commands, **image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
@@ -178,50 +189,66 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(const PixelData& pixel
 }
 
 Result<void> Renderer::upload(Texture& texture, const PixelData& pixels) {
-  if (auto ok = check_size(*context_, pixels.width, pixels.height); !ok) return ok;
   std::size_t expected = std::size_t{pixels.width} * pixels.height * 4;
   if (pixels.bytes.size() != expected) {
     return std::unexpected(
         Error{fmt::format("{} bytes of pixels for a {}x{} texture ({} expected)",
                           pixels.bytes.size(), pixels.width, pixels.height, expected)});
   }
-  if (auto ok = begin_frame(); !ok) return ok;
-  if (pixels.width != texture.width_ || pixels.height != texture.height_) {
-    auto image = detail::GpuImage::create(
-        context_, {{pixels.width, pixels.height},
-                   texture.format_,
-                   VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT});
-    if (!image) return std::unexpected(image.error());
-    texture.image_ = std::move(*image);  // frames in flight keep the old image
-    texture.width_ = pixels.width;
-    texture.height_ = pixels.height;
-  }
-  return stage_texture(texture, pixels);
-}
-
-Result<void> Renderer::stage_texture(Texture& texture, const PixelData& pixels) {
+  if (auto ok = fit_texture(texture, pixels.width, pixels.height); !ok) return ok;
   auto staging = slot().staging().allocate(pixels.bytes.size(), 16);
   if (!staging) return std::unexpected(staging.error());
   std::memcpy(staging->data, pixels.bytes.data(), pixels.bytes.size());
+  copy_into_texture(texture, staging->buffer, staging->offset);
+  return {};
+}
+
+Result<void> Renderer::upload(Texture& texture, const StreamedFrame& frame) {
+  if (!frame.buffer_) return std::unexpected(Error{"a streamed frame without pixels"});
+  if (auto ok = fit_texture(texture, frame.width_, frame.height_); !ok) return ok;
+  copy_into_texture(texture, frame.buffer_->handle(), 0);
+  slot().keep_alive(frame.buffer_);  // back to its pool once this frame is done with it
+  return {};
+}
+
+Result<void> Renderer::fit_texture(Texture& texture, std::uint32_t width, std::uint32_t height) {
+  if (auto ok = check_size(*context_, width, height); !ok) return ok;
+  if (auto ok = begin_frame(); !ok) return ok;
+  if (width == texture.width_ && height == texture.height_) return {};
+  auto image =
+      detail::GpuImage::create(context_, {{width, height}, texture.format_, texture_usage});
+  if (!image) return std::unexpected(image.error());
+  texture.image_ = std::move(*image);  // frames in flight keep the old image
+  texture.width_ = width;
+  texture.height_ = height;
+  return {};
+}
+
+void Renderer::copy_into_texture(Texture& texture, VkBuffer source, VkDeviceSize offset) {
   VkCommandBuffer commands = slot().commands();
   detail::GpuImage& image = *texture.image_;
   detail::transition(commands, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                      VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, VK_PIPELINE_STAGE_TRANSFER_BIT,
                      VK_ACCESS_TRANSFER_WRITE_BIT);
   VkBufferImageCopy region{};
-  region.bufferOffset = staging->offset;
+  region.bufferOffset = offset;
   region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-  region.imageExtent = {pixels.width, pixels.height, 1};
-  vkCmdCopyBufferToImage(commands, staging->buffer, image.image(),
-                         VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+  region.imageExtent = {texture.width_, texture.height_, 1};
+  vkCmdCopyBufferToImage(commands, source, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                         &region);
   detail::transition(commands, image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                      VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
                      VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
   slot().keep_alive(texture.image_);
-  return {};
 }
 
 Result<std::shared_ptr<Mesh>> Renderer::create_mesh(const MeshData& data) {
+  auto mesh = std::make_shared<Mesh>();
+  if (auto ok = upload(*mesh, data); !ok) return std::unexpected(ok.error());
+  return mesh;
+}
+
+Result<void> Renderer::upload(Mesh& mesh, const MeshData& data) {
   if (data.vertices.empty() || data.indices.empty() || data.indices.size() % 3 != 0) {
     return std::unexpected(
         Error{fmt::format("a mesh needs vertices and whole triangles ({} vertices, {} indices)",
@@ -233,48 +260,61 @@ Result<std::shared_ptr<Mesh>> Renderer::create_mesh(const MeshData& data) {
     return std::unexpected(Error{fmt::format("mesh index {} is outside its {} vertices",
                                              *out_of_range, data.vertices.size())});
   }
-  if (auto ok = begin_frame(); !ok) return std::unexpected(ok.error());
+  if (auto ok = begin_frame(); !ok) return ok;
   VkCommandBuffer commands = slot().commands();
-  auto upload_buffer = [&](const void* bytes, std::size_t size,
-                           VkBufferUsageFlags usage) -> Result<std::shared_ptr<detail::GpuBuffer>> {
-    auto buffer =
-        detail::GpuBuffer::create(context_, size, usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT, false);
-    if (!buffer) return buffer;
+  // Earlier frames may still read buffers that are refilled in place: their reads come first.
+  VkMemoryBarrier reads_done{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                       0, 1, &reads_done, 0, nullptr, 0, nullptr);
+  auto fill = [&](std::shared_ptr<detail::GpuBuffer>& buffer, const void* bytes, std::size_t size,
+                  VkBufferUsageFlags usage) -> Result<void> {
+    if (!buffer || buffer->size() < size) {
+      if (buffer) slot().keep_alive(buffer);  // frames in flight keep the old buffer
+      auto made = detail::GpuBuffer::create(context_, size,
+                                            usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT, false);
+      if (!made) return std::unexpected(made.error());
+      buffer = std::move(*made);
+    }
     auto staging = slot().staging().allocate(size, 16);
     if (!staging) return std::unexpected(staging.error());
     std::memcpy(staging->data, bytes, size);
     VkBufferCopy region{staging->offset, 0, size};
-    vkCmdCopyBuffer(commands, staging->buffer, (*buffer)->handle(), 1, &region);
-    return buffer;
+    vkCmdCopyBuffer(commands, staging->buffer, buffer->handle(), 1, &region);
+    return {};
   };
-  auto vertices = upload_buffer(data.vertices.data(), data.vertices.size() * sizeof(Vertex),
-                                VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
-  if (!vertices) return std::unexpected(vertices.error());
-  auto indices = upload_buffer(data.indices.data(), data.indices.size() * sizeof(std::uint32_t),
-                               VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
-  if (!indices) return std::unexpected(indices.error());
+  if (auto ok = fill(mesh.vertices_, data.vertices.data(), data.vertices.size() * sizeof(Vertex),
+                     VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+      !ok) {
+    return ok;
+  }
+  if (auto ok = fill(mesh.indices_, data.indices.data(),
+                     data.indices.size() * sizeof(std::uint32_t), VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+      !ok) {
+    return ok;
+  }
   VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
   barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
   barrier.dstAccessMask = VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT | VK_ACCESS_INDEX_READ_BIT;
   vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT,
                        0, 1, &barrier, 0, nullptr, 0, nullptr);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->index_count_ = static_cast<std::uint32_t>(data.indices.size());
-  mesh->vertices_ = std::move(*vertices);
-  mesh->indices_ = std::move(*indices);
-  return mesh;
+  mesh.index_count_ = static_cast<std::uint32_t>(data.indices.size());
+  return {};
 }
 
 Result<std::shared_ptr<RenderTarget>> Renderer::create_offscreen_target(std::uint32_t width,
-                                                                        std::uint32_t height) {
+                                                                        std::uint32_t height,
+                                                                        VkFormat format) {
+  if (!is_four_byte_color(format)) {
+    return std::unexpected(Error{fmt::format("target format {} is not supported", int(format))});
+  }
   if (auto ok = check_size(*context_, width, height); !ok) return std::unexpected(ok.error());
   auto color = detail::GpuImage::create(
       context_, {{width, height},
-                 target_format,
+                 format,
                  VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
                      VK_IMAGE_USAGE_SAMPLED_BIT});
   if (!color) return std::unexpected(color.error());
-  auto pass = pipelines_->render_pass(target_format, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+  auto pass = pipelines_->render_pass(format, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
   if (!pass) return std::unexpected(pass.error());
   auto depth = detail::GpuImage::create(context_, {{width, height},
                                                    pipelines_->depth_format(),
@@ -286,10 +326,36 @@ Result<std::shared_ptr<RenderTarget>> Renderer::create_offscreen_target(std::uin
   if (!framebuffer) return std::unexpected(framebuffer.error());
   auto target = std::make_shared<RenderTarget>();
   target->extent_ = {width, height};
-  target->format_ = target_format;
+  target->format_ = format;
   target->final_layout_ = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
   target->framebuffer_ = std::move(*framebuffer);
   return target;
+}
+
+Result<std::shared_ptr<RenderTarget>> Renderer::texture_target(
+    const std::shared_ptr<Texture>& texture) {
+  if (!texture || !texture->image_)
+    return std::unexpected(Error{"a render texture needs a texture"});
+  const VkImageLayout sampled = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+  auto pass = pipelines_->render_pass(texture->format_, sampled);
+  if (!pass) return std::unexpected(pass.error());
+  const VkExtent2D extent{texture->width_, texture->height_};
+  auto depth = detail::GpuImage::create(
+      context_, {extent, pipelines_->depth_format(), VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+                 VK_IMAGE_ASPECT_DEPTH_BIT});
+  if (!depth) return std::unexpected(depth.error());
+  auto framebuffer = detail::GpuFramebuffer::create(context_, *pass, texture->image_, *depth);
+  if (!framebuffer) return std::unexpected(framebuffer.error());
+  auto target = std::make_shared<RenderTarget>();
+  target->extent_ = extent;
+  target->format_ = texture->format_;
+  target->final_layout_ = sampled;
+  target->framebuffer_ = std::move(*framebuffer);
+  return target;
+}
+
+bool RenderTarget::draws_into(const Texture& texture) const {
+  return framebuffer_ && texture.image_ && &framebuffer_->color() == texture.image_.get();
 }
 
 Result<std::shared_ptr<RenderTarget>> Renderer::wrap_external_image(const ExternalImage& external) {
@@ -324,8 +390,8 @@ Result<std::shared_ptr<RenderTarget>> Renderer::wrap_external_image(const Extern
   return target;
 }
 
-Result<VkRenderPass> Renderer::ui_render_pass() {
-  return pipelines_->render_pass(target_format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+Result<VkRenderPass> Renderer::ui_render_pass(VkFormat format) {
+  return pipelines_->render_pass(format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
 }
 
 Result<Image> Renderer::read_back(RenderTarget& target) {

@@ -1,6 +1,7 @@
 // Recording of one frame's drawing: meshes, grid, gizmo lines and the UI, in that order.
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <variant>
@@ -34,28 +35,48 @@ struct GridUniform {
 }  // namespace
 
 glm::mat4 vulkan_clip_from_world(const Camera& camera) {
-  // Flip y and move depth from -w..w to 0..w.
-  glm::mat4 correction(1.0f);
-  correction[1][1] = -1.0f;
-  correction[2][2] = 0.5f;
-  correction[3][2] = 0.5f;
-  return correction * camera.projection * camera.view;
+  glm::mat4 flip_y(1.0f);
+  flip_y[1][1] = -1.0f;
+  return flip_y * camera.projection * camera.view;
 }
 
-Result<void> Renderer::render(RenderTarget& target, const FrameContent& content,
-                              const FrameSync& sync) {
-  if (!target.framebuffer_) return std::unexpected(Error{"the render target is empty"});
+glm::mat4 reversed_perspective(float fov_y_radians, float aspect, float near) {
+  const float focal = 1.0f / std::tan(fov_y_radians / 2);
+  glm::mat4 m(0.0f);
+  m[0][0] = focal / aspect;
+  m[1][1] = focal;
+  m[2][3] = -1.0f;
+  m[3][2] = near;
+  return m;
+}
+
+Result<void> Renderer::validate(const FrameContent& content, VkFormat format) {
   for (const MeshDraw& draw : content.meshes) {
     if (!draw.mesh) return std::unexpected(Error{"a mesh draw has no mesh"});
   }
-  if (content.ui != nullptr && target.format_ != target_format) {
-    return std::unexpected(
-        Error{fmt::format("the UI draws only on targets of the renderer's format, not format {}",
-                          int(target.format_))});
+  if (content.ui != nullptr && format != content.ui->target_format()) {
+    return std::unexpected(Error{fmt::format("the UI draws only on targets of format {}, not {}",
+                                             int(content.ui->target_format()), int(format))});
   }
+  return {};
+}
+
+Result<void> Renderer::record(RenderTarget& target, const FrameContent& content) {
+  if (!target.framebuffer_) return std::unexpected(Error{"the render target is empty"});
+  if (auto ok = validate(content, target.format_); !ok) return ok;
   if (auto ok = begin_frame(); !ok) return ok;
-  auto recorded = record_scene(target, content);
-  auto submitted = submit(sync);  // the frame is submitted even when part of it failed
+  return record_scene(target, content);
+}
+
+Result<void> Renderer::end_frame(const FrameSync& sync) {
+  if (auto ok = begin_frame(); !ok) return ok;  // a frame of no pass still signals its semaphores
+  return submit(sync);
+}
+
+Result<void> Renderer::render(RenderTarget& target, const FrameContent& content) {
+  if (auto ok = validate(content, target.format_); !ok) return ok;
+  auto recorded = record(target, content);
+  auto submitted = end_frame();  // the frame is submitted even when part of it failed
   if (!recorded) return recorded;
   return submitted;
 }
@@ -68,7 +89,7 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   std::array<VkClearValue, 2> clear{};
   clear[0].color = {
       {content.clear_color.r, content.clear_color.g, content.clear_color.b, content.clear_color.a}};
-  clear[1].depthStencil = {1.0f, 0};
+  clear[1].depthStencil = {0.0f, 0};  // reversed depth: 0 is infinitely far
   VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
   begin.renderPass = *pass;
   begin.framebuffer = target.framebuffer_->handle();
@@ -85,7 +106,7 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   vkCmdSetViewport(commands, 0, 1, &viewport);
   vkCmdSetScissor(commands, 0, 1, &scissor);
 
-  Result<void> drawn = draw_meshes(content, target.format_);
+  Result<void> drawn = draw_meshes(content, target);
   if (drawn && content.grid) drawn = draw_grid(content, *content.grid, target.format_);
   if (drawn && !content.lines.empty()) drawn = draw_lines(content, target.format_);
   if (drawn && content.ui != nullptr) content.ui->record(commands);
@@ -125,14 +146,18 @@ Result<VkDescriptorSet> Renderer::material_set(const void* uniform, std::size_t 
   return set;
 }
 
-Result<void> Renderer::draw_meshes(const FrameContent& content, VkFormat format) {
+Result<void> Renderer::draw_meshes(const FrameContent& content, const RenderTarget& target) {
   if (content.meshes.empty()) return {};
-  auto pipelines = pipelines_->pipelines(format);
+  auto pipelines = pipelines_->pipelines(target.format_);
   if (!pipelines) return std::unexpected(pipelines.error());
   VkCommandBuffer commands = slot().commands();
   glm::mat4 clip_from_world = vulkan_clip_from_world(content.camera);
   VkPipeline bound = VK_NULL_HANDLE;
   for (const MeshDraw& draw : content.meshes) {
+    // A render texture cannot show itself while it is drawn into.
+    const auto& texture =
+        std::visit([](const auto& material) { return material.texture; }, draw.material);
+    if (texture && target.draws_into(*texture)) continue;
     auto set = std::visit(
         [&](const auto& material) -> Result<VkDescriptorSet> {
           using Kind = std::decay_t<decltype(material)>;
@@ -164,6 +189,8 @@ Result<void> Renderer::draw_meshes(const FrameContent& content, VkFormat format)
     vkCmdBindIndexBuffer(commands, draw.mesh->indices_->handle(), 0, VK_INDEX_TYPE_UINT32);
     vkCmdDrawIndexed(commands, draw.mesh->index_count_, 1, 0, 0, 0);
     slot().keep_alive(draw.mesh);
+    slot().keep_alive(draw.mesh->vertices_);
+    slot().keep_alive(draw.mesh->indices_);
   }
   return {};
 }

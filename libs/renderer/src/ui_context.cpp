@@ -1,5 +1,8 @@
 #include "renderer/ui_context.h"
 
+#include <array>
+#include <cmath>
+
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_vulkan.h>
@@ -30,11 +33,46 @@ class CurrentContext {
   ImGuiContext* previous_;
 };
 
+bool is_srgb(VkFormat format) {
+  return format == VK_FORMAT_B8G8R8A8_SRGB || format == VK_FORMAT_R8G8B8A8_SRGB;
+}
+
+// The sRGB-encoded byte of each value as the linear byte that an sRGB target encodes back to it.
+const std::array<ImU32, 256>& srgb_decode_table() {
+  static const std::array<ImU32, 256> table = [] {
+    std::array<ImU32, 256> made{};
+    for (int i = 0; i < 256; ++i) {
+      const float encoded = float(i) / 255.0f;
+      const float linear =
+          encoded <= 0.04045f ? encoded / 12.92f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
+      made[i] = static_cast<ImU32>(std::lround(linear * 255.0f));
+    }
+    return made;
+  }();
+  return table;
+}
+
+// Vertex colours in place (the frame's draw data is made anew by every ImGui::Render); alpha
+// stays as it is.
+void decode_vertex_colors(ImDrawData& data) {
+  const auto& table = srgb_decode_table();
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    for (ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer) {
+      const ImU32 c = vertex.col;
+      vertex.col = (c & IM_COL32_A_MASK) |
+                   table[(c >> IM_COL32_R_SHIFT) & 0xFF] << IM_COL32_R_SHIFT |
+                   table[(c >> IM_COL32_G_SHIFT) & 0xFF] << IM_COL32_G_SHIFT |
+                   table[(c >> IM_COL32_B_SHIFT) & 0xFF] << IM_COL32_B_SHIFT;
+    }
+  }
+}
+
 }  // namespace
 
 Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   std::unique_ptr<UiContext> ui(new UiContext());
+  ui->target_format_ = options.target_format;
   ui->context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(ui->context_);
   ImGuiIO& io = ImGui::GetIO();
@@ -78,7 +116,7 @@ Result<void> UiContext::initialise_vulkan(Renderer& renderer) {
       !ok) {
     return ok;
   }
-  auto pass = renderer.ui_render_pass();
+  auto pass = renderer.ui_render_pass(target_format_);
   if (!pass) return std::unexpected(pass.error());
   ImGui_ImplVulkan_InitInfo info{};
   info.Instance = gpu.instance();
@@ -159,7 +197,9 @@ void UiContext::record(VkCommandBuffer commands) {
   if (!vulkan_backend_ || !frame_ended_) return;
   CurrentContext current(context_);
   ImDrawData* data = ImGui::GetDrawData();
-  if (data != nullptr) ImGui_ImplVulkan_RenderDrawData(data, commands);
+  if (data == nullptr) return;
+  if (is_srgb(target_format_)) decode_vertex_colors(*data);
+  ImGui_ImplVulkan_RenderDrawData(data, commands);
   // The back end keeps one vertex buffer per frame in flight: one draw per ended frame.
   frame_ended_ = false;
 }

@@ -8,29 +8,11 @@
 #include <GLFW/glfw3.h>
 #include <fmt/core.h>
 
+#include "renderer/glfw_session.h"
 #include "renderer/renderer.h"
-#include "renderer_log.h"
 
 namespace renderer {
 namespace {
-
-// GLFW is initialised while at least one window needs it.
-Result<std::shared_ptr<void>> acquire_glfw() {
-  static std::weak_ptr<void> shared;
-  if (auto existing = shared.lock()) return existing;
-  glfwSetErrorCallback(
-      [](int code, const char* text) { renderer_log().error("GLFW error {}: {}", code, text); });
-  if (glfwInit() != GLFW_TRUE) {
-    return std::unexpected(Error{"GLFW could not be initialised (is DISPLAY set?)"});
-  }
-  if (glfwVulkanSupported() != GLFW_TRUE) {
-    glfwTerminate();
-    return std::unexpected(Error{"GLFW found no Vulkan loader"});
-  }
-  std::shared_ptr<void> library(nullptr, [](void*) { glfwTerminate(); });
-  shared = library;
-  return library;
-}
 
 Window* owner(GLFWwindow* window) {
   return static_cast<Window*>(glfwGetWindowUserPointer(window));
@@ -42,7 +24,7 @@ Result<std::unique_ptr<Window>> Window::create(Renderer& renderer, const WindowO
   if (!renderer.context()->supports_presentation()) {
     return std::unexpected(Error{"the GPU context was made without presentation; windows need it"});
   }
-  auto glfw = acquire_glfw();
+  auto glfw = GlfwSession::acquire();
   if (!glfw) return std::unexpected(glfw.error());
   std::unique_ptr<Window> window(new Window(renderer));
   window->glfw_ = std::move(*glfw);
@@ -275,7 +257,7 @@ Result<void> Window::create_swapchain() {
   auto format = std::ranges::find_if(
       formats, [](const auto& f) { return f.format == Renderer::target_format; });
   if (format == formats.end()) {
-    return std::unexpected(Error{"the window surface does not offer B8G8R8A8_UNORM"});
+    return std::unexpected(Error{"the window surface does not offer B8G8R8A8_SRGB"});
   }
   vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface_, &count, nullptr);
   std::vector<VkPresentModeKHR> modes(count);
@@ -331,7 +313,9 @@ Result<void> Window::create_swapchain() {
       !ok) {
     return ok;
   }
-  if (auto ok = renderer_.finish(); !ok) return ok;
+  // A frame being recorded has nothing of this window yet (its image is acquired before any pass
+  // is recorded), so it stays open while the old swapchain goes.
+  if (auto ok = renderer_.wait_for_submitted(); !ok) return ok;
   // Fences cover the frames; presentation still holds their semaphores until the queue idles.
   if (auto ok = check(vkQueueWaitIdle(context->queue()), "vkQueueWaitIdle"); !ok) return ok;
   destroy_swapchain_targets();
@@ -360,37 +344,49 @@ Result<void> Window::create_swapchain() {
   return {};
 }
 
-Result<void> Window::draw(const FrameContent& content) {
+Result<RenderTarget*> Window::acquire() {
+  if (acquired_) return targets_[*acquired_].get();
   VkExtent2D size = framebuffer_size();
-  if (size.width == 0 || size.height == 0) return {};  // minimised
+  if (size.width == 0 || size.height == 0) return nullptr;  // minimised
   if (swapchain_stale_) {
-    if (auto ok = create_swapchain(); !ok) return ok;
+    if (auto ok = create_swapchain(); !ok) return std::unexpected(ok.error());
   }
-  if (auto ok = renderer_.begin_frame(); !ok) return ok;
+  if (auto ok = renderer_.begin_frame(); !ok) return std::unexpected(ok.error());
   VkDevice device = renderer_.context()->device();
-  VkSemaphore acquired = image_acquired_[renderer_.frame_slot()];
+  acquired_slot_ = renderer_.frame_slot();
   std::uint32_t index = 0;
   VkResult result =
-      vkAcquireNextImageKHR(device, swapchain_, std::numeric_limits<std::uint64_t>::max(), acquired,
-                            VK_NULL_HANDLE, &index);
+      vkAcquireNextImageKHR(device, swapchain_, std::numeric_limits<std::uint64_t>::max(),
+                            image_acquired_[acquired_slot_], VK_NULL_HANDLE, &index);
   if (result == VK_ERROR_OUT_OF_DATE_KHR) {
     swapchain_stale_ = true;  // this frame is skipped; the next one gets a new swapchain
-    return {};
+    return nullptr;
   }
   if (result != VK_SUBOPTIMAL_KHR) {
-    if (auto ok = check(result, "vkAcquireNextImageKHR"); !ok) return ok;
+    if (auto ok = check(result, "vkAcquireNextImageKHR"); !ok) return std::unexpected(ok.error());
   }
-  VkSemaphore rendered = image_rendered_[index];
-  if (auto ok = renderer_.render(*targets_[index], content, {acquired, rendered}); !ok) {
-    return ok;
-  }
+  acquired_ = index;
+  return targets_[index].get();
+}
+
+VkSemaphore Window::image_acquired() const {
+  return acquired_ ? image_acquired_[acquired_slot_] : VK_NULL_HANDLE;
+}
+
+VkSemaphore Window::image_rendered() const {
+  return acquired_ ? image_rendered_[*acquired_] : VK_NULL_HANDLE;
+}
+
+Result<void> Window::present() {
+  if (!acquired_) return {};
+  const std::uint32_t index = *std::exchange(acquired_, std::nullopt);
   VkPresentInfoKHR present{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
   present.waitSemaphoreCount = 1;
-  present.pWaitSemaphores = &rendered;
+  present.pWaitSemaphores = &image_rendered_[index];
   present.swapchainCount = 1;
   present.pSwapchains = &swapchain_;
   present.pImageIndices = &index;
-  result = vkQueuePresentKHR(renderer_.context()->queue(), &present);
+  VkResult result = vkQueuePresentKHR(renderer_.context()->queue(), &present);
   if (result == VK_ERROR_OUT_OF_DATE_KHR || result == VK_SUBOPTIMAL_KHR) {
     swapchain_stale_ = true;
     return {};
@@ -398,4 +394,18 @@ Result<void> Window::draw(const FrameContent& content) {
   return check(result, "vkQueuePresentKHR");
 }
 
+Result<void> Window::draw(const FrameContent& content) {
+  if (auto ok = Renderer::validate(content, Renderer::target_format); !ok) return ok;
+  auto target = acquire();
+  if (!target) return std::unexpected(target.error());
+  if (*target == nullptr) return {};
+  auto recorded = renderer_.record(**target, content);
+  const VkSemaphore wait = image_acquired();
+  const VkSemaphore signal = image_rendered();
+  auto submitted = renderer_.end_frame({std::span(&wait, 1), std::span(&signal, 1)});
+  auto presented = present();
+  if (!recorded) return recorded;
+  if (!submitted) return submitted;
+  return presented;
+}
 }  // namespace renderer

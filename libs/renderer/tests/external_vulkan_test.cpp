@@ -94,7 +94,7 @@ TEST_F(ExternalVulkanTest, AdoptedDeviceDrawsAndIsLeftToItsOwner) {
   ASSERT_TRUE(quad);
   auto target = (*renderer)->create_offscreen_target(20, 20);
   ASSERT_TRUE(target);
-  Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+  Camera camera = flat_camera(1.0f, 1.0f);
   MeshDraw draw{*quad, GpuPanelMaterial{}};
   ASSERT_TRUE((*renderer)->render(**target, {.camera = camera, .meshes = std::span(&draw, 1)}));
   auto image = (*renderer)->read_back(**target);
@@ -124,7 +124,7 @@ TEST_F(ExternalVulkanTest, ExternalImageLayerIsARenderTarget) {
                                                       layer,
                                                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
       ASSERT_TRUE(target) << target.error().message;
-      Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+      Camera camera = flat_camera(1.0f, 1.0f);
       MeshDraw draw{*quad,
                     UnlitMaterial{layer == 0 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1)}};
       ASSERT_TRUE((*renderer)->render(

@@ -44,9 +44,23 @@ Image GpuTest::draw(std::uint32_t width, std::uint32_t height, const FrameConten
   return *image;
 }
 
+int srgb_byte_to_linear_byte(std::uint8_t encoded) {
+  const double value = encoded / 255.0;
+  const double linear = value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  return static_cast<int>(std::lround(linear * 255.0));
+}
+
+Camera flat_camera(float half_width, float half_height) {
+  glm::mat4 projection =
+      glm::ortho(-half_width, half_width, -half_height, half_height, -1.0f, 1.0f);
+  projection[2][2] = 0.5f;
+  projection[3][2] = 0.5f;
+  return {glm::mat4(1.0f), projection};
+}
+
 Camera look_at(glm::vec3 eye, glm::vec3 target, float fov_y_degrees, float aspect) {
   return {glm::lookAt(eye, target, glm::vec3(0.0f, 1.0f, 0.0f)),
-          glm::perspective(glm::radians(fov_y_degrees), aspect, 0.1f, 100.0f)};
+          reversed_perspective(glm::radians(fov_y_degrees), aspect, 0.1f)};
 }
 
 glm::vec2 project(const Camera& camera, glm::vec3 point, std::uint32_t width,

@@ -33,6 +33,9 @@ class GpuTest : public ::testing::Test {
   std::unique_ptr<Renderer> renderer;
 };
 
+// A camera looking down −z at the plane z = 0 without perspective, x in ±half_width, y in
+// ±half_height; depth 1 at z = 1 falling to 0 at z = −1.
+Camera flat_camera(float half_width, float half_height);
 // A camera at `eye` looking at `target`, y up.
 Camera look_at(glm::vec3 eye, glm::vec3 target, float fov_y_degrees, float aspect);
 // Where a world point lands in a target of the given size, in pixels from the top-left.
@@ -56,6 +59,9 @@ Rgba pixel_at(const Image& image, glm::vec2 at);
 bool any_near(const Image& image, glm::vec2 at, int radius, bool (*test)(Rgba));
 
 std::string describe(Rgba color);
+
+// An sRGB-encoded byte as the linear value it stands for, 0..255 rounded.
+int srgb_byte_to_linear_byte(std::uint8_t encoded);
 
 // An image made outside the renderer, as an OpenXR swapchain image would be, with its memory.
 struct OwnImage {

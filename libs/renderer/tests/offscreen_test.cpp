@@ -98,7 +98,7 @@ TEST_F(OffscreenTest, NearerGeometryHidesTheGridAndFartherMeshes) {
 TEST_F(OffscreenTest, ReadBackWritesAPngWithTheSamePixels) {
   auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
   ASSERT_TRUE(quad);
-  Camera camera{glm::mat4(1.0f), glm::ortho(-2.0f, 2.0f, -2.0f, 2.0f, -1.0f, 1.0f)};
+  Camera camera = flat_camera(2.0f, 2.0f);
   MeshDraw draw_quad{*quad, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
   Image image = draw(32, 32, {.camera = camera, .meshes = std::span(&draw_quad, 1)});
   EXPECT_EQ(image.pixel(16, 16), blue);
@@ -117,6 +117,33 @@ TEST_F(OffscreenTest, ReadBackWritesAPngWithTheSamePixels) {
 
   EXPECT_FALSE(write_png(Image{}, path));
   EXPECT_FALSE(write_png(image, "/nonexistent-folder/x.png"));
+}
+
+TEST_F(OffscreenTest, AMeshIsRefilledInPlaceWhileItsBuffersAreLargeEnough) {
+  auto mesh = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
+  ASSERT_TRUE(mesh);
+  Camera camera = flat_camera(2.0f, 2.0f);
+  MeshDraw draw_mesh{*mesh, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
+  ASSERT_EQ(draw(32, 32, {.camera = camera, .meshes = std::span(&draw_mesh, 1)}).pixel(2, 2),
+            transparent);
+  const void* storage = (*mesh)->vertex_storage();
+
+  // Same size, new shape: the quad now covers the corner, in the same buffers.
+  ASSERT_TRUE(renderer->upload(**mesh, quad_mesh(3.9f, 3.9f)));
+  EXPECT_EQ((*mesh)->vertex_storage(), storage);
+  EXPECT_EQ(draw(32, 32, {.camera = camera, .meshes = std::span(&draw_mesh, 1)}).pixel(2, 2), blue);
+
+  // More vertices than the buffers hold: new buffers, the old ones kept for the frame before.
+  MeshData larger = quad_mesh(1.0f, 1.0f);
+  MeshData second = quad_mesh(3.9f, 3.9f);
+  for (std::uint32_t index : second.indices)
+    larger.indices.push_back(index + static_cast<std::uint32_t>(larger.vertices.size()));
+  larger.vertices.insert(larger.vertices.end(), second.vertices.begin(), second.vertices.end());
+  ASSERT_TRUE(renderer->upload(**mesh, larger));
+  EXPECT_NE((*mesh)->vertex_storage(), storage);
+  EXPECT_EQ((*mesh)->index_count(), 12u);
+  EXPECT_EQ(draw(32, 32, {.camera = camera, .meshes = std::span(&draw_mesh, 1)}).pixel(2, 2), blue);
+  EXPECT_FALSE(renderer->upload(**mesh, MeshData{})) << "an empty mesh is refused";
 }
 
 TEST_F(OffscreenTest, BadRequestsAreRefusedWithoutHarm) {

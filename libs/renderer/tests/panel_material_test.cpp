@@ -89,7 +89,7 @@ class FlatPanelTest : public GpuTest {
   Image draw_panel(GpuPanelMaterial material) {
     auto mesh = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
     EXPECT_TRUE(mesh);
-    Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+    Camera camera = flat_camera(1.0f, 1.0f);
     MeshDraw panel{*mesh, std::move(material)};
     return draw(width, height, {.camera = camera, .meshes = std::span(&panel, 1)});
   }
@@ -132,9 +132,9 @@ TEST_F(FlatPanelTest, CornerCutFollowsRadiusAndAspect) {
   }
 }
 
-TEST_F(FlatPanelTest, TextureIsShownUnchanged) {
+TEST_F(FlatPanelTest, AnSrgbTextureIsShownUnchanged) {
   auto pixels = solid_pixels(4, 4, {12, 200, 99, 255});
-  auto texture = renderer->create_texture({4, 4, pixels});
+  auto texture = renderer->create_texture({4, 4, pixels}, VK_FORMAT_R8G8B8A8_SRGB);
   ASSERT_TRUE(texture);
   Image image = draw_panel({{0.1f, 16.0f / 9.0f}, *texture});
   EXPECT_EQ(at(image, {0.5f, 0.5f}), (Rgba{12, 200, 99, 255}));

@@ -20,7 +20,7 @@ class TextureTest : public GpuTest {
     quad = *made_quad;
   }
   Rgba centre_of_frame(const std::shared_ptr<Texture>& texture) {
-    Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+    Camera camera = flat_camera(1.0f, 1.0f);
     MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), texture}};
     EXPECT_TRUE(renderer->render(*target, {.camera = camera, .meshes = std::span(&draw, 1)}));
     auto image = renderer->read_back(*target);
@@ -54,7 +54,7 @@ TEST_F(TextureTest, EachFrameShowsTheLatestUploadAcrossResizes) {
 TEST_F(TextureTest, UploadsWithoutWaitingKeepEveryFrameConsistent) {
   auto texture = renderer->create_texture(4, 4);
   ASSERT_TRUE(texture);
-  Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+  Camera camera = flat_camera(1.0f, 1.0f);
   MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), *texture}};
   // Frames in flight while the texture is replaced by others of changing size.
   for (std::uint32_t i = 0; i < 12; ++i) {
@@ -85,7 +85,7 @@ TEST_F(TextureTest, SeveralFullHdUploadsPerFrameEachShowTheirOwnLatestFrame) {
         glm::mat4(1.0f), glm::vec3((static_cast<float>(i) - 1.0f) * 2.0f / 3.0f, 0, 0));
     draws.push_back({*third, UnlitMaterial{glm::vec4(1.0f), *texture}, place});
   }
-  Camera camera{glm::mat4(1.0f), glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f)};
+  Camera camera = flat_camera(1.0f, 1.0f);
   const Rgba colors[] = {red, green, blue, yellow};
   for (int frame = 0; frame < 4; ++frame) {
     for (int i = 0; i < 3; ++i) {
@@ -131,18 +131,51 @@ TEST_F(TextureTest, MalformedMeshesAreRefused) {
   EXPECT_FALSE(renderer->create_mesh(partial));
 }
 
-TEST_F(TextureTest, SrgbAndBgraTexturesAreSampledAsTheirFormatSays) {
+TEST_F(TextureTest, BgraTexturesAreSampledInTheirByteOrder) {
   const std::byte bgra_red[] = {std::byte{0}, std::byte{0}, std::byte{255}, std::byte{255}};
   auto bgra = renderer->create_texture({1, 1, bgra_red}, VK_FORMAT_B8G8R8A8_UNORM);
   ASSERT_TRUE(bgra);
   EXPECT_EQ(centre_of_frame(*bgra), red);
-  const std::byte gray[] = {std::byte{188}, std::byte{188}, std::byte{188}, std::byte{255}};
-  auto srgb = renderer->create_texture({1, 1, gray}, VK_FORMAT_R8G8B8A8_SRGB);
-  ASSERT_TRUE(srgb);
-  // sRGB 188 is linear 0.5; the unorm target stores the linear value.
-  Rgba seen = centre_of_frame(*srgb);
-  EXPECT_NEAR(seen[0], 128, 2);
-  EXPECT_EQ(seen[3], 255);
+}
+
+// The linear working space: a texel of 128 is 50 % in a unorm texture and sRGB 50 % (linear
+// 0.216) in an sRGB one; shaders see linear values, a unorm target stores them, an sRGB target
+// encodes them. Read back, an sRGB target's byte is decoded to the linear value it holds.
+TEST_F(TextureTest, ColourTableOfTextureAndTargetFormats) {
+  struct Case {
+    VkFormat texture;
+    VkFormat target;
+    int linear_byte;  // what the target holds, as a linear 0..255 value
+  };
+  const Case cases[] = {
+      {VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM, 128},
+      {VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_B8G8R8A8_SRGB, 128},
+      {VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_B8G8R8A8_SRGB, 55},
+      {VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_B8G8R8A8_UNORM, 55},
+      {VK_FORMAT_B8G8R8A8_SRGB, VK_FORMAT_R8G8B8A8_SRGB, 55},
+  };
+  const std::byte grey[] = {std::byte{128}, std::byte{128}, std::byte{128}, std::byte{255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "texture " << c.texture << " on target " << c.target);
+    auto texture = renderer->create_texture({1, 1, grey}, c.texture);
+    ASSERT_TRUE(texture);
+    auto made = renderer->create_offscreen_target(16, 16, c.target);
+    ASSERT_TRUE(made) << made.error().message;
+    MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), *texture}};
+    ASSERT_TRUE(renderer->render(
+        **made, {.camera = flat_camera(1.0f, 1.0f), .meshes = std::span(&draw, 1)}));
+    auto image = renderer->read_back(**made);
+    ASSERT_TRUE(image);
+    const Rgba seen = image->pixel(8, 8);
+    const bool srgb_target =
+        c.target == VK_FORMAT_B8G8R8A8_SRGB || c.target == VK_FORMAT_R8G8B8A8_SRGB;
+    const int held = srgb_target ? srgb_byte_to_linear_byte(seen[0]) : seen[0];
+    EXPECT_NEAR(held, c.linear_byte, 1) << "stored byte " << int(seen[0]);
+    if (c.texture == VK_FORMAT_R8G8B8A8_SRGB && srgb_target) {
+      EXPECT_NEAR(seen[0], 128, 1) << "an sRGB texel on an sRGB target keeps its byte";
+    }
+    EXPECT_EQ(seen[3], 255);
+  }
 }
 
 }  // namespace

@@ -166,6 +166,37 @@ TEST_F(UiDrawingTest, UiIsDrawnOnTopOfTheScene) {
   EXPECT_GT(lighter, 20) << "text pixels on the button";
 }
 
+// ImGui's colours are sRGB-encoded: its window background reads back as the style colour on a
+// unorm target (stored as it is) and on an sRGB target (decoded first, encoded on write).
+TEST_F(UiDrawingTest, AWindowBackgroundReadsBackAsItsStyleColourOnBothTargetKinds) {
+  constexpr std::uint32_t width = 96, height = 96;
+  for (VkFormat format : {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_B8G8R8A8_SRGB}) {
+    SCOPED_TRACE(format);
+    auto ui = UiContext::create({.renderer = renderer.get(),
+                                 .display_size = {float(width), float(height)},
+                                 .target_format = format});
+    ASSERT_TRUE(ui) << ui.error().message;
+    (*ui)->new_frame(1.0f / 60.0f);
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0.25f, 0.5f, 0.75f, 1.0f);
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({float(width), float(height)});
+    ImGui::Begin("Background", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoDecoration);
+    ImGui::End();
+    (*ui)->end_frame();
+    auto target = renderer->create_offscreen_target(width, height, format);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(renderer->render(**target, {.ui = ui->get()}));
+    auto image = renderer->read_back(**target);
+    ASSERT_TRUE(image);
+    const Rgba seen = image->pixel(width / 2, height / 2);
+    EXPECT_NEAR(seen[0], 64, 1) << describe(seen);
+    EXPECT_NEAR(seen[1], 128, 1) << describe(seen);
+    EXPECT_NEAR(seen[2], 191, 1) << describe(seen);
+    ui->reset();
+  }
+}
+
 TEST_F(UiDrawingTest, UiOnATargetOfAnotherFormatIsRefused) {
   auto ui = HeadlessUi::create({64.0f, 64.0f}, renderer.get());
   ASSERT_TRUE(ui);

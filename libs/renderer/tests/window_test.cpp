@@ -101,6 +101,20 @@ TEST_F(WindowTest, WindowUisOneAfterTheOtherGetTheirWindowsEvents) {
   }
 }
 
+TEST_F(WindowTest, ARefusedFrameHoldsNoImage) {
+  auto window = Window::create(*renderer, {.width = 200, .height = 150});
+  ASSERT_TRUE(window) << window.error().message;
+  MeshDraw no_mesh{};
+  for (int frame = 0; frame < 4; ++frame) {
+    auto refused = (*window)->draw({.meshes = std::span(&no_mesh, 1)});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "a mesh draw has no mesh");
+    EXPECT_EQ((*window)->image_acquired(), VK_NULL_HANDLE) << "no image was acquired";
+  }
+  for (int frame = 0; frame < 4; ++frame)
+    ASSERT_TRUE((*window)->draw({}));
+}
+
 TEST_F(WindowTest, ResizedWindowGetsANewSwapchain) {
   auto window = Window::create(*renderer, {.width = 200, .height = 150});
   ASSERT_TRUE(window) << window.error().message;

@@ -3,7 +3,8 @@
 // Cameras: an entity with `Camera`, `Projection` and a transform (plus `Camera3d` for the scene's
 // 3-D cameras) looks along its −Z axis. In PostUpdate (set CameraUpdate) each camera takes the
 // size of its target (a window or an image) and its projection the target's aspect ratio.
-// Projections are right-handed with clip depth −w..w (as glm::perspective makes them).
+// Projections are right-handed with reversed depth 0..w and an infinite far plane: depth is 1
+// on the near plane and falls towards 0 with distance (as the XR projection makes it).
 
 #include <concepts>
 #include <memory>
@@ -27,8 +28,7 @@ namespace engine {
 struct PerspectiveProjection {
   float fov = std::numbers::pi_v<float> / 4;  // vertical, in radians
   float aspect_ratio = 1.0f;
-  float near = 0.1f;
-  float far = 1000.0f;
+  float near = 0.1f;  // the far plane is at infinity
 
   glm::mat4 clip_from_view() const;
 };
@@ -96,8 +96,16 @@ struct ClearColorConfig {
 struct PrimaryWindowTarget {
   friend bool operator==(PrimaryWindowTarget, PrimaryWindowTarget) = default;
 };
-// The primary window, a window entity, or an image.
-using RenderTarget = std::variant<PrimaryWindowTarget, Entity, Handle<Image>>;
+// An entry of the renderer's table of manual texture views: an image owned outside the engine
+// (a layer of an XR swapchain image). The renderer's side sets the camera's size from it.
+struct ManualTextureViewHandle {
+  std::uint32_t id = 0;
+  friend bool operator==(ManualTextureViewHandle, ManualTextureViewHandle) = default;
+};
+// The primary window, a window entity, an image (a render texture, drawn into and sampled
+// elsewhere), or a manual texture view.
+using RenderTarget =
+    std::variant<PrimaryWindowTarget, Entity, Handle<Image>, ManualTextureViewHandle>;
 
 struct Camera {
   bool is_active = true;

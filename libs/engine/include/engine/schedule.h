@@ -205,6 +205,7 @@ class Schedule {
   std::uint32_t add_conditions(std::vector<Condition>& conditions);
   static Endpoint endpoint(const OrderTarget& target);
   std::vector<std::uint32_t> resolve(const Endpoint& endpoint) const;
+  std::vector<Edge> bridged_edges() const;
   void build(World& world);
 
   ScheduleLabel label_;

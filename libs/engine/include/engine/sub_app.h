@@ -1,10 +1,16 @@
 #pragma once
 
 // Sub-apps: worlds of their own that follow the main world each frame, such as the render
-// world. Each frame a sub-app runs ExtractSchedule, whose systems reach the main world through
-// `Extract<P>` (P fetched from the main world) or `MainWorld` (the whole main world), and then
-// its own schedules. What is copied across is the caller's to declare; `extract_resource<R>`
-// copies one resource.
+// world. Each frame a sub-app updates its message queues, runs ExtractSchedule, whose systems
+// reach the main world through `Extract<P>` (P fetched from the main world) or `MainWorld` (the
+// whole main world), and then its own schedules. What is copied across is the caller's to
+// declare; `extract_resource<R>` copies one resource.
+//
+// The render world's Render schedule runs its sets in this order: PrepareAssets (GPU copies of
+// the frame's assets), PreRender (work before drawing, such as an XR frame's begin and image
+// acquisition), Draw (every camera into its target, the frame's one submission), PostRender
+// (work after the submission, such as an XR image's release and frame end) and Present (windows
+// show their images).
 
 #include <memory>
 #include <optional>
@@ -25,6 +31,12 @@ inline constexpr SubAppLabel RenderApp{"RenderApp"};
 inline constexpr ScheduleLabel ExtractSchedule{"ExtractSchedule"};
 inline constexpr ScheduleLabel RenderStartup{"RenderStartup"};
 inline constexpr ScheduleLabel Render{"Render"};
+
+inline constexpr SystemSet PrepareAssets{"PrepareAssets"};
+inline constexpr SystemSet PreRender{"PreRender"};
+inline constexpr SystemSet Draw{"Draw"};
+inline constexpr SystemSet PostRender{"PostRender"};
+inline constexpr SystemSet Present{"Present"};
 
 // Registration shared by the app and its sub-apps; every call returns the builder.
 template <class Self>
@@ -83,7 +95,7 @@ class SubApp : public WorldBuilder<SubApp> {
  public:
   // `startup` runs once before the first extraction, `update` after every extraction.
   SubApp(std::vector<ScheduleLabel> startup, std::vector<ScheduleLabel> update);
-  // RenderStartup once, then ExtractSchedule and Render every frame.
+  // RenderStartup once, then ExtractSchedule and Render (its sets chained) every frame.
   static SubApp render_world();
 
   World& world() { return *world_; }

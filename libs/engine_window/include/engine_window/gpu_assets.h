@@ -30,6 +30,10 @@ class GpuStore {
 
   std::shared_ptr<Gpu> get(engine::AssetId<A> id) const;
   std::size_t size() const { return copies_.size(); }
+  // A copy made outside the asset's uploads (a streamed texture), until the asset changes.
+  void put(engine::AssetId<A> id, std::shared_ptr<Gpu> copy) {
+    copies_[id.value] = std::move(copy);
+  }
   std::uint64_t uploads() const { return uploads_; }
 
   void note(const engine::AssetEvent<A>& event);
@@ -57,9 +61,13 @@ class GpuAssetCache {
   }
   std::size_t texture_count() const { return images_.size(); }
   std::size_t mesh_count() const { return meshes_.size(); }
-  // Textures filled and meshes made so far.
+  // Textures and meshes filled so far.
   std::uint64_t texture_uploads() const { return images_.uploads(); }
   std::uint64_t mesh_uploads() const { return meshes_.uploads(); }
+
+  void put(engine::AssetId<engine::Image> id, std::shared_ptr<renderer::Texture> texture) {
+    images_.put(id, std::move(texture));
+  }
 
   void note(const engine::AssetEvent<engine::Image>& event) { images_.note(event); }
   void note(const engine::AssetEvent<engine::Mesh>& event) { meshes_.note(event); }

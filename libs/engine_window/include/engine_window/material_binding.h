@@ -18,8 +18,8 @@
 
 namespace engine_window {
 
-// The renderer's targets hold display-encoded values, so colours go there sRGB-encoded.
-glm::vec4 display_color(const engine::Color& color);
+// Colours reach the shaders linear; sRGB targets encode them on write.
+glm::vec4 shader_color(const engine::Color& color);
 
 // An Error naming the shader for one the renderer does not draw or a uniform block of the wrong
 // size.

@@ -40,8 +40,8 @@ class OffscreenHost {
   OffscreenHost& operator=(const OffscreenHost&) = delete;
   ~OffscreenHost();
 
-  // One update of the app and its frame drawn; the exit asked for in it, if any (then nothing
-  // is drawn).
+  // One update of the app, its frame drawn in the render world; the exit asked for in it, if any
+  // (then nothing is drawn).
   std::optional<engine::AppExit> frame();
   // Waits for the last frame and copies it out.
   renderer::Result<renderer::Image> read_back();

@@ -2,9 +2,10 @@
 
 // The render world of the app: each frame its ExtractSchedule turns the main world's cameras,
 // meshes with their materials, images, gizmo lines, grid and clear colour into an
-// `ExtractedFrame`, keeping the GPU copies of images and meshes in a `GpuAssetCache`. A host (the
-// windowed or the offscreen runner) lends the render world its renderer as `RenderDevice` and
-// draws the frame after each update; without a host the frame is extracted and nothing uploaded.
+// `ExtractedFrame`, keeping the GPU copies of images and meshes in a `GpuAssetCache`, and its
+// Render schedule draws it (render_frame.h). A host (the windowed or the offscreen runner) lends
+// the render world its renderer and its windows; without a host the frame is extracted and
+// nothing uploaded or drawn.
 //
 //   app.add_plugins(ScenePlugins{}, RenderPlugin{});
 //   add_material<PanelMaterial>(app);
@@ -17,20 +18,18 @@
 #include "engine_window/extracted_frame.h"
 #include "engine_window/gpu_assets.h"
 #include "engine_window/material_binding.h"
+#include "engine_window/render_frame.h"
+#include "engine_window/render_targets.h"
+#include "engine_window/streamed_textures.h"
 #include "renderer/renderer.h"
 
 namespace engine_window {
 
 // Sets of the render world's ExtractSchedule, in this order.
+inline constexpr engine::SystemSet BeginGpuFrame{"BeginGpuFrame"};
 inline constexpr engine::SystemSet PrepareGpuAssets{"PrepareGpuAssets"};
 inline constexpr engine::SystemSet ExtractViews{"ExtractViews"};
 inline constexpr engine::SystemSet ExtractMeshDraws{"ExtractMeshDraws"};
-
-// The host's renderer, a main-thread resource of the render world while the host runs.
-struct RenderDevice {
-  renderer::Renderer* renderer = nullptr;
-  std::uint64_t session = 0;  // a new number for each host
-};
 
 // Adds the mesh and its material to the frame when both are on the GPU: the mesh and every image
 // the material names (a material naming an image that is not there yet waits for it).

@@ -6,10 +6,11 @@
 //      focus, cursor position), the monitor entities and the engine's messages (KeyboardInput,
 //      MouseButtonInput, MouseMotion, MouseWheel, WindowCloseRequested, WindowResized,
 //      WindowMoved, WindowScaleFactorChanged);
-//   2. the app runs one update (the UI pass of the primary window included);
-//   3. windows of new window entities open, those of despawned ones close, and the components'
-//      changes (title, size, mode, position, visibility, decorations, cursor) reach the system;
-//   4. each window draws the frame its camera sees, the primary one with the UI on top.
+//   2. the app runs one update (the UI pass of the primary window included); in its Last
+//      schedule windows of new window entities open and the components' changes (title, size,
+//      mode, position, visibility, decorations, cursor) reach the system; then the render world
+//      draws into each window the frame its camera sees, the primary one with the UI on top;
+//   3. windows of despawned window entities close.
 // It ends after the update in which an AppExit was written.
 //
 //   App app;
@@ -41,11 +42,13 @@ struct WindowHostOptions {
   // Pace of the frames while no window is shown, and with vsync where no monitor tells its
   // refresh rate.
   std::chrono::nanoseconds frame_interval = std::chrono::microseconds(16'667);
+  // Off when another clock (an XR runtime's frame wait) paces the frames.
+  bool pace_frames = true;
 };
 
 class WindowHost {
  public:
-  // Fails without a display or a GPU; the app needs RenderPlugin (WindowRunnerPlugin adds it).
+  // Fails without a display or a GPU; the app needs WindowRunnerPlugin.
   static renderer::Result<std::unique_ptr<WindowHost>> create(engine::App& app,
                                                               const WindowHostOptions& options);
   WindowHost(const WindowHost&) = delete;
@@ -59,12 +62,16 @@ class WindowHost {
   renderer::Window* native(engine::Entity window) const;
   std::size_t open_windows() const;
 
+  // In the update's Last schedule: windows of new entities open, components' changes apply.
+  void sync_windows();
+
  private:
   WindowHost(engine::App& app, const WindowHostOptions& options);
   void close_windows_of_gone_entities();
   void open_windows_of_new_entities();
-  // Whether any window was shown (not minimised).
-  bool draw();
+  void lend_windows();
+  // Whether any window is shown (not minimised).
+  bool any_shown() const;
 
   engine::App& app_;
   WindowHostOptions options_;

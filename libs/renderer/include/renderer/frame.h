@@ -15,14 +15,16 @@ namespace renderer {
 
 class UiContext;
 
-// View and projection in the usual right-handed convention (y up, clip depth -w..w, as
-// glm::perspective makes them); the renderer turns them into Vulkan's clip space.
+// View and projection, right-handed (y up) with reversed depth 0..w: depth is 1 on the near plane
+// and falls towards 0 with distance (an infinite far plane keeps it above 0). Depth is cleared to
+// 0 and a fragment passes when it is nearer or as near (greater or equal). Colours are linear;
+// sRGB textures are decoded when sampled and sRGB targets encode on write.
 struct Camera {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
 };
 
-// The matrix from world space to Vulkan clip space (y down, depth 0..1) for a camera.
+// The matrix from world space to Vulkan clip space (y down) for a camera.
 glm::mat4 vulkan_clip_from_world(const Camera& camera);
 
 struct MeshDraw {
@@ -30,6 +32,9 @@ struct MeshDraw {
   Material material;
   glm::mat4 world_from_local{1.0f};
 };
+
+// A right-handed perspective with reversed depth and an infinite far plane.
+glm::mat4 reversed_perspective(float fov_y_radians, float aspect, float near);
 
 struct GizmoLine {
   glm::vec3 from{0.0f};

@@ -23,9 +23,61 @@ struct ContextOptions {
   bool presentation = false;
 };
 
-// Vulkan objects made by someone else (an OpenXR runtime through XR_KHR_vulkan_enable2): the
-// renderer draws with them and never destroys them. They must come from the system's Vulkan
-// loader, and the device must have the extensions of `required_device_extensions()` enabled.
+// What the renderer needs of a Vulkan instance, published so that another party (an OpenXR
+// runtime through xrCreateVulkanInstanceKHR) can create it: the API version, the layers and the
+// extensions, as a create info that stays valid while this object lives.
+class InstanceRequirements {
+ public:
+  // Fails when validation or presentation is asked for and the loader cannot offer it.
+  static Result<InstanceRequirements> for_options(const ContextOptions& options);
+  InstanceRequirements(const InstanceRequirements&) = delete;
+  InstanceRequirements& operator=(const InstanceRequirements&) = delete;
+  InstanceRequirements(InstanceRequirements&&) = default;
+
+  std::uint32_t api_version() const { return application_.apiVersion; }
+  const std::vector<const char*>& layers() const { return layers_; }
+  const std::vector<const char*>& extensions() const { return extensions_; }
+  // Whether the instance gets the debug-utils extension for the validation messenger.
+  bool debug_utils() const { return debug_utils_; }
+  const VkInstanceCreateInfo& create_info();
+
+ private:
+  InstanceRequirements() = default;
+  std::string application_name_;
+  VkApplicationInfo application_{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+  std::vector<const char*> layers_;
+  std::vector<const char*> extensions_;
+  bool debug_utils_ = false;
+  VkInstanceCreateInfo info_{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+};
+
+// What the renderer needs of a device: one queue with graphics (and presentation, when windows
+// are wanted) in the family `queue_family` names, the extensions and the features, as a create
+// info that stays valid while this object lives (for vkCreateDevice or xrCreateVulkanDeviceKHR).
+class DeviceRequirements {
+ public:
+  explicit DeviceRequirements(bool presentation);
+  DeviceRequirements(const DeviceRequirements&) = delete;
+  DeviceRequirements& operator=(const DeviceRequirements&) = delete;
+
+  const std::vector<const char*>& extensions() const { return extensions_; }
+  const VkPhysicalDeviceFeatures& features() const { return features_; }
+  // The first queue family of the device with graphics; none when it has no such family.
+  static std::optional<std::uint32_t> queue_family(VkPhysicalDevice device);
+  // For the device's queue family; the renderer uses queue 0 of it.
+  const VkDeviceCreateInfo& create_info(std::uint32_t queue_family);
+
+ private:
+  std::vector<const char*> extensions_;
+  VkPhysicalDeviceFeatures features_{};
+  float priority_ = 1.0f;
+  VkDeviceQueueCreateInfo queue_{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+  VkDeviceCreateInfo info_{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+};
+
+// Vulkan objects made by someone else (an OpenXR runtime through XR_KHR_vulkan_enable2), best
+// from the create infos of InstanceRequirements and DeviceRequirements: the renderer draws with
+// them and never destroys them. They must come from the system's Vulkan loader.
 struct ExternalVulkan {
   VkInstance instance = VK_NULL_HANDLE;
   VkPhysicalDevice physical_device = VK_NULL_HANDLE;
@@ -34,6 +86,9 @@ struct ExternalVulkan {
   std::uint32_t queue_index = 0;
   // Device extensions that were enabled; VK_KHR_swapchain here allows windows as well.
   std::vector<std::string> enabled_device_extensions;
+  // A messenger of the renderer's own on the instance counts the validation layer's errors (the
+  // instance needs VK_EXT_debug_utils). Unset: as ContextOptions::validation.
+  std::optional<bool> validation;
 };
 
 // The instance, physical device, device and the one queue the renderer submits to. Shared by
@@ -45,9 +100,6 @@ class GpuContext {
 
   // Lowest instance API version the renderer works with (its Vulkan 1.0 core use).
   static constexpr std::uint32_t minimum_api_version = VK_API_VERSION_1_0;
-  // Device extensions the renderer needs from a device made for it (none: it draws with core
-  // Vulkan 1.0 only; windows add VK_KHR_swapchain).
-  static std::vector<const char*> required_device_extensions() { return {}; }
 
   GpuContext(const GpuContext&) = delete;
   GpuContext& operator=(const GpuContext&) = delete;
@@ -71,9 +123,9 @@ class GpuContext {
 
  private:
   GpuContext() = default;
-  Result<void> create_instance(const ContextOptions& options, bool validation);
   Result<void> pick_physical_device();
   Result<void> create_device(bool presentation);
+  Result<void> attach_messenger();
   void load_device_properties();
   static VkBool32 VKAPI_PTR on_validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                                                   VkDebugUtilsMessageTypeFlagsEXT types,
@@ -86,7 +138,7 @@ class GpuContext {
   VkDevice device_ = VK_NULL_HANDLE;
   VkQueue queue_ = VK_NULL_HANDLE;
   std::uint32_t queue_family_ = 0;
-  bool owned_ = false;
+  bool owned_ = false;  // the instance and device (the messenger is always ours)
   bool swapchain_enabled_ = false;
   VkPhysicalDeviceProperties properties_{};
   VkPhysicalDeviceMemoryProperties memory_properties_{};

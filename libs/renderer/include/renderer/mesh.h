@@ -33,6 +33,8 @@ MeshData quad_mesh(float width, float height);
 class Mesh {
  public:
   std::uint32_t index_count() const { return index_count_; }
+  // The buffer the vertices are in (the same one while refills fit).
+  const void* vertex_storage() const { return vertices_.get(); }
 
  private:
   friend class Renderer;

@@ -25,10 +25,14 @@ struct ExternalImage {
 
 // A colour image with its own depth buffer that frames are drawn into: an offscreen image of the
 // renderer's, an external image, or a window's swapchain image.
+class Texture;
+
 class RenderTarget {
  public:
   VkExtent2D extent() const { return extent_; }
   VkFormat format() const { return format_; }
+  // Whether this target draws into the texture's current image.
+  bool draws_into(const Texture& texture) const;
 
  private:
   friend class Renderer;

@@ -31,6 +31,7 @@ class Texture {
 
  private:
   friend class Renderer;
+  friend class RenderTarget;
   VkFormat format_ = VK_FORMAT_UNDEFINED;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;

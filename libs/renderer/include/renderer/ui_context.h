@@ -21,6 +21,9 @@ struct UiOptions {
   Renderer* renderer = nullptr;
   ImVec2 display_size{1280.0f, 720.0f};  // without a window
   float font_size = 16.0f;
+  // The colour format of the targets the UI is drawn on. ImGui's colours are sRGB-encoded: on
+  // an sRGB target they are decoded first, so that the target's encoding gives them back.
+  VkFormat target_format = VK_FORMAT_B8G8R8A8_SRGB;
 };
 
 // One ImGui context with its fonts and back ends. Build a frame between new_frame() and
@@ -36,6 +39,7 @@ class UiContext {
   ~UiContext();
 
   ImGuiContext* imgui() const { return context_; }
+  VkFormat target_format() const { return target_format_; }
   ImGuiIO& io() const;
 
   // Makes the context current and starts a frame.
@@ -55,6 +59,7 @@ class UiContext {
 
   ImGuiContext* context_ = nullptr;
   Renderer* renderer_ = nullptr;
+  VkFormat target_format_ = VK_FORMAT_B8G8R8A8_SRGB;
   VkDescriptorPool descriptor_pool_ = VK_NULL_HANDLE;
   bool glfw_backend_ = false;
   bool vulkan_backend_ = false;

@@ -109,8 +109,17 @@ class Window {
   void set_cursor_visible(bool visible);
   void set_cursor_icon(CursorIcon icon);
 
-  // Draws one frame into the next swapchain image and presents it. A minimised window draws
-  // nothing; a changed surface is handled by making a new swapchain.
+  // The next swapchain image, in the renderer's frame being recorded (which this begins): null
+  // when the window shows nothing in this frame (minimised, or its surface changed, which makes
+  // a new swapchain for the next frame). The frame's submission must wait for
+  // `image_acquired()` and signal `image_rendered()`; then present() shows the image.
+  Result<RenderTarget*> acquire();
+  VkSemaphore image_acquired() const;
+  VkSemaphore image_rendered() const;
+  // Presents the acquired image once the frame was submitted.
+  Result<void> present();
+
+  // A frame of its own: acquire, one pass, submit and present.
   Result<void> draw(const FrameContent& content);
 
  private:
@@ -129,12 +138,14 @@ class Window {
   std::vector<std::shared_ptr<RenderTarget>> targets_;
   std::vector<VkSemaphore> image_acquired_;  // one per frame slot
   std::vector<VkSemaphore> image_rendered_;  // one per swapchain image
+  std::optional<std::uint32_t> acquired_;    // the image acquired and not yet presented
+  std::uint32_t acquired_slot_ = 0;
   bool swapchain_stale_ = false;
   std::vector<WindowEvent> events_;
   std::pair<int, int> windowed_position_{0, 0};
   bool borderless_ = false;
   GLFWcursor* cursor_ = nullptr;
-  std::shared_ptr<void> glfw_;  // GLFW stays initialised while a window exists
+  std::shared_ptr<class GlfwSession> glfw_;  // GLFW stays initialised while a window exists
 };
 
 }  // namespace renderer

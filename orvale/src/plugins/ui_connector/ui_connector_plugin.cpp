@@ -1,49 +1,48 @@
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
-#include <algorithm>
-#include <chrono>
+#include <pthread.h>
 
 #include "logging/print_line.h"
 
 namespace orvale::plugins::ui_connector {
+namespace {
 
 using ipc_messages::ClientMessage;
 using ipc_messages::ServerMessage;
 
+// No link thread was started, or the last one has ended.
+bool link_is_down(const LocalSocket& socket) {
+  return socket.outgoing == nullptr || socket.outgoing->closed();
+}
+
+}  // namespace
+
 void UiConnectorPlugin::build(engine::App& app) const {
-  auto [received, receiver] = concurrency::make_unbounded_channel<ServerMessage>();
-  app.add_message<ClientMessage>()
-      .insert_resource(LocalSocket{.received = std::move(received)})
-      .insert_resource(ConnectionTimer{});
-  engine::add_channel_messages(app, engine::Update, std::move(receiver));
-  app.add_systems(
-         engine::Update,
-         engine::fn<try_connect_system>.run_if(engine::fn<is_started_from_server>).run_if(engine::fn<socket_is_disconnected>))
+  app.add_message<ServerMessage>()
+      .add_message<ClientMessage>()
+      .insert_resource(LocalSocket{})
+      .insert_resource(ConnectionTimer{})
+      .add_systems(
+          engine::Update,
+          engine::fn<try_connect_system>.run_if(engine::fn<is_started_from_server>).run_if(engine::fn<socket_is_disconnected>))
       .add_systems(engine::Update,
-                   engine::group(engine::fn<write_stream>, engine::fn<handle_events>));
+                   engine::group(engine::fn<listen_stream>, engine::fn<write_stream>,
+                                 engine::fn<handle_events>));
 }
 
 void connect_ui_socket(LocalSocket& socket) {
-  using namespace std::chrono_literals;
   logging::print_line("Attempting to connect to UI socket...");
   std::erase_if(socket.threads, [](const LinkThread& link) { return link.ended->load(); });
-  auto [outgoing, to_send] = concurrency::make_unbounded_channel<ClientMessage>();
-  for (const ClientMessage& message : socket.pending)
-    (void)outgoing.send(message);
-  socket.outgoing.emplace(std::move(outgoing));
-  auto connected = std::make_shared<std::atomic<bool>>(false);
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  socket.threads.push_back(
-      LinkThread{connected, ended,
-                 concurrency::Worker("ui-link",
-                                     [to_send = std::move(to_send), received = socket.received,
-                                      connected, ended](std::stop_token stop) mutable {
-                                       ui_socket_listener(std::move(stop), std::move(to_send),
-                                                          std::move(received), *connected);
-                                       ended->store(true);
-                                     },
-                                     // A write waits at most 1 s for a slow host.
-                                     {.stop_time = 1500ms})});
+  socket.outgoing = std::make_shared<OutgoingQueue>();
+  LinkThread& link = socket.threads.emplace_back();
+  link.thread = std::jthread(
+      [](std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
+         std::shared_ptr<LinkLists> lists, std::shared_ptr<std::atomic<bool>> ended) {
+        pthread_setname_np(pthread_self(), "ui-link");
+        ui_socket_listener(std::move(stop), std::move(outgoing), std::move(lists));
+        ended->store(true);
+      },
+      socket.outgoing, socket.lists, link.ended);
 }
 
 bool is_started_from_server(engine::Res<OrvaleArgs> args) {
@@ -51,33 +50,37 @@ bool is_started_from_server(engine::Res<OrvaleArgs> args) {
 }
 
 bool socket_is_disconnected(engine::Res<LocalSocket> socket) {
-  return !socket->outgoing.has_value();
+  return link_is_down(*socket);
 }
 
 void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<ConnectionTimer> timer,
                         engine::Res<engine::Time> time) {
-  if (socket->outgoing) return;
+  if (!link_is_down(*socket)) return;
+  socket->outgoing.reset();
   if (timer->timer.tick(time->delta()).just_finished()) connect_ui_socket(*socket);
 }
 
+void listen_stream(engine::ResMut<LocalSocket> socket,
+                   engine::MessageWriter<ServerMessage> messages) {
+  std::vector<ServerMessage> received;
+  {
+    std::lock_guard lock(socket->lists->received_mutex);
+    received.swap(socket->lists->received);
+  }
+  for (ServerMessage& message : received)
+    messages.write(std::move(message));
+}
+
+// A hand-off that the ended link thread refuses waits in `pending` like the rest.
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ClientMessage> messages) {
-  // The link thread that holds the pending messages has reached the host: they are sent.
-  if (!socket->pending.empty() && socket->outgoing && socket->threads.back().connected->load())
-    socket->pending.clear();
   while (const ClientMessage* message = messages.read_one()) {
-    if (!socket->outgoing) {
-      std::vector<ClientMessage>& pending = socket->pending;
-      if (std::ranges::find(pending, *message) != pending.end()) continue;
+    if (socket->outgoing && socket->outgoing->send(*message)) continue;
+    socket->outgoing.reset();
+    LinkLists& lists = *socket->lists;
+    std::lock_guard lock(lists.pending_mutex);
+    if (lists.keep_pending(*message))
       logging::print_line("Socket is not connected, adding message to pending messages");
-      pending.push_back(*message);
-      continue;
-    }
-    if (!socket->outgoing->try_send(*message)) {
-      logging::print_line("Failed to send message to socket: the link thread has ended");
-      socket->outgoing.reset();
-      return;
-    }
   }
 }
 

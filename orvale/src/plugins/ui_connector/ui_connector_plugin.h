@@ -1,16 +1,15 @@
 #pragma once
 
 // The link to the UI host: with --connect-ui the engine connects to the UI socket every 2 s while
-// the link is down; received messages enter the ServerMessage queue, and every ClientMessage the
-// engine writes is sent, or kept (once per distinct message) until a link exists.
+// the link is down (no attempt yet, a failed one, or a connection the host ended); received
+// messages enter the ServerMessage queue, and every ClientMessage the engine writes is sent, or
+// kept (once per distinct message) until the next connection, which sends it first.
 
 #include <atomic>
 #include <memory>
-#include <optional>
+#include <thread>
 #include <vector>
 
-#include "concurrency/channel.h"
-#include "concurrency/worker.h"
 #include "engine/engine.h"
 #include "ipc_messages/client_message.h"
 #include "ipc_messages/server_message.h"
@@ -19,21 +18,15 @@
 
 namespace orvale::plugins::ui_connector {
 
-// A started link thread; `connected` is set once it reached the UI host, `ended` as its body
-// returns.
+// A started link thread; `ended` is set as its body returns.
 struct LinkThread {
-  std::shared_ptr<std::atomic<bool>> connected;
-  std::shared_ptr<std::atomic<bool>> ended;
-  concurrency::Worker worker;
+  std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+  std::jthread thread;
 };
 
 struct LocalSocket {
-  // Handed to each link thread: what it receives reaches the ServerMessage queue.
-  concurrency::Sender<ipc_messages::ServerMessage> received;
-  std::optional<concurrency::Sender<ipc_messages::ClientMessage>> outgoing;  // none: link down
-  // Made while the link was down, each distinct message once; handed to the next link thread
-  // first, and kept until one connects.
-  std::vector<ipc_messages::ClientMessage> pending;
+  std::shared_ptr<OutgoingQueue> outgoing;  // none, or closed by its ended thread: the link is down
+  std::shared_ptr<LinkLists> lists = std::make_shared<LinkLists>();
   // The link threads not yet joined: an ended one is joined at the next attempt, the others are
   // stopped and joined when the resource goes.
   std::vector<LinkThread> threads;
@@ -47,7 +40,8 @@ struct UiConnectorPlugin {
   void build(engine::App& app) const;
 };
 
-// Starts one connection attempt on a new link thread; the link counts as up from now on.
+// Starts one connection attempt on a new link thread; the link counts as up until that thread
+// ends.
 void connect_ui_socket(LocalSocket& socket);
 
 bool is_started_from_server(engine::Res<OrvaleArgs> args);
@@ -55,6 +49,8 @@ bool socket_is_disconnected(engine::Res<LocalSocket> socket);
 
 void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<ConnectionTimer> timer,
                         engine::Res<engine::Time> time);
+void listen_stream(engine::ResMut<LocalSocket> socket,
+                   engine::MessageWriter<ipc_messages::ServerMessage> messages);
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ipc_messages::ClientMessage> messages);
 // Answers Ping with Pong and ends the engine on Exit; the other requests reach the engine's

@@ -5,13 +5,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <expected>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -33,6 +36,7 @@ using ipc_messages::ServerMessage;
 constexpr std::size_t kReadSize = 4096;
 constexpr auto kIdlePause = 10ms;
 constexpr auto kLongestWriteWait = 1s;
+constexpr std::size_t kLongestEcho = 1024;  // bytes of an invalid line shown
 
 std::expected<platform::UniqueFd, std::string> connect_to(const std::string& path) {
   sockaddr_un address{};
@@ -56,53 +60,78 @@ std::expected<platform::UniqueFd, std::string> connect_to(const std::string& pat
   return socket;
 }
 
+// Why a pass over the link asks for its end.
+enum class LinkEnd { host_gone, read_failed };
+
+// A line's bytes as decimal values: at most the first ones, with the total when cut.
+std::string echo_of(std::string_view line) {
+  const std::string_view shown = line.substr(0, kLongestEcho);
+  const std::vector<unsigned char> bytes(shown.begin(), shown.end());
+  std::string text = fmt::format("[{}]", fmt::join(bytes, ", "));
+  if (shown.size() < line.size())
+    text += fmt::format(" (the first {} of {} bytes)", shown.size(), line.size());
+  return text;
+}
+
+// The host closed its end or reset the connection.
+bool is_host_gone(int error) {
+  return error == EPIPE || error == ECONNRESET || error == ENOTCONN || error == ESHUTDOWN;
+}
+
 // Passes messages out and lines in over one connected socket.
 class Link {
  public:
-  Link(platform::UniqueFd socket, std::stop_token stop,
-       concurrency::Sender<ServerMessage>& received)
-      : socket_(std::move(socket)), stop_(std::move(stop)), received_(received) {}
+  Link(platform::UniqueFd socket, std::stop_token stop, LinkLists& lists)
+      : socket_(std::move(socket)), stop_(std::move(stop)), lists_(lists) {}
 
-  // One pass: a queued message is sent, else what arrived is read. False when the link is
-  // over.
-  bool pass(concurrency::Receiver<ClientMessage>& outgoing) {
-    if (auto message = outgoing.try_recv()) {
-      write_line(*message);
-      return true;
+  // False when the host went before all was written; what was not stays in `pending`.
+  bool send_pending() {
+    std::lock_guard lock(lists_.pending_mutex);
+    std::vector<ClientMessage>& pending = lists_.pending;
+    auto written = pending.begin();
+    while (written != pending.end() && write_line(*written))
+      ++written;
+    const bool all = written == pending.end();
+    pending.erase(pending.begin(), written);
+    return all;
+  }
+
+  // One pass: a queued message is sent, else what arrived is read.
+  std::optional<LinkEnd> pass(OutgoingQueue& outgoing) {
+    if (auto message = outgoing.try_take()) {
+      if (write_line(*message)) return std::nullopt;
+      unsent_ = std::move(*message);
+      return LinkEnd::host_gone;
     }
     std::array<char, kReadSize> buffer{};
     const ssize_t count = ::recv(socket_.get(), buffer.data(), buffer.size(), 0);
     if (count > 0) {
       framer_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
       take_lines();
-      return true;
+      return std::nullopt;
     }
-    if (count < 0 && !is_quiet(errno)) {
+    if (count == 0 || is_host_gone(errno)) return LinkEnd::host_gone;
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       logging::print_line("Failed to read from socket: " + platform::os_error_text(errno));
-      (void)received_.send(ipc_messages::server_message::Exit{});
-      return false;
+      std::lock_guard lock(lists_.received_mutex);
+      lists_.received.emplace_back(ipc_messages::server_message::Exit{});
+      return LinkEnd::read_failed;
     }
-    // Nothing waiting, or the UI host closed its end: look again shortly.
+    // Nothing waiting: look again when something comes, or shortly.
     pollfd readable{socket_.get(), POLLIN, 0};
-    if (count < 0)
-      ::poll(&readable, 1, static_cast<int>(kIdlePause.count()));
-    else
-      std::this_thread::sleep_for(kIdlePause);
-    return true;
+    ::poll(&readable, 1, static_cast<int>(kIdlePause.count()));
+    return std::nullopt;
   }
+
+  // The message whose write found the host gone.
+  std::optional<ClientMessage> take_unsent() { return std::exchange(unsent_, std::nullopt); }
 
  private:
-  // No data yet, or a peer that is gone: neither ends the link.
-  static bool is_quiet(int error) {
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == EPIPE ||
-           error == ECONNRESET || error == ENOTCONN || error == ESHUTDOWN;
-  }
-
   void take_lines() {
     while (auto frame = framer_.take()) {
       if (!*frame)
         logging::print_line(
-            fmt::format("Dropped a message longer than {} bytes", line_framing::kLongestLine));
+            fmt::format("Dropped a message over {} bytes", line_framing::kLongestLine));
       else if (!(*frame)->empty())
         take_line(**frame);
     }
@@ -111,16 +140,17 @@ class Link {
   void take_line(const std::string& line) {
     auto message = ipc_messages::parse_server_message(line);
     if (!message) {
-      const std::vector<unsigned char> bytes(line.begin(), line.end());
-      logging::print_line(fmt::format("Got invalid message (parse error: {}): [{}]",
-                                      message.error().text(), fmt::join(bytes, ", ")));
+      logging::print_line(fmt::format("Got invalid message (parse error: {}): {}",
+                                      message.error().text(), echo_of(line)));
       return;
     }
     logging::print_line("Got message: " + json::debug_text(*message));
-    (void)received_.send(std::move(*message));
+    std::lock_guard lock(lists_.received_mutex);
+    lists_.received.push_back(std::move(*message));
   }
 
-  void write_line(const ClientMessage& message) {
+  // False only when the host is gone; a line that fails otherwise is dropped.
+  bool write_line(const ClientMessage& message) {
     std::string line = json::to_json(message);
     line += '\n';
     std::size_t written = 0;
@@ -138,39 +168,89 @@ class Link {
       }
       if (error == EINTR) continue;
       logging::print_line("Failed to write to socket: " + platform::os_error_text(error));
-      return;
+      return !is_host_gone(error);
     }
+    return true;
   }
 
   platform::UniqueFd socket_;
   std::stop_token stop_;
-  concurrency::Sender<ServerMessage>& received_;
+  LinkLists& lists_;
   line_framing::LineFramer framer_;
+  std::optional<ClientMessage> unsent_;
 };
 
-}  // namespace
-
-void ui_socket_listener(std::stop_token stop, concurrency::Receiver<ClientMessage> outgoing,
-                        concurrency::Sender<ServerMessage> received, std::atomic<bool>& connected) {
+// Runs one connection attempt to its end; gives back the message whose write found the host
+// gone.
+std::optional<ClientMessage> run_link(std::stop_token stop, OutgoingQueue& outgoing,
+                                      LinkLists& lists) {
   auto name = platform::ui_socket_name();
   if (!name) {
     logging::print_line("Failed to get socket name: " + name.error());
-    return;
+    return std::nullopt;
   }
   auto socket = connect_to(name->string());
   if (!socket) {
     logging::print_line("Failed to connect to socket: " + socket.error());
-    return;
+    return std::nullopt;
   }
   logging::print_line("Successfully connected to UI socket.");
-  connected.store(true);
-  Link link(std::move(*socket), stop, received);
+  Link link(std::move(*socket), stop, lists);
+  if (!link.send_pending()) {
+    logging::print_line("Disconnected from UI socket.");
+    return std::nullopt;
+  }
   while (!stop.stop_requested()) {
-    if (!link.pass(outgoing)) {
+    if (link.pass(outgoing)) {
       logging::print_line("Disconnected from UI socket.");
-      return;
+      return link.take_unsent();
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool OutgoingQueue::send(ClientMessage message) {
+  std::lock_guard lock(mutex_);
+  if (closed_) return false;
+  messages_.push_back(std::move(message));
+  return true;
+}
+
+std::optional<ClientMessage> OutgoingQueue::try_take() {
+  std::lock_guard lock(mutex_);
+  if (messages_.empty()) return std::nullopt;
+  ClientMessage message = std::move(messages_.front());
+  messages_.pop_front();
+  return message;
+}
+
+std::deque<ClientMessage> OutgoingQueue::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  return std::exchange(messages_, {});
+}
+
+bool OutgoingQueue::closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+bool LinkLists::keep_pending(const ClientMessage& message) {
+  if (std::ranges::find(pending, message) != pending.end()) return false;
+  pending.push_back(message);
+  return true;
+}
+
+void ui_socket_listener(std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
+                        std::shared_ptr<LinkLists> lists) {
+  const std::optional<ClientMessage> unsent = run_link(std::move(stop), *outgoing, *lists);
+  // Held across the close: a hand-off refused by it is kept after what the queue gives back.
+  std::lock_guard lock(lists->pending_mutex);
+  if (unsent) lists->keep_pending(*unsent);
+  for (const ClientMessage& message : outgoing->close())
+    lists->keep_pending(message);
 }
 
 }  // namespace orvale::plugins::ui_connector

@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""A UI host for the engine's link tests: serves the UI socket, talks to the engine that
+connects, and says what it measured on standard output, one "name value" line each.
+
+  ui_host.py reconnect SOCKET ROUNDS
+      Answers the engine, then ROUNDS times: writes a Ping it will not read the answer to, closes
+      the connection and the socket, opens them again, and expects that waiting answer first,
+      then a Pong for a new Ping. Ends the engine with Exit.
+  ui_host.py long-line SOCKET ENGINE_PID MEGABYTES
+      Sends a line of MEGABYTES MB, then a Ping, and reports the engine's resident memory before
+      and after and how soon the Pong came. Ends the engine with Exit.
+
+Every wait has a generous deadline; a failure is told on standard error with exit status 1.
+"""
+
+import os
+import socket
+import sys
+import time
+
+WAIT = 60.0  # seconds for any one thing to happen
+
+
+class Failed(Exception):
+    pass
+
+
+class Host:
+    def __init__(self, path):
+        self.path = path
+        self.listener = None
+        self.engine = None
+        self.buffer = b""
+
+    def open(self):
+        if os.path.exists(self.path):
+            os.unlink(self.path)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(4)
+        self.listener.settimeout(WAIT)
+        try:
+            self.engine, _ = self.listener.accept()
+        except socket.timeout:
+            raise Failed("the engine did not connect")
+        self.engine.settimeout(WAIT)
+        self.buffer = b""
+
+    # Goes as a UI host that quits does: the engine's connection and the socket close.
+    def close(self):
+        self.engine.close()
+        self.listener.close()
+        os.unlink(self.path)
+
+    def send(self, line):
+        self.engine.sendall(line.encode() + b"\n")
+
+    def read_line(self):
+        while b"\n" not in self.buffer:
+            try:
+                more = self.engine.recv(4096)
+            except socket.timeout:
+                raise Failed("no line from the engine")
+            if not more:
+                raise Failed("the engine closed the connection")
+            self.buffer += more
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode()
+
+    def expect(self, wanted, what):
+        line = self.read_line()
+        if line != wanted:
+            raise Failed(f"{what}: {line!r} instead of {wanted!r}")
+
+
+def report(name, value):
+    print(name, value, flush=True)
+
+
+def reconnect(path, rounds):
+    started = time.monotonic()
+    host = Host(path)
+    host.open()
+    host.send('"Ping"')
+    host.expect('"Pong"', "the first answer")
+    report("first_message_after_s", f"{time.monotonic() - started:.3f}")
+    longest = 0.0
+    for round in range(1, rounds + 1):
+        # The engine's answer to this Ping cannot reach this connection: it has to wait.
+        host.engine.shutdown(socket.SHUT_RD)
+        host.send('"Ping"')
+        host.close()
+        closed = time.monotonic()
+        host.open()
+        host.expect('"Pong"', f"round {round}: the waiting answer")
+        longest = max(longest, time.monotonic() - closed)
+        host.send('"Ping"')
+        host.expect('"Pong"', f"round {round}: the answer")
+        report("reconnected", round)
+    report("longest_reconnect_s", f"{longest:.3f}")
+    host.send('"Exit"')
+    host.close()
+
+
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise Failed("no VmRSS")
+
+
+def long_line(path, pid, megabytes):
+    host = Host(path)
+    host.open()
+    host.send('"Ping"')
+    host.expect('"Pong"', "the first answer")
+    report("resident_before_kb", resident_kb(pid))
+    chunk = b"x" * (1 << 20)
+    for _ in range(megabytes):
+        host.engine.sendall(chunk)
+    host.engine.sendall(b"\n")
+    pinged = time.monotonic()
+    host.send('"Ping"')
+    host.expect('"Pong"', "the answer after the long line")
+    report("pong_after_s", f"{time.monotonic() - pinged:.3f}")
+    report("resident_after_kb", resident_kb(pid))
+    host.send('"Exit"')
+    host.close()
+
+
+def main(arguments):
+    try:
+        if arguments[:1] == ["reconnect"] and len(arguments) == 3:
+            reconnect(arguments[1], int(arguments[2]))
+        elif arguments[:1] == ["long-line"] and len(arguments) == 4:
+            long_line(arguments[1], int(arguments[2]), int(arguments[3]))
+        else:
+            print(__doc__, file=sys.stderr)
+            return 2
+    except (Failed, OSError) as error:
+        print(f"failed: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
