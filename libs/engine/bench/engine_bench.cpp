@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 
 // The counting operators below pair malloc with free; GCC takes the pairing for a mismatch once
 // it inlines them.
