@@ -86,6 +86,16 @@ TEST(ChannelTest, AWaitingReceiverWakesWhenTheSendersGo) {
   dropper.join();
 }
 
+TEST(ChannelTest, ClosingGivesBackWhatWasStillQueued) {
+  auto [sender, receiver] = make_channel<int>(8);
+  for (int value : {1, 2, 3})
+    ASSERT_TRUE(sender.try_send(value));
+  EXPECT_EQ(receiver.try_recv().value(), 1);
+  EXPECT_EQ(receiver.close(), (std::vector<int>{2, 3}));
+  EXPECT_TRUE(sender.is_disconnected());
+  EXPECT_TRUE(receiver.close().empty());
+}
+
 TEST(ChannelTest, ABoundedChannelGrowsOnlyToItsCapacity) {
   auto [sender, receiver] = make_channel<int>(40);
   for (int i = 0; i < 40; ++i)
@@ -169,7 +179,7 @@ TEST(ChannelTest, ClosingTheReceiverEndsEveryProducersSends) {
     // Some values flow before the receiver goes away.
     for (int i = 0; i < 100; ++i)
       ASSERT_TRUE(receiver.recv());
-    receiver.close();
+    (void)receiver.close();
     producers.clear();  // joins: every producer saw the error and left its loop
     EXPECT_EQ(ended.load(), kProducers);
     EXPECT_EQ(receiver.try_recv().error(), TryRecvError::Empty);

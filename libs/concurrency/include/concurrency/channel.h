@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "concurrency/ring.h"
 
@@ -141,7 +142,7 @@ class Receiver {
     std::swap(state_, other.state_);
     return *this;
   }
-  ~Receiver() { close(); }
+  ~Receiver() { (void)close(); }
 
   // Waits for a value; queued values are still given after the last sender is gone.
   std::expected<T, RecvError> recv() {
@@ -168,13 +169,17 @@ class Receiver {
     return std::unexpected(TryRecvError::Empty);
   }
 
-  // Drops what is queued; every send from now on fails with Disconnected.
-  void close() {
-    if (!state_) return;
+  // Every send from now on fails with Disconnected; gives back what was still queued, in order.
+  std::vector<T> close() {
+    std::vector<T> queued;
+    if (!state_) return queued;
     std::lock_guard lock(state_->mutex);
     state_->receiver_alive = false;
-    state_->items.clear();
+    queued.reserve(state_->items.size());
+    while (!state_->items.empty())
+      queued.push_back(state_->items.pop_front());
     state_->writable.notify_all();
+    return queued;
   }
 
   // How many values wait to be received.
