@@ -5,6 +5,7 @@
 
 #include "ar_server/ar_server.h"
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "logging_testing/log_capture.h"
 #include "orvale/orvale_app.h"
 #include "plugins/shutdown/shutdown_plugin.h"

@@ -87,5 +87,15 @@ TEST_F(Shutdown, AnExitFromAnotherWriterIsPreparedTheSameWay) {
             (std::vector<std::string>{"Preparing orvale for exit", "Shutting down AR bridge"}));
 }
 
+TEST_F(Shutdown, AnExitWrittenLaterInTheFrameByAPluginAddedAfterIsPreparedInThatFrame) {
+  engine::App app = shutdown_app();
+  app.add_systems(engine::PostUpdate,
+                  engine::named("menu_exit", [](engine::MessageWriter<engine::AppExit> exits) {
+                    exits.write(engine::AppExit::success());
+                  }));
+  app.update();
+  EXPECT_TRUE(exit_prepared().load());
+}
+
 }  // namespace
 }  // namespace orvale::plugins::shutdown

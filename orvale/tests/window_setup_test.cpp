@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "exit_count.h"
 #include "plugins/setup/window_setup.h"
 

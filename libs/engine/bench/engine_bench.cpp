@@ -1,12 +1,60 @@
-// Frame cost of a headless app: 100 systems over 1,000 entities.
+// Frame cost of a headless app: 100 systems over 1,000 entities. Each frame benchmark also
+// reports the heap allocations one frame makes ("allocs_per_frame").
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
+
+// The counting operators below pair malloc with free; GCC takes the pairing for a mismatch once
+// it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
 
 namespace {
 
 using namespace engine;
+
+// Runs a few frames for the queues and caches to reach their working size, then the frames
+// being timed, and reports the allocations the timed frames made, per frame.
+void time_frames(benchmark::State& state, App& app) {
+  for (int i = 0; i < 3; ++i)
+    app.update();
+  const long before = allocations.load();
+  for (auto _ : state)
+    app.update();
+  state.counters["allocs_per_frame"] =
+      double(allocations.load() - before) /
+      double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
 
 struct Position {
   float x = 0, y = 0, z = 0;
@@ -18,6 +66,7 @@ struct Health {
   float value = 100;
 };
 struct Frozen {};
+struct Thawable {};
 template <int N>
 struct Counter {
   long value = 0;
@@ -53,6 +102,10 @@ void listen(MessageReader<Ping> pings, ResMut<Stats> stats) {
     stats->sum += p.value;
 }
 struct Absent {};
+long hook_runs = 0;
+void count_hook(World&, Entity) {
+  ++hook_runs;
+}
 void gated(ResMut<Stats> stats) {
   stats->sum += 1;
 }
@@ -64,10 +117,14 @@ void add_counters(App& app, std::integer_sequence<int, N...>) {
 }
 
 // 25 movement systems over all 1,000 entities, 25 filtered ones over 400, 25 resource systems,
-// 10 message writers, 10 readers and 5 gated systems (two conditions each, one false).
+// 10 message writers, 10 readers and 5 gated systems (two conditions each, one false); hooks on
+// Health and a required component of Frozen.
 App mixed_app() {
   App app;
   app.world().resource_mut<TimeUpdate>().manual_step = std::chrono::milliseconds(16);
+  for (HookKind kind : {HookKind::on_add, HookKind::on_insert, HookKind::on_remove})
+    app.world().set_component_hook<Health>(kind, count_hook);
+  app.world().register_required_component<Frozen, Thawable>();
   for (int i = 0; i < 1000; ++i) {
     Entity entity = app.world().spawn(Position{float(i), 0, 0}, Velocity{});
     if (i % 2 == 0) app.world().insert(entity, Health{});
@@ -92,9 +149,7 @@ App mixed_app() {
 
 void BM_MixedFrame(benchmark::State& state) {
   App app = mixed_app();
-  app.update();
-  for (auto _ : state)
-    app.update();
+  time_frames(state, app);
 }
 BENCHMARK(BM_MixedFrame)->Unit(benchmark::kMicrosecond);
 
@@ -106,9 +161,7 @@ void BM_EverySystemWalksEveryEntity(benchmark::State& state) {
     app.world().spawn(Position{float(i), 0, 0}, Velocity{});
   for (int i = 0; i < 100; ++i)
     app.add_systems(Update, fn<move>);
-  app.update();
-  for (auto _ : state)
-    app.update();
+  time_frames(state, app);
 }
 BENCHMARK(BM_EverySystemWalksEveryEntity)->Unit(benchmark::kMicrosecond);
 
@@ -120,9 +173,7 @@ void BM_HundredTrivialSystems(benchmark::State& state) {
     app.add_systems(Update,
                     named("read", [](Res<Stats> stats) { benchmark::DoNotOptimize(stats->sum); }));
   }
-  app.update();
-  for (auto _ : state)
-    app.update();
+  time_frames(state, app);
 }
 BENCHMARK(BM_HundredTrivialSystems)->Unit(benchmark::kMicrosecond);
 
@@ -134,9 +185,7 @@ void BM_FrameWithSpawnAndDespawn(benchmark::State& state) {
                     commands.spawn(Position{}, Velocity{}, Frozen{});
                     if (frozen.size() > 100) commands.entity(*frozen.begin()).despawn();
                   }));
-  app.update();
-  for (auto _ : state)
-    app.update();
+  time_frames(state, app);
 }
 BENCHMARK(BM_FrameWithSpawnAndDespawn)->Unit(benchmark::kMicrosecond);
 
@@ -155,9 +204,7 @@ void BM_SceneFrame(benchmark::State& state) {
       world.set_parent(world.spawn(Mesh3d{quad}, Transform::from_xyz(0, float(i), 0)), parent);
     }
   }
-  app.update();
-  for (auto _ : state)
-    app.update();
+  time_frames(state, app);
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 

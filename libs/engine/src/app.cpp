@@ -15,6 +15,24 @@ App::App()
   world_->init_resource<FixedTime>();
   world_->init_resource<TimeUpdate>();
   world_->add_message<AppExit>();
+  world_->init_resource<FrameOrder>();
+}
+
+namespace {
+std::vector<ScheduleLabel>::iterator find_stage(std::vector<ScheduleLabel>& labels,
+                                                const ScheduleLabel& anchor) {
+  auto at = std::ranges::find(labels, anchor);
+  if (at == labels.end()) fatal(fmt::format("Schedule {} is not in the frame order", anchor.name));
+  return at;
+}
+}  // namespace
+
+void FrameOrder::insert_before(const ScheduleLabel& anchor, ScheduleLabel label) {
+  labels.insert(find_stage(labels, anchor), label);
+}
+
+void FrameOrder::insert_after(const ScheduleLabel& anchor, ScheduleLabel label) {
+  labels.insert(find_stage(labels, anchor) + 1, label);
 }
 
 App::App(App&&) noexcept = default;
@@ -60,11 +78,17 @@ void App::update() {
   }
   advance_clocks();
   world.update_messages();
-  world.run_schedule(First);
-  world.run_schedule(PreUpdate);
-  run_fixed_steps();
-  for (const ScheduleLabel& label : {Update, PostUpdate, Last})
-    world.run_schedule(label);
+  // Looked up for each stage: a stage may change the order.
+  for (std::size_t stage = 0;; ++stage) {
+    const FrameOrder* order = world.get_resource<FrameOrder>();
+    if (!order || stage >= order->labels.size()) break;
+    const ScheduleLabel label = order->labels[stage];
+    if (label == RunFixedMainLoop) {
+      run_fixed_steps();
+    } else {
+      world.run_schedule(label);
+    }
+  }
   for (auto& [label, sub_app] : sub_apps_)
     sub_app->update();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/commands.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ bool World::despawn(Entity entity) {
     }
     despawn_one(next);
   }
+  if (has_component_rules_) apply_deferred();
   return true;
 }
 

@@ -9,8 +9,8 @@ AppExit HeadlessRunner::operator()(App& app) const {
   for (;;) {
     app.update();
     if (std::optional<AppExit> exit = app.should_exit()) return *exit;
-    if (!frame_interval) continue;
-    next_frame += *frame_interval;
+    if (frame_interval <= std::chrono::nanoseconds::zero()) continue;
+    next_frame += frame_interval;
     const auto now = std::chrono::steady_clock::now();
     if (next_frame > now) {
       std::this_thread::sleep_until(next_frame);

@@ -86,6 +86,32 @@ TEST(Frames, StartupRunsOnceThenTheFrameSchedulesInOrder) {
                                       "PreUpdate", "FixedUpdate", "Update", "PostUpdate", "Last"}));
 }
 
+TEST(Frames, AScheduleCanBePutBeforeFirstAndAfterAnyStage) {
+  constexpr ScheduleLabel XrFirst{"XrFirst"};
+  constexpr ScheduleLabel AfterUpdate{"AfterUpdate"};
+  App app;
+  app.init_resource<Trace>();
+  for (const ScheduleLabel& label : {First, Update, XrFirst, AfterUpdate, Startup}) {
+    app.add_systems(label, named(std::string(label.name), [name = label.name](ResMut<Trace> trace) {
+                      trace->steps.emplace_back(name);
+                    }));
+  }
+  FrameOrder& order = app.world().resource_mut<FrameOrder>();
+  order.insert_before(First, XrFirst);
+  order.insert_after(Update, AfterUpdate);
+  app.update();
+  app.update();
+  EXPECT_EQ(app.world().resource<Trace>().steps,
+            (std::vector<std::string>{"Startup", "XrFirst", "First", "Update", "AfterUpdate",
+                                      "XrFirst", "First", "Update", "AfterUpdate"}));
+}
+
+TEST(FramesDeathTest, AnAnchorOutsideTheOrderEndsTheProgram) {
+  FrameOrder order;
+  EXPECT_DEATH(order.insert_before(UiPass, ScheduleLabel{"Mine"}),
+               "Schedule UiPass is not in the frame order");
+}
+
 void exit_on_third_frame(Local<int> frames, MessageWriter<AppExit> exit) {
   if (++*frames == 3) exit.write(AppExit::success());
 }
@@ -96,8 +122,11 @@ TEST(Runner, EndsAfterTheFrameInWhichAnExitWasWritten) {
   app.add_systems(Update, fn<exit_on_third_frame>);
   app.add_systems(Last,
                   named("count", [](ResMut<Trace> trace) { trace->steps.push_back("frame"); }));
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(app.run(), AppExit::success());
   EXPECT_EQ(app.world().resource<Trace>().steps.size(), 3u) << "the third frame ran to its end";
+  // The default runner paces at 60 frames a second instead of spinning.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 33ms) << "two waits of 16.7 ms";
 }
 
 TEST(Runner, AnErrorExitWinsAndKeepsItsCode) {

@@ -3,9 +3,8 @@
 #include <string>
 #include <thread>
 
+// Only world.h: the header is all a user of the world needs.
 #include <gtest/gtest.h>
-
-#include "engine/engine.h"
 
 namespace engine {
 namespace {
@@ -75,6 +74,26 @@ TEST(WorldComponents, InsertGetRemoveAndStaleIds) {
   EXPECT_FALSE(world.insert(entity, Label{"x"}));
   EXPECT_FALSE(world.remove<Counter>(entity));
   EXPECT_EQ(world.get<Counter>(reused)->value, 9);
+}
+
+struct Shout {
+  std::string text;
+};
+
+TEST(WorldAlone, MessagesObserversAndQueriesNeedOnlyThisHeader) {
+  World world;
+  world.add_message<Label>();
+  EXPECT_TRUE(world.write_message(Label{"hello"}));
+  std::uint64_t cursor = 0;
+  EXPECT_EQ(world.resource<Messages<Label>>().read(cursor).size(), 1u);
+
+  world.add_observer(named(
+      "hear", [](On<Shout> shout, Commands commands) { commands.spawn(Label{shout->text}); }));
+  world.trigger(Shout{"hey"});
+  std::vector<std::string> labels;
+  for (const Label& label : world.query<const Label&>())
+    labels.push_back(label.text);
+  EXPECT_EQ(labels, std::vector<std::string>{"hey"});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/query.h"
-#include "engine/window.h"
+#include "engine_scene/window.h"
 
 namespace engine_window {
 namespace {

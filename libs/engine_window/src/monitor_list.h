@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "renderer/window.h"
 
 namespace engine_window {

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "monitor_list.h"
 #include "renderer/renderer.h"
 #include "renderer/window.h"

@@ -1,6 +1,7 @@
 #include "engine_window/offscreen_runner.h"
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "engine_window/render_plugin.h"
 #include "engine_window/ui.h"
 #include "host_plugins.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/window.h"
+#include "engine_scene/window.h"
 
 namespace engine_window {
 namespace {

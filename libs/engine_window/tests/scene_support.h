@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "engine_window/gpu_assets.h"
 #include "engine_window/offscreen_runner.h"
 #include "gpu_fixture.h"

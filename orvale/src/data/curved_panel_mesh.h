@@ -2,7 +2,7 @@
 
 // The mesh of a display panel: a grid bent into an arc about a vertical axis.
 
-#include "engine/mesh.h"
+#include "engine_scene/mesh.h"
 
 namespace orvale::data {
 

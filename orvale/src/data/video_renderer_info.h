@@ -10,9 +10,9 @@
 
 #include "capture_targets/capture_targets.h"
 #include "common_kvo/rendering_window.h"
-#include "engine/assets.h"
-#include "engine/image.h"
-#include "engine/mesh.h"
+#include "engine_scene/assets.h"
+#include "engine_scene/image.h"
+#include "engine_scene/mesh.h"
 
 namespace orvale::data {
 

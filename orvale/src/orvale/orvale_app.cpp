@@ -1,7 +1,7 @@
 #include "orvale/orvale_app.h"
 
 #include "ar_bridge/ar_bridge.h"
-#include "engine/scene.h"
+#include "engine_scene/scene.h"
 #include "engine_window/window_runner.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"

@@ -14,8 +14,9 @@
 //   return app.run();   // until an AppExit message
 //
 // One frame (`update`): the start-up schedules the first time (PreStartup, Startup,
-// PostStartup), then the clocks advance, message queues update, and First, PreUpdate, the fixed
-// schedules (once per fixed step due), Update, PostUpdate and Last run; then each sub-app.
+// PostStartup), then the clocks advance, message queues update, and the stages of `FrameOrder`
+// run: First, PreUpdate, the fixed schedules (once per fixed step due), Update, PostUpdate and
+// Last, unless a plugin changed the order; then each sub-app.
 
 #include <chrono>
 #include <functional>
@@ -39,6 +40,19 @@ struct AppExit {
   static AppExit error(int code = 1) { return AppExit{code == 0 ? 1 : code}; }
   bool is_success() const { return code == 0; }
   friend bool operator==(const AppExit&, const AppExit&) = default;
+};
+
+// Where the fixed schedules run in the frame order.
+inline constexpr ScheduleLabel RunFixedMainLoop{"RunFixedMainLoop"};
+
+// The stages of a frame, in order (a resource of the main world); a plugin may put its own
+// schedule anywhere, before First included.
+struct FrameOrder {
+  std::vector<ScheduleLabel> labels{First, PreUpdate, RunFixedMainLoop, Update, PostUpdate, Last};
+
+  // End the program when `anchor` is not in the order.
+  void insert_before(const ScheduleLabel& anchor, ScheduleLabel label);
+  void insert_after(const ScheduleLabel& anchor, ScheduleLabel label);
 };
 
 class App;

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "engine/observer.h"
+#include "engine/world.h"
 
 namespace engine {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/system_param.h"
+#include "engine/world.h"
 
 namespace engine {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/system.h"
+#include "engine/world.h"
 
 namespace engine {
 

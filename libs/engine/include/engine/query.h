@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/system_param.h"
+#include "engine/world.h"
 
 namespace engine {
 

@@ -7,6 +7,7 @@
 // that created the world.
 
 #include "engine/system_param.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -66,16 +67,21 @@ namespace detail {
 
 enum class ResourceKind { shared, main_thread };
 
+// The slot, or null with the reason; the reason's text is only made for a failed fetch, so an
+// optional parameter on an absent resource costs a look-up and nothing more.
 template <class T, ResourceKind kind>
-Result<ResourceSlot*> find_resource(World& world, std::string_view parameter) {
+ResourceSlot* find_resource(World& world, const char*& reason) {
   if constexpr (kind == ResourceKind::shared) {
-    if (ResourceSlot* slot = world.resource_slot(type_id<T>())) return slot;
-    return std::unexpected(parameter_error(parameter, "Resource does not exist"));
+    ResourceSlot* slot = world.resource_slot(type_id<T>());
+    if (!slot) reason = "Resource does not exist";
+    return slot;
   } else {
     ResourceSlot* slot = world.main_thread_slot(type_id<T>());
-    if (!slot) return std::unexpected(parameter_error(parameter, "Non-send data not found"));
-    if (!world.is_main_thread()) {
-      return std::unexpected(parameter_error(parameter, "used off the thread that owns it"));
+    if (!slot) {
+      reason = "Non-send data not found";
+    } else if (!world.is_main_thread()) {
+      reason = "used off the thread that owns it";
+      return nullptr;
     }
     return slot;
   }
@@ -92,14 +98,21 @@ struct ResourceParam {
     }
     return {};
   }
-  static Result<P> fetch(State&, SystemContext& context) {
-    auto slot = find_resource<T, kind>(context.world, type_name<P>());
-    if (!slot) return std::unexpected(std::move(slot.error()));
+  static std::optional<P> try_fetch(State&, SystemContext& context) {
+    const char* reason = nullptr;
+    ResourceSlot* slot = find_resource<T, kind>(context.world, reason);
+    if (!slot) return std::nullopt;
     if constexpr (write) {
-      return P(**slot, context.last_run, context.this_run);
+      return P(*slot, context.last_run, context.this_run);
     } else {
-      return P(**slot, context.last_run);
+      return P(*slot, context.last_run);
     }
+  }
+  static Result<P> fetch(State& state, SystemContext& context) {
+    if (std::optional<P> fetched = try_fetch(state, context)) return std::move(*fetched);
+    const char* reason = nullptr;
+    (void)find_resource<T, kind>(context.world, reason);
+    return std::unexpected(parameter_error(type_name<P>(), reason));
   }
 };
 

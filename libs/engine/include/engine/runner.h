@@ -1,18 +1,17 @@
 #pragma once
 
-// The headless runner: frames one after the other until an AppExit. With a frame interval it
-// paces the frames by sleeping until the next one is due (it never spins); a frame that ran
-// late is followed at once by the next.
+// The headless runner: frames one after the other until an AppExit, paced by sleeping until the
+// next one is due (it never spins); a frame that ran late is followed at once by the next. A
+// zero interval runs the frames back to back, for benchmarks and tests that want no pause.
 
 #include <chrono>
-#include <optional>
 
 #include "engine/app.h"
 
 namespace engine {
 
 struct HeadlessRunner {
-  std::optional<std::chrono::nanoseconds> frame_interval;
+  std::chrono::nanoseconds frame_interval = std::chrono::microseconds(16'667);
 
   AppExit operator()(App& app) const;
 };

@@ -6,7 +6,9 @@
 // with `named("spin_cube", [](Query<Transform&> q) { ... })`.
 //
 // A system returns void, or `Result<>` when it can fail; a run condition returns bool (or
-// `Result<bool>`). A failed run is reported to the world's error handler.
+// `Result<bool>`). A failed run is reported to the world's error handler. A system run on
+// demand (one_shot.h) may also take an input, `In<T>` as its first parameter, and return any
+// value, or `Result<T>`; in a schedule such a value is dropped.
 
 #include <memory>
 #include <optional>
@@ -22,6 +24,9 @@
 
 namespace engine {
 
+template <class T>
+class In;
+
 class System {
  public:
   virtual ~System() = default;
@@ -35,6 +40,14 @@ class System {
   virtual void apply_deferred(World& world) = 0;
 };
 using SystemBox = std::unique_ptr<System>;
+
+// A system with a known input (void: none) and output, as one-shot systems are run.
+template <class I, class O>
+class SystemWith : public System {
+ public:
+  // One run with `input` (null when I is void); the body's value or the failure.
+  virtual Result<O> run_with(World& world, I* input) = 0;
+};
 
 class SystemConfigs;
 class Condition;
@@ -88,25 +101,37 @@ struct Signature<R (C::*)(A...) noexcept> : Signature<R (*)(A...)> {};
 template <class C, class R, class... A>
 struct Signature<R (C::*)(A...) const noexcept> : Signature<R (*)(A...)> {};
 
+// What a run hands back: the body's value, with a Result's value unwrapped.
 template <class R>
-Result<bool> to_run_result(R&& result) {
-  using Plain = std::remove_cvref_t<R>;
-  if constexpr (std::is_same_v<Plain, bool>) {
-    return result;
-  } else if constexpr (std::is_same_v<Plain, Result<bool>>) {
-    return std::forward<R>(result);
-  } else {
-    static_assert(std::is_same_v<Plain, Result<>>,
-                  "a system returns void, bool, Result<> or Result<bool>");
-    if (!result) return std::unexpected(std::move(result.error()));
-    return true;
-  }
-}
+struct OutputOf {
+  using Type = R;
+};
+template <class T>
+struct OutputOf<Result<T>> {
+  using Type = T;
+};
+
+// The input of a system whose first parameter is In<T>: T; void for any other system.
+template <class... P>
+struct InputOf {
+  using Type = void;
+};
+template <class T, class... Rest>
+struct InputOf<In<T>, Rest...> {
+  using Type = T;
+};
 
 }  // namespace detail
 
 template <class F, class... P>
-class FunctionSystem final : public System {
+using FunctionOutput = typename detail::OutputOf<std::invoke_result_t<F&, Fetched<P>&&...>>::Type;
+
+template <class F, class... P>
+class FunctionSystem final
+    : public SystemWith<typename detail::InputOf<P...>::Type, FunctionOutput<F, P...>> {
+  using Input = typename detail::InputOf<P...>::Type;
+  using Output = FunctionOutput<F, P...>;
+
   static_assert(((!std::is_reference_v<P> || std::is_same_v<P, World&>)&&...),
                 "system parameters are taken by value (only World& is a reference)");
 
@@ -133,6 +158,25 @@ class FunctionSystem final : public System {
   }
 
   Result<bool> run(World& world, const TriggerContext* trigger) override {
+    Result<Output> output = invoke(world, trigger, nullptr);
+    if (!output) return std::unexpected(std::move(output.error()));
+    if constexpr (std::is_same_v<Output, bool>) {
+      return *output;
+    } else {
+      return true;
+    }
+  }
+
+  Result<Output> run_with(World& world, Input* input) override {
+    return invoke(world, nullptr, input);
+  }
+
+  void apply_deferred(World& world) override {
+    std::apply([&](auto&... states) { (apply_one<P>(states, world), ...); }, *states_);
+  }
+
+ private:
+  Result<Output> invoke(World& world, const TriggerContext* trigger, void* input) {
     if (!states_) {
       fatal(
           "System's state was not found. Did you forget to initialize this system before running "
@@ -143,19 +187,14 @@ class FunctionSystem final : public System {
           "Encountered a mismatched World. A System cannot be used with Worlds other than the "
           "one it was initialized with.");
     }
-    SystemContext context{world, last_run_, next_change_tick(), trigger};
-    Result<bool> result = run_with(context, std::index_sequence_for<P...>{});
+    SystemContext context{world, last_run_, next_change_tick(), trigger, input};
+    Result<Output> output = call(context, std::index_sequence_for<P...>{});
     last_run_ = context.this_run;
-    return result;
+    return output;
   }
 
-  void apply_deferred(World& world) override {
-    std::apply([&](auto&... states) { (apply_one<P>(states, world), ...); }, *states_);
-  }
-
- private:
   template <std::size_t... I>
-  Result<bool> run_with(SystemContext& context, std::index_sequence<I...>) {
+  Result<Output> call(SystemContext& context, std::index_sequence<I...>) {
     std::tuple<std::optional<Fetched<P>>...> arguments;
     std::optional<Error> failure;
     const bool fetched = ([&] {
@@ -171,9 +210,9 @@ class FunctionSystem final : public System {
     using Return = decltype(function_(std::move(*std::get<I>(arguments))...));
     if constexpr (std::is_void_v<Return>) {
       function_(std::move(*std::get<I>(arguments))...);
-      return true;
+      return {};
     } else {
-      return detail::to_run_result(function_(std::move(*std::get<I>(arguments))...));
+      return function_(std::move(*std::get<I>(arguments))...);
     }
   }
 

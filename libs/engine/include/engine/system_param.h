@@ -16,10 +16,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/world.h"
+#include "engine/entity.h"
+#include "engine/error.h"
+#include "engine/tick.h"
+#include "engine/type_id.h"
 
 namespace engine {
 
+class World;
 struct TriggerContext;
 
 // What one run of a system sees of its world.
@@ -28,6 +32,7 @@ struct SystemContext {
   Tick last_run;  // the tick of the previous run, 0 before the first
   Tick this_run;
   const TriggerContext* trigger = nullptr;  // set while an observer runs
+  void* input = nullptr;                    // the value of a run with an input (one_shot.h)
 };
 
 // The data a system's parameters read and write. A system whose own parameters conflict
@@ -112,15 +117,20 @@ struct Param<World&> {
   }
 };
 
-// Optional parameters never fail: they are empty when P cannot be supplied.
+// Optional parameters never fail: they are empty when P cannot be supplied. A kind with
+// `try_fetch` (resources) is asked without making an error text.
 template <class P>
 struct Param<std::optional<P>> {
   using State = typename Param<P>::State;
   static State init(World& world, SystemMeta& meta) { return Param<P>::init(world, meta); }
   static Result<std::optional<P>> fetch(State& state, SystemContext& context) {
-    auto fetched = Param<P>::fetch(state, context);
-    if (!fetched) return std::optional<P>();
-    return std::optional<P>(std::move(*fetched));
+    if constexpr (requires { Param<P>::try_fetch(state, context); }) {
+      return Param<P>::try_fetch(state, context);
+    } else {
+      auto fetched = Param<P>::fetch(state, context);
+      if (!fetched) return std::optional<P>();
+      return std::optional<P>(std::move(*fetched));
+    }
   }
   static void apply(State& state, World& world) requires requires { Param<P>::apply(state, world); }
   { Param<P>::apply(state, world); }

@@ -1,10 +1,11 @@
 #pragma once
 
 // The world: entities with their components, resources keyed by type, message queues,
-// observers and schedules. Include "engine/engine.h" for the whole interface: the template
-// members declared here for messages, observers and queries are defined in their own headers.
+// observers and schedules. The template members for messages, observers and queries are
+// defined in their own headers, which this one includes at its end.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -15,16 +16,13 @@
 #include "engine/entity.h"
 #include "engine/error.h"
 #include "engine/storage.h"
+#include "engine/tick.h"
 #include "engine/type_id.h"
 
 namespace engine {
 
-// Change ticks come from one process-wide counter and only grow, so ticks of different worlds
-// compare (the render world tests main-world resources for changes).
-using Tick = std::uint64_t;
-Tick next_change_tick();
-
 struct ScheduleLabel;
+class CommandQueue;
 class Schedules;
 class ObserverRegistry;
 class Parent;
@@ -55,6 +53,16 @@ struct ResourceSlot {
   Tick changed = 0;
 };
 
+class World;
+
+// A component hook: runs with the world and the entity when a component of its type is added
+// to an entity (on_add: it had none), inserted (on_insert: added or replaced) or removed
+// (on_remove: also at despawn, while the component is still there). Hooks run once the whole
+// insertion is in place, each on_add before every on_insert. A hook changes the world's
+// structure through `World::deferred()` (commands), applied when the insertion or removal ends.
+using ComponentHook = std::function<void(World&, Entity)>;
+enum class HookKind { on_add, on_insert, on_remove };
+
 class World {
  public:
   World();
@@ -75,7 +83,7 @@ class World {
   template <class... C>
   bool spawn_reserved(Entity reserved, C... components) {
     if (!entities_.spawn(reserved)) return false;
-    (add_component(reserved, std::move(components)), ...);
+    add_components(reserved, std::move(components)...);
     return true;
   }
   // Despawns the entity and all its descendants; false when it is not alive.
@@ -83,11 +91,12 @@ class World {
   bool is_alive(Entity entity) const { return entities_.is_alive(entity); }
   const Entities& entities() const { return entities_; }
 
-  // Adds or replaces components; false when the entity is not alive.
+  // Adds or replaces components, and adds the components they require that the entity lacks;
+  // false when the entity is not alive.
   template <class... C>
   bool insert(Entity entity, C... components) {
     if (!is_alive(entity)) return false;
-    (add_component(entity, std::move(components)), ...);
+    add_components(entity, std::move(components)...);
     return true;
   }
   // Removes the listed components it has; false when the entity is not alive.
@@ -95,9 +104,36 @@ class World {
   bool remove(Entity entity) {
     if (!is_alive(entity)) return false;
     (check_plain_component<C>(), ...);
+    if (has_component_rules_) (run_remove_hook(type_id<C>(), entity), ...);
     (pool<C>().remove(entity.index), ...);
+    if (has_component_rules_) apply_deferred();
     return true;
   }
+
+  // --- component hooks and required components ---
+
+  // One hook of each kind per component type, set before any entity carries it; a second hook
+  // of a kind, or one set too late, ends the program.
+  template <class C>
+  void set_component_hook(HookKind kind, ComponentHook hook) {
+    check_plain_component<C>();
+    set_hook(type_id<C>(), type_name<C>(), kind, std::move(hook));
+  }
+  // An entity that gains C also gets R (this value) unless it has one; R's own requirements
+  // follow. Registered before any entity carries C (or the program ends); a second
+  // registration of the same R is ignored.
+  template <class C, class R>
+  void register_required_component(R value = R{}) {
+    check_plain_component<C>();
+    check_plain_component<R>();
+    add_requirement(
+        type_id<C>(), type_name<C>(), type_id<R>(), type_name<R>(),
+        [value = std::move(value)](World& world, Entity entity) { world.put(entity, R(value)); });
+  }
+  // The world's own command queue: what hooks defer, applied when the insertion or removal
+  // that ran them ends.
+  CommandQueue& deferred() { return *deferred_; }
+  void apply_deferred();
   template <class C>
   C* get(Entity entity) {
     return is_alive(entity) ? pool<C>().get(entity.index) : nullptr;
@@ -271,10 +307,22 @@ class World {
     static_assert(!std::is_same_v<C, Parent> && !std::is_same_v<C, Children>,
                   "the hierarchy changes only through set_parent and remove_parent");
   }
-  template <class C>
-  void add_component(Entity entity, C component) {
-    check_plain_component<C>();
-    put(entity, std::move(component));
+  struct Inserted {
+    TypeId id;
+    bool added;
+  };
+  template <class... C>
+  void add_components(Entity entity, C... components) {
+    (check_plain_component<C>(), ...);
+    if (!has_component_rules_) {
+      (put(entity, std::move(components)), ...);
+      return;
+    }
+    std::vector<Inserted> inserted;
+    inserted.reserve(sizeof...(C));
+    ((inserted.push_back({type_id<C>(), !has<C>(entity)}), put(entity, std::move(components))),
+     ...);
+    finish_insertion(entity, inserted);
   }
   template <class C>
   C& put(Entity entity, C component) {
@@ -302,6 +350,28 @@ class World {
   static bool remove_from(Slots& slots, TypeId id);
   [[noreturn]] static void missing_resource(std::string_view type);
 
+  struct Requirement {
+    TypeId id;
+    std::function<void(World&, Entity)> insert;
+  };
+  struct ComponentRules {
+    ComponentHook on_add, on_insert, on_remove;
+    std::vector<Requirement> required;
+  };
+  ComponentRules& rules(TypeId id);
+  const ComponentRules* find_rules(TypeId id) const {
+    return id < rules_.size() ? &rules_[id] : nullptr;
+  }
+  bool carries(TypeId id, Entity entity) const {
+    return id < pools_.size() && pools_[id] && pools_[id]->contains(entity.index);
+  }
+  void set_hook(TypeId id, std::string_view name, HookKind kind, ComponentHook hook);
+  void add_requirement(TypeId id, std::string_view name, TypeId required,
+                       std::string_view required_name, std::function<void(World&, Entity)> insert);
+  void add_required(Entity entity, TypeId id, std::vector<Inserted>& inserted);
+  void finish_insertion(Entity entity, std::vector<Inserted>& inserted);
+  void run_remove_hook(TypeId id, Entity entity);
+
   void trigger_erased(TypeId event_type, std::string_view event_name, const void* event,
                       Entity target, bool propagate);
   void despawn_one(Entity entity);
@@ -309,14 +379,23 @@ class World {
 
   Entities entities_;
   std::vector<std::unique_ptr<ComponentPoolBase>> pools_;
+  std::vector<ComponentRules> rules_;  // indexed by the component's TypeId
+  bool has_component_rules_ = false;
   std::vector<std::unique_ptr<QueryCache>> query_states_;  // indexed by the state's TypeId
   Slots resources_;
   Slots main_thread_resources_;
   std::thread::id main_thread_;
   std::vector<std::pair<TypeId, void (*)(World&)>> message_updates_;
+  std::unique_ptr<CommandQueue> deferred_;
   std::unique_ptr<ObserverRegistry> observers_;
   std::unique_ptr<Schedules> schedules_;
   ErrorHandler error_handler_ = log_failure;
 };
 
 }  // namespace engine
+
+// The definitions of the template members above, and the command queue of `deferred()`.
+#include "engine/commands.h"
+#include "engine/messages.h"
+#include "engine/observer.h"
+#include "engine/query.h"

@@ -10,8 +10,8 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/camera.h"
 #include "engine/entity.h"
+#include "engine_scene/camera.h"
 #include "engine_window/once_log.h"
 #include "renderer/frame.h"
 

@@ -4,7 +4,7 @@
 // place on a US keyboard, which is what the engine's W3C "code" names mean too; a key GLFW has no
 // name for keeps its X key code as an Xkb native code.
 
-#include "engine/input.h"
+#include "engine_scene/input.h"
 
 namespace engine_window {
 

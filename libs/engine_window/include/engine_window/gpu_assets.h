@@ -11,9 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/assets.h"
-#include "engine/image.h"
-#include "engine/mesh.h"
+#include "engine_scene/assets.h"
+#include "engine_scene/image.h"
+#include "engine_scene/mesh.h"
 #include "engine_window/once_log.h"
 #include "renderer/renderer.h"
 

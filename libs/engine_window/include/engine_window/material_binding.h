@@ -12,7 +12,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/color.h"
+#include "engine_scene/color.h"
 #include "renderer/error.h"
 #include "renderer/material.h"
 

@@ -14,6 +14,7 @@
 #include <vulkan/vulkan.h>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "engine_window/extracted_frame.h"
 #include "engine_window/gpu_assets.h"
 #include "engine_window/render_targets.h"

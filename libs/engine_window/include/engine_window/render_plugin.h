@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "engine_window/extracted_frame.h"
 #include "engine_window/gpu_assets.h"
 #include "engine_window/material_binding.h"

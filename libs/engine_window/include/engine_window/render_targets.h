@@ -14,6 +14,7 @@
 #include <vulkan/vulkan.h>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "renderer/renderer.h"
 
 namespace engine_window {

@@ -13,6 +13,7 @@
 #include <vulkan/vulkan.h>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "engine_window/gpu_assets.h"
 #include "engine_window/render_frame.h"
 #include "renderer/frame_stream.h"

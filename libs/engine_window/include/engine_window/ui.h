@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "renderer/ui_context.h"
 #include "renderer/window.h"
 

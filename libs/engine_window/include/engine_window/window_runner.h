@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "renderer/gpu_context.h"
 #include "renderer/window.h"
 

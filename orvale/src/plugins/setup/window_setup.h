@@ -4,6 +4,7 @@
 // request, which ends the application (the window runner itself never exits on a close).
 
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 
 namespace orvale::plugins::setup {
 

@@ -22,7 +22,7 @@ void ShutdownPlugin::build(engine::App& app) const {
   // signals keep their usual effect.
   (void)platform::install_console_handler([] { exit_requested().store(true); });
   app.add_systems(engine::Update, engine::fn<request_app_exit_on_signal>)
-      .add_systems(engine::PostUpdate, engine::fn<prepare_app_exit>);
+      .add_systems(engine::Last, engine::fn<prepare_app_exit>);
 }
 
 void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits) {

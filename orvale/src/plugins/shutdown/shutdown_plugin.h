@@ -22,7 +22,8 @@ struct ShutdownPlugin {
 // Update: one exit message when the console signalled since the last frame.
 void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits);
 
-// PostUpdate: on the first exit message of the process, shuts the tracking bridge down (waiting
+// Last, so an exit written anywhere in the frame (the menu's Exit in the UI pass) is seen: on
+// the first exit message of the process, shuts the tracking bridge down (waiting
 // at most 50 ms for its thread) and gives the workers another 50 ms. Does nothing without the
 // bridge.
 void prepare_app_exit(engine::MessageReader<engine::AppExit> exits,

@@ -1,6 +1,6 @@
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
-#include <pthread.h>
+#include <chrono>
 
 #include "logging/print_line.h"
 
@@ -12,37 +12,41 @@ using ipc_messages::ServerMessage;
 
 // No link thread was started, or the last one has ended.
 bool link_is_down(const LocalSocket& socket) {
-  return socket.outgoing == nullptr || socket.outgoing->closed();
+  return !socket.outgoing || socket.outgoing->is_disconnected();
 }
 
 }  // namespace
 
 void UiConnectorPlugin::build(engine::App& app) const {
-  app.add_message<ServerMessage>()
-      .add_message<ClientMessage>()
-      .insert_resource(LocalSocket{})
-      .insert_resource(ConnectionTimer{})
-      .add_systems(
-          engine::Update,
-          engine::fn<try_connect_system>.run_if(engine::fn<is_started_from_server>).run_if(engine::fn<socket_is_disconnected>))
+  auto [received, receiver] = concurrency::make_unbounded_channel<ServerMessage>();
+  app.add_message<ClientMessage>()
+      .insert_resource(LocalSocket{.received = std::move(received)})
+      .insert_resource(ConnectionTimer{});
+  engine::add_channel_messages(app, engine::Update, std::move(receiver));
+  app.add_systems(
+         engine::Update,
+         engine::fn<try_connect_system>.run_if(engine::fn<is_started_from_server>).run_if(engine::fn<socket_is_disconnected>))
       .add_systems(engine::Update,
-                   engine::group(engine::fn<listen_stream>, engine::fn<write_stream>,
-                                 engine::fn<handle_events>));
+                   engine::group(engine::fn<write_stream>, engine::fn<handle_events>));
 }
 
 void connect_ui_socket(LocalSocket& socket) {
+  using namespace std::chrono_literals;
   logging::print_line("Attempting to connect to UI socket...");
   std::erase_if(socket.threads, [](const LinkThread& link) { return link.ended->load(); });
-  socket.outgoing = std::make_shared<OutgoingQueue>();
-  LinkThread& link = socket.threads.emplace_back();
-  link.thread = std::jthread(
-      [](std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
-         std::shared_ptr<LinkLists> lists, std::shared_ptr<std::atomic<bool>> ended) {
-        pthread_setname_np(pthread_self(), "ui-link");
-        ui_socket_listener(std::move(stop), std::move(outgoing), std::move(lists));
-        ended->store(true);
-      },
-      socket.outgoing, socket.lists, link.ended);
+  auto [outgoing, to_send] = concurrency::make_unbounded_channel<ClientMessage>();
+  socket.outgoing.emplace(std::move(outgoing));
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  socket.threads.push_back(LinkThread{
+      ended, concurrency::Worker("ui-link",
+                                 [to_send = std::move(to_send), received = socket.received,
+                                  lists = socket.lists, ended](std::stop_token stop) mutable {
+                                   ui_socket_listener(std::move(stop), std::move(to_send),
+                                                      std::move(received), std::move(lists));
+                                   ended->store(true);
+                                 },
+                                 // A write waits at most 1 s for a slow host.
+                                 {.stop_time = 1500ms})});
 }
 
 bool is_started_from_server(engine::Res<OrvaleArgs> args) {
@@ -60,22 +64,11 @@ void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<Conne
   if (timer->timer.tick(time->delta()).just_finished()) connect_ui_socket(*socket);
 }
 
-void listen_stream(engine::ResMut<LocalSocket> socket,
-                   engine::MessageWriter<ServerMessage> messages) {
-  std::vector<ServerMessage> received;
-  {
-    std::lock_guard lock(socket->lists->received_mutex);
-    received.swap(socket->lists->received);
-  }
-  for (ServerMessage& message : received)
-    messages.write(std::move(message));
-}
-
 // A hand-off that the ended link thread refuses waits in `pending` like the rest.
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ClientMessage> messages) {
   while (const ClientMessage* message = messages.read_one()) {
-    if (socket->outgoing && socket->outgoing->send(*message)) continue;
+    if (socket->outgoing && socket->outgoing->try_send(*message)) continue;
     socket->outgoing.reset();
     LinkLists& lists = *socket->lists;
     std::lock_guard lock(lists.pending_mutex);

@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <vector>
 
+#include "concurrency/channel.h"
+#include "concurrency/worker.h"
 #include "engine/engine.h"
 #include "ipc_messages/client_message.h"
 #include "ipc_messages/server_message.h"
@@ -20,12 +22,15 @@ namespace orvale::plugins::ui_connector {
 
 // A started link thread; `ended` is set as its body returns.
 struct LinkThread {
-  std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
-  std::jthread thread;
+  std::shared_ptr<std::atomic<bool>> ended;
+  concurrency::Worker worker;
 };
 
 struct LocalSocket {
-  std::shared_ptr<OutgoingQueue> outgoing;  // none, or closed by its ended thread: the link is down
+  // Handed to each link thread: what it receives reaches the ServerMessage queue.
+  concurrency::Sender<ipc_messages::ServerMessage> received;
+  // To the current link thread; none, or closed by its ended thread: the link is down.
+  std::optional<concurrency::Sender<ipc_messages::ClientMessage>> outgoing;
   std::shared_ptr<LinkLists> lists = std::make_shared<LinkLists>();
   // The link threads not yet joined: an ended one is joined at the next attempt, the others are
   // stopped and joined when the resource goes.
@@ -49,8 +54,6 @@ bool socket_is_disconnected(engine::Res<LocalSocket> socket);
 
 void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<ConnectionTimer> timer,
                         engine::Res<engine::Time> time);
-void listen_stream(engine::ResMut<LocalSocket> socket,
-                   engine::MessageWriter<ipc_messages::ServerMessage> messages);
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ipc_messages::ClientMessage> messages);
 // Answers Ping with Pong and ends the engine on Exit; the other requests reach the engine's

@@ -81,8 +81,9 @@ bool is_host_gone(int error) {
 // Passes messages out and lines in over one connected socket.
 class Link {
  public:
-  Link(platform::UniqueFd socket, std::stop_token stop, LinkLists& lists)
-      : socket_(std::move(socket)), stop_(std::move(stop)), lists_(lists) {}
+  Link(platform::UniqueFd socket, std::stop_token stop, LinkLists& lists,
+       concurrency::Sender<ServerMessage>& received)
+      : socket_(std::move(socket)), stop_(std::move(stop)), lists_(lists), received_(received) {}
 
   // False when the host went before all was written; what was not stays in `pending`.
   bool send_pending() {
@@ -97,8 +98,8 @@ class Link {
   }
 
   // One pass: a queued message is sent, else what arrived is read.
-  std::optional<LinkEnd> pass(OutgoingQueue& outgoing) {
-    if (auto message = outgoing.try_take()) {
+  std::optional<LinkEnd> pass(concurrency::Receiver<ClientMessage>& outgoing) {
+    if (auto message = outgoing.try_recv()) {
       if (write_line(*message)) return std::nullopt;
       unsent_ = std::move(*message);
       return LinkEnd::host_gone;
@@ -113,8 +114,7 @@ class Link {
     if (count == 0 || is_host_gone(errno)) return LinkEnd::host_gone;
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       logging::print_line("Failed to read from socket: " + platform::os_error_text(errno));
-      std::lock_guard lock(lists_.received_mutex);
-      lists_.received.emplace_back(ipc_messages::server_message::Exit{});
+      (void)received_.send(ipc_messages::server_message::Exit{});
       return LinkEnd::read_failed;
     }
     // Nothing waiting: look again when something comes, or shortly.
@@ -145,8 +145,7 @@ class Link {
       return;
     }
     logging::print_line("Got message: " + json::debug_text(*message));
-    std::lock_guard lock(lists_.received_mutex);
-    lists_.received.push_back(std::move(*message));
+    (void)received_.send(std::move(*message));
   }
 
   // False only when the host is gone; a line that fails otherwise is dropped.
@@ -176,13 +175,16 @@ class Link {
   platform::UniqueFd socket_;
   std::stop_token stop_;
   LinkLists& lists_;
+  concurrency::Sender<ServerMessage>& received_;
   line_framing::LineFramer framer_;
   std::optional<ClientMessage> unsent_;
 };
 
 // Runs one connection attempt to its end; gives back the message whose write found the host
 // gone.
-std::optional<ClientMessage> run_link(std::stop_token stop, OutgoingQueue& outgoing,
+std::optional<ClientMessage> run_link(std::stop_token stop,
+                                      concurrency::Receiver<ClientMessage>& outgoing,
+                                      concurrency::Sender<ServerMessage>& received,
                                       LinkLists& lists) {
   auto name = platform::ui_socket_name();
   if (!name) {
@@ -195,7 +197,7 @@ std::optional<ClientMessage> run_link(std::stop_token stop, OutgoingQueue& outgo
     return std::nullopt;
   }
   logging::print_line("Successfully connected to UI socket.");
-  Link link(std::move(*socket), stop, lists);
+  Link link(std::move(*socket), stop, lists, received);
   if (!link.send_pending()) {
     logging::print_line("Disconnected from UI socket.");
     return std::nullopt;
@@ -211,45 +213,20 @@ std::optional<ClientMessage> run_link(std::stop_token stop, OutgoingQueue& outgo
 
 }  // namespace
 
-bool OutgoingQueue::send(ClientMessage message) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return false;
-  messages_.push_back(std::move(message));
-  return true;
-}
-
-std::optional<ClientMessage> OutgoingQueue::try_take() {
-  std::lock_guard lock(mutex_);
-  if (messages_.empty()) return std::nullopt;
-  ClientMessage message = std::move(messages_.front());
-  messages_.pop_front();
-  return message;
-}
-
-std::deque<ClientMessage> OutgoingQueue::close() {
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  return std::exchange(messages_, {});
-}
-
-bool OutgoingQueue::closed() const {
-  std::lock_guard lock(mutex_);
-  return closed_;
-}
-
 bool LinkLists::keep_pending(const ClientMessage& message) {
   if (std::ranges::find(pending, message) != pending.end()) return false;
   pending.push_back(message);
   return true;
 }
 
-void ui_socket_listener(std::stop_token stop, std::shared_ptr<OutgoingQueue> outgoing,
+void ui_socket_listener(std::stop_token stop, concurrency::Receiver<ClientMessage> outgoing,
+                        concurrency::Sender<ServerMessage> received,
                         std::shared_ptr<LinkLists> lists) {
-  const std::optional<ClientMessage> unsent = run_link(std::move(stop), *outgoing, *lists);
-  // Held across the close: a hand-off refused by it is kept after what the queue gives back.
+  const std::optional<ClientMessage> unsent = run_link(std::move(stop), outgoing, received, *lists);
+  // Held across the close: a hand-off refused by it is kept after what the channel gives back.
   std::lock_guard lock(lists->pending_mutex);
   if (unsent) lists->keep_pending(*unsent);
-  for (const ClientMessage& message : outgoing->close())
+  for (const ClientMessage& message : outgoing.close())
     lists->keep_pending(message);
 }
 

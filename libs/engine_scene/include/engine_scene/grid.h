@@ -1,0 +1,19 @@
+#pragma once
+
+// The infinite ground grid on the plane y = 0, a development aid: the windowed and offscreen
+// runners draw it while an entity with `InfiniteGrid` is visible (the first such entity gives
+// the settings).
+
+#include "engine_scene/color.h"
+
+namespace engine {
+
+struct InfiniteGrid {
+  Color x_axis_color = Color::srgba(0.9f, 0.2f, 0.2f);
+  Color z_axis_color = Color::srgba(0.2f, 0.3f, 0.9f);
+  Color line_color = Color::srgba(0.5f, 0.5f, 0.5f, 0.6f);
+  float fade_distance = 50.0f;  // scene units from the camera
+  float scale = 1.0f;           // lines per scene unit
+};
+
+}  // namespace engine

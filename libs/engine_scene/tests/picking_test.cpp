@@ -1,0 +1,125 @@
+#include "engine_scene/picking.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scene_fixture.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Heard {
+  std::vector<Press> presses;
+  std::vector<Click> clicks;
+  std::vector<Entity> click_observers;  // the entity each click observer was attached to
+  int releases = 0;
+};
+
+class PickingTest : public test_support::SceneTest {
+ protected:
+  PickingTest() {
+    world().init_resource<Heard>();
+    app.update();  // the camera takes the window's size
+  }
+  Entity spawn_quad(Transform place) {
+    const Entity quad = world().spawn(Mesh3d{add_mesh(Mesh::rectangle(2, 2))}, place);
+    listen(quad);
+    app.update();  // placed in the world (PostUpdate) before the pointer reaches it
+    return quad;
+  }
+  void listen(Entity entity) {
+    world().observe(entity, named("pressed", [](On<Press> press, ResMut<Heard> heard) {
+                      heard->presses.push_back(*press);
+                    }));
+    world().observe(entity, named("clicked", [](On<Click> click, ResMut<Heard> heard) {
+                      heard->clicks.push_back(*click);
+                      heard->click_observers.push_back(click.target());
+                    }));
+    world().observe(entity,
+                    named("released", [](On<Release>, ResMut<Heard> heard) { ++heard->releases; }));
+  }
+  void pointer(PointerInput::Action action, glm::vec2 position) {
+    world().write_message(PointerInput{action, PointerButton::primary, position});
+    app.update();
+  }
+  const Heard& heard() { return world().resource<Heard>(); }
+};
+
+TEST_F(PickingTest, PressAndReleaseOnAQuadFirePressAndClickWithHitAndDuration) {
+  const Entity quad = spawn_quad(Transform{});
+  pointer(PointerInput::Action::press, {500, 300});
+  ASSERT_EQ(heard().presses.size(), 1u);
+  const Press& press = heard().presses[0];
+  EXPECT_EQ(press.entity, quad);
+  EXPECT_EQ(press.hit.camera, camera);
+  // x = 0.25 of the half width at distance 5: 0.25 * (4 / 3) * 5 * tan(pi / 8).
+  EXPECT_NEAR(press.hit.position.x, 0.690356f, 1e-4f);
+  EXPECT_NEAR(press.hit.position.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(press.hit.position.z, 0.0f, 1e-5f);
+  EXPECT_NEAR(press.hit.normal.z, 1.0f, 1e-5f) << "facing the camera";
+  EXPECT_TRUE(heard().clicks.empty());
+
+  app.update();
+  app.update();
+  pointer(PointerInput::Action::release, {400, 300});
+  ASSERT_EQ(heard().clicks.size(), 1u);
+  const Click& click = heard().clicks[0];
+  EXPECT_EQ(click.entity, quad);
+  EXPECT_EQ(click.duration, 30ms) << "three 10 ms frames after the press";
+  EXPECT_EQ(click.pointer_position, glm::vec2(400, 300));
+  EXPECT_NEAR(click.hit.position.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(click.hit.depth, 4.9f, 1e-4f) << "from the near plane";
+  EXPECT_EQ(heard().releases, 1);
+}
+
+TEST_F(PickingTest, NoClickWhenReleasedElsewhereAndTheNearestMeshWins) {
+  const Entity back = spawn_quad(Transform::from_xyz(0, 0, -1));
+  const Entity front = spawn_quad(Transform::from_xyz(0.5f, 0, 0));
+  pointer(PointerInput::Action::press, {400, 300});
+  pointer(PointerInput::Action::release, {5, 5});  // off both quads
+  ASSERT_EQ(heard().presses.size(), 1u);
+  EXPECT_EQ(heard().presses[0].entity, front);
+  EXPECT_TRUE(heard().clicks.empty());
+  EXPECT_EQ(heard().releases, 0);
+
+  world().insert(front, Pickable{false});
+  pointer(PointerInput::Action::press, {400, 300});
+  EXPECT_EQ(heard().presses.back().entity, back) << "the ray passes the unpickable one";
+}
+
+TEST_F(PickingTest, ClicksOnAChildReachTheObserversOfItsAncestors) {
+  const Entity panel = world().spawn(Transform{});
+  const Entity frame = world().spawn(Transform{});
+  const Entity knob = world().spawn(Mesh3d{add_mesh(Mesh::rectangle(1, 1))}, Transform{});
+  world().set_parent(frame, panel);
+  world().set_parent(knob, frame);
+  listen(panel);
+  app.update();
+  pointer(PointerInput::Action::press, {400, 300});
+  pointer(PointerInput::Action::release, {400, 300});
+  ASSERT_EQ(heard().clicks.size(), 1u);
+  EXPECT_EQ(heard().clicks[0].entity, knob) << "the entity hit";
+  EXPECT_EQ(heard().click_observers, std::vector<Entity>{panel}) << "heard by the ancestor";
+  EXPECT_EQ(heard().clicks[0].duration, 10ms);
+}
+
+TEST_F(PickingTest, TheWindowsCursorAndMouseButtonsDriveThePointer) {
+  const Entity quad = spawn_quad(Transform{});
+  const Entity window = *world().query<Entity, With<PrimaryWindow>>().single();
+  world().get<Window>(window)->cursor_position = glm::vec2(400, 300);
+  world().write_message(MouseButtonInput{MouseButton::Left, ButtonState::pressed, window});
+  app.update();
+  world().write_message(MouseButtonInput{MouseButton::Left, ButtonState::released, window});
+  app.update();
+  ASSERT_EQ(heard().clicks.size(), 1u);
+  EXPECT_EQ(heard().clicks[0].entity, quad);
+  EXPECT_EQ(heard().clicks[0].button, PointerButton::primary);
+}
+
+}  // namespace
+}  // namespace engine
