@@ -4,6 +4,8 @@
 // stereo and camera passthrough with its own field of view. Stored as read; every display and
 // every page message uses the clamped values.
 
+#include <QMetaType>
+#include <QObject>
 #include <QString>
 
 #include <expected>
@@ -14,6 +16,15 @@
 namespace webxr {
 
 struct WebxrSessionSettings {
+  Q_GADGET
+  Q_PROPERTY(double fov MEMBER fov)
+  Q_PROPERTY(bool stereoEnabled MEMBER stereoEnabled)
+  Q_PROPERTY(bool passthroughEnabled MEMBER passthroughEnabled)
+  Q_PROPERTY(double passthroughFov MEMBER passthroughFov)
+  Q_PROPERTY(double clampedFov READ clampedFov)
+  Q_PROPERTY(double clampedPassthroughFov READ clampedPassthroughFov)
+
+ public:
   double fov = 90.0;
   bool stereoEnabled = false;
   bool passthroughEnabled = false;
