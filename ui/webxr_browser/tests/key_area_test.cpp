@@ -58,9 +58,13 @@ TEST(WebxrBindingsDraft, ListsAreReplacedOneAtATimeAndResetToTheDefaults) {
                         .copyWith(&WebxrPlayModeBindings::forwardKeys, {"KeyE"})
                         .copyWith(&WebxrPlayModeBindings::squeezeMouseButtons, {0, 1}));
   WebxrKit kit;
-  EXPECT_EQ(kit.keyLabels(draft.keys("thumbstickModifierKeys")), QString("Shift, Shift"));
-  EXPECT_EQ(kit.buttonLabels(draft.buttons("aButtonMouseButtons")), QString("—"));
-  EXPECT_EQ(kit.keyLabels({"KeyW", "Digit1"}), QString("W, Digit1"));
+  EXPECT_EQ(kit.keyLabels(draft.bindings(), "thumbstickModifierKeys"), QString("Shift, Shift"));
+  EXPECT_EQ(kit.keyLabels(draft.bindings(), "forwardKeys"), QString("E"));
+  EXPECT_EQ(kit.buttonLabels(draft.bindings(), "aButtonMouseButtons"), QString("—"));
+  EXPECT_EQ(kit.buttonLabels(draft.bindings(), "squeezeMouseButtons"),
+            QString("Left click, Middle click"));
+  draft.setKeys("forwardKeys", {"KeyW", "Digit1"});
+  EXPECT_EQ(kit.keyLabels(draft.bindings(), "forwardKeys"), QString("W, Digit1"));
   draft.resetDefaults();
   EXPECT_EQ(draft.bindings().value<WebxrPlayModeBindings>(), WebxrPlayModeBindings{});
 }

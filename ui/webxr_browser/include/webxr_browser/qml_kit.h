@@ -19,10 +19,11 @@ class WebxrKit : public QObject {
  public:
   using QObject::QObject;
 
-  // Display texts of key codes and mouse buttons joined with ", ", "—" for an empty list.
-  Q_INVOKABLE QString keyLabels(const QStringList& codes) const;
+  // The display texts of one list of the bindings (by its stored name) joined with ", ", "—"
+  // for an empty list.
+  Q_INVOKABLE QString keyLabels(const QVariant& bindings, const QString& field) const;
   Q_INVOKABLE QString keyLabel(const QString& code) const;
-  Q_INVOKABLE QString buttonLabels(const QList<int>& buttons) const;
+  Q_INVOKABLE QString buttonLabels(const QVariant& bindings, const QString& field) const;
   Q_INVOKABLE QString buttonLabel(int button) const;
   Q_INVOKABLE QStringList mouseAxisInstructions() const;
 

@@ -18,16 +18,20 @@ QString joined(const List& list, Label label) {
 
 }  // namespace
 
-QString WebxrKit::keyLabels(const QStringList& codes) const {
-  return joined(codes, &WebxrDomKey::label);
+QString WebxrKit::keyLabels(const QVariant& bindings, const QString& field) const {
+  const auto list = WebxrPlayModeBindings::keyField(field.toStdString());
+  if (!list) return joined(QStringList{}, &WebxrDomKey::label);
+  return joined(bindings.value<WebxrPlayModeBindings>().*(*list), &WebxrDomKey::label);
 }
 
 QString WebxrKit::keyLabel(const QString& code) const {
   return WebxrDomKey::label(code);
 }
 
-QString WebxrKit::buttonLabels(const QList<int>& buttons) const {
-  return joined(buttons, &WebxrMouseButton::label);
+QString WebxrKit::buttonLabels(const QVariant& bindings, const QString& field) const {
+  const auto list = WebxrPlayModeBindings::buttonField(field.toStdString());
+  if (!list) return joined(QList<int>{}, &WebxrMouseButton::label);
+  return joined(bindings.value<WebxrPlayModeBindings>().*(*list), &WebxrMouseButton::label);
 }
 
 QString WebxrKit::buttonLabel(int button) const {
