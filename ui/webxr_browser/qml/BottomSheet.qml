@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import TarnXR
 
 // A modal sheet along the bottom edge of the window, as high as its content.
@@ -7,6 +8,10 @@ Popup {
     id: sheet
     parent: Overlay.overlay
     modal: true
+    // Dark like its surface, wherever it is shown.
+    Material.theme: Material.Dark
+    Material.accent: AppColors.primary
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     x: 0
     width: parent ? parent.width : 0
     y: parent ? parent.height - sheet.height : 0

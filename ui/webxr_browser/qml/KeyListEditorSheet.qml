@@ -18,11 +18,8 @@ BottomSheet {
     signal done(var keys)
 
     closePolicy: Popup.CloseOnPressOutside
+    onAboutToShow: area.begin(Array.from(sheet.initialKeys), sheet.maxKeys)
     onOpened: area.forceActiveFocus()
-    Component.onCompleted: {
-        area.keys = Array.from(sheet.initialKeys)
-        area.maxKeys = sheet.maxKeys
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -56,6 +53,7 @@ BottomSheet {
             implicitHeight: chips.implicitHeight
             Flow {
                 id: chips
+                objectName: "keyChips"
                 width: parent.width
                 spacing: 8
                 Repeater {

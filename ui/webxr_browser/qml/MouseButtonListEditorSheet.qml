@@ -28,7 +28,7 @@ BottomSheet {
         sheet.buttons = chosen
     }
 
-    Component.onCompleted: sheet.buttons = Array.from(sheet.initialButtons)
+    onAboutToShow: sheet.buttons = Array.from(sheet.initialButtons)
 
     ColumnLayout {
         anchors.fill: parent

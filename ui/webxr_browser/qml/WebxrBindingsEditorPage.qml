@@ -23,25 +23,35 @@ Page {
         page.finished(working.bindings)
     }
     function editKeys(field, heading) {
-        const sheet = keySheet.createObject(page, {
-            title: heading, initialKeys: working.keys(field), maxKeys: 3 })
-        sheet.done.connect(keys => working.setKeys(field, keys))
-        sheet.closed.connect(() => sheet.destroy())
-        sheet.open()
+        keySheet.field = field
+        keySheet.title = heading
+        keySheet.initialKeys = working.keys(field)
+        keySheet.open()
+        return keySheet
     }
     function editMouseButtons(field, heading) {
-        const sheet = mouseSheet.createObject(page, {
-            title: heading, initialButtons: working.buttons(field), maxButtons: 2 })
-        sheet.done.connect(buttons => working.setButtons(field, buttons))
-        sheet.closed.connect(() => sheet.destroy())
-        sheet.open()
+        mouseSheet.field = field
+        mouseSheet.title = heading
+        mouseSheet.initialButtons = working.buttons(field)
+        mouseSheet.open()
+        return mouseSheet
     }
 
     WebxrBindingsDraft { id: working }
     Component.onCompleted: if (page.bindings !== undefined) working.bindings = page.bindings
 
-    Component { id: keySheet; KeyListEditorSheet {} }
-    Component { id: mouseSheet; MouseButtonListEditorSheet {} }
+    KeyListEditorSheet {
+        id: keySheet
+        property string field
+        maxKeys: 3
+        onDone: keys => working.setKeys(keySheet.field, keys)
+    }
+    MouseButtonListEditorSheet {
+        id: mouseSheet
+        property string field
+        maxButtons: 2
+        onDone: buttons => working.setButtons(mouseSheet.field, buttons)
+    }
 
     background: Rectangle { color: AppColors.background }
 

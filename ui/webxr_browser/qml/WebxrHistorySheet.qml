@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
 
@@ -21,7 +22,7 @@ Popup {
     property real fraction: 0.55
     readonly property real minFraction: 0.35
     readonly property real maxFraction: 0.9
-    readonly property real availableHeight: parent ? parent.height : 0
+    readonly property real sheetArea: parent ? parent.height : 0
 
     signal openUrl(string url)
     signal clearAll()
@@ -39,10 +40,14 @@ Popup {
 
     parent: Overlay.overlay
     modal: true
+    // Dark like its surface, wherever it is shown.
+    Material.theme: Material.Dark
+    Material.accent: AppColors.primary
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     x: 0
     width: parent ? parent.width : 0
-    height: sheet.availableHeight * sheet.fraction
-    y: sheet.availableHeight - sheet.height
+    height: sheet.sheetArea * sheet.fraction
+    y: sheet.sheetArea - sheet.height
     padding: 0
 
     background: Rectangle {
@@ -84,8 +89,8 @@ Popup {
                     }
                 }
                 onTranslationChanged: {
-                    if (!drag.active || sheet.availableHeight <= 0) return
-                    const wanted = drag.startFraction - drag.translation.y / sheet.availableHeight
+                    if (!drag.active || sheet.sheetArea <= 0) return
+                    const wanted = drag.startFraction - drag.translation.y / sheet.sheetArea
                     sheet.fraction = Math.max(sheet.minFraction, Math.min(sheet.maxFraction, wanted))
                 }
             }

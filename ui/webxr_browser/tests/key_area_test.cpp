@@ -17,7 +17,10 @@ QKeyEvent press(int key, bool repeat = false, quint32 keysym = 0) {
 TEST(WebxrKeyArea, KeysAreAddedOrRefusedWithTheirReason) {
   testing::use_language("en");
   WebxrKeyArea area;
-  area.setKeys({"KeyW"});
+  area.begin({"KeyF"}, 3);
+  EXPECT_TRUE(area.onKey(press(Qt::Key_F1)));
+  area.begin({"KeyW"}, 3);
+  EXPECT_EQ(area.errorText(), QString());
   struct Step {
     QKeyEvent event;
     bool taken;

@@ -12,8 +12,8 @@ namespace webxr {
 
 class WebxrKeyArea : public QQuickItem {
   Q_OBJECT
-  Q_PROPERTY(QStringList keys READ keys WRITE setKeys NOTIFY keysChanged)
-  Q_PROPERTY(int maxKeys READ maxKeys WRITE setMaxKeys NOTIFY keysChanged)
+  Q_PROPERTY(QStringList keys READ keys NOTIFY keysChanged)
+  Q_PROPERTY(int maxKeys READ maxKeys NOTIFY keysChanged)
   Q_PROPERTY(bool canAdd READ canAdd NOTIFY keysChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 
@@ -21,12 +21,12 @@ class WebxrKeyArea : public QQuickItem {
   explicit WebxrKeyArea(QQuickItem* parent = nullptr);
 
   QStringList keys() const { return keys_; }
-  void setKeys(const QStringList& keys);
   int maxKeys() const { return max_keys_; }
-  void setMaxKeys(int maxKeys);
   bool canAdd() const { return keys_.size() < max_keys_; }
   QString errorText() const { return error_text_; }
 
+  // Starts an edit of `keys`, at most `maxKeys` long, with no error.
+  Q_INVOKABLE void begin(const QStringList& keys, int maxKeys);
   // Removes the code at `index`; the error text stays.
   Q_INVOKABLE void removeKey(int index);
   // Key-down events only (no repeats): Escape is taken and changes nothing; any other key is

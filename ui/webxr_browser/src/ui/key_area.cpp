@@ -12,16 +12,11 @@ WebxrKeyArea::WebxrKeyArea(QQuickItem* parent) : QQuickItem(parent) {
   setActiveFocusOnTab(true);
 }
 
-void WebxrKeyArea::setKeys(const QStringList& keys) {
-  if (keys == keys_) return;
+void WebxrKeyArea::begin(const QStringList& keys, int maxKeys) {
   keys_ = keys;
-  emit keysChanged();
-}
-
-void WebxrKeyArea::setMaxKeys(int maxKeys) {
-  if (maxKeys == max_keys_) return;
   max_keys_ = maxKeys;
   emit keysChanged();
+  set_error({});
 }
 
 void WebxrKeyArea::removeKey(int index) {
