@@ -17,14 +17,6 @@
 namespace tarn::app {
 namespace {
 
-// Without a window manager the X focus follows the pointer: it goes over the window first.
-void point_at(const QQuickWindow& window) {
-  const QPoint centre = window.geometry().center();
-  EXPECT_EQ(QProcess::execute(
-                "xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y())}),
-            0);
-}
-
 // The key that carries `keysym_name` first, from the display's key map. (Given the name,
 // `xdotool key` would add Shift to some modifier keys; by its code the key goes alone.)
 QString keycode_of(const char* keysym_name) {
@@ -40,9 +32,14 @@ QString keycode_of(const char* keysym_name) {
   return {};
 }
 
-void press_on_display(const char* keysym_name) {
+// The key goes to the window itself: other tests' windows on the shared display may hold the
+// pointer or the focus.
+void press_on_display(const QQuickWindow& window, const char* keysym_name) {
   const QString code = keycode_of(keysym_name);
-  EXPECT_EQ(QProcess::execute("xdotool", {"keydown", code, "keyup", code}), 0);
+  const QString id = QString::number(window.winId());
+  EXPECT_EQ(QProcess::execute("xdotool",
+                              {"keydown", "--window", id, code, "keyup", "--window", id, code}),
+            0);
 }
 
 TEST(WebxrKeySheetOnX11, RealKeysTellTheSidesAndRefuseTheKeypadEnter) {
@@ -66,7 +63,6 @@ Item {
   root->setParentItem(window.contentItem());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  point_at(window);
   window.requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
@@ -81,14 +77,14 @@ Item {
       },
       10000));
 
-  press_on_display("Shift_R");
+  press_on_display(window, "Shift_R");
   ASSERT_TRUE(QTest::qWaitFor([&] { return area->keys().size() == 2; }, 10000));
   EXPECT_EQ(area->keys(), (QStringList{"KeyW", "ShiftRight"}));
-  press_on_display("Control_L");
+  press_on_display(window, "Control_L");
   ASSERT_TRUE(QTest::qWaitFor([&] { return area->keys().size() == 3; }, 10000));
   EXPECT_EQ(area->keys().back(), QString("ControlLeft"));
   area->removeKey(2);
-  press_on_display("KP_Enter");
+  press_on_display(window, "KP_Enter");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !area->errorText().isEmpty(); }, 10000));
   EXPECT_EQ(area->errorText(), QString("Unsupported key"));
   EXPECT_EQ(area->keys(), (QStringList{"KeyW", "ShiftRight"}));

@@ -77,16 +77,4 @@ json::Result<QString> read_text(json::Reader& reader) {
   return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
 }
 
-double as_real(const json::Number& number) {
-  switch (number.kind) {
-    case json::Number::Kind::Unsigned:
-      return static_cast<double>(number.u);
-    case json::Number::Kind::Signed:
-      return static_cast<double>(number.i);
-    case json::Number::Kind::Float:
-      return number.f;
-  }
-  return number.f;
-}
-
 }  // namespace webxr

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,30 @@ enum class ValueKind { Object, Array, String, Number, Boolean, Null, Invalid };
 ValueKind next_kind(json::Reader& reader);
 
 json::Result<QString> read_text(json::Reader& reader);
-// A number of any kind as a real number.
-double as_real(const json::Number& number);
+
+// A record from one object, each member handed to `member(reader, key, record)`; the record
+// starts as its defaults.
+template <class Record, class Member>
+json::Result<Record> read_record(json::Reader& reader, Member member) {
+  Record record;
+  auto read = read_object(
+      reader, [&](json::Reader& r, std::string_view key) { return member(r, key, record); });
+  if (!read) return json::fail(read.error());
+  return record;
+}
+
+// A record from a text that holds one object, read by the record's `fromJson`.
+template <class Record>
+std::expected<Record, std::string> record_from_text(std::string_view text) {
+  Record record;
+  auto read = read_object_document(text, [&](json::Reader& reader) -> json::Result<void> {
+    auto object = Record::fromJson(reader);
+    if (!object) return json::fail(object.error());
+    record = std::move(*object);
+    return {};
+  });
+  if (!read) return std::unexpected(read.error().text());
+  return record;
+}
 
 }  // namespace webxr

@@ -201,23 +201,11 @@ std::string B::toJsonString() const {
 }
 
 json::Result<B> B::fromJson(json::Reader& reader) {
-  B bindings;
-  auto read = read_object(
-      reader, [&](json::Reader& r, std::string_view key) { return read_member(r, key, bindings); });
-  if (!read) return json::fail(read.error());
-  return bindings;
+  return read_record<B>(reader, read_member);
 }
 
 std::expected<B, std::string> B::fromJsonString(std::string_view text) {
-  B bindings;
-  auto read = read_object_document(text, [&](json::Reader& reader) -> json::Result<void> {
-    auto object = fromJson(reader);
-    if (!object) return json::fail(object.error());
-    bindings = std::move(*object);
-    return {};
-  });
-  if (!read) return std::unexpected(read.error().text());
-  return bindings;
+  return record_from_text<B>(text);
 }
 
 json::Result<QList<int>> B::readIntList(json::Reader& reader) {

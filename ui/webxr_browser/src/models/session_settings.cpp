@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "json/codec.h"
 #include "json/writer.h"
 #include "models/json_members.h"
 
@@ -20,7 +21,7 @@ json::Result<void> read_member(json::Reader& reader, std::string_view key,
   if (real && kind == ValueKind::Number) {
     auto number = reader.read_number();
     if (!number) return json::fail(number.error());
-    *real = as_real(*number);
+    *real = json::detail::number_as_double(*number);
     return {};
   }
   if (flag && kind == ValueKind::Boolean) {
@@ -58,24 +59,12 @@ std::string WebxrSessionSettings::toJsonString() const {
 }
 
 json::Result<WebxrSessionSettings> WebxrSessionSettings::fromJson(json::Reader& reader) {
-  WebxrSessionSettings settings;
-  auto read = read_object(
-      reader, [&](json::Reader& r, std::string_view key) { return read_member(r, key, settings); });
-  if (!read) return json::fail(read.error());
-  return settings;
+  return read_record<WebxrSessionSettings>(reader, read_member);
 }
 
 std::expected<WebxrSessionSettings, std::string> WebxrSessionSettings::fromJsonString(
     std::string_view text) {
-  WebxrSessionSettings settings;
-  auto read = read_object_document(text, [&](json::Reader& reader) -> json::Result<void> {
-    auto object = fromJson(reader);
-    if (!object) return json::fail(object.error());
-    settings = *object;
-    return {};
-  });
-  if (!read) return std::unexpected(read.error().text());
-  return settings;
+  return record_from_text<WebxrSessionSettings>(text);
 }
 
 }  // namespace webxr
