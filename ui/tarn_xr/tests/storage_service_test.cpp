@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <functional>
@@ -321,6 +322,30 @@ TEST_F(StorageTest, AFailedSaveLogsItsCauseAndLeavesNoTemporaryFile) {
                                        ": Is a directory (os error 21)"))
       << home.log_text().toStdString();
   EXPECT_TRUE(QDir(file + "/occupied").exists());
+  EXPECT_EQ(QDir(home.path("xdg_config_home/tarnxr"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"preferences.json"});
+}
+
+// The old file cannot be replaced (immutable): the save fails at the rename, the old preferences
+// stay as they were and the new text's temporary file is gone.
+TEST_F(StorageTest, ASaveWhoseRenameFailsKeepsTheOldFile) {
+  const QByteArray stored = R"({"basicMode": false})";
+  auto& s = open(stored);
+  const QString file = home.preferences_file();
+  if (QProcess::execute("chattr", {"+i", file}) != 0) GTEST_SKIP() << "chattr +i is not allowed";
+  struct Mutable {
+    QString file;
+    ~Mutable() { QProcess::execute("chattr", {"-i", file}); }
+  } restore{file};
+  s.setBasicMode(true);
+  storage->flush();
+  EXPECT_TRUE(home.log_text().contains("Failed to save the preferences: cannot write " + file +
+                                       ": Operation not permitted (os error 1)"))
+      << home.log_text().toStdString();
+  QFile kept(file);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), stored);
   EXPECT_EQ(QDir(home.path("xdg_config_home/tarnxr"))
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"preferences.json"});

@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <utility>
+
 #include "tarn_common/log.h"
 #include "tarnxr_locale/localisation.h"
 
@@ -28,6 +30,7 @@ StorageService::StorageService(std::optional<std::filesystem::path> file, QObjec
     : QObject(parent), file_(file ? std::move(*file) : default_file()) {}
 
 StorageService::~StorageService() {
+  saved_callbacks_.clear();
   flush();
 }
 
@@ -64,7 +67,14 @@ void StorageService::schedule_save() {
   QTimer::singleShot(0, this, [this] {
     save_scheduled_ = false;
     flush();
+    for (auto& done : std::exchange(saved_callbacks_, {}))
+      done();
   });
+}
+
+void StorageService::whenSaved(std::function<void()> done) {
+  saved_callbacks_.push_back(std::move(done));
+  schedule_save();
 }
 
 std::string StorageService::family(std::string_view beginning, int product_id) {

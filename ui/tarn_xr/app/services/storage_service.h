@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ class StorageService : public QObject, public common::DialogPreferences {
   void init();
   // Writes pending changes to the file now.
   void flush();
+  // Runs `done` from the event loop once every change made so far has been saved (a failed save
+  // is logged). Dropped when the service goes first.
+  void whenSaved(std::function<void()> done);
   static std::filesystem::path default_file();
 
   QString appLocaleCell() const { return locale_cell_.value_or(QString()); }
@@ -115,13 +119,17 @@ class StorageService : public QObject, public common::DialogPreferences {
 
   // The WebXR browser reads and checks these texts itself.
   std::optional<QString> webxrBrowserHistory() { return text("webxr_browser_history"); }
-  void setWebxrBrowserHistory(const QString& value) { set_text("webxr_browser_history", value); }
+  void setWebxrBrowserHistory(const std::optional<QString>& value) {
+    set_text("webxr_browser_history", value);
+  }
   std::optional<QString> webxrPlayModeBindings() { return text("webxr_play_mode_bindings"); }
-  void setWebxrPlayModeBindings(const QString& value) {
+  void setWebxrPlayModeBindings(const std::optional<QString>& value) {
     set_text("webxr_play_mode_bindings", value);
   }
   std::optional<QString> webxrSessionSettings() { return text("webxr_session_settings"); }
-  void setWebxrSessionSettings(const QString& value) { set_text("webxr_session_settings", value); }
+  void setWebxrSessionSettings(const std::optional<QString>& value) {
+    set_text("webxr_session_settings", value);
+  }
 
   // The stored composite key of the last chosen virtual display resolution when it is one of
   // `preset_keys`; a stored key that matches none is logged and removed.
@@ -192,6 +200,7 @@ class StorageService : public QObject, public common::DialogPreferences {
   std::unique_ptr<PreferencesStore> store_;
   std::optional<QString> locale_cell_;
   bool save_scheduled_ = false;
+  std::vector<std::function<void()>> saved_callbacks_;
 };
 
 }  // namespace tarn::app

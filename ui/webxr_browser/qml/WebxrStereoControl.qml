@@ -1,0 +1,9 @@
+import QtQuick
+import TarnXR
+
+// Side-by-side stereo.
+WebxrSwitchRow {
+    icon: "\u25d1"
+    title: qsTrId("webxrStereoMode")
+    subtitle: qsTrId("webxrStereoModeSubtitle")
+}
