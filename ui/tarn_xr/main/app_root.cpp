@@ -17,6 +17,7 @@
 #include "app/services/storage_service.h"
 #include "app/services/virtual_display_service.h"
 #include "main/screen_engine.h"
+#include "native_bridge/native_lib.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/log.h"
@@ -107,7 +108,8 @@ void AppRoot::create_singletons() {
   hotkeys_ = create<HotkeyService>(locator_, "HotkeyService");
   hotkeys_->init();
   poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
-  orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_);
+  orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_, *ui_,
+                                  native::NativeLib::instance().api());
   orvale_->init();
   native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService");
   native_bridge_->init();

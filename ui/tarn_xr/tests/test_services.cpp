@@ -7,6 +7,7 @@
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
 #include "main/screen_engine.h"
+#include "native_bridge/native_lib.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/ui.h"
@@ -20,7 +21,7 @@ struct QuickTestSetup::Services {
       : ui(router),
         files(ui, home.path("program")),
         storage(home.preferences_file().toStdString()),
-        orvale(storage, files),
+        orvale(storage, files, ui, native::NativeLib::instance().api()),
         language_switch(storage, localisation),
         screens(router, storage) {
     register_screens(router);

@@ -1,5 +1,8 @@
 #include "app/services/orvale_command.h"
 
+#include <type_traits>
+#include <variant>
+
 namespace tarn::app {
 
 namespace {
@@ -41,6 +44,24 @@ native::GlassesConfig orvale_glasses_config(bool use_native_3dof, bool use6dof,
   viture.use_raw_imu_mode = false;
   viture.enable_stat = viture_stat_enabled;
   return native::GlassesConfig{viture, std::nullopt, false};
+}
+
+native::ImuFilterType to_native(const ImuFilterType& filter) {
+  return std::visit(
+      [](const auto& f) -> native::ImuFilterType {
+        using F = std::decay_t<decltype(f)>;
+        if constexpr (std::is_same_v<F, imu_filter::Plain>) {
+          return native::imu_filter_type::Plain{};
+        } else if constexpr (std::is_same_v<F, imu_filter::Madgwick>) {
+          return native::imu_filter_type::Madgwick{f.beta};
+        } else if constexpr (std::is_same_v<F, imu_filter::Mahony>) {
+          return native::imu_filter_type::Mahony{f.kp, f.ki};
+        } else {
+          return native::imu_filter_type::FusionAhrs{
+              f.gain, f.gyroscope_range, f.acceleration_rejection, f.magnetic_rejection};
+        }
+      },
+      static_cast<const ImuFilterType::variant&>(filter));
 }
 
 bool needs_gpu_backends(GpuBackendPreference preference) {

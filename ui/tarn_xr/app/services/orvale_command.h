@@ -11,6 +11,7 @@
 
 #include "app/models/gpu_preferences.h"
 #include "app/models/server_configs.h"
+#include "app/models/stored_records.h"
 #include "native_wire/glasses.h"
 
 namespace tarn::app {
@@ -43,6 +44,9 @@ QStringList get_orvale_command(const OrvaleStartRequest& request,
 // The glasses configuration every start sends.
 native::GlassesConfig orvale_glasses_config(bool use_native_3dof, bool use6dof,
                                             bool viture_stat_enabled);
+
+// The stored filter as the library takes it.
+native::ImuFilterType to_native(const ImuFilterType& filter);
 
 // Only `auto` needs the GPU check's answer.
 bool needs_gpu_backends(GpuBackendPreference preference);
