@@ -11,6 +11,7 @@
 #include "app/services/deep_link_service.h"
 #include "app/services/file_service.h"
 #include "app/services/language_switch.h"
+#include "app/services/native_bridge_service.h"
 #include "app/services/native_library.h"
 #include "app/services/orvale_service.h"
 #include "app/services/pending_services.h"
@@ -111,8 +112,9 @@ void AppRoot::create_singletons() {
   orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_, *ui_,
                                   native::NativeLib::instance().api());
   orvale_->init();
-  native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService");
-  native_bridge_->init();
+  native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService", *storage_, *router_,
+                                               native::NativeLib::instance().api());
+  native_bridge_->init(*orvale_);
   virtual_displays_ = create<VirtualDisplayService>(locator_, "VirtualDisplayService");
   virtual_displays_->init();
   // A leftover engine is stopped without waiting for it.
@@ -125,11 +127,11 @@ void AppRoot::create_singletons() {
 
 bool AppRoot::mount_main_app() {
   engine_ = std::make_unique<QQmlEngine>();
-  prepare_screen_engine(
-      *engine_,
-      {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),
-       storage_.get(), capabilities_.get(), orvale_.get(), language_switch_.get(), screens_.get()},
-      *engine_);
+  prepare_screen_engine(*engine_,
+                        {router_.get(), ui_.get(), localisation_.get(), app_service_.get(),
+                         files_.get(), storage_.get(), capabilities_.get(), orvale_.get(),
+                         native_bridge_.get(), language_switch_.get(), screens_.get()},
+                        *engine_);
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());

@@ -88,6 +88,50 @@ class FakeNativeLib : public native::UnfakedNativeLib {
     return native::Async<native::Unit>::ready(native::Unit{});
   }
 
+  // The devices and monitors: device reports go to `device_reports`.
+  std::vector<native::RenderingWindow> rendering_windows;
+  std::vector<native::ArDevice> connected;
+  std::vector<std::string> known_monitor_names;
+  std::optional<native::Stream<std::vector<native::ArDevice>>::Sink> device_reports;
+
+  native::Async<native::GlassesServiceImpl> newGlassesService() override {
+    return native::Async<native::GlassesServiceImpl>::ready(native::GlassesServiceImpl{});
+  }
+  native::Async<native::VirtualDisplayImpl> newVirtualDisplay() override {
+    return native::Async<native::VirtualDisplayImpl>::ready(native::VirtualDisplayImpl{});
+  }
+  native::Async<native::CaptureTargetServiceImpl> newCaptureTargetService() override {
+    return native::Async<native::CaptureTargetServiceImpl>::ready(
+        native::CaptureTargetServiceImpl{});
+  }
+  native::Async<native::VigemServiceImpl> newVigemService() override {
+    return native::Async<native::VigemServiceImpl>::ready(native::VigemServiceImpl{});
+  }
+  native::Stream<std::vector<native::ArDevice>> setListener(
+      const native::GlassesServiceImpl&) override {
+    auto [stream, sink] = native::Stream<std::vector<native::ArDevice>>::make();
+    device_reports = sink;
+    return std::move(stream);
+  }
+  native::Async<std::vector<std::string>> getKnownMonitorNames() override {
+    return native::Async<std::vector<std::string>>::ready(known_monitor_names);
+  }
+  native::Async<std::vector<native::ArDevice>> getConnectedDevices(
+      const native::GlassesServiceImpl&) override {
+    return native::Async<std::vector<native::ArDevice>>::ready(connected);
+  }
+  native::Async<std::vector<native::RenderingWindow>> getRenderingWindows() override {
+    return native::Async<std::vector<native::RenderingWindow>>::ready(rendering_windows);
+  }
+  using UnfakedNativeLib::getRenderingWindows;
+  native::Async<native::ArDevice> virtualDevice() override {
+    native::ArDevice device;
+    device.id = "virtual";
+    device.name = "Virtual Glasses";
+    device.device_type = native::ar_device_type::Virtual{};
+    return native::Async<native::ArDevice>::ready(device);
+  }
+
   // The JSON texts: the records' text forms, which the engine stand-ins do not read.
   native::Async<std::string> arDeviceTypeToJsonString(const native::ArDeviceType& type) override {
     return native::Async<std::string>::ready(native::text_of(type));

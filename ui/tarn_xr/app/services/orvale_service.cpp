@@ -6,6 +6,7 @@
 
 #include "app/services/camera_permission.h"
 #include "app/services/engine_run.h"
+#include "app/services/native_bridge_service.h"
 #include "app/services/orvale_command.h"
 #include "app/services/orvale_process_request.h"
 #include "app/services/storage_service.h"
@@ -141,6 +142,59 @@ void OrvaleService::init(Done done) {
         self->refresh_immersive_assets();
         if (done) done();
       });
+}
+
+void OrvaleService::startFreeSetupOrvale(
+    AppFeature feature, std::optional<std::string> orvale_display_setup, bool basic_mode,
+    std::optional<std::pair<std::int32_t, std::int32_t>> fixed_row_column,
+    std::optional<std::vector<native::RenderingWindow>> monitors, bool use_native_3dof, Done done) {
+  auto refuse = [this, done](const QString& text) {
+    log::error(QStringLiteral("Error starting Orvale: ") + text);
+    ui_.presentError(text);
+    if (done) done();
+  };
+  if (!devices_) return refuse(QStringLiteral("the device service is not there"));
+  NativeBridgeService& devices = *devices_;
+  const std::optional<native::ArDevice> device = devices.selected_device();
+  if (!device) return refuse(locale::text("arConnectDeviceFirst"));
+  const bool needs_display =
+      !std::holds_alternative<native::ar_device_type::OpenXr>(device->device_type);
+  const std::optional<native::RenderingWindow> display = devices.selected_display();
+  if (needs_display && !display) return refuse(locale::text("arAddDesktopFirst"));
+  auto candidates = [&] {
+    return needs_display ? devices.orvale_rendering_windows() : devices.monitors();
+  };
+  if (candidates().empty()) return refuse(locale::text("arAddDesktopFirst"));
+  std::vector<native::RenderingWindow> shown;
+  if (monitors) {
+    shown = *monitors;
+  } else {
+    auto windows = candidates();
+    if (std::none_of(windows.begin(), windows.end(),
+                     [](const auto& w) { return w.properties.enabled; })) {
+      log::info(QStringLiteral("Enabling all monitors"));
+      std::vector<native::RenderingWindow> enabled = devices.monitors();
+      for (native::RenderingWindow& monitor : enabled) {
+        if (needs_display && monitor.id == display->id) continue;
+        monitor.properties.enabled = true;
+      }
+      devices.set_monitors(std::move(enabled));
+    }
+    shown = candidates();
+  }
+  refresh_immersive_assets();
+  native::CliArgs args;
+  if (needs_display) args.monitor = display;
+  args.ar_device = device->device_type;
+  args.fixed_row_column = fixed_row_column;
+  args.initial_rendering_monitors = native::SharedList<native::RenderingWindow>(shown);
+  args.orvale_display_setup = std::move(orvale_display_setup);
+  std::vector<native::ImmersiveAsset> assets;
+  for (const ImmersiveAsset& asset : immersive_assets_)
+    assets.push_back({asset.name, asset.path});
+  args.immersive_assets = native::SharedList<native::ImmersiveAsset>(assets);
+  args.use_native_3dof = use_native_3dof;
+  startOrvaleCore(feature, *device, basic_mode, args, std::move(done));
 }
 
 void OrvaleService::startOrvaleCore(AppFeature, const native::ArDevice& device, bool basic_mode,

@@ -96,6 +96,13 @@ class OrvaleService : public QObject {
   // The device service, for the windowed starts; set by the device service's init.
   void set_devices(NativeBridgeService* devices) { devices_ = devices; }
 
+  // The windowed start from the device service's selection; reports its own errors.
+  void startFreeSetupOrvale(
+      AppFeature feature, std::optional<std::string> orvale_display_setup = std::nullopt,
+      bool basic_mode = false,
+      std::optional<std::pair<std::int32_t, std::int32_t>> fixed_row_column = std::nullopt,
+      std::optional<std::vector<native::RenderingWindow>> monitors = std::nullopt,
+      bool use_native_3dof = false, Done done = {});
   void startOrvaleCore(AppFeature feature, const native::ArDevice& device, bool basic_mode,
                        const native::CliArgs& args, Done done = {});
   // `server_args`: the sub-command's arguments (getArgs of its configuration).
