@@ -4,15 +4,8 @@
 #include <QTest>
 
 #include "app/services/device_rules.h"
-#include "app/services/file_service.h"
 #include "app/services/native_bridge_service.h"
-#include "app/services/orvale_service.h"
-#include "app/services/storage_service.h"
-#include "fake_native_lib.h"
-#include "tarn_common/app_router.h"
-#include "tarn_common/ui.h"
-#include "tarnxr_locale/localisation.h"
-#include "test_support.h"
+#include "engine_services_home.h"
 
 namespace tarn::app {
 namespace {
@@ -99,13 +92,9 @@ TEST(DeviceRules, TheEnginesWindowsLeaveTheGlassesDisplayOut) {
   EXPECT_EQ(orvale_rendering_windows(monitors, std::nullopt).size(), 3u);
 }
 
-class NativeBridgeServiceTest : public ::testing::Test {
+class NativeBridgeServiceTest : public ::testing::Test, public EngineServicesHome {
  protected:
-  NativeBridgeServiceTest() : ui(router) {
-    (void)localisation.preheat(QString("en"));
-    router.mount();
-    files.init();
-    storage.init();
+  NativeBridgeServiceTest() {
     native.rendering_windows = {monitor(1, "DELL"), monitor(2, "XREAL Air")};
     native.known_monitor_names = {"xreal air"};
     native.connected = {glasses("air-1")};
@@ -117,16 +106,8 @@ class NativeBridgeServiceTest : public ::testing::Test {
   }
   void report(std::vector<native::ArDevice> list) { native.device_reports->item(std::move(list)); }
 
-  TestHome home;
-  common::AppRouter router;
-  common::Ui ui;
-  locale::Localisation localisation{[] { return QStringList{"en-US"}; }};
-  FileService files{ui, home.path("program")};
-  StorageService storage{home.preferences_file().toStdString()};
-  FakeNativeLib native;
-  OrvaleService orvale{storage, files, ui, native, OrvaleServiceOptions{0.01, [] { return true; }}};
+  OrvaleService orvale{storage, files, ui, native, options};
   NativeBridgeService devices{storage, router, native, [](auto then) { then(); }};
-  QSignalSpy bars{&ui, &common::Ui::barRequested};
 };
 
 TEST_F(NativeBridgeServiceTest, InitListsDevicesAndMonitors) {

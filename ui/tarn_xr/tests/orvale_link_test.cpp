@@ -3,14 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/services/file_service.h"
-#include "app/services/orvale_service.h"
-#include "app/services/storage_service.h"
-#include "fake_native_lib.h"
-#include "tarn_common/app_router.h"
-#include "tarn_common/ui.h"
-#include "tarnxr_locale/localisation.h"
-#include "test_support.h"
+#include "engine_services_home.h"
 
 namespace tarn::app {
 namespace {
@@ -18,14 +11,8 @@ namespace {
 constexpr int kPatienceMs = 20000;
 namespace msg = native::client_message;
 
-class OrvaleLinkTest : public ::testing::Test {
+class OrvaleLinkTest : public ::testing::Test, public EngineServicesHome {
  protected:
-  OrvaleLinkTest() : ui(router) {
-    (void)localisation.preheat(QString("en"));
-    router.mount();
-    files.init();
-    storage.init();
-  }
   void init() {
     bool done = false;
     orvale.init([&] { done = true; });
@@ -35,16 +22,7 @@ class OrvaleLinkTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return home.log_text().contains(text); }, kPatienceMs);
   }
 
-  TestHome home;
-  common::AppRouter router;
-  common::Ui ui;
-  locale::Localisation localisation{[] { return QStringList{"en-US"}; }};
-  FileService files{ui, home.path("program")};
-  StorageService storage{home.preferences_file().toStdString()};
-  FakeNativeLib native;
-  OrvaleService orvale{storage, files, ui, native, OrvaleServiceOptions{0.01, [] { return true; }}};
-  QSignalSpy dialogs{&ui, &common::Ui::dialogRequested};
-  QSignalSpy bars{&ui, &common::Ui::barRequested};
+  OrvaleService orvale{storage, files, ui, native, options};
 };
 
 TEST_F(OrvaleLinkTest, TheServerStartsAfterTheSubscription) {

@@ -6,16 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/services/engine_run.h"
-#include "app/services/file_service.h"
-#include "app/services/orvale_service.h"
 #include "app/services/output_lines.h"
-#include "app/services/storage_service.h"
-#include "fake_native_lib.h"
-#include "tarn_common/app_router.h"
-#include "tarn_common/ui.h"
-#include "tarnxr_locale/localisation.h"
-#include "test_support.h"
+#include "engine_services_home.h"
 
 namespace tarn::app {
 namespace {
@@ -50,9 +42,9 @@ case "$ENGINE_ACTION" in
 esac
 )";
 
-class OrvaleProcessTest : public ::testing::Test {
+class OrvaleProcessTest : public ::testing::Test, public EngineServicesHome {
  protected:
-  OrvaleProcessTest() : ui(router) {
+  OrvaleProcessTest() {
     QDir().mkpath(home.path("program/binaries"));
     QFile script(engine_path());
     script.open(QIODevice::WriteOnly);
@@ -62,10 +54,6 @@ class OrvaleProcessTest : public ::testing::Test {
     qputenv("STAND_IN_DIR", home.path().toUtf8());
     qputenv("GPU_REPORT", R"({"vulkan_adapters": 1, "dx12_adapters": 0})");
     qunsetenv("ENGINE_ACTION");
-    (void)localisation.preheat(QString("en"));
-    router.mount();
-    files.init();
-    storage.init();
   }
   ~OrvaleProcessTest() override {
     orvale.reset();
@@ -104,15 +92,8 @@ class OrvaleProcessTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return home.log_text().contains(text); }, kPatienceMs);
   }
 
-  TestHome home;
-  common::AppRouter router;
-  common::Ui ui;
-  locale::Localisation localisation{[] { return QStringList{"en-US"}; }};
-  FileService files{ui, home.path("program")};
-  StorageService storage{home.preferences_file().toStdString()};
-  FakeNativeLib native;
-  std::unique_ptr<OrvaleService> orvale = std::make_unique<OrvaleService>(
-      storage, files, ui, native, OrvaleServiceOptions{0.01, [] { return true; }});
+  std::unique_ptr<OrvaleService> orvale =
+      std::make_unique<OrvaleService>(storage, files, ui, native, options);
 };
 
 TEST_F(OrvaleProcessTest, TheEngineGetsTheListAsSeparateArguments) {
@@ -196,7 +177,6 @@ TEST_F(OrvaleProcessTest, TheExitOfAStoppedEngineIsIgnored) {
 
 TEST_F(OrvaleProcessTest, APanicSplitOverTwoWritesOpensOneDialog) {
   qputenv("ENGINE_ACTION", "panic");
-  QSignalSpy dialogs{&ui, &common::Ui::dialogRequested};
   start_server();
   ASSERT_TRUE(wait_log("OrvaleExitCode: 101"));
   ASSERT_EQ(dialogs.count(), 1);
@@ -214,7 +194,6 @@ TEST_F(OrvaleProcessTest, OutputIsUtf8AcrossReads) {
 
 TEST_F(OrvaleProcessTest, AMissingEngineIsReportedAndNothingStarts) {
   QFile::remove(engine_path());
-  QSignalSpy bars{&ui, &common::Ui::barRequested};
   start_server();
   EXPECT_FALSE(orvale->isOrvaleConnecting());
   EXPECT_EQ(orvale->current_pid(), 0);

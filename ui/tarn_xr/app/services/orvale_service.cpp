@@ -197,16 +197,21 @@ void OrvaleService::startFreeSetupOrvale(
   startOrvaleCore(feature, *device, basic_mode, args, std::move(done));
 }
 
-void OrvaleService::startOrvaleCore(AppFeature, const native::ArDevice& device, bool basic_mode,
-                                    const native::CliArgs& args, Done done) {
-  set_connecting(true);
+OrvaleService::Failed OrvaleService::start_failed(Done done) {
   QPointer<OrvaleService> self(this);
-  auto failed = [self, done](const QString& error) {
+  return [self, done](const QString& error) {
     if (!self) return;
     self->ui_.presentError(locale::text("arError", {error}));
     self->set_connecting(false);
     if (done) done();
   };
+}
+
+void OrvaleService::startOrvaleCore(AppFeature, const native::ArDevice& device, bool basic_mode,
+                                    const native::CliArgs& args, Done done) {
+  set_connecting(true);
+  QPointer<OrvaleService> self(this);
+  Failed failed = start_failed(done);
   native_.stringifyCliArgs(args).then([self, device, basic_mode, args, done, failed](auto json) {
     if (!self) return;
     if (!json) return failed(QString::fromStdString(json.error().text()));
@@ -244,12 +249,7 @@ void OrvaleService::startArServer(AppFeature, const native::ArDevice& device, Ar
                                   std::vector<std::string> server_args, Done done) {
   set_connecting(true);
   QPointer<OrvaleService> self(this);
-  auto failed = [self, done](const QString& error) {
-    if (!self) return;
-    self->ui_.presentError(locale::text("arError", {error}));
-    self->set_connecting(false);
-    if (done) done();
-  };
+  Failed failed = start_failed(done);
   ProcessRequest request;
   request.device_type = device.device_type;
   request.server = server;

@@ -136,6 +136,8 @@ class OrvaleService : public QObject {
   using CommandDone = std::function<void(std::expected<QStringList, QString>)>;
   struct ProcessRequest;
 
+  // Reports a failed start ("OrvaleError: ") and ends the connecting state.
+  Failed start_failed(Done done);
   void set_connected(bool value);
   void set_connecting(bool value);
   void set_calibrating(bool value);
