@@ -2,9 +2,11 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/data/capabilities.h"
 #include "app/data/screens.h"
@@ -39,6 +41,21 @@ std::unique_ptr<T> create(common::ServiceLocator& locator, const QString& name, 
   auto service = std::make_unique<T>(std::forward<Args>(args)...);
   locator.add(*service, name);
   return service;
+}
+
+// Runs `then` once after the window's next frame has been shown.
+NativeBridgeService::AfterNextFrame after_next_frame(QQuickWindow* window) {
+  return [window](std::function<void()> then) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection, then] {
+          QObject::disconnect(*connection);
+          then();
+        },
+        Qt::QueuedConnection);
+    window->update();
+  };
 }
 
 }  // namespace
@@ -113,7 +130,8 @@ void AppRoot::create_singletons() {
                                   native::NativeLib::instance().api());
   orvale_->init();
   native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService", *storage_, *router_,
-                                               native::NativeLib::instance().api());
+                                               native::NativeLib::instance().api(),
+                                               after_next_frame(host_.window));
   native_bridge_->init(*orvale_);
   virtual_displays_ = create<VirtualDisplayService>(locator_, "VirtualDisplayService");
   virtual_displays_->init();
