@@ -2,21 +2,25 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/data/capabilities.h"
 #include "app/data/screens.h"
 #include "app/services/deep_link_service.h"
 #include "app/services/file_service.h"
 #include "app/services/language_switch.h"
+#include "app/services/native_bridge_service.h"
 #include "app/services/native_library.h"
 #include "app/services/orvale_service.h"
 #include "app/services/pending_services.h"
 #include "app/services/storage_service.h"
 #include "app/services/virtual_display_service.h"
 #include "main/screen_engine.h"
+#include "native_bridge/native_lib.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/log.h"
@@ -37,6 +41,21 @@ std::unique_ptr<T> create(common::ServiceLocator& locator, const QString& name, 
   auto service = std::make_unique<T>(std::forward<Args>(args)...);
   locator.add(*service, name);
   return service;
+}
+
+// Runs `then` once after the window's next frame has been shown.
+NativeBridgeService::AfterNextFrame after_next_frame(QQuickWindow* window) {
+  return [window](std::function<void()> then) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection, then] {
+          QObject::disconnect(*connection);
+          then();
+        },
+        Qt::QueuedConnection);
+    window->update();
+  };
 }
 
 }  // namespace
@@ -107,10 +126,13 @@ void AppRoot::create_singletons() {
   hotkeys_ = create<HotkeyService>(locator_, "HotkeyService");
   hotkeys_->init();
   poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
-  orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_);
+  orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_, *ui_,
+                                  native::NativeLib::instance().api());
   orvale_->init();
-  native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService");
-  native_bridge_->init();
+  native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService", *storage_, *router_,
+                                               native::NativeLib::instance().api(),
+                                               after_next_frame(host_.window));
+  native_bridge_->init(*orvale_);
   virtual_displays_ = create<VirtualDisplayService>(locator_, "VirtualDisplayService");
   virtual_displays_->init();
   // A leftover engine is stopped without waiting for it.
@@ -123,11 +145,11 @@ void AppRoot::create_singletons() {
 
 bool AppRoot::mount_main_app() {
   engine_ = std::make_unique<QQmlEngine>();
-  prepare_screen_engine(
-      *engine_,
-      {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),
-       storage_.get(), capabilities_.get(), orvale_.get(), language_switch_.get(), screens_.get()},
-      *engine_);
+  prepare_screen_engine(*engine_,
+                        {router_.get(), ui_.get(), localisation_.get(), app_service_.get(),
+                         files_.get(), storage_.get(), capabilities_.get(), orvale_.get(),
+                         native_bridge_.get(), language_switch_.get(), screens_.get()},
+                        *engine_);
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());

@@ -13,11 +13,11 @@ void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, Q
   if (QQuickStyle::name() != u"Material") QQuickStyle::setStyle(QStringLiteral("Material"));
   engine.addImportPath(QStringLiteral("qrc:/"));
 
-  expose_services(
-      engine,
-      {services.router, services.ui, new log::Log(&owner), services.localisation,
-       new locale::AppLocales(&owner), services.app_service, services.files, services.storage,
-       services.capabilities, services.orvale, services.language_switch, services.screens});
+  expose_services(engine,
+                  {services.router, services.ui, new log::Log(&owner), services.localisation,
+                   new locale::AppLocales(&owner), services.app_service, services.files,
+                   services.storage, services.capabilities, services.orvale, services.devices,
+                   services.language_switch, services.screens});
 
   locale::Localisation* localisation = services.localisation;
   engine.setUiLanguage(localisation->currentCode());

@@ -21,6 +21,7 @@ namespace tarn::app {
 class Capabilities;
 class FileService;
 class LanguageSwitch;
+class NativeBridgeService;
 class OrvaleService;
 class Screens;
 class StorageService;
@@ -34,6 +35,7 @@ struct ScreenServices {
   StorageService* storage = nullptr;
   Capabilities* capabilities = nullptr;
   OrvaleService* orvale = nullptr;
+  NativeBridgeService* devices = nullptr;
   LanguageSwitch* language_switch = nullptr;
   Screens* screens = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "app/data/screens.h"
 #include "app/services/file_service.h"
 #include "app/services/language_switch.h"
+#include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
 #include "tarn_common/app_router.h"
@@ -46,6 +47,7 @@ TARN_QML_SINGLETON(FileService, tarn::app::FileService)
 TARN_QML_SINGLETON(StorageService, tarn::app::StorageService)
 TARN_QML_SINGLETON(Capabilities, tarn::app::Capabilities)
 TARN_QML_SINGLETON(OrvaleService, tarn::app::OrvaleService)
+TARN_QML_SINGLETON(NativeBridgeService, tarn::app::NativeBridgeService)
 TARN_QML_SINGLETON(LanguageSwitch, tarn::app::LanguageSwitch)
 TARN_QML_SINGLETON(Screens, tarn::app::Screens)
 

@@ -8,6 +8,7 @@
 #include "app/services/file_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
+#include "native_bridge/native_lib.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/ui.h"
 #include "test_support.h"
@@ -66,7 +67,7 @@ class StaleEngineTest : public ::testing::Test {
   common::Ui ui;
   FileService files{ui, home.path("program")};
   StorageService storage{home.preferences_file().toStdString()};
-  OrvaleService orvale{storage, files};
+  OrvaleService orvale{storage, files, ui, native::NativeLib::instance().api()};
 };
 
 TEST_F(StaleEngineTest, LeftoverEngineIsTerminatedAndItsIdForgotten) {

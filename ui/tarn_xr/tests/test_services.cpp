@@ -4,9 +4,11 @@
 #include "app/data/screens.h"
 #include "app/services/file_service.h"
 #include "app/services/language_switch.h"
+#include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
 #include "main/screen_engine.h"
+#include "native_bridge/native_lib.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/ui.h"
@@ -20,7 +22,8 @@ struct QuickTestSetup::Services {
       : ui(router),
         files(ui, home.path("program")),
         storage(home.preferences_file().toStdString()),
-        orvale(storage, files),
+        orvale(storage, files, ui, native::NativeLib::instance().api()),
+        devices(storage, router, native::NativeLib::instance().api()),
         language_switch(storage, localisation),
         screens(router, storage) {
     register_screens(router);
@@ -38,6 +41,7 @@ struct QuickTestSetup::Services {
   StorageService storage;
   Capabilities capabilities;
   OrvaleService orvale;
+  NativeBridgeService devices;
   LanguageSwitch language_switch;
   Screens screens;
 };
@@ -49,7 +53,7 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine) {
   auto& s = *services_.emplace_back(std::make_unique<Services>());
   prepare_screen_engine(*engine,
                         {&s.router, &s.ui, &s.localisation, &s.app_service, &s.files, &s.storage,
-                         &s.capabilities, &s.orvale, &s.language_switch, &s.screens},
+                         &s.capabilities, &s.orvale, &s.devices, &s.language_switch, &s.screens},
                         *engine);
 }
 

@@ -1,15 +1,34 @@
 #pragma once
 
-// The stored arguments of the engine's server modes: the network address of the OpenTrack,
-// websocket and SteamVR modes, and the mouse mode's sensitivity and direction.
+// The engine's server modes: their command words, and the stored arguments of the OpenTrack,
+// websocket and SteamVR modes (a network address) and of the mouse mode (sensitivity, direction).
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/json.h"
 
 namespace tarn::app {
+
+// The engine's server sub-commands.
+enum class ArServerType { udp, websocket, mouse, osdControls };
+
+// The word that names the sub-command on the engine's command line.
+constexpr std::string_view command_word(ArServerType server) {
+  switch (server) {
+    case ArServerType::udp:
+      return "udp";
+    case ArServerType::websocket:
+      return "web-socket";
+    case ArServerType::mouse:
+      return "mouse";
+    case ArServerType::osdControls:
+      return "osd-controls";
+  }
+  return {};
+}
 
 struct NetworkProtocolConfig {
   std::string host = "127.0.0.1";

@@ -1,47 +1,187 @@
 #pragma once
 
-// The owner of the engine process. Starting the engine and its link are not built yet; what is
-// here is the engine state the screens watch (all false while no engine can run) and the stop,
-// which already ends an engine left over from an earlier run of the UI host.
+// The UI host's one owner of the engine: the engine state the screens watch, the starts in the
+// windowed and the server modes, the engine process with its GPU check, and the UI link (the
+// native library's socket) with the engine's messages.
 
 #include <QObject>
+#include <QPointer>
+#include <QVariant>
 
+#include <chrono>
+#include <cstdint>
+#include <expected>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "app/services/pending_services.h"
+#include "app/models/gpu_preferences.h"
+#include "app/models/server_configs.h"
+#include "app/models/stored_records.h"
+#include "native_bridge/async.h"
+#include "native_bridge/handles.h"
+#include "native_bridge/native_lib_api.h"
+
+namespace tarn::common {
+class Ui;
+}
 
 namespace tarn::app {
 
+class EngineRun;
 class FileService;
+class NativeBridgeService;
 class StorageService;
+struct EngineExit;
 
-class OrvaleService : public PendingService {
+enum class AppFeature {
+  orvaleBasic,
+  orvaleAdvanced,
+  webXrServer,
+  webXRBrowser,
+  steamVR,
+  opentrack,
+  mouseControl,
+  glassesOsd
+};
+
+// A fusion event as the signal carries it (the variant itself has no ordering Qt could use).
+struct FusionEventItem {
+  native::FusionEvent event;
+};
+
+struct OrvaleServiceOptions {
+  // Every wait of the service (the link's start, after a kill, the GPU check's limit) is
+  // multiplied by this; tests shorten them.
+  double wait_scale = 1.0;
+  // The camera permission's answer; the platform's when empty.
+  std::function<bool()> camera_access;
+};
+
+class OrvaleService : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool isOrvaleConnected READ isOrvaleConnected NOTIFY connectionChanged)
-  Q_PROPERTY(bool isOrvaleConnecting READ isOrvaleConnecting NOTIFY connectionChanged)
-  Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY connectionChanged)
+  Q_PROPERTY(bool isOrvaleConnected READ isOrvaleConnected NOTIFY isOrvaleConnectedChanged)
+  Q_PROPERTY(bool isOrvaleConnecting READ isOrvaleConnecting NOTIFY isOrvaleConnectingChanged)
+  Q_PROPERTY(bool isCalibrating READ isCalibrating NOTIFY isCalibratingChanged)
+  Q_PROPERTY(QVariantList immersiveAssets READ immersiveAssetsList NOTIFY immersiveAssetsChanged)
+  Q_PROPERTY(QVariant remoteGlassesSettings READ remoteGlassesSettingsValue NOTIFY
+                 remoteGlassesSettingsChanged)
+  Q_PROPERTY(bool vitureStatEnabled READ vitureStatEnabled NOTIFY vitureStatEnabledChanged)
 
  public:
-  OrvaleService(StorageService& storage, FileService& files, QObject* parent = nullptr);
+  using Done = std::function<void()>;
+
+  OrvaleService(StorageService& storage, FileService& files, common::Ui& ui,
+                native::NativeLibApi& native, OrvaleServiceOptions options = {},
+                QObject* parent = nullptr);
+  ~OrvaleService() override;
 
   bool isOrvaleConnected() const { return connected_; }
   bool isOrvaleConnecting() const { return connecting_; }
   bool isCalibrating() const { return calibrating_; }
+  bool vitureStatEnabled() const { return viture_stat_enabled_; }
+  const std::vector<ImmersiveAsset>& immersive_assets() const { return immersive_assets_; }
+  QVariantList immersiveAssetsList() const;
+  const std::optional<native::GlassesSettingsUpdate>& remote_glasses_settings() const {
+    return remote_glasses_settings_;
+  }
+  QVariant remoteGlassesSettingsValue() const;
+  // The engine's id while it runs; 0 without one.
+  std::int64_t current_pid() const;
 
-  // Resets the connection state when `reset_ui`, then ends the engine whose id the preferences
-  // keep (it is no child of this run): when /proc shows it running our engine program it is
-  // terminated, then 100 ms pass before `done` runs. The stored id is removed in every case.
-  void stopOrvaleProcessIfRunning(bool reset_ui = true, std::function<void()> done = {});
+  // Creates the socket handle, then starts the link server without waiting for it and loads the
+  // environment assets; `done` runs once the handle is there (or could not be made).
+  void init(Done done = {});
+  // The device service, for the windowed starts; set by the device service's init.
+  void set_devices(NativeBridgeService* devices) { devices_ = devices; }
+
+  // The windowed start from the device service's selection; reports its own errors.
+  void startFreeSetupOrvale(
+      AppFeature feature, std::optional<std::string> orvale_display_setup = std::nullopt,
+      bool basic_mode = false,
+      std::optional<std::pair<std::int32_t, std::int32_t>> fixed_row_column = std::nullopt,
+      std::optional<std::vector<native::RenderingWindow>> monitors = std::nullopt,
+      bool use_native_3dof = false, Done done = {});
+  void startOrvaleCore(AppFeature feature, const native::ArDevice& device, bool basic_mode,
+                       const native::CliArgs& args, Done done = {});
+  // `server_args`: the sub-command's arguments (getArgs of its configuration).
+  void startArServer(AppFeature feature, const native::ArDevice& device, ArServerType server,
+                     std::vector<std::string> server_args, Done done = {});
+
+  // Resets the engine state when `reset_ui`, ends an engine left over from an earlier run (known
+  // by the stored id, terminated only when /proc shows our engine program; then 100 ms pass),
+  // then sends SIGTERM to the current engine without waiting for its end.
+  void stopOrvaleProcessIfRunning(bool reset_ui = true, Done done = {});
+
+  // Failures are logged ("SendServerMessageError: ") and swallowed: `done` always runs.
+  void sendMessageToOrvale(const native::ServerMessage& message, Done done = {});
+  Q_INVOKABLE void syncGlassesSettingsFromOrvale();
+
+  // One engine message, as the link delivers it.
+  void handle_client_message(const native::ClientMessage& message);
 
  signals:
-  void connectionChanged();
+  void isOrvaleConnectedChanged();
+  void isOrvaleConnectingChanged();
+  void isCalibratingChanged();
+  void immersiveAssetsChanged();
+  void remoteGlassesSettingsChanged();
+  void vitureStatEnabledChanged();
+  // Every fusion event the engine sends.
+  void fusionEvents(const tarn::app::FusionEventItem& item);
 
  private:
+  using Failed = std::function<void(QString error)>;
+  using CommandDone = std::function<void(std::expected<QStringList, QString>)>;
+  struct ProcessRequest;
+
+  // Reports a failed start ("OrvaleError: ") and ends the connecting state.
+  Failed start_failed(Done done);
+  void set_connected(bool value);
+  void set_connecting(bool value);
+  void set_calibrating(bool value);
+  void set_remote_glasses_settings(std::optional<native::GlassesSettingsUpdate> value);
+  void set_immersive_assets(std::vector<ImmersiveAsset> assets);
+  void reset_engine_state();
+  void refresh_immersive_assets();
+  void after(std::chrono::milliseconds wait, std::function<void()> then);
+  bool camera_access() const;
+  void request_camera_permission(std::function<void(bool)> then);
+
+  // The link (UI link server and the engine's messages).
+  void start_ipc_server();
+  void start_server_attempt(int attempt);
+  void handle_orvale_message(const native::ClientMessage& message);
+
+  // The process (start, watch, stop, the GPU check).
+  void start_orvale_process(ProcessRequest request, Done started, Failed failed);
+  void get_orvale_command(const ProcessRequest& request, CommandDone done);
+  void get_resolved_use_vulkan(std::function<void(bool)> done);
+  void get_supported_gpu_backends(std::function<void(std::optional<SupportedGpuBackends>)> done);
+  void handle_orvale_process(EngineRun* run);
+  void on_engine_output(const QStringList& lines);
+  void on_engine_error(const QStringList& lines);
+  void on_engine_ended(EngineRun* run, std::int64_t pid, const EngineExit& exit);
+
   StorageService& storage_;
   FileService& files_;
+  common::Ui& ui_;
+  native::NativeLibApi& native_;
+  OrvaleServiceOptions options_;
+  NativeBridgeService* devices_ = nullptr;
+
   bool connected_ = false;
   bool connecting_ = false;
   bool calibrating_ = false;
+  bool viture_stat_enabled_ = true;
+  std::vector<ImmersiveAsset> immersive_assets_;
+  std::optional<native::GlassesSettingsUpdate> remote_glasses_settings_;
+
+  std::optional<native::SocketServiceImpl> socket_;
+  native::Subscription client_messages_;
+  // The engine started last; every run is parented here and deleted only once it has ended.
+  QPointer<EngineRun> current_;
 };
 
 }  // namespace tarn::app

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "orvale/panic_report.h"
+
+namespace orvale {
+namespace {
+
+void raise(const char* what) {
+  throw std::runtime_error(what);
+}
+// The exception leaves a noexcept frame, as one leaving main or a thread would: no handler.
+void raise_uncaught(const char* what) noexcept {
+  raise(what);
+}
+
+TEST(PanicReportDeathTest, AnUncaughtExceptionSaysPanickedWithItsText) {
+  EXPECT_DEATH(
+      {
+        install_panic_report();
+        raise_uncaught("no adapter");
+      },
+      "thread 'main' panicked: no adapter");
+}
+
+TEST(PanicReportDeathTest, TerminateOnAWorkerNamesTheThread) {
+  EXPECT_DEATH(
+      {
+        install_panic_report();
+        std::thread worker([] {
+          pthread_setname_np(pthread_self(), "ui-link");
+          std::terminate();
+        });
+        worker.join();
+      },
+      "thread 'ui-link' panicked: std::terminate called");
+}
+
+}  // namespace
+}  // namespace orvale

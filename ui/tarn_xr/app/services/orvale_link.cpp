@@ -1,0 +1,119 @@
+// OrvaleService: the UI link server (the native library's socket) and the engine's messages.
+
+#include "app/services/orvale_service.h"
+#include "native_wire/text.h"
+#include "tarn_common/log.h"
+#include "tarn_common/ui.h"
+#include "tarnxr_locale/localisation.h"
+
+namespace tarn::app {
+
+namespace {
+
+constexpr std::chrono::milliseconds kBeforeServerStart{1000};
+constexpr int kServerStartAttempts = 2;
+
+QString error_text(const native::BridgeError& error) {
+  return QString::fromStdString(error.text());
+}
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+}  // namespace
+
+void OrvaleService::start_ipc_server() {
+  if (!socket_) return;
+  QPointer<OrvaleService> self(this);
+  client_messages_ = native_.clientMessages(*socket_).listen(
+      [self](const native::ClientMessage& message) {
+        if (self) self->handle_client_message(message);
+      },
+      [](const native::BridgeError& error) {
+        log::error(QStringLiteral("ArSocket: Error: ") + error_text(error));
+      },
+      [] { log::info(QStringLiteral("ArSocket: Done")); });
+  after(kBeforeServerStart, [this] { start_server_attempt(1); });
+}
+
+void OrvaleService::start_server_attempt(int attempt) {
+  QPointer<OrvaleService> self(this);
+  native_.startServer(*socket_).then([self, attempt](native::BridgeResult<native::Unit> started) {
+    if (!self) return;
+    if (started) {
+      log::info(QStringLiteral("ArSocket: Server started"));
+      return;
+    }
+    log::error(QStringLiteral("ArSocket: Error: ") + error_text(started.error()));
+    if (attempt < kServerStartAttempts) return self->start_server_attempt(attempt + 1);
+    self->ui_.presentErrorDialog(locale::text("arSocketStartFailed"));
+  });
+}
+
+void OrvaleService::handle_client_message(const native::ClientMessage& message) {
+  namespace m = native::client_message;
+  if (std::holds_alternative<m::Connected>(message)) {
+    set_connecting(false);
+    set_connected(true);
+    return;
+  }
+  if (std::holds_alternative<m::Disconnected>(message)) {
+    set_connected(false);
+    set_connecting(false);
+    set_remote_glasses_settings(std::nullopt);
+    return;
+  }
+  log::info(QStringLiteral("ArSocket: ClientMessage: ") +
+            QString::fromStdString(native::text_of(message)));
+  handle_orvale_message(message);
+}
+
+void OrvaleService::handle_orvale_message(const native::ClientMessage& message) {
+  namespace m = native::client_message;
+  std::visit(
+      Overloaded{[this](const m::CalibrationStarted&) { set_calibrating(true); },
+                 [this](const m::CalibrationComplete&) {
+                   set_calibrating(false);
+                   ui_.presentSuccess(locale::text("arCalibrationCompleted"));
+                 },
+                 [this](const m::GlassesSettingsChanged& changed) {
+                   set_remote_glasses_settings(changed.update);
+                 },
+                 [this](const m::GlassesFusionEvent& fusion) {
+                   emit fusionEvents(FusionEventItem{fusion.event});
+                   if (const auto* stat =
+                           std::get_if<native::fusion_event::VitureStatReport>(&fusion.event)) {
+                     log::debug(QStringLiteral("Viture report stat: ") +
+                                (stat->flag ? QStringLiteral("true") : QStringLiteral("false")));
+                     if (stat->flag && viture_stat_enabled_) {
+                       viture_stat_enabled_ = false;
+                       emit vitureStatEnabledChanged();
+                     }
+                   }
+                 },
+                 [](const m::BringAppToCurrentDisplay&) {
+                   // Moving the window is the window service's.
+                   log::debug(QStringLiteral("Moving app to current display"));
+                 },
+                 // The virtual displays are their service's; the ping and pong need nothing.
+                 [](const auto&) {}},
+      static_cast<const native::ClientMessage::variant&>(message));
+}
+
+void OrvaleService::sendMessageToOrvale(const native::ServerMessage& message, Done done) {
+  auto finish = [done] {
+    if (done) done();
+  };
+  if (!socket_) {
+    log::error(QStringLiteral("SendServerMessageError: the socket service is not there"));
+    return finish();
+  }
+  native_.sendEvent(*socket_, message).then([finish](native::BridgeResult<native::Unit> sent) {
+    if (!sent) log::error(QStringLiteral("SendServerMessageError: ") + error_text(sent.error()));
+    finish();
+  });
+}
+
+}  // namespace tarn::app
