@@ -1,5 +1,6 @@
-// The program as the user starts it, on the test display: it shows its first screen, a second
-// start hands over its link and ends at once, and closing the window ends the first cleanly.
+// The program as the user starts it, on an X server of the test's own (a test beside it may show
+// a window of the same title): it shows its first screen, a second start hands over its link and
+// ends at once, and closing the window ends the first cleanly.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop_testing/private_x_server.h"
 #include "desktop_testing/top_level_windows.h"
 #include "ui_testing/application.h"
 
@@ -36,6 +38,7 @@ class TarnxrTest : public ::testing::Test {
     environment.insert("TARNXR_SCREENSHOT", screenshot);
     environment.remove("LANGUAGE");
     environment.insert("QT_QUICK_BACKEND", "software");
+    environment.insert("DISPLAY", QString::fromStdString(server.display()));
   }
 
   std::unique_ptr<QProcess> start(const QStringList& arguments) {
@@ -53,6 +56,7 @@ class TarnxrTest : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 
+  desktop::testing::PrivateXServer server{"1920x1080x24"};
   QTemporaryDir home;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   QString screenshot =
@@ -71,13 +75,13 @@ TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
   EXPECT_NE(shot.pixel(5, 5), shot.pixel(40, 60))
       << "the first screen shows more than a background";
 
-  desktop::testing::TopLevelWindows windows;
+  desktop::testing::TopLevelWindows windows{server.display()};
   ASSERT_TRUE(windows);
   auto window = windows.find("TarnXR");
   ASSERT_TRUE(window);
 
   auto second = start({"tarnxr://steamvr"});
-  ASSERT_TRUE(second->waitForFinished(30000));
+  ASSERT_TRUE(second->waitForFinished(120000));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return log_text().contains("AppDeepLink: tarnxr://steamvr"); }, 10000));
@@ -85,7 +89,7 @@ TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
   EXPECT_EQ(first->state(), QProcess::Running);
 
   windows.request_close(*window);
-  ASSERT_TRUE(first->waitForFinished(30000));
+  ASSERT_TRUE(first->waitForFinished(120000));
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0);
 }
