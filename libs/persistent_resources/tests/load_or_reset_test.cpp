@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform_testing/socket_file.h"
 #include "test_support.h"
 
 namespace persistent_resources {
@@ -94,7 +95,7 @@ TEST_F(LoadOrResetTest, UnreadableFileIsKeptAndStopsTheProgram) {
 TEST_F(LoadOrResetTest, AFifoOrASocketInThePlaceOfTheFileIsKeptAndStopsTheProgram) {
   const std::vector<std::pair<std::string_view, std::function<void(const std::filesystem::path&)>>>
       cases = {{"FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-               {"socket", [](const auto& path) { testing::bind_unix_socket(path); }}};
+               {"socket", [](const auto& path) { platform::testing::make_socket_file(path); }}};
   for (const auto& [kind, make] : cases) {
     std::filesystem::create_directories(folder());
     make(file());

@@ -3,10 +3,7 @@
 // Shared by the persistence tests: a private home folder, the captured log records of the
 // persistence layer, and a small record to persist.
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -54,19 +51,6 @@ inline std::string read_file(const std::filesystem::path& path) {
 inline void write_file(const std::filesystem::path& path, std::string_view contents) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << contents;
-}
-
-// Leaves a socket file at the path (its socket is closed; the name stays until removed).
-inline void bind_unix_socket(const std::filesystem::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.string().size(), sizeof(address.sun_path));
-  path.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
-  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-  ::close(fd);
-  ASSERT_EQ(bound, 0) << path;
 }
 
 using logging::testing::LogCapture;

@@ -1,9 +1,6 @@
 #include "platform/small_file.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -13,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform_testing/socket_file.h"
 #include "platform_testing/temp_dir.h"
 
 namespace platform {
@@ -20,17 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = SmallFileError::Kind;
-
-void bind_socket(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  path.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
-  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-  ::close(fd);
-  ASSERT_EQ(bound, 0);
-}
 
 TEST(SmallFile, ReadsARegularFileWholeUpToTheLimit) {
   testing::TempDir folder("small_file");
@@ -56,7 +43,7 @@ TEST(SmallFile, RefusesWhatIsNotARegularFile) {
       {"missing", [] {}, Kind::Os, ENOENT},
       {"folder", [&] { fs::create_directory(file); }, Kind::Os, EISDIR},
       {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, Kind::NotARegularFile, 0},
-      {"socket", [&] { bind_socket(file); }, Kind::NotARegularFile, 0},
+      {"socket", [&] { testing::make_socket_file(file); }, Kind::NotARegularFile, 0},
   };
   for (const auto& c : cases) {
     c.make();
