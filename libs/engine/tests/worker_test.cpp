@@ -1,6 +1,9 @@
 #include "engine/worker.h"
 
 #include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,16 @@ void update_until_all_arrived(App& app) {
     app.update();
 }
 
+// A joined thread leaves the process's task list a moment after the join returns: wait for that.
+bool thread_is_gone(const std::string& name) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (threads_named(name) != 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 TEST(Workers, TheChannelFeedsMessagesEachValueOnceInOrder) {
   App app = app_with_worker("feeding-worker");
   update_until_all_arrived(app);
@@ -75,7 +88,7 @@ TEST(Workers, RemovingTheResourceMidRunJoinsTheThread) {
                   named("remove", [](Commands commands) { commands.remove_resource<Counting>(); }));
   app.update();
   EXPECT_FALSE(app.world().has_resource<Counting>());
-  EXPECT_EQ(threads_named("removed-worker"), 0u);
+  EXPECT_TRUE(thread_is_gone("removed-worker"));
   app.update();  // the channel's sender is gone; draining goes on quietly
   EXPECT_TRUE(logs.texts("concurrency::worker").empty()) << "stopped later than its stop time";
 }
@@ -86,7 +99,7 @@ TEST(Workers, AnAppExitStopsTheWorkerInThatFrame) {
   app.world().write_message(AppExit::success());
   EXPECT_EQ(app.run(), AppExit::success());
   EXPECT_FALSE(app.world().has_resource<Counting>());
-  EXPECT_EQ(threads_named("exiting-worker"), 0u);
+  EXPECT_TRUE(thread_is_gone("exiting-worker"));
 }
 
 TEST(Workers, NoThreadOutlivesTheApp) {

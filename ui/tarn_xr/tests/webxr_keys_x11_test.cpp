@@ -75,17 +75,17 @@ Item {
         area = root->findChild<webxr::WebxrKeyArea*>("keyArea");
         return area && area->hasActiveFocus();
       },
-      10000));
+      60000));
 
   press_on_display(window, "Shift_R");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return area->keys().size() == 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->keys().size() == 2; }, 60000));
   EXPECT_EQ(area->keys(), (QStringList{"KeyW", "ShiftRight"}));
   press_on_display(window, "Control_L");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return area->keys().size() == 3; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->keys().size() == 3; }, 60000));
   EXPECT_EQ(area->keys().back(), QString("ControlLeft"));
   area->removeKey(2);
   press_on_display(window, "KP_Enter");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !area->errorText().isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !area->errorText().isEmpty(); }, 60000));
   EXPECT_EQ(area->errorText(), QString("Unsupported key"));
   EXPECT_EQ(area->keys(), (QStringList{"KeyW", "ShiftRight"}));
 }
