@@ -110,9 +110,10 @@ TEST_F(X11Windows, GiveNoSizeForAWindowThatIsGone) {
     gone = foreign.window();
   }
   // The server destroys a client's windows once it has seen the client's connection close,
-  // which a loaded machine may delay.
+  // which a loaded machine may delay; the listing can drop the window before it is destroyed.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (listed(gone) && std::chrono::steady_clock::now() < deadline)
+  while ((listed(gone) || source_->window_size(gone)) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_FALSE(listed(gone)) << "the ended client's window is still listed";
   EXPECT_EQ(source_->window_size(gone), std::nullopt);
