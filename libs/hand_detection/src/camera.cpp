@@ -109,8 +109,8 @@ struct Probe {
 struct Stopped {};
 
 // The largest frame over the probe sizes, none when no probe gave a usable frame.
-std::expected<std::optional<Probe>, Stopped> probe_sizes_of(CameraHandle& camera,
-                                                            const ProbePause& pause) {
+std::expected<std::optional<Probe>, Stopped> best_probe(CameraHandle& camera,
+                                                        const ProbePause& pause) {
   std::optional<Probe> best;
   std::uint32_t best_area = 0;
   for (const ProbeSize requested : probe_sizes) {
@@ -186,18 +186,18 @@ std::vector<std::uint32_t> resolve_camera_spec(const CameraBackend& backend,
 
 std::expected<OpenedCamera, std::string> open_camera(CameraBackend& backend, std::string_view spec,
                                                      const ProbePause& pause) {
+  const auto stopped = [&] {
+    return std::unexpected(fmt::format("opening the camera for device {} was stopped", spec));
+  };
   for (const std::uint32_t index : resolve_camera_spec(backend, spec)) {
     auto camera = backend.open_by_index(index);
     if (!camera || !(*camera)->is_open()) continue;
-    const auto best = probe_sizes_of(**camera, pause);
-    if (!best)
-      return std::unexpected(fmt::format("opening the camera for device {} was stopped", spec));
+    const auto best = best_probe(**camera, pause);
+    if (!best) return stopped();
     OpenedCamera opened{std::move(*camera), 0, 0, index};
     if (const std::optional<Probe>& probe = *best) {
       (void)opened.camera->set_resolution(probe->requested.width, probe->requested.height);
-      if (!pause(milliseconds(100))) {
-        return std::unexpected(fmt::format("opening the camera for device {} was stopped", spec));
-      }
+      if (!pause(milliseconds(100))) return stopped();
       opened.width = probe->frame_width;
       opened.height = probe->frame_height;
     }
