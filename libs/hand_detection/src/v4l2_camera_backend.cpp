@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -19,6 +18,7 @@
 
 #include "platform/os_error.h"
 #include "platform/unique_fd.h"
+#include "v4l2_layout.h"
 
 namespace hand_detection {
 namespace {
@@ -26,23 +26,12 @@ namespace {
 constexpr std::uint32_t buffer_count = 4;
 constexpr int read_wait_ms = 100;
 
-// The number N of a node named "videoN".
-std::optional<std::uint32_t> node_number(const std::string& file_name) {
-  constexpr std::string_view prefix = "video";
-  if (!file_name.starts_with(prefix) || file_name.size() == prefix.size()) return std::nullopt;
-  const char* first = file_name.data() + prefix.size();
-  const char* last = file_name.data() + file_name.size();
-  if (!std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  std::uint32_t number = 0;
-  const auto [end, error] = std::from_chars(first, last, number);
-  if (error != std::errc{} || end != last) return std::nullopt;
-  return number;
-}
-
-int retry_ioctl(int fd, unsigned long request, void* argument) {
+// ioctl or v4l2_ioctl, called again when a signal interrupted it.
+template <auto call>
+int uninterrupted(int fd, unsigned long request, void* argument) {
   int result;
   do {
-    result = ::ioctl(fd, request, argument);
+    result = call(fd, request, argument);
   } while (result < 0 && errno == EINTR);
   return result;
 }
@@ -52,7 +41,7 @@ std::optional<std::string> capture_card(const std::filesystem::path& node) {
   const platform::UniqueFd fd(::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) return std::nullopt;
   v4l2_capability capability{};
-  if (retry_ioctl(fd.get(), VIDIOC_QUERYCAP, &capability) < 0) return std::nullopt;
+  if (uninterrupted<::ioctl>(fd.get(), VIDIOC_QUERYCAP, &capability) < 0) return std::nullopt;
   const std::uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) != 0
                                  ? capability.device_caps
                                  : capability.capabilities;
@@ -138,33 +127,16 @@ class V4l2Camera final : public CameraHandle {
 
  private:
   int control(unsigned long request, void* argument) {
-    int result;
-    do {
-      result = v4l2_ioctl(fd_, request, argument);
-    } while (result < 0 && errno == EINTR);
-    return result;
+    return uninterrupted<v4l2_ioctl>(fd_, request, argument);
   }
 
   // An errored or short buffer gives no frame.
   bool copy_out(const v4l2_buffer& buffer, CameraFrame& frame) const {
     if ((buffer.flags & V4L2_BUF_FLAG_ERROR) != 0 || buffer.index >= buffers_.size()) return false;
-    const std::size_t width = format_.width;
-    const std::size_t height = format_.height;
-    const std::size_t row_bytes = 3 * width;
-    const std::size_t stride = std::max<std::size_t>(format_.bytesperline, row_bytes);
-    const std::size_t used =
-        std::min<std::size_t>(buffer.bytesused, buffers_[buffer.index].length());
-    if (width == 0 || height == 0 || used < stride * (height - 1) + row_bytes) return false;
-    frame.pixels.resize(row_bytes * height);
-    const std::uint8_t* source = buffers_[buffer.index].bytes();
-    for (std::size_t row = 0; row < height; ++row) {
-      std::memcpy(frame.pixels.data() + row * row_bytes, source + row * stride, row_bytes);
-    }
-    frame.stride = row_bytes;
-    frame.width = static_cast<std::int32_t>(width);
-    frame.height = static_cast<std::int32_t>(height);
-    frame.channels = 3;
-    return true;
+    const MappedBuffer& mapped = buffers_[buffer.index];
+    const std::size_t used = std::min<std::size_t>(buffer.bytesused, mapped.length());
+    return copy_bgr_rows({mapped.bytes(), used},
+                         {format_.width, format_.height, format_.bytesperline}, frame);
   }
 
   std::expected<void, std::string> stream_at_current_size() {
@@ -236,27 +208,14 @@ V4l2CameraBackend::V4l2CameraBackend(std::filesystem::path device_folder)
     : device_folder_(std::move(device_folder)) {}
 
 std::expected<std::vector<CameraDevice>, std::string> V4l2CameraBackend::enumerate_devices() const {
-  std::error_code error;
-  const auto listing_failure = [&] {
-    return std::unexpected(
-        fmt::format("cannot list {}: {}", device_folder_.string(), platform::os_error_text(error)));
-  };
-  std::filesystem::directory_iterator entries(device_folder_, error);
-  if (error) return listing_failure();
-  std::vector<std::pair<std::uint32_t, CameraDevice>> nodes;
-  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    const std::filesystem::path& node = entries->path();
-    const std::optional<std::uint32_t> number = node_number(node.filename().string());
-    if (!number) continue;
+  auto nodes = video_nodes(device_folder_);
+  if (!nodes) return std::unexpected(std::move(nodes.error()));
+  std::vector<CameraDevice> devices;
+  for (const std::filesystem::path& node : *nodes) {
     if (std::optional<std::string> card = capture_card(node)) {
-      nodes.emplace_back(*number, CameraDevice{std::move(*card), node.string()});
+      devices.push_back({std::move(*card), node.string()});
     }
   }
-  if (error) return listing_failure();
-  std::ranges::sort(nodes, {}, &std::pair<std::uint32_t, CameraDevice>::first);
-  std::vector<CameraDevice> devices;
-  for (auto& [number, device] : nodes)
-    devices.push_back(std::move(device));
   return devices;
 }
 
