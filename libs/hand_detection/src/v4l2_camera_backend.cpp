@@ -102,7 +102,7 @@ class V4l2Camera final : public CameraHandle {
   }
 
   std::expected<bool, std::string> read(CameraFrame& frame) override {
-    if (buffers_.empty()) {
+    if (!streaming_) {
       if (auto started = stream_at_current_size(); !started)
         return std::unexpected(started.error());
     }
@@ -152,6 +152,7 @@ class V4l2Camera final : public CameraHandle {
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
     if (control(VIDIOC_REQBUFS, &request) < 0) return std::unexpected(failure("VIDIOC_REQBUFS"));
+    buffers_requested_ = true;
     for (std::uint32_t index = 0; index < request.count; ++index) {
       v4l2_buffer buffer{};
       buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -164,7 +165,10 @@ class V4l2Camera final : public CameraHandle {
       buffers_.emplace_back(start, buffer.length);
       if (control(VIDIOC_QBUF, &buffer) < 0) return fail_streaming("VIDIOC_QBUF");
     }
-    if (buffers_.empty()) return std::unexpected(std::string("the camera gave no buffers"));
+    if (buffers_.empty()) {
+      (void)stop_streaming();
+      return std::unexpected(std::string("the camera gave no buffers"));
+    }
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (control(VIDIOC_STREAMON, &type) < 0) return fail_streaming("VIDIOC_STREAMON");
     streaming_ = true;
@@ -185,8 +189,9 @@ class V4l2Camera final : public CameraHandle {
       if (control(VIDIOC_STREAMOFF, &type) < 0) error = failure("VIDIOC_STREAMOFF");
       streaming_ = false;
     }
-    if (!buffers_.empty()) {
-      buffers_.clear();
+    buffers_.clear();
+    if (buffers_requested_) {
+      buffers_requested_ = false;
       v4l2_requestbuffers release{};
       release.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
       release.memory = V4L2_MEMORY_MMAP;
@@ -199,6 +204,7 @@ class V4l2Camera final : public CameraHandle {
   int fd_;
   v4l2_pix_format format_{};
   std::vector<MappedBuffer> buffers_;
+  bool buffers_requested_ = false;
   bool streaming_ = false;
 };
 
