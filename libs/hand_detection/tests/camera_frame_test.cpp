@@ -20,11 +20,13 @@ TEST(AdjustBrightness, RoundsHalvesAwayFromZeroAndClamps) {
     std::uint8_t out;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const Case& c : {Case{10, 1.25f, 0.0f, 13},   // 12.5 rounds up
-                        Case{3, 0.5f, 0.0f, 2},      // 1.5 rounds up
-                        Case{200, 2.0f, 0.0f, 255},  // above 255
-                        Case{10, 1.0f, -20.0f, 0},   // negative
-                        Case{10, nan, 0.0f, 0},      // NaN
+  for (const Case& c : {Case{10, 1.25f, 0.0f, 13},                             // 12.5 rounds up
+                        Case{3, 0.5f, 0.0f, 2},                                // 1.5 rounds up
+                        Case{200, 2.0f, 0.0f, 255},                            // above 255
+                        Case{100, 2.0f, 0.0f, 200}, Case{10, 1.0f, 0.5f, 11},  // 10.5 rounds up
+                        Case{77, 1.0f, 0.0f, 77},                              // identity
+                        Case{10, 1.0f, -20.0f, 0},                             // negative
+                        Case{10, nan, 0.0f, 0},                                // NaN
                         Case{10, 1.0f, 1e-8f, 10}})  // within epsilon of identity
   {
     CameraFrame frame = frame_of({c.in}, 1, 1, 3);
@@ -50,6 +52,20 @@ TEST(FrameToRgba, SwapsChannelsAndDropsIncompleteRows) {
   const CameraFrame frame = frame_of({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9}, 2, 2, 8);
   EXPECT_EQ(frame_to_rgba(frame), (std::vector<std::uint8_t>{3, 2, 1, 255, 6, 5, 4, 255}));
   EXPECT_TRUE(frame_to_rgba(frame_of({}, 0, 5, 0)).empty());
+}
+
+TEST(FrameToRgba, ConvertsTheCompleteRowsOfATwoByTwoFrame) {
+  struct Case {
+    std::size_t bytes;
+    std::vector<std::uint8_t> rgba;
+  };
+  for (const Case& c : {Case{12, {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255}},
+                        Case{9, {3, 2, 1, 255, 6, 5, 4, 255}}}) {
+    std::vector<std::uint8_t> pixels(c.bytes);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<std::uint8_t>(i + 1);
+    EXPECT_EQ(frame_to_rgba(frame_of(std::move(pixels), 2, 2, 6)), c.rgba) << c.bytes << " bytes";
+  }
 }
 
 }  // namespace
