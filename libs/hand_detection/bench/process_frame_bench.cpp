@@ -64,6 +64,34 @@ void BM_ProcessFrame(benchmark::State& state) {
   state.counters["other_ms"] = ms(total - palm_time - landmark_time);
   state.counters["hands"] = static_cast<double>(hands) / n;
 }
+CameraFrame random_frame(std::int32_t width, std::int32_t height) {
+  CameraFrame frame{.stride = static_cast<std::size_t>(width) * 3, .height = height, .width = width,
+                    .channels = 3};
+  frame.pixels.resize(frame.stride * static_cast<std::size_t>(height));
+  std::mt19937 random(7);
+  for (auto& byte : frame.pixels)
+    byte = static_cast<std::uint8_t>(random());
+  return frame;
+}
+
+void BM_FitResize(benchmark::State& state) {
+  const auto side = static_cast<std::int32_t>(state.range(0));
+  const CameraFrame frame = random_frame(side == 0 ? 1280 : side, side == 0 ? 720 : side);
+  Preprocessor workspace;
+  const std::int32_t target = side == 0 ? 192 : 224;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fit_resize(workspace, frame, target, target));
+}
+BENCHMARK(BM_FitResize)->Arg(0)->Arg(387)->Unit(benchmark::kMillisecond);
+
+void BM_RotatedCrop(benchmark::State& state) {
+  const CameraFrame frame = random_frame(1280, 720);
+  Preprocessor workspace;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(rotated_crop(workspace, frame, 387, 387, 0.8f, 0.6f, -100, -50));
+}
+BENCHMARK(BM_RotatedCrop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_ProcessFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -53,31 +53,51 @@ void prepare_axis(ResampleAxis& axis, std::int32_t in_size, std::int32_t out_siz
   }
 }
 
-std::uint8_t fixed_to_byte(std::int64_t sum) {
-  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(sum >> kPrecisionBits, 0, 255));
+std::uint8_t fixed_to_byte(std::int32_t sum) {
+  return static_cast<std::uint8_t>(std::clamp(sum >> kPrecisionBits, 0, 255));
 }
 
-// One pass along rows (`along_rows` false: within each row) from `src` to `dst`.
-void resample_pass(const ResampleAxis& axis, const std::uint8_t* src, std::int32_t src_width,
-                   std::uint8_t* dst, std::int32_t dst_width, std::int32_t dst_height,
-                   bool along_rows) {
+// Within each row; weights are non-negative and sum to about 2^22, so 255 of them fit in 32 bits.
+void resample_columns(const ResampleAxis& axis, const std::uint8_t* src, std::int32_t src_width,
+                      std::uint8_t* dst, std::int32_t dst_width, std::int32_t height) {
   const std::size_t src_row = static_cast<std::size_t>(src_width) * 3;
   const std::size_t dst_row = static_cast<std::size_t>(dst_width) * 3;
-  for (std::int32_t y = 0; y < dst_height; ++y) {
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::uint8_t* in = src + y * src_row;
+    std::uint8_t* out = dst + y * dst_row;
     for (std::int32_t x = 0; x < dst_width; ++x) {
-      const std::int32_t i = along_rows ? y : x;
-      const std::int32_t* weights = axis.weights.data() + static_cast<std::size_t>(i) * axis.taps;
-      for (int c = 0; c < 3; ++c) {
-        std::int64_t sum = std::int64_t{1} << (kPrecisionBits - 1);
-        for (std::int32_t k = 0; k < axis.count[i]; ++k) {
-          const std::int32_t s = axis.first[i] + k;
-          const std::uint8_t v =
-              along_rows ? src[s * src_row + x * 3 + c] : src[y * src_row + s * 3 + c];
-          sum += static_cast<std::int64_t>(v) * weights[k];
-        }
-        dst[y * dst_row + x * 3 + c] = fixed_to_byte(sum);
+      const std::int32_t* weights = axis.weights.data() + static_cast<std::size_t>(x) * axis.taps;
+      const std::uint8_t* p = in + static_cast<std::size_t>(axis.first[x]) * 3;
+      std::int32_t s0 = 1 << (kPrecisionBits - 1), s1 = s0, s2 = s0;
+      for (std::int32_t k = 0; k < axis.count[x]; ++k, p += 3) {
+        s0 += p[0] * weights[k];
+        s1 += p[1] * weights[k];
+        s2 += p[2] * weights[k];
       }
+      out[x * 3] = fixed_to_byte(s0);
+      out[x * 3 + 1] = fixed_to_byte(s1);
+      out[x * 3 + 2] = fixed_to_byte(s2);
     }
+  }
+}
+
+// Across rows, a whole row at a time.
+void resample_rows(const ResampleAxis& axis, const std::uint8_t* src, std::int32_t width,
+                   std::uint8_t* dst, std::int32_t dst_height, std::vector<std::int32_t>& sums) {
+  const std::size_t row = static_cast<std::size_t>(width) * 3;
+  sums.resize(row);
+  for (std::int32_t y = 0; y < dst_height; ++y) {
+    std::ranges::fill(sums, 1 << (kPrecisionBits - 1));
+    const std::int32_t* weights = axis.weights.data() + static_cast<std::size_t>(y) * axis.taps;
+    for (std::int32_t k = 0; k < axis.count[y]; ++k) {
+      const std::uint8_t* in = src + static_cast<std::size_t>(axis.first[y] + k) * row;
+      const std::int32_t w = weights[k];
+      for (std::size_t i = 0; i < row; ++i)
+        sums[i] += in[i] * w;
+    }
+    std::uint8_t* out = dst + y * row;
+    for (std::size_t i = 0; i < row; ++i)
+      out[i] = fixed_to_byte(sums[i]);
   }
 }
 
@@ -111,12 +131,12 @@ void resample(Preprocessor& workspace, std::span<const std::uint8_t> src, std::i
     prepare_axis(workspace.columns, width, dst_width);
     std::vector<std::uint8_t>& out = dst_height != height ? workspace.horizontal : dst;
     out.resize(static_cast<std::size_t>(dst_width) * height * 3);
-    resample_pass(workspace.columns, src.data(), width, out.data(), dst_width, height, false);
+    resample_columns(workspace.columns, src.data(), width, out.data(), dst_width, height);
     rows_in = out.data();
   }
   if (dst_height != height) {
     prepare_axis(workspace.rows, height, dst_height);
-    resample_pass(workspace.rows, rows_in, dst_width, dst.data(), dst_width, dst_height, true);
+    resample_rows(workspace.rows, rows_in, dst_width, dst.data(), dst_height, workspace.row_sums);
   } else if (dst_width == width) {
     std::memcpy(dst.data(), src.data(), dst.size());
   }
@@ -178,28 +198,31 @@ const CameraFrame& rotated_crop(Preprocessor& workspace, const CameraFrame& sour
   const auto max_y = static_cast<float>(source.height - 2);
   const std::uint8_t* src = source.pixels.data();
   const std::size_t stride = source.stride;
+  const auto crop_row = [&](std::int32_t y) {
+    std::uint8_t* row = crop.pixels.data() + y * crop.stride;
+    const auto v = static_cast<float>(y);
+    for (std::int32_t x = 0; x < crop.width; ++x) {
+      const auto u = static_cast<float>(x);
+      const float sx = ia * u + ib * v + ic;
+      const float sy = ia * v - ib * u + id;
+      if (!(sx >= 0.0f && sy >= 0.0f && sx <= max_x && sy <= max_y)) continue;  // NaN too
+      const float x0 = std::floor(sx), y0 = std::floor(sy);
+      const float fx = sx - x0, fy = sy - y0;
+      const std::uint8_t* p00 =
+          src + static_cast<std::size_t>(y0) * stride + static_cast<std::size_t>(x0) * 3;
+      const std::uint8_t* p10 = p00 + stride;
+      for (int c = 0; c < 3; ++c) {
+        const float top = (1.0f - fx) * p00[c] + fx * p00[c + 3];
+        const float bottom = (1.0f - fx) * p10[c] + fx * p10[c + 3];
+        const float value = std::round((1.0f - fy) * top + fy * bottom);
+        row[x * 3 + c] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+      }
+    }
+  };
   tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, crop.height),
-                    [&](const tbb::blocked_range<std::int32_t>& range) {
-                      for (std::int32_t y = range.begin(); y != range.end(); ++y) {
-                        std::uint8_t* row = crop.pixels.data() + y * crop.stride;
-                        for (std::int32_t x = 0; x < crop.width; ++x) {
-                          const auto fx_ = static_cast<float>(x), fy_ = static_cast<float>(y);
-                          const float sx = ia * fx_ + ib * fy_ + ic;
-                          const float sy = ia * fy_ - ib * fx_ + id;
-                          if (!(sx >= 0.0f && sy >= 0.0f && sx <= max_x && sy <= max_y)) continue;
-                          const float x0 = std::floor(sx), y0 = std::floor(sy);
-                          const float fx = sx - x0, fy = sy - y0;
-                          const std::uint8_t* p00 = src + static_cast<std::size_t>(y0) * stride +
-                                                    static_cast<std::size_t>(x0) * 3;
-                          const std::uint8_t* p10 = p00 + stride;
-                          for (int c = 0; c < 3; ++c) {
-                            const float top = (1.0f - fx) * p00[c] + fx * p00[c + 3];
-                            const float bottom = (1.0f - fx) * p10[c] + fx * p10[c + 3];
-                            const float v = std::round((1.0f - fy) * top + fy * bottom);
-                            row[x * 3 + c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-                          }
-                        }
-                      }
+                    [&](const tbb::blocked_range<std::int32_t>& rows) {
+                      for (std::int32_t y = rows.begin(); y != rows.end(); ++y)
+                        crop_row(y);
                     });
   return crop;
 }

@@ -29,6 +29,7 @@ struct Preprocessor {
   std::vector<std::uint8_t> source_copy;  // the source rows packed
   std::vector<std::uint8_t> horizontal;   // the first pass's output
   std::vector<std::uint8_t> resized_pixels;
+  std::vector<std::int32_t> row_sums;      // the second pass's accumulators
   ResampleAxis columns;
   ResampleAxis rows;
   CameraFrame resized;
