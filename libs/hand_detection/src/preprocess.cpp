@@ -32,7 +32,8 @@ void prepare_axis(ResampleAxis& axis, std::int32_t in_size, std::int32_t out_siz
   axis.first.resize(static_cast<std::size_t>(out_size));
   axis.count.resize(static_cast<std::size_t>(out_size));
   axis.weights.assign(static_cast<std::size_t>(out_size) * axis.taps, 0);
-  std::vector<double> kernel(static_cast<std::size_t>(axis.taps));
+  std::vector<double>& kernel = axis.kernel;
+  kernel.resize(static_cast<std::size_t>(axis.taps));
   for (std::int32_t i = 0; i < out_size; ++i) {
     const double center = (i + 0.5) * scale;
     const auto first = std::max(static_cast<std::int32_t>(center - support + 0.5), 0);

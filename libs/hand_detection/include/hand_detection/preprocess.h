@@ -21,6 +21,7 @@ struct ResampleAxis {
   std::vector<std::int32_t> count;
   std::vector<std::int32_t> weights;  // `taps` per output
   std::int32_t taps = 0;
+  std::vector<double> kernel;  // one output's weights before fixed point
 };
 
 // The workspace of one detector, used by one thread at a time. Every image written here has
@@ -29,7 +30,7 @@ struct Preprocessor {
   std::vector<std::uint8_t> source_copy;  // the source rows packed
   std::vector<std::uint8_t> horizontal;   // the first pass's output
   std::vector<std::uint8_t> resized_pixels;
-  std::vector<std::int32_t> row_sums;      // the second pass's accumulators
+  std::vector<std::int32_t> row_sums;  // the second pass's accumulators
   ResampleAxis columns;
   ResampleAxis rows;
   CameraFrame resized;
