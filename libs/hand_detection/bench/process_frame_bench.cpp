@@ -65,7 +65,9 @@ void BM_ProcessFrame(benchmark::State& state) {
   state.counters["hands"] = static_cast<double>(hands) / n;
 }
 CameraFrame random_frame(std::int32_t width, std::int32_t height) {
-  CameraFrame frame{.stride = static_cast<std::size_t>(width) * 3, .height = height, .width = width,
+  CameraFrame frame{.stride = static_cast<std::size_t>(width) * 3,
+                    .height = height,
+                    .width = width,
                     .channels = 3};
   frame.pixels.resize(frame.stride * static_cast<std::size_t>(height));
   std::mt19937 random(7);
