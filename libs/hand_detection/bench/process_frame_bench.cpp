@@ -9,6 +9,7 @@
 
 #include "../tests/palm_probe_weights.h"
 #include "hand_detection/detector.h"
+#include "hand_detection/math/nms.h"
 #include "hand_detection/network_loading.h"
 
 namespace hand_detection {
@@ -93,6 +94,20 @@ void BM_RotatedCrop(benchmark::State& state) {
     benchmark::DoNotOptimize(rotated_crop(workspace, frame, 387, 387, 0.8f, 0.6f, -100, -50));
 }
 BENCHMARK(BM_RotatedCrop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every anchor a palm of 387 frame pixels, as with the probe weights.
+void BM_Suppression(benchmark::State& state) {
+  std::vector<math::Box> boxes;
+  std::vector<double> scores;
+  for (const math::Anchor& a : math::generate_anchors(math::palm_anchor_options(192, 192))) {
+    const double x = a.x * 1280, y = a.y * 1280 - 280;
+    boxes.push_back({x - 193.5, y - 193.5, x + 193.5, y + 193.5});
+    scores.push_back(0.99);
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(math::non_max_suppression(boxes, scores, 100, 0.45));
+}
+BENCHMARK(BM_Suppression)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ProcessFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
