@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "hand_detection/math/nms.h"
 #include "hand_detection/network_loading.h"
@@ -50,16 +52,17 @@ std::vector<Palm> decode_palms(const PalmStage& palm) {
     if (!(score > palm.score_threshold)) continue;
     const math::Anchor& a = palm.anchors[i];
     const float* r = palm.regressors.data() + i * palm.row_width;
-    const double sx = a.width * kPalmScale, sy = a.height * kPalmScale;
+    const auto along_x = [&](float v) { return v * a.width * kPalmScale; };
+    const auto along_y = [&](float v) { return v * a.height * kPalmScale; };
     palms.push_back({
         .score = score,
-        .x = a.x + r[0] * sx,
-        .y = a.y + r[1] * sy,
-        .size = std::fmax(r[2] * sx, r[3] * sy),
-        .k0x = a.x + r[4] * sx,
-        .k0y = a.y + r[5] * sy,
-        .k2x = a.x + r[8] * sx,
-        .k2y = a.y + r[9] * sy,
+        .x = a.x + along_x(r[0]),
+        .y = a.y + along_y(r[1]),
+        .size = std::fmax(along_x(r[2]), along_y(r[3])),
+        .k0x = a.x + along_x(r[4]),
+        .k0y = a.y + along_y(r[5]),
+        .k2x = a.x + along_x(r[8]),
+        .k2y = a.y + along_y(r[9]),
     });
   }
   return palms;
