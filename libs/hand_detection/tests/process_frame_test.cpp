@@ -328,5 +328,40 @@ TEST(ProcessFrame, BrightnessIsAppliedWhenNotTheIdentity) {
   EXPECT_FLOAT_EQ(script.palm_input[0], 100.0f * 0.003921569f);
 }
 
+struct ShapeCase {
+  const char* name;
+  std::vector<std::size_t> input;
+  std::vector<std::vector<std::size_t>> outputs;
+  const char* error;
+};
+
+class PalmShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(PalmShapes, Refused) {
+  const ShapeCase& c = GetParam();
+  auto detector =
+      assemble_detector({}, LoadedNetwork(NetworkKind::Palm, c.input, c.outputs, nullptr, nullptr),
+                        testing::scripted_network(NetworkKind::Landmark));
+  ASSERT_FALSE(detector);
+  EXPECT_EQ(detector.error(), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, PalmShapes,
+    ::testing::Values(ShapeCase{"TwoDimensions", {1, 192}, {{1, 2016, 18}}, "bad input shape"},
+                      ShapeCase{
+                          "EmptyBoxes", {1, 192, 192, 3}, {{}, {1, 2016, 1}}, "bad boxes shape"},
+                      ShapeCase{"NoOutputs", {1, 192, 192, 3}, {}, "inference model: no output 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PalmShapes, RowWidthAndInputFromTheNetwork) {
+  Script script;
+  HandDetector detector = testing::scripted_detector({.max_detections = 0}, script);
+  EXPECT_EQ(detector.palm.anchors.size(), 2016u);
+  EXPECT_EQ(detector.palm.row_width, 18u);
+  EXPECT_EQ(detector.palm.input.size(), 110592u);
+  EXPECT_TRUE(run(detector, grey_frame(64, 64)).empty());
+}
+
 }  // namespace
 }  // namespace hand_detection
