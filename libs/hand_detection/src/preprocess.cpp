@@ -58,7 +58,8 @@ std::uint8_t fixed_to_byte(std::int32_t sum) {
   return static_cast<std::uint8_t>(std::clamp(sum >> kPrecisionBits, 0, 255));
 }
 
-// Within each row; weights are non-negative and sum to about 2^22, so 255 of them fit in 32 bits.
+// Within each row. Weights are non-negative and sum to about 2^22, so sums of bytes stay below
+// 2^31.
 void resample_columns(const ResampleAxis& axis, const std::uint8_t* src, std::int32_t src_width,
                       std::uint8_t* dst, std::int32_t dst_width, std::int32_t height) {
   const std::size_t src_row = static_cast<std::size_t>(src_width) * 3;
