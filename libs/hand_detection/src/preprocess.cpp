@@ -58,13 +58,12 @@ std::uint8_t fixed_to_byte(std::int32_t sum) {
   return static_cast<std::uint8_t>(std::clamp(sum >> kPrecisionBits, 0, 255));
 }
 
-// Within each row. Weights are non-negative and sum to about 2^22, so sums of bytes stay below
-// 2^31.
-void resample_columns(const ResampleAxis& axis, const std::uint8_t* src, std::int32_t src_width,
-                      std::uint8_t* dst, std::int32_t dst_width, std::int32_t height) {
+void resample_columns_of_rows(const ResampleAxis& axis, const std::uint8_t* src,
+                              std::int32_t src_width, std::uint8_t* dst, std::int32_t dst_width,
+                              std::int32_t first_row, std::int32_t end_row) {
   const std::size_t src_row = static_cast<std::size_t>(src_width) * 3;
   const std::size_t dst_row = static_cast<std::size_t>(dst_width) * 3;
-  for (std::int32_t y = 0; y < height; ++y) {
+  for (std::int32_t y = first_row; y < end_row; ++y) {
     const std::uint8_t* in = src + y * src_row;
     std::uint8_t* out = dst + y * dst_row;
     for (std::int32_t x = 0; x < dst_width; ++x) {
@@ -81,6 +80,17 @@ void resample_columns(const ResampleAxis& axis, const std::uint8_t* src, std::in
       out[x * 3 + 2] = fixed_to_byte(s2);
     }
   }
+}
+
+// Within each row, rows in parallel (the bulk of a downscale's work). Weights are non-negative
+// and sum to about 2^22, so sums of bytes stay below 2^31.
+void resample_columns(const ResampleAxis& axis, const std::uint8_t* src, std::int32_t src_width,
+                      std::uint8_t* dst, std::int32_t dst_width, std::int32_t height) {
+  tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, height, 16),
+                    [&](const tbb::blocked_range<std::int32_t>& rows) {
+                      resample_columns_of_rows(axis, src, src_width, dst, dst_width, rows.begin(),
+                                               rows.end());
+                    });
 }
 
 // Across rows, a whole row at a time.
