@@ -72,6 +72,10 @@ InAppUpdateService::InAppUpdateService(common::AppRouter& router, QString app_ve
   });
 }
 
+InAppUpdateService::~InAppUpdateService() {
+  if (opened_view_) g_update_view_open = false;
+}
+
 bool InAppUpdateService::update_view_open() {
   return g_update_view_open;
 }
@@ -173,6 +177,7 @@ void InAppUpdateService::open_update_view(const AppcastItem& item) {
     return;
   }
   g_update_view_open = true;
+  opened_view_ = true;
   waiting_item_.reset();
   const QVariantMap map = item.to_map();
   router_.go(kUpdateView,

@@ -55,6 +55,8 @@ class InAppUpdateService : public QObject {
 
   InAppUpdateService(common::AppRouter& router, QString app_version, const Endpoints& endpoints,
                      std::filesystem::path download_folder, QObject* parent = nullptr);
+  // The update screen this service opened goes with it.
+  ~InAppUpdateService() override;
 
   // Sets the feed and the hourly background check.
   void init();
@@ -87,6 +89,7 @@ class InAppUpdateService : public QObject {
   std::optional<UpdateStatus> status_;
   QPointer<const OrvaleService> orvale_;
   std::optional<AppcastItem> waiting_item_;
+  bool opened_view_ = false;
 };
 
 }  // namespace tarn::app
