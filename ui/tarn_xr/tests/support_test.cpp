@@ -88,7 +88,8 @@ TEST(ReviewDate, TheTextFormReadsBack) {
   const QDateTime time(QDate(2025, 3, 7), QTime(9, 5, 41, 123));
   EXPECT_EQ(review_date_text(time), "2025-03-07 09:05:41.123000");
   EXPECT_EQ(parse_review_date("2025-03-07 09:05:41.123456"), time);
-  EXPECT_EQ(parse_review_date("2025-03-07T09:05:41"), QDateTime(QDate(2025, 3, 7), QTime(9, 5, 41)));
+  EXPECT_EQ(parse_review_date("2025-03-07T09:05:41"),
+            QDateTime(QDate(2025, 3, 7), QTime(9, 5, 41)));
   EXPECT_FALSE(parse_review_date("2025-02-30 09:05:41.1"));
   EXPECT_FALSE(parse_review_date("2025-03-07"));
 }
@@ -119,7 +120,8 @@ class AnalyticsTest : public ::testing::Test {
   QStringList received() {
     QStringList events;
     for (const QString& post : server.posts()) {
-      EXPECT_TRUE(post.startsWith(R"({"app_key":"K-US-0123456789","events":[)")) << post.toStdString();
+      EXPECT_TRUE(post.startsWith(R"({"app_key":"K-US-0123456789","events":[)"))
+          << post.toStdString();
       static const QRegularExpression event(
           R"re(\{"event":"([a-z_]+)","properties":\{"brand":"([^"]*)"(?:,"name":"([^"]*)")?\})re");
       for (const auto& match : event.globalMatch(post))
@@ -206,19 +208,48 @@ TEST(WindowPosition, TheWindowIsCentredOnThePointersDisplay) {
   const DisplayArea right{"DP-2", QRect(1920, 0, 1280, 720), QRect(1920, 0, 1280, 720)};
   const DisplayArea right_low{"DP-3", QRect(1920, 360, 1280, 720), QRect(1920, 360, 1280, 720)};
   const std::vector<Placement> cases = {
-      {"inside the first", {left, right}, 0, {100, 100}, {460, 220}, "Display DP-1: Rect(0, 0, 1920, 1080) contains cursor: true"},
-      {"the right edge is the next display's", {left, right}, 0, {1920, 100}, {2060, 60},
+      {"inside the first",
+       {left, right},
+       0,
+       {100, 100},
+       {460, 220},
+       "Display DP-1: Rect(0, 0, 1920, 1080) contains cursor: true"},
+      {"the right edge is the next display's",
+       {left, right},
+       0,
+       {1920, 100},
+       {2060, 60},
        "Display DP-2: Rect(1920, 0, 1280, 720) contains cursor: true"},
-      {"the bottom edge is outside", {left, right}, 0, {2000, 720}, {2060, 60},
+      {"the bottom edge is outside",
+       {left, right},
+       0,
+       {2000, 720},
+       {2060, 60},
        "No display found for cursor position, using primary display"},
-      {"a gap takes the nearest centre", {left, right}, 0, {3000, 900}, {2060, 60},
+      {"a gap takes the nearest centre",
+       {left, right},
+       0,
+       {3000, 900},
+       {2060, 60},
        "Using closest display: DP-2 (distance: "},
-      {"a tie goes to the first", {right, right_low}, 1, {3300, 540}, {2060, 60},
+      {"a tie goes to the first",
+       {right, right_low},
+       1,
+       {3300, 540},
+       {2060, 60},
        "Using closest display: DP-2"},
-      {"one display is the primary", {right}, 0, {0, 0}, {2060, 60},
+      {"one display is the primary",
+       {right},
+       0,
+       {0, 0},
+       {2060, 60},
        "No display found for cursor position, using primary display"},
-      {"no visible area: its full size at 0, 0", {{"X", QRect(500, 500, 1600, 900), std::nullopt}}, 0,
-       {10, 10}, {300, 150}, "Display X: Rect(0, 0, 1600, 900) contains cursor: true"},
+      {"no visible area: its full size at 0, 0",
+       {{"X", QRect(500, 500, 1600, 900), std::nullopt}},
+       0,
+       {10, 10},
+       {300, 150},
+       "Display X: Rect(0, 0, 1600, 900) contains cursor: true"},
   };
   for (const Placement& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,13 +265,11 @@ TEST(WindowPosition, TheWindowIsCentredOnThePointersDisplay) {
 // The datagrams as another program packs them.
 QByteArray packed(const char* values, int bytes) {
   QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c",
-                QString("import struct, sys\n"
-                        "d = struct.pack('<6d', %1) + bytes(range(12))\n"
-                        "sys.stdout.buffer.write(d[:%2])\n")
-                    .arg(values)
-                    .arg(bytes)});
+  python.start("/usr/bin/python3", {"-c", QString("import struct, sys\n"
+                                                  "d = struct.pack('<6d', %1) + bytes(range(12))\n"
+                                                  "sys.stdout.buffer.write(d[:%2])\n")
+                                              .arg(values)
+                                              .arg(bytes)});
   EXPECT_TRUE(python.waitForFinished(kWaitMs));
   return python.readAllStandardOutput();
 }

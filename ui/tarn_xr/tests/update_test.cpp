@@ -51,8 +51,12 @@ class UpdateTest : public ::testing::Test {
     file.write(bytes);
   }
   FeedItem item(const QString& version, const QString& display = "0.3.0") {
-    return {version, display, "Panels follow the head faster.", server.url("/tarnxr-0.3.0.pkg"),
-            package.size(), sign_package(package)};
+    return {version,
+            display,
+            "Panels follow the head faster.",
+            server.url("/tarnxr-0.3.0.pkg"),
+            package.size(),
+            sign_package(package)};
   }
   InAppUpdateService& service() {
     if (!service_) {
@@ -65,8 +69,8 @@ class UpdateTest : public ::testing::Test {
     return *service_;
   }
   bool wait_status(UpdateStatusType type) {
-    return QTest::qWaitFor(
-        [&] { return service().status() && service().status()->type == type; }, kWaitMs);
+    return QTest::qWaitFor([&] { return service().status() && service().status()->type == type; },
+                           kWaitMs);
   }
   QString message() const { return service_->status() ? service_->status()->message : QString(); }
   QStringList downloaded_files() const {
@@ -192,8 +196,8 @@ TEST_F(UpdateTest, ACheckThatCannotStartIsTriedOnceMoreAfterFiveSeconds) {
   EXPECT_TRUE(home.log_text().contains("Error In Checking Update"));
   service.checkForUpdates(false);
   EXPECT_TRUE(home.log_text().contains("Error In Checking Update no update feed is set"));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return home.log_text().contains("Checking for update again"); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return home.log_text().contains("Checking for update again"); },
+                              kWaitMs));
   QTest::qWait(InAppUpdateService::kRetryDelayMs + 500);
   EXPECT_EQ(home.log_text().count("Error In Checking Update no update feed is set"), 2);
   EXPECT_EQ(home.log_text().count("Checking for update again"), 1);
@@ -207,9 +211,11 @@ TEST(UpdateFeed, VersionsCompareNumberByNumberAndTheBuildLast) {
     int order;
   };
   const std::vector<Case> cases = {
-      {"0.3.0", "0.2.11+19", 1},   {"0.10.0", "0.9.9", 1},    {"0.2.11+19", "0.2.11+19", 0},
-      {"0.2.11+20", "0.2.11+19", 1}, {"0.2.11", "0.2.11+19", -1}, {"1.0", "1.0.0", 0},
-      {"0.2.11+9", "0.2.11+10", -1}, {"", "0.0.0", 0},          {"1.x.2", "1.0.2", 0},
+      {"0.3.0", "0.2.11+19", 1},     {"0.10.0", "0.9.9", 1},
+      {"0.2.11+19", "0.2.11+19", 0}, {"0.2.11+20", "0.2.11+19", 1},
+      {"0.2.11", "0.2.11+19", -1},   {"1.0", "1.0.0", 0},
+      {"0.2.11+9", "0.2.11+10", -1}, {"", "0.0.0", 0},
+      {"1.x.2", "1.0.2", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compare_versions(c.a, c.b), c.order) << c.a << " vs " << c.b;

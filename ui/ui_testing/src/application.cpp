@@ -1,7 +1,7 @@
 #include "ui_testing/application.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace tarn::ui_testing {
 
