@@ -4,13 +4,14 @@ import QtQuick.Layouts
 import TarnXR
 
 // The donation button: the cup and the donation label on the chosen colour; it opens the
-// donation page, then runs `afterAction`.
+// donation page, then reports `afterAction`.
 Button {
     id: button
     objectName: "donationButton"
     // yellow, orange, violet, blue, green or grey
     property string colorChoice: "yellow"
-    property var afterAction: null
+    // Runs after the page was opened, whether or not that worked.
+    signal afterAction()
     readonly property var colors: ({
         yellow: "#FFDD00", orange: "#FF813F", violet: "#BD5FFF",
         blue: "#5F7FFF", green: "#78DEC7", grey: "#9E9E9E"
@@ -45,6 +46,6 @@ Button {
     }
     onClicked: {
         SupportLinks.openDonationPage()
-        if (afterAction) afterAction()
+        button.afterAction()
     }
 }

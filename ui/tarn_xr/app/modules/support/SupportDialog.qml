@@ -29,7 +29,7 @@ Dialog {
         DonationButton {
             Layout.alignment: Qt.AlignHCenter
             colorChoice: "yellow"
-            afterAction: function () { dialog.close() }
+            onAfterAction: dialog.close()
         }
     }
 }
