@@ -146,7 +146,7 @@ TEST_F(AnalyticsTest, EachBrandOncePerRunAndOncePerInstallationGoesOutOnTheMinut
   service.logArDevice(device("XREAL Air 2", "XREAL"));
   service.logArDevice(device("XREAL Air 2", "XREAL"));
   service.logArDevice(device("XREAL One", "XREAL"));
-  service.logAppFeature(AppFeatures::orvaleBasic, device("XREAL One", "XREAL"));
+  service.logAppFeature(AppFeature::orvaleBasic, device("XREAL One", "XREAL"));
   EXPECT_TRUE(storage.isLogged("brand_XREAL"));
   EXPECT_TRUE(storage.isLogged("tarn_analytics_brand_XREAL"));
   QTest::qWait(200);

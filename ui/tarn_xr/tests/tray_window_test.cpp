@@ -15,25 +15,15 @@
 #include "app/services/orvale_service.h"
 #include "app/services/tray_service.h"
 #include "main/app_root.h"
-#include "test_support.h"
+#include "real_native_host.h"
 
 namespace tarn::app {
 namespace {
 
 constexpr int kWaitMs = 30000;
 
-class TrayWindowTest : public ::testing::Test {
+class TrayWindowTest : public ::testing::Test, public RealNativeHost {
  protected:
-  TrayWindowTest() {
-    window.setGeometry(10, 10, 1280, 720);
-    host.window = &window;
-    host.program_folder = home.path("program");
-    host.quit = [] {};
-    QFile::setPermissions(home.path("xdg_runtime_dir"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir().mkpath(host.program_folder);
-    QFile::link(QStringLiteral(BRISEL_LIBRARY), host.program_folder + "/libbrisel.so");
-  }
   void start() {
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
@@ -51,9 +41,6 @@ class TrayWindowTest : public ::testing::Test {
                   area.top() + (area.height() - window.frameGeometry().height()) / 2);
   }
 
-  TestHome home;
-  QQuickWindow window;
-  HostContext host;
   std::unique_ptr<AppRoot> root;
 };
 

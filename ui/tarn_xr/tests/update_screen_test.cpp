@@ -22,8 +22,8 @@
 #include "json/json.h"
 #include "local_http_server.h"
 #include "main/app_root.h"
+#include "real_native_host.h"
 #include "tarn_common/app_router.h"
-#include "test_support.h"
 #include "update_signing.h"
 
 namespace tarn::app {
@@ -31,18 +31,10 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-class UpdateScreenTest : public ::testing::Test {
+class UpdateScreenTest : public ::testing::Test, public RealNativeHost {
  protected:
   UpdateScreenTest() {
     QCoreApplication::setApplicationVersion("0.2.11+19");
-    window.setGeometry(10, 10, 1280, 720);
-    host.window = &window;
-    host.program_folder = home.path("program");
-    host.quit = [] {};
-    QFile::setPermissions(home.path("xdg_runtime_dir"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir().mkpath(host.program_folder);
-    QFile::link(QStringLiteral(BRISEL_LIBRARY), host.program_folder + "/libbrisel.so");
     QDir().mkpath(home.path("www/api"));
     QDir().mkpath(home.path("bin"));
     write(home.path("bin/xdg-open"),
@@ -109,13 +101,10 @@ class UpdateScreenTest : public ::testing::Test {
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   }
 
-  TestHome home;
   QByteArray path_ = qgetenv("PATH");
   LocalHttpServer server{home.path("www")};
   QByteArray package = QByteArray(64 * 1024, 'p');
   std::map<std::string, std::string> endpoints;
-  QQuickWindow window;
-  HostContext host;
   std::unique_ptr<AppRoot> root;
   InAppUpdateService* updates = nullptr;
   common::AppRouter* router = nullptr;

@@ -12,23 +12,23 @@ const QString kClientMarker = QStringLiteral("tarn_analytics_");
 
 }  // namespace
 
-QString feature_name(AppFeatures feature) {
+QString feature_name(AppFeature feature) {
   switch (feature) {
-    case AppFeatures::orvaleBasic:
+    case AppFeature::orvaleBasic:
       return QStringLiteral("orvaleBasic");
-    case AppFeatures::orvaleAdvanced:
+    case AppFeature::orvaleAdvanced:
       return QStringLiteral("orvaleAdvanced");
-    case AppFeatures::glassesOsd:
+    case AppFeature::glassesOsd:
       return QStringLiteral("glassesOsd");
-    case AppFeatures::mouseControl:
+    case AppFeature::mouseControl:
       return QStringLiteral("mouseControl");
-    case AppFeatures::opentrack:
+    case AppFeature::opentrack:
       return QStringLiteral("opentrack");
-    case AppFeatures::steamVR:
+    case AppFeature::steamVR:
       return QStringLiteral("steamVR");
-    case AppFeatures::webXRBrowser:
+    case AppFeature::webXRBrowser:
       return QStringLiteral("webXRBrowser");
-    case AppFeatures::webXrServer:
+    case AppFeature::webXrServer:
       return QStringLiteral("webXrServer");
   }
   return {};
@@ -56,7 +56,7 @@ void AnalyticsService::log_device(const QString& name, const QString& brand) {
   }
 }
 
-void AnalyticsService::logAppFeature(AppFeatures feature, const native::ArDevice& device) {
+void AnalyticsService::logAppFeature(AppFeature feature, const native::ArDevice& device) {
   const TarnAnalytics::Properties properties = {{"feature", feature_name(feature).toStdString()},
                                                 {"brand", device.brand}};
   (void)properties;

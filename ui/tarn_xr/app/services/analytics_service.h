@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "app/services/orvale_service.h"
 #include "app/services/tarn_analytics.h"
 
 namespace tarn::native {
@@ -18,18 +19,7 @@ namespace tarn::app {
 
 class StorageService;
 
-enum class AppFeatures {
-  orvaleBasic,
-  orvaleAdvanced,
-  glassesOsd,
-  mouseControl,
-  opentrack,
-  steamVR,
-  webXRBrowser,
-  webXrServer,
-};
-
-QString feature_name(AppFeatures feature);
+QString feature_name(AppFeature feature);
 
 class AnalyticsService : public QObject {
   Q_OBJECT
@@ -43,7 +33,7 @@ class AnalyticsService : public QObject {
   // For the screens: a device as its map ("name", "brand").
   Q_INVOKABLE void logArDevice(const QVariantMap& device);
   // Describes the feature an engine start uses; sends nothing.
-  void logAppFeature(AppFeatures feature, const native::ArDevice& device);
+  void logAppFeature(AppFeature feature, const native::ArDevice& device);
 
  private:
   void log_device(const QString& name, const QString& brand);
