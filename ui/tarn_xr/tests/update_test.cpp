@@ -188,6 +188,14 @@ TEST_F(UpdateTest, AFeedThatIsNoAppcastIsAnError) {
   EXPECT_EQ(message(), "Error checking for update: the feed is no RSS document");
 }
 
+TEST_F(UpdateTest, AFeedLargerThanAnAppcastIsCutOff) {
+  QDir().mkpath(www() + "/api");
+  serve("api/appcast", QByteArray(Updater::kLargestFeed * 2, ' '));
+  service().checkForUpdates(false);
+  ASSERT_TRUE(wait_status(UpdateStatusType::error));
+  EXPECT_EQ(message(), "Error checking for update: the update feed is larger than 1048576 bytes");
+}
+
 TEST_F(UpdateTest, ACheckThatCannotStartIsTriedOnceMoreAfterFiveSeconds) {
   Endpoints endpoints = Endpoints::built_in();
   endpoints.feed_host = "not a host";

@@ -60,7 +60,10 @@ TarnAnalytics::TarnAnalytics(UsageStore& store, QUrl endpoint, QString key, Sche
       schedule_(std::move(schedule)) {}
 
 TarnAnalytics::~TarnAnalytics() {
-  if (reply_) reply_->abort();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
 }
 
 TarnAnalytics::Schedule TarnAnalytics::every_minute() {

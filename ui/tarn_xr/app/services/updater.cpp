@@ -42,7 +42,10 @@ Updater::Updater(QString current_version, QByteArray public_key_pem, std::filesy
 }
 
 Updater::~Updater() {
-  if (reply_) reply_->abort();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
   if (partial_.isOpen()) partial_.remove();
 }
 
@@ -63,9 +66,12 @@ std::expected<void, QString> Updater::check_for_updates(bool in_background) {
 
 void Updater::start_feed_request() {
   emit event({.type = QStringLiteral("checking-for-update")});
+  feed_too_large_ = false;
   reply_ = network_.get(request_for(feed_));
   connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-    if (received > kLargestFeed && reply_) reply_->abort();
+    if (received <= kLargestFeed || !reply_) return;
+    feed_too_large_ = true;
+    reply_->abort();
   });
   connect(reply_, &QNetworkReply::finished, this, &Updater::on_feed_finished);
 }
@@ -74,7 +80,7 @@ void Updater::on_feed_finished() {
   QNetworkReply* reply = reply_;
   reply_ = nullptr;
   reply->deleteLater();
-  if (reply->error() == QNetworkReply::OperationCanceledError)
+  if (feed_too_large_)
     return fail(QStringLiteral("the update feed is larger than %1 bytes").arg(kLargestFeed));
   if (reply->error() != QNetworkReply::NoError) return fail(reply->errorString());
   auto items = parse_appcast(reply->readAll(), feed_);

@@ -77,6 +77,7 @@ class Updater : public QObject {
   QNetworkAccessManager network_;
   QTimer schedule_;
   QPointer<QNetworkReply> reply_;
+  bool feed_too_large_ = false;
   std::optional<AppcastItem> known_item_;
   std::optional<AppcastItem> downloading_;
   QFile partial_;
