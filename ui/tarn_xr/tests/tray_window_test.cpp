@@ -71,20 +71,10 @@ TEST_F(TrayWindowTest, TheEnginesRequestMovesTheWindowToThePointersDisplay) {
   start();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return home.app_log_text().contains("ArSocket: Server started"); }, kWaitMs));
-  native::ArDevice glasses;
-  glasses.name = "XREAL Air";
-  glasses.brand = "XREAL";
-  root->locator().get<NativeBridgeService>().set_selected_device(glasses);
   move_away();
 
   QProcess engine;
-  engine.start("/usr/bin/python3", {"-c",
-                                    "import socket, sys\n"
-                                    "s = socket.socket(socket.AF_UNIX)\n"
-                                    "s.connect(sys.argv[1])\n"
-                                    "s.sendall(b'\"BringAppToCurrentDisplay\"\\n')\n"
-                                    "sys.stdin.read()\n",
-                                    home.path("xdg_runtime_dir/tarnxr.sock")});
+  start_engine_stand_in(*root, engine, "\"BringAppToCurrentDisplay\"\n");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return home.app_log_text().contains("Moving app to current display"); }, kWaitMs))
       << engine.readAllStandardError().toStdString();

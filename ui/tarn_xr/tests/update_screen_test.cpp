@@ -116,18 +116,8 @@ TEST_F(UpdateScreenTest, AnUpdateFoundWhileTheEngineIsLinkedWaitsAndUpdateDownlo
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return home.app_log_text().contains("ArSocket: Server started"); }, kWaitMs));
 
-  // An engine for the chosen glasses, as a stand-in that holds the link until its input ends.
-  native::ArDevice glasses;
-  glasses.name = "XREAL Air";
-  glasses.brand = "XREAL";
-  root->locator().get<NativeBridgeService>().set_selected_device(glasses);
   QProcess engine;
-  engine.start("/usr/bin/python3", {"-c",
-                                    "import socket, sys\n"
-                                    "s = socket.socket(socket.AF_UNIX)\n"
-                                    "s.connect(sys.argv[1])\n"
-                                    "sys.stdin.read()\n",
-                                    home.path("xdg_runtime_dir/tarnxr.sock")});
+  start_engine_stand_in(*root, engine);
   auto& orvale = root->locator().get<OrvaleService>();
   ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.isOrvaleConnected(); }, kWaitMs))
       << engine.readAllStandardError().toStdString() << home.app_log_text().toStdString();
