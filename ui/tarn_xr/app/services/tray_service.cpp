@@ -34,9 +34,8 @@ void TrayService::showTray() {
 }
 
 void TrayService::on_activated(QSystemTrayIcon::ActivationReason reason) {
-  if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context ||
-      reason == QSystemTrayIcon::DoubleClick)
-    bring_window();
+  // A left or a right press on the icon.
+  if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) bring_window();
 }
 
 void TrayService::on_menu_item(const QString& key) {
