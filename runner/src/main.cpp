@@ -2,8 +2,8 @@
 // arguments to the first and ends. The first loads the UI code library from its own folder and
 // runs the main window until the UI code destroys it.
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -25,7 +25,8 @@ void fail(const char* what, const QString& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication application(argc, argv);
+  // Widgets for the tray icon and its menu.
+  QApplication application(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("tarnxr"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("TarnXR"));
   QGuiApplication::setOrganizationDomain(QStringLiteral("com.quenor"));

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +94,87 @@ TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
   ASSERT_TRUE(first->waitForFinished(120000));
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0);
+}
+
+// What an X tool prints on the test's server.
+QString x_tool(const QProcessEnvironment& environment, const QString& program,
+               const QStringList& arguments) {
+  QProcess tool;
+  tool.setProcessEnvironment(environment);
+  tool.start(program, arguments);
+  tool.waitForFinished(30000);
+  return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+struct XWindow {
+  QString id;
+  QRect geometry;  // on the root
+};
+
+// The program's windows in `xwininfo -tree`: top-level ones, or those embedded deeper.
+std::optional<XWindow> find_tarnxr_window(const QString& tree, bool embedded, QSize size = {}) {
+  static const QRegularExpression line(
+      R"re(^( +)(0x[0-9a-f]+) "TarnXR": \("tarnxr" "tarnxr"\)\s+(\d+)x(\d+)\S*\s+\+(-?\d+)\+(-?\d+))re",
+      QRegularExpression::MultilineOption);
+  for (const auto& match : line.globalMatch(tree)) {
+    const bool top_level = match.capturedLength(1) <= 5;
+    const QRect geometry(match.captured(5).toInt(), match.captured(6).toInt(),
+                         match.captured(3).toInt(), match.captured(4).toInt());
+    if (embedded == top_level) continue;
+    if (size.isValid() && geometry.size() != size) continue;
+    return XWindow{match.captured(2), geometry};
+  }
+  return std::nullopt;
+}
+
+// With a tray beside it (trayer, no D-Bus watcher: the icon is embedded by XEmbed), a click on the
+// program's icon brings its window to the middle of the pointer's display.
+TEST_F(TarnxrTest, AClickOnTheTrayIconBringsTheWindowToThePointersDisplay) {
+  QProcess trayer;
+  trayer.setProcessEnvironment(environment);
+  trayer.start("trayer",
+               {"--edge", "top", "--align", "right", "--height", "32", "--widthtype", "request"});
+  ASSERT_TRUE(trayer.waitForStarted());
+  auto program = start({});
+  const QSize window_size(1280, 720);
+  std::optional<XWindow> icon, window;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QString tree = x_tool(environment, "xwininfo", {"-root", "-tree"});
+        icon = find_tarnxr_window(tree, true);
+        window = find_tarnxr_window(tree, false, window_size);
+        return icon && window;
+      },
+      90000))
+      << x_tool(environment, "xwininfo", {"-root", "-tree"}).toStdString();
+
+  auto position = [&] {
+    const QString text = x_tool(environment, "xdotool", {"getwindowgeometry", window->id});
+    static const QRegularExpression at(R"(Position: (-?\d+),(-?\d+))");
+    const auto match = at.match(text);
+    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt())
+                            : QPoint(-1, -1);
+  };
+  x_tool(environment, "xdotool", {"windowmove", window->id, "1500", "900"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return position() == QPoint(1500, 900); }, 30000));
+
+  const QPoint centre = icon->geometry.center();
+  x_tool(environment, "xdotool",
+         {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+  x_tool(environment, "xdotool", {"click", "1"});
+  const QPoint middle((1920 - window_size.width()) / 2, (1080 - window_size.height()) / 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return position() == middle; }, 30000))
+      << position().x() << "," << position().y() << "\n"
+      << log_text().toStdString();
+  EXPECT_TRUE(log_text().contains(
+      QStringLiteral("Cursor Screen Point: Offset(%1, %2)").arg(centre.x()).arg(centre.y())));
+
+  desktop::testing::TopLevelWindows windows{server.display()};
+  ASSERT_TRUE(windows);
+  if (auto main_window = windows.find("TarnXR")) windows.request_close(*main_window);
+  EXPECT_TRUE(program->waitForFinished(120000));
+  trayer.kill();
+  trayer.waitForFinished();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "main/app_root.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -10,15 +12,22 @@
 
 #include "app/data/capabilities.h"
 #include "app/data/screens.h"
+#include "app/services/analytics_service.h"
 #include "app/services/deep_link_service.h"
 #include "app/services/file_service.h"
+#include "app/services/in_app_update_service.h"
 #include "app/services/language_switch.h"
 #include "app/services/native_bridge_service.h"
 #include "app/services/native_library.h"
 #include "app/services/orvale_service.h"
 #include "app/services/pending_services.h"
 #include "app/services/storage_service.h"
+#include "app/services/tarn_analytics.h"
+#include "app/services/tray_service.h"
+#include "app/services/usage_store.h"
+#include "app/services/user_feedback_service.h"
 #include "app/services/virtual_display_service.h"
+#include "app/services/window_position.h"
 #include "main/screen_engine.h"
 #include "native_bridge/native_lib.h"
 #include "tarn_common/app_router.h"
@@ -95,9 +104,16 @@ bool AppRoot::start() {
 }
 
 void AppRoot::init_common_services() {
-  feedback_ = create<UserFeedbackService>(locator_, "UserFeedbackService");
+  endpoints_ = Endpoints::load();
+  usage_ = std::make_unique<UsageStore>();
+  links_ = std::make_unique<SupportLinks>(endpoints_);
+  feedback_ = create<UserFeedbackService>(locator_, "UserFeedbackService", *usage_);
   feedback_->init();
-  updates_ = create<InAppUpdateService>(locator_, "InAppUpdateService");
+  const std::filesystem::path downloads =
+      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/updates";
+  updates_ =
+      create<InAppUpdateService>(locator_, "InAppUpdateService", *router_,
+                                 QCoreApplication::applicationVersion(), endpoints_, downloads);
   updates_->init();
   app_service_ = create<common::AppService>(locator_, "AppService");
   app_service_->init();
@@ -117,9 +133,12 @@ void AppRoot::create_singletons() {
     log::error(QStringLiteral("Failed to load the texts: ") + loaded.error());
   }
 
-  analytics_ = create<AnalyticsService>(locator_, "AnalyticsService");
+  analytics_client_ = std::make_unique<TarnAnalytics>(*usage_, QUrl(endpoints_.analytics_endpoint),
+                                                      endpoints_.analytics_key);
+  analytics_ =
+      create<AnalyticsService>(locator_, "AnalyticsService", *storage_, *analytics_client_);
   analytics_->init();
-  tray_ = create<TrayService>(locator_, "TrayService");
+  tray_ = create<TrayService>(locator_, "TrayService", *host_.window);
   tray_->init();
   vrto3d_ = create<Vrto3dJsonManager>(locator_, "Vrto3dJsonManager");
   vrto3d_->init();
@@ -129,6 +148,9 @@ void AppRoot::create_singletons() {
   orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_, *ui_,
                                   native::NativeLib::instance().api());
   orvale_->init();
+  updates_->watch_engine(*orvale_);
+  connect(orvale_.get(), &OrvaleService::bringAppToCurrentDisplayRequested, this,
+          [this] { moveWindowToCurrentCursorPosition(*host_.window); });
   native_bridge_ = create<NativeBridgeService>(locator_, "NativeBridgeService", *storage_, *router_,
                                                native::NativeLib::instance().api(),
                                                after_next_frame(host_.window));
@@ -148,7 +170,8 @@ bool AppRoot::mount_main_app() {
   prepare_screen_engine(*engine_,
                         {router_.get(), ui_.get(), localisation_.get(), app_service_.get(),
                          files_.get(), storage_.get(), capabilities_.get(), orvale_.get(),
-                         native_bridge_.get(), language_switch_.get(), screens_.get()},
+                         native_bridge_.get(), language_switch_.get(), screens_.get(),
+                         updates_.get(), feedback_.get(), links_.get(), analytics_.get()},
                         *engine_);
 
   QQmlComponent component(engine_.get(), kMainApp);

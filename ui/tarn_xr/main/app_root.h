@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/host.h"
+#include "app/services/endpoints.h"
 #include "tarn_common/service_locator.h"
 
 namespace tarn::common {
@@ -38,6 +39,9 @@ class OrvaleService;
 class PolyHavenService;
 class Screens;
 class StorageService;
+class SupportLinks;
+class TarnAnalytics;
+class UsageStore;
 class TrayService;
 class UserFeedbackService;
 class VirtualDisplayService;
@@ -71,6 +75,10 @@ class AppRoot : public QObject, public AppInstance {
   std::unique_ptr<common::AppRouter> router_;
   std::unique_ptr<common::Ui> ui_;
   std::unique_ptr<common::WindowControl> window_control_;
+  Endpoints endpoints_;
+  std::unique_ptr<UsageStore> usage_;
+  std::unique_ptr<SupportLinks> links_;
+  std::unique_ptr<TarnAnalytics> analytics_client_;
   std::unique_ptr<UserFeedbackService> feedback_;
   std::unique_ptr<InAppUpdateService> updates_;
   std::unique_ptr<common::AppService> app_service_;

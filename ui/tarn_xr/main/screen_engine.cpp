@@ -13,11 +13,24 @@ void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, Q
   if (QQuickStyle::name() != u"Material") QQuickStyle::setStyle(QStringLiteral("Material"));
   engine.addImportPath(QStringLiteral("qrc:/"));
 
-  expose_services(engine,
-                  {services.router, services.ui, new log::Log(&owner), services.localisation,
-                   new locale::AppLocales(&owner), services.app_service, services.files,
-                   services.storage, services.capabilities, services.orvale, services.devices,
-                   services.language_switch, services.screens});
+  std::vector<QObject*> exposed = {services.router,
+                                   services.ui,
+                                   new log::Log(&owner),
+                                   services.localisation,
+                                   new locale::AppLocales(&owner),
+                                   services.app_service,
+                                   services.files,
+                                   services.storage,
+                                   services.capabilities,
+                                   services.orvale,
+                                   services.devices,
+                                   services.language_switch,
+                                   services.screens};
+  for (QObject* more : std::initializer_list<QObject*>{services.updates, services.feedback,
+                                                       services.links, services.analytics}) {
+    if (more) exposed.push_back(more);
+  }
+  expose_services(engine, exposed);
 
   locale::Localisation* localisation = services.localisation;
   engine.setUiLanguage(localisation->currentCode());

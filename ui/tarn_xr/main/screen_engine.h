@@ -18,13 +18,17 @@ class Localisation;
 
 namespace tarn::app {
 
+class AnalyticsService;
 class Capabilities;
 class FileService;
+class InAppUpdateService;
 class LanguageSwitch;
 class NativeBridgeService;
 class OrvaleService;
 class Screens;
 class StorageService;
+class SupportLinks;
+class UserFeedbackService;
 
 struct ScreenServices {
   common::AppRouter* router = nullptr;
@@ -38,6 +42,10 @@ struct ScreenServices {
   NativeBridgeService* devices = nullptr;
   LanguageSwitch* language_switch = nullptr;
   Screens* screens = nullptr;
+  InAppUpdateService* updates = nullptr;
+  UserFeedbackService* feedback = nullptr;
+  SupportLinks* links = nullptr;
+  AnalyticsService* analytics = nullptr;
 };
 
 // Sets the engine up for the screens. The log and language-list helpers the screens use are

@@ -8,11 +8,14 @@
 
 #include "app/data/capabilities.h"
 #include "app/data/screens.h"
+#include "app/services/analytics_service.h"
 #include "app/services/file_service.h"
+#include "app/services/in_app_update_service.h"
 #include "app/services/language_switch.h"
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
+#include "app/services/user_feedback_service.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/log.h"
@@ -50,6 +53,10 @@ TARN_QML_SINGLETON(OrvaleService, tarn::app::OrvaleService)
 TARN_QML_SINGLETON(NativeBridgeService, tarn::app::NativeBridgeService)
 TARN_QML_SINGLETON(LanguageSwitch, tarn::app::LanguageSwitch)
 TARN_QML_SINGLETON(Screens, tarn::app::Screens)
+TARN_QML_SINGLETON(InAppUpdateService, tarn::app::InAppUpdateService)
+TARN_QML_SINGLETON(UserFeedbackService, tarn::app::UserFeedbackService)
+TARN_QML_SINGLETON(SupportLinks, tarn::app::SupportLinks)
+TARN_QML_SINGLETON(AnalyticsService, tarn::app::AnalyticsService)
 
 }  // namespace tarn::app::singletons
 

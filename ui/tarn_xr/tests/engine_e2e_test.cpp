@@ -15,7 +15,7 @@
 #include "app/services/storage_service.h"
 #include "main/app_root.h"
 #include "native_bridge/native_lib.h"
-#include "test_support.h"
+#include "real_native_host.h"
 
 namespace tarn::app {
 namespace {
@@ -23,18 +23,10 @@ namespace {
 constexpr int kEngineWaitMs = 240000;  // a windowed engine on lavapipe on a loaded machine
 constexpr int kWaitMs = 30000;
 
-class EngineE2eTest : public ::testing::Test {
+class EngineE2eTest : public ::testing::Test, public RealNativeHost {
  protected:
   EngineE2eTest() {
-    window.setGeometry(10, 10, 1280, 720);
-    host.window = &window;
-    host.program_folder = home.path("program");
-    host.quit = [] {};
-    // The link's socket folder is the user's alone.
-    QFile::setPermissions(home.path("xdg_runtime_dir"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(host.program_folder + "/binaries");
-    QFile::link(QStringLiteral(BRISEL_LIBRARY), host.program_folder + "/libbrisel.so");
     QFile::link(QStringLiteral(ORVALE_PROGRAM), host.program_folder + "/binaries/orvale");
   }
   ~EngineE2eTest() override {
@@ -81,9 +73,6 @@ class EngineE2eTest : public ::testing::Test {
     return device.value_or(native::ArDevice{});
   }
 
-  TestHome home;
-  QQuickWindow window;
-  HostContext host;
   std::unique_ptr<AppRoot> root;
   OrvaleService* orvale = nullptr;
   NativeBridgeService* devices = nullptr;

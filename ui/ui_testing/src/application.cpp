@@ -1,7 +1,7 @@
 #include "ui_testing/application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace tarn::ui_testing {
 
@@ -11,7 +11,7 @@ void ensure_application(ApplicationKind kind) {
   static char* argv[] = {name, nullptr};
   if (QCoreApplication::instance()) return;
   if (kind == ApplicationKind::Gui) {
-    new QGuiApplication(argc, argv);
+    new QApplication(argc, argv);
   } else {
     new QCoreApplication(argc, argv);
   }

@@ -53,6 +53,7 @@ void register_screens(common::AppRouter& router) {
   router.set_fallback_page(QUrl(kModules + "placeholder/PlaceholderPage.qml"));
   router.register_screen("LanguageSelectionView",
                          QUrl(kModules + "language/LanguageSelectionView.qml"));
+  router.register_screen("UpdateView", QUrl(kModules + "update/UpdateView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

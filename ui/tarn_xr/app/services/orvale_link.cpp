@@ -93,9 +93,9 @@ void OrvaleService::handle_orvale_message(const native::ClientMessage& message) 
                      }
                    }
                  },
-                 [](const m::BringAppToCurrentDisplay&) {
-                   // Moving the window is the window service's.
+                 [this](const m::BringAppToCurrentDisplay&) {
                    log::debug(QStringLiteral("Moving app to current display"));
+                   emit bringAppToCurrentDisplayRequested();
                  },
                  // The virtual displays are their service's; the ping and pong need nothing.
                  [](const auto&) {}},

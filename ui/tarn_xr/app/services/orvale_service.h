@@ -130,6 +130,8 @@ class OrvaleService : public QObject {
   void vitureStatEnabledChanged();
   // Every fusion event the engine sends.
   void fusionEvents(const tarn::app::FusionEventItem& item);
+  // The engine asks for the main window on the display under the pointer.
+  void bringAppToCurrentDisplayRequested();
 
  private:
   using Failed = std::function<void(QString error)>;

@@ -34,10 +34,6 @@ class PendingService : public QObject {
     explicit Name(QObject* parent = nullptr) : PendingService(#Name, parent) {} \
   };
 
-TARN_PENDING_SERVICE(UserFeedbackService)
-TARN_PENDING_SERVICE(InAppUpdateService)
-TARN_PENDING_SERVICE(AnalyticsService)
-TARN_PENDING_SERVICE(TrayService)
 TARN_PENDING_SERVICE(Vrto3dJsonManager)
 TARN_PENDING_SERVICE(HotkeyService)
 TARN_PENDING_SERVICE(PolyHavenService)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The one application object of a test program, named "tarnxr" as the program's own is. Tests
-// that need no platform (no window, no fonts) take a core application; the others a GUI one.
+// that need no platform (no window, no fonts) take a core application; the others a widgets one,
+// as the program has (the tray icon's menu is a widget).
 
 namespace tarn::ui_testing {
 

@@ -1,0 +1,110 @@
+#include "app/services/endpoints.h"
+
+#include <QFile>
+
+#include <map>
+#include <string>
+
+#include "app/services/storage_service.h"
+#include "json/json.h"
+#include "platform/os_error.h"
+#include "platform/small_file.h"
+#include "tarn_common/log.h"
+
+namespace tarn::app {
+
+namespace {
+
+constexpr std::size_t kLargestOverride = 64 * 1024;
+
+QString built_in_public_key() {
+  QFile key(QStringLiteral(":/DSAPUB"));
+  if (!key.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLatin1(key.readAll());
+}
+
+QString without_trailing_slash(QString address) {
+  while (address.endsWith(u'/'))
+    address.chop(1);
+  return address;
+}
+
+QString read_problem(const platform::SmallFileError& error) {
+  using Kind = platform::SmallFileError::Kind;
+  switch (error.kind) {
+    case Kind::Os:
+      return QString::fromStdString(platform::os_error_text(error.os_error));
+    case Kind::NotARegularFile:
+      return QStringLiteral("not a regular file");
+    case Kind::TooLarge:
+      return QStringLiteral("larger than %1 bytes").arg(kLargestOverride);
+  }
+  return {};
+}
+
+}  // namespace
+
+QUrl Endpoints::feed_url() const {
+  return QUrl(without_trailing_slash(feed_host) + QStringLiteral("/api/appcast"));
+}
+
+QUrl Endpoints::getting_started_url() const {
+  return QUrl(without_trailing_slash(docs_site) + QStringLiteral("/docs/getting-started/"));
+}
+
+Endpoints Endpoints::built_in() {
+  return {
+      .feed_host = QStringLiteral("https://tarnxr.com"),
+      .update_public_key = built_in_public_key(),
+      .web_site = QStringLiteral("https://tarnxr.com"),
+      .donation_page = QStringLiteral("https://tarnxr.com/donate"),
+      .docs_site = QStringLiteral("https://docs.tarnxr.com"),
+      .driver_source_page = QStringLiteral("https://tarnxr.com/drivers"),
+      .analytics_endpoint = {},
+      .analytics_key = {},
+  };
+}
+
+std::filesystem::path Endpoints::default_override_file() {
+  return StorageService::default_file().parent_path() / "endpoints.json";
+}
+
+Endpoints Endpoints::load(const std::filesystem::path& override_file) {
+  Endpoints endpoints = built_in();
+  const QString file = QString::fromStdString(override_file.string());
+  auto text = platform::read_small_file(override_file, kLargestOverride);
+  if (!text) {
+    if (text.error().kind != platform::SmallFileError::Kind::Os || text.error().os_error != ENOENT)
+      log::error(QStringLiteral("The endpoints file %1 cannot be read: %2")
+                     .arg(file, read_problem(text.error())));
+    return endpoints;
+  }
+  auto entries = json::from_json<std::map<std::string, std::string>>(*text);
+  if (!entries) {
+    log::error(QStringLiteral("The endpoints file %1 is not an object of texts: %2")
+                   .arg(file, QString::fromStdString(entries.error().text())));
+    return endpoints;
+  }
+  const std::map<std::string, QString Endpoints::*> fields = {
+      {"feed_host", &Endpoints::feed_host},
+      {"update_public_key", &Endpoints::update_public_key},
+      {"web_site", &Endpoints::web_site},
+      {"donation_page", &Endpoints::donation_page},
+      {"docs_site", &Endpoints::docs_site},
+      {"driver_source_page", &Endpoints::driver_source_page},
+      {"analytics_endpoint", &Endpoints::analytics_endpoint},
+      {"analytics_key", &Endpoints::analytics_key},
+  };
+  for (const auto& [name, value] : *entries) {
+    auto field = fields.find(name);
+    if (field == fields.end()) {
+      log::error(QStringLiteral("The endpoints file %1 names an unknown entry: %2")
+                     .arg(file, QString::fromStdString(name)));
+      continue;
+    }
+    endpoints.*(field->second) = QString::fromStdString(value);
+  }
+  return endpoints;
+}
+
+}  // namespace tarn::app

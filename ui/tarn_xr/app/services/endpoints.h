@@ -1,0 +1,35 @@
+#pragma once
+
+// The outside addresses and keys of the UI host: the update feed and its public key, the maker's
+// pages and the analytics endpoint. Defaults are built in; "endpoints.json" beside the
+// preferences overrides any of them per user (a JSON object of texts under the names below).
+
+#include <QString>
+#include <QUrl>
+
+#include <filesystem>
+#include <optional>
+
+namespace tarn::app {
+
+struct Endpoints {
+  QString feed_host;           // "feed_host": the update feed is its "/api/appcast"
+  QString update_public_key;   // "update_public_key": PEM, verifies the update packages
+  QString web_site;            // "web_site": the maker's home page
+  QString donation_page;       // "donation_page"
+  QString docs_site;           // "docs_site": the documentation's root
+  QString driver_source_page;  // "driver_source_page"
+  QString analytics_endpoint;  // "analytics_endpoint": none, no analytics
+  QString analytics_key;       // "analytics_key"
+
+  QUrl feed_url() const;
+  QUrl getting_started_url() const;
+
+  static Endpoints built_in();
+  // The built-in table with the per-user file's entries over it. A file that cannot be read or is
+  // no object of texts is logged and ignored; an entry of an unknown name is logged and skipped.
+  static Endpoints load(const std::filesystem::path& override_file = default_override_file());
+  static std::filesystem::path default_override_file();
+};
+
+}  // namespace tarn::app

@@ -1,0 +1,88 @@
+#pragma once
+
+// The UI host's own updater: reads the RSS appcast, offers the newest item newer than the running
+// version, and on a foreground check while an item is known downloads its package into the
+// cache folder (at most the announced length) and checks the package's signature. Installing is
+// left to a restart: nothing is replaced.
+//
+// Events, in the order they come: "checking-for-update"; then "update-available" (with the
+// item), or "error" (no newer item: a text containing "up to date"); after a download
+// "update-downloaded" and "before-quit-for-update", or "error".
+
+#include <QByteArray>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/services/update_feed.h"
+
+class QNetworkReply;
+
+namespace tarn::app {
+
+struct UpdaterEvent {
+  QString type;
+  std::optional<QString> error;
+  std::vector<AppcastItem> appcast;
+  std::optional<AppcastItem> appcast_item;
+};
+
+class Updater : public QObject {
+  Q_OBJECT
+
+ public:
+  // A feed larger than this is no appcast.
+  static constexpr qint64 kLargestFeed = 1024 * 1024;
+
+  Updater(QString current_version, QByteArray public_key_pem, std::filesystem::path folder,
+          QObject* parent = nullptr);
+  ~Updater() override;
+
+  void set_feed_url(const QUrl& feed) { feed_ = feed; }
+  // Background checks on this interval from now on.
+  void set_scheduled_check_interval(std::chrono::seconds interval);
+  // Starts a check, or with an item known and not `in_background` the download. Fails, without
+  // an event, when it cannot start (no feed, one already running).
+  std::expected<void, QString> check_for_updates(bool in_background);
+
+  // The verified package of the last download.
+  const std::optional<std::filesystem::path>& downloaded_package() const { return downloaded_; }
+
+ signals:
+  void event(const tarn::app::UpdaterEvent& event);
+
+ private:
+  void start_feed_request();
+  void on_feed_finished();
+  void start_download(const AppcastItem& item);
+  void on_download_data();
+  void on_download_finished();
+  void fail(const QString& error);
+  void fail_download(const QString& error);
+
+  QString current_version_;
+  QByteArray public_key_;
+  std::filesystem::path folder_;
+  QUrl feed_;
+  QNetworkAccessManager network_;
+  QTimer schedule_;
+  QPointer<QNetworkReply> reply_;
+  bool feed_too_large_ = false;
+  std::optional<AppcastItem> known_item_;
+  std::optional<AppcastItem> downloading_;
+  QFile partial_;
+  qint64 received_ = 0;
+  std::optional<std::filesystem::path> downloaded_;
+};
+
+}  // namespace tarn::app

@@ -1,0 +1,53 @@
+#pragma once
+
+// What the tests of the whole UI host with the real native library stand on: a temporary home
+// whose runtime folder (the link's socket folder) is the user's alone, the main window at
+// (10, 10), 1280 x 720, and libbrisel.so in the program folder.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQuickWindow>
+
+#include "app/host.h"
+#include "app/services/native_bridge_service.h"
+#include "main/app_root.h"
+#include "test_support.h"
+
+namespace tarn::app {
+
+struct RealNativeHost {
+  RealNativeHost() {
+    window.setGeometry(10, 10, 1280, 720);
+    host.window = &window;
+    host.program_folder = home.path("program");
+    host.quit = [] {};
+    QFile::setPermissions(home.path("xdg_runtime_dir"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(host.program_folder);
+    QFile::link(QStringLiteral(BRISEL_LIBRARY), host.program_folder + "/libbrisel.so");
+  }
+
+  // An engine for chosen glasses (a connected engine without them is stopped): a Python stand-in
+  // that links to the socket, sends `first_line` and holds the link until its input ends.
+  void start_engine_stand_in(AppRoot& root, QProcess& engine, const QByteArray& first_line = {}) {
+    native::ArDevice glasses;
+    glasses.name = "XREAL Air";
+    glasses.brand = "XREAL";
+    root.locator().get<NativeBridgeService>().set_selected_device(glasses);
+    engine.start("/usr/bin/python3",
+                 {"-c",
+                  "import socket, sys\n"
+                  "s = socket.socket(socket.AF_UNIX)\n"
+                  "s.connect(sys.argv[1])\n"
+                  "s.sendall(sys.argv[2].encode())\n"
+                  "sys.stdin.read()\n",
+                  home.path("xdg_runtime_dir/tarnxr.sock"), QString::fromUtf8(first_line)});
+  }
+
+  TestHome home;
+  QQuickWindow window;
+  HostContext host;
+};
+
+}  // namespace tarn::app
