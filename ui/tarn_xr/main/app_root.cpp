@@ -1,5 +1,6 @@
 #include "main/app_root.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -133,8 +134,10 @@ void AppRoot::create_singletons() {
                                                native::NativeLib::instance().api(),
                                                after_next_frame(host_.window));
   native_bridge_->init(*orvale_);
-  virtual_displays_ = create<VirtualDisplayService>(locator_, "VirtualDisplayService");
-  virtual_displays_->init();
+  virtual_displays_ =
+      create<VirtualDisplayService>(locator_, "VirtualDisplayService", *orvale_, *ui_, *router_,
+                                    native::NativeLib::instance().api());
+  virtual_displays_->init(*native_bridge_);
   // A leftover engine is stopped without waiting for it.
   orvale_->stopOrvaleProcessIfRunning();
 
@@ -179,13 +182,24 @@ void AppRoot::on_window_close() {
   window_control_->hide();
   if (!window_control_->is_prevent_close()) return;
   orvale_->stopOrvaleProcessIfRunning();
-  // Virtual displays cannot exist yet (their service is pending): nothing to remove while
-  // the indicator shows.
   auto indicator = ui_->show_progress_indicator();
   if (!indicator)
     log::error(QStringLiteral("Error cleaning up virtual displays: ") + indicator.error());
-  if (indicator) (*indicator)->close();
-  window_control_->destroy();
+  QPointer<AppRoot> self(this);
+  auto finish = [self, indicator] {
+    if (indicator) (*indicator)->close();
+    if (self) self->window_control_->destroy();
+  };
+  virtual_displays_->getVirtualDisplayIds([self, finish](auto ids) {
+    if (!self) return;
+    if (!ids) {
+      log::error(QStringLiteral("Error cleaning up virtual displays: ") +
+                 QString::fromStdString(ids.error().text()));
+      return finish();
+    }
+    if (ids->empty()) return finish();
+    self->virtual_displays_->removeAll(finish);
+  });
 }
 
 void AppRoot::save_screenshot_when_asked() {
