@@ -33,6 +33,7 @@ struct DisplayFlow {
   std::vector<native::RenderingWindow> free;
   std::vector<native::RenderingWindow> answer;
   std::size_t next = 0;
+  std::size_t wanted = 0;
   std::function<void()> step;
 };
 
@@ -123,9 +124,12 @@ void OrvaleService::create_required_displays(std::uint32_t width, std::uint32_t 
   flow->step = [self, flow, width, height, missing, then, finish] {
     if (!self) return;
     if (flow->next == static_cast<std::size_t>(missing)) {
-      close(flow->indicator);
-      flow->step = nullptr;
-      return finish();
+      // Clearing the step ends this function's captures: only locals from here.
+      auto ended = flow;
+      auto answer = finish;
+      ended->step = nullptr;
+      close(ended->indicator);
+      return answer();
     }
     ++flow->next;
     std::string name =
@@ -166,14 +170,19 @@ void OrvaleService::create_required_displays_from_rendering_windows(
   flow->indicator = show_indicator(ui_, {});
   QPointer<OrvaleService> self(this);
   auto windows = std::make_shared<std::vector<native::RenderingWindow>>(std::move(wanted));
+  flow->wanted = windows->size();
   flow->step = [self, flow, windows, then] {
     if (!self) return;
     if (flow->next == windows->size()) {
-      close(flow->indicator);
-      flow->step = nullptr;
-      if (flow->answer.size() > windows->size()) flow->answer.resize(windows->size());
-      self->enable_only(flow->answer);
-      return then(std::optional(flow->answer));
+      // Clearing the step ends this function's captures: only locals from here.
+      auto ended = flow;
+      auto answer = then;
+      OrvaleService* service = self;
+      ended->step = nullptr;
+      close(ended->indicator);
+      if (ended->answer.size() > ended->wanted) ended->answer.resize(ended->wanted);
+      service->enable_only(ended->answer);
+      return answer(std::optional(ended->answer));
     }
     const native::RenderingWindow& window = (*windows)[flow->next++];
     auto free = std::find_if(flow->free.begin(), flow->free.end(), [&](const auto& monitor) {
