@@ -53,9 +53,12 @@ VirtualDisplayService::VirtualDisplayService(OrvaleService& orvale, common::Ui& 
 
 void VirtualDisplayService::init(NativeBridgeService& devices) {
   devices_ = &devices;
-  driver_ = devices.virtual_display();
   devices.set_virtual_displays(this);
   orvale_.set_virtual_displays(this);
+}
+
+native::VirtualDisplayImpl VirtualDisplayService::driver() const {
+  return devices_ ? devices_->virtual_display() : native::VirtualDisplayImpl{};
 }
 
 void VirtualDisplayService::after(std::chrono::milliseconds wait, std::function<void()> then) {
@@ -85,7 +88,7 @@ void VirtualDisplayService::addVirtualDisplay(const native::VirtualDisplayConfig
   };
   log::info(QStringLiteral("Adding Virtual Display..."));
   QPointer<VirtualDisplayService> self(this);
-  native_.addVirtualDisplay(driver_, config)
+  native_.addVirtualDisplay(driver(), config)
       .then([self, notify_orvale, show_error, answer](auto id) {
         if (!self) return;
         if (!id) return answer(std::unexpected(error_text(id.error())));
@@ -142,7 +145,7 @@ void VirtualDisplayService::removeVirtualDisplayByMonitor(const native::Renderin
     self->after(kBeforeRemoval, [self, window, finish] {
       if (!self) return;
       log::info(QStringLiteral("Remove Display: %1").arg(window.id));
-      self->native_.removeVirtualDisplay(self->driver_, window.id)
+      self->native_.removeVirtualDisplay(self->driver(), window.id)
           .then([self, window, finish](auto removed) {
             if (!self) return;
             if (removed) {
@@ -161,10 +164,11 @@ void VirtualDisplayService::removeVirtualDisplayByMonitor(const native::Renderin
 }
 
 void VirtualDisplayService::removeAll(Done done) {
+  log::debug(QStringLiteral("Removing all virtual displays"));
   std::vector<native::RenderingWindow> kept =
       devices_ ? devices_->monitors() : std::vector<native::RenderingWindow>{};
   QPointer<VirtualDisplayService> self(this);
-  native_.removeAllVirtualDisplays(driver_).then([self, kept, done](auto removed) {
+  native_.removeAllVirtualDisplays(driver()).then([self, kept, done](auto removed) {
     if (!self) return;
     if (!removed) {
       log::info(QStringLiteral("Failed to remove all virtual displays: ") +
@@ -201,7 +205,7 @@ void VirtualDisplayService::removeAll(Done done) {
 
 void VirtualDisplayService::getVirtualDisplayIds(
     std::function<void(native::BridgeResult<std::vector<std::uint32_t>>)> then) {
-  native_.getVirtualDisplayIds(driver_).then(std::move(then));
+  native_.getVirtualDisplayIds(driver()).then(std::move(then));
 }
 
 void VirtualDisplayService::startAddVirtualDisplayFlow() {

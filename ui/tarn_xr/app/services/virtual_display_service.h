@@ -40,8 +40,7 @@ class VirtualDisplayService : public QObject {
                         native::NativeLibApi& native, double wait_scale = 1.0,
                         QObject* parent = nullptr);
 
-  // Takes the driver handle of the device service and offers itself to it and to the engine
-  // service.
+  // Uses the device service's driver handle and offers itself to it and to the engine service.
   void init(NativeBridgeService& devices);
 
   void addVirtualDisplay(const native::VirtualDisplayConfig& config, bool notify_orvale = true,
@@ -59,6 +58,8 @@ class VirtualDisplayService : public QObject {
  private:
   void wait_for_display(std::uint32_t id, int check, Added then);
   void after(std::chrono::milliseconds wait, std::function<void()> then);
+  // The device service's handle, made during its init.
+  native::VirtualDisplayImpl driver() const;
 
   OrvaleService& orvale_;
   common::Ui& ui_;
@@ -66,7 +67,6 @@ class VirtualDisplayService : public QObject {
   native::NativeLibApi& native_;
   double wait_scale_;
   NativeBridgeService* devices_ = nullptr;
-  native::VirtualDisplayImpl driver_;
 };
 
 }  // namespace tarn::app
