@@ -216,6 +216,42 @@ TEST_F(EngineE2eTest, ATwoByTwoSetupCreatesThreeDisplaysBesideTheDesktopOnce) {
   EXPECT_EQ(virtual_ids->size(), 4u);
 }
 
+TEST_F(EngineE2eTest, AnEngineClientsAddDisplayIsListedAndActivated) {
+  start();
+  QProcess client;
+  client.start("/usr/bin/python3", {"-c",
+                                    "import socket, sys\n"
+                                    "s = socket.socket(socket.AF_UNIX)\n"
+                                    "s.connect(sys.argv[1])\n"
+                                    "s.sendall(b'{\"AddDisplay\":[1920.7,1080.2]}\\n')\n"
+                                    "f = s.makefile()\n"
+                                    "for line in f:\n"
+                                    "    if 'Activate' in line:\n"
+                                    "        print(line.strip())\n"
+                                    "        break\n",
+                                    home.path("xdg_runtime_dir/tarnxr.sock")});
+  ASSERT_TRUE(client.waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, kWaitMs))
+      << home.app_log_text().toStdString();
+  const QString activate = QString::fromUtf8(client.readAllStandardOutput());
+  EXPECT_TRUE(activate.startsWith("{\"Activate\":")) << client.readAllStandardError().toStdString();
+  EXPECT_TRUE(activate.contains("Virtual Desktop 1")) << activate.toStdString();
+
+  std::optional<std::vector<native::RenderingWindow>> listed;
+  native::NativeLib::instance().api().getRenderingWindows().then([&](auto windows) {
+    if (windows) listed = *windows;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listed.has_value(); }, kWaitMs));
+  auto added = std::find_if(listed->begin(), listed->end(),
+                            [](const auto& w) { return w.friendly_name == "Virtual Desktop 1"; });
+  ASSERT_NE(added, listed->end());
+  EXPECT_EQ(added->width, 1920u);
+  EXPECT_EQ(added->height, 1080u);
+  const auto* display = std::get_if<native::rendering_window_type::Display>(&added->window_type);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(display->refresh_rate, 60.0);
+}
+
 TEST_F(EngineE2eTest, WithoutAVulkanDriverTheEngineStillStarts) {
   qputenv("VK_ICD_FILENAMES", "/nonexistent");
   start();
