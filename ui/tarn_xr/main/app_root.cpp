@@ -108,7 +108,8 @@ void AppRoot::create_singletons() {
   // The web view's environment is prepared only where the build offers WebXR.
   files_ = create<FileService>(locator_, "FileService", *ui_, host_.program_folder);
   files_->init();
-  deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments);
+  deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments,
+                                        host_.program_file, locator_, *router_, *ui_);
   deep_links_->init();
   storage_ = create<StorageService>(locator_, "StorageService");
   storage_->init();
