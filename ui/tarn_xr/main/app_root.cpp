@@ -13,6 +13,8 @@
 #include "app/data/screens.h"
 #include "app/services/deep_link_service.h"
 #include "app/services/file_service.h"
+#include "app/services/global_hotkeys.h"
+#include "app/services/hotkey_service.h"
 #include "app/services/language_switch.h"
 #include "app/services/native_bridge_service.h"
 #include "app/services/native_library.h"
@@ -125,7 +127,9 @@ void AppRoot::create_singletons() {
   tray_->init();
   vrto3d_ = create<Vrto3dJsonManager>(locator_, "Vrto3dJsonManager");
   vrto3d_->init();
-  hotkeys_ = create<HotkeyService>(locator_, "HotkeyService");
+  desktop_hotkeys_ = std::make_unique<X11GlobalHotkeys>();
+  hotkeys_ =
+      create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
   hotkeys_->init();
   poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
   orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_, *ui_,
