@@ -341,6 +341,11 @@ TEST_F(VirtualDisplaysTest, AStopWithRemovalRemovesAllDisplays) {
   EXPECT_EQ(native.remove_all_calls, 1);
 }
 
+TEST_F(VirtualDisplaysTest, TheAddFlowOpensItsPage) {
+  displays.startAddVirtualDisplayFlow();
+  EXPECT_EQ(router.currentScreen(), "AddVirtualDisplays");
+}
+
 TEST(VirtualDisplayResolutions, TheTwentyTwoPresetsWithTheirKeys) {
   auto options = virtual_display_resolutions();
   ASSERT_EQ(options.size(), 22u);

@@ -209,7 +209,7 @@ void VirtualDisplayService::getVirtualDisplayIds(
 }
 
 void VirtualDisplayService::startAddVirtualDisplayFlow() {
-  router_.push(QStringLiteral("AddVirtualDisplaysView"));
+  router_.push(QStringLiteral("AddVirtualDisplays"));
 }
 
 }  // namespace tarn::app
