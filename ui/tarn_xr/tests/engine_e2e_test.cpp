@@ -73,6 +73,17 @@ class EngineE2eTest : public ::testing::Test {
                           NetworkProtocolConfig{"127.0.0.1", 0}.get_args(), [&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
   }
+  // The monitors read again (an added display among them), then the virtual glasses selected.
+  void select_virtual_glasses(std::optional<native::ArDevice>& glasses) {
+    bool refreshed = false;
+    devices->refreshAvailableMonitors([&](auto) { refreshed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, kWaitMs));
+    devices->loadVirtualGlasses([&](auto device) {
+      if (device) glasses = *device;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glasses.has_value(); }, kWaitMs));
+    devices->set_selected_device(glasses);
+  }
   native::ArDevice remote_device() {
     std::optional<native::ArDevice> device;
     devices->loadRemoteDevice("127.0.0.1:0", [&](auto loaded) {
@@ -106,15 +117,8 @@ TEST_F(EngineE2eTest, TheVirtualGlassesStartOnTheirAddedDisplay) {
       .then([&](auto result) { added = result; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return added.has_value(); }, kWaitMs));
   ASSERT_TRUE(*added);
-  bool refreshed = false;
-  devices->refreshAvailableMonitors([&](auto) { refreshed = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, kWaitMs));
   std::optional<native::ArDevice> glasses;
-  devices->loadVirtualGlasses([&](auto device) {
-    if (device) glasses = *device;
-  });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return glasses.has_value(); }, kWaitMs));
-  devices->set_selected_device(glasses);
+  ASSERT_NO_FATAL_FAILURE(select_virtual_glasses(glasses));
   auto display = devices->loadSelectedDisplayForGlasses(*glasses);
   ASSERT_TRUE(display);
   EXPECT_EQ(display->friendly_name, "XREAL Air");
@@ -156,15 +160,8 @@ TEST_F(EngineE2eTest, ATwoByTwoSetupCreatesThreeDisplaysBesideTheDesktopOnce) {
       native::build_virtual_display_config(3840, 1080, "XREAL Air"), false, false,
       [&](auto display) { glasses_display = display && *display; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return glasses_display; }, kWaitMs));
-  bool refreshed = false;
-  devices->refreshAvailableMonitors([&](auto) { refreshed = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, kWaitMs));
   std::optional<native::ArDevice> glasses;
-  devices->loadVirtualGlasses([&](auto device) {
-    if (device) glasses = *device;
-  });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return glasses.has_value(); }, kWaitMs));
-  devices->set_selected_device(glasses);
+  ASSERT_NO_FATAL_FAILURE(select_virtual_glasses(glasses));
   ASSERT_TRUE(devices->loadSelectedDisplayForGlasses(*glasses));
 
   bool done = false;

@@ -9,6 +9,7 @@
 #include "app/services/device_rules.h"
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
+#include "app/services/progress_indicator.h"
 #include "app/services/virtual_display_service.h"
 #include "tarn_common/log.h"
 #include "tarn_common/ui.h"
@@ -26,8 +27,10 @@ bool same_size(const native::RenderingWindow& window, std::uint32_t width, std::
   return window.width == width && window.height == height;
 }
 
+}  // namespace
+
 // The state of one creation flow: names handed out count as taken until listed.
-struct DisplayFlow {
+struct OrvaleService::DisplayFlow {
   common::DialogPtr indicator;
   std::set<std::string> names;
   std::vector<native::RenderingWindow> free;
@@ -36,19 +39,6 @@ struct DisplayFlow {
   std::size_t wanted = 0;
   std::function<void()> step;
 };
-
-void close(const common::DialogPtr& indicator) {
-  if (indicator) indicator->close();
-}
-
-common::DialogPtr show_indicator(common::Ui& ui, const QString& text) {
-  auto indicator = ui.show_progress_indicator(text);
-  if (indicator) return *indicator;
-  log::error(QStringLiteral("The progress indicator cannot be shown: ") + indicator.error());
-  return nullptr;
-}
-
-}  // namespace
 
 std::vector<native::RenderingWindow> OrvaleService::getAvailableVirtualDisplaysOfSameSize(
     std::uint32_t width, std::uint32_t height) const {
@@ -96,6 +86,33 @@ void OrvaleService::enable_only(const std::vector<native::RenderingWindow>& chos
   devices_->set_monitors(std::move(monitors));
 }
 
+void OrvaleService::add_flow_display(std::shared_ptr<DisplayFlow> flow, std::uint32_t width,
+                                     std::uint32_t height, bool must_return, DisplaysMade then) {
+  std::string name =
+      virtual_displays_->generateUniqueNameForVirtualDisplay(kNewDisplayName, flow->names);
+  flow->names.insert(name);
+  QPointer<OrvaleService> self(this);
+  add_display_with_retry(
+      native::build_virtual_display_config(width, height, name), must_return,
+      [self, flow, then](auto added) {
+        if (!self) return;
+        if (!added) {
+          close_progress(flow->indicator);
+          self->ui_.presentError(locale::text("virtualDisplayAddDisplayFailed", {added.error()}));
+          flow->step = nullptr;
+          return then(std::optional<std::vector<native::RenderingWindow>>());
+        }
+        if (*added) flow->answer.push_back(**added);
+        // The listing is read again so the next name and the final count see the new display.
+        self->devices_->refreshAvailableMonitors([self, flow](auto) {
+          if (self)
+            self->after(kBetweenDisplays, [flow] {
+              if (flow->step) flow->step();
+            });
+        });
+      });
+}
+
 void OrvaleService::create_required_displays(std::uint32_t width, std::uint32_t height, int count,
                                              DisplaysMade then) {
   if (!devices_ || !virtual_displays_)
@@ -120,7 +137,7 @@ void OrvaleService::create_required_displays(std::uint32_t width, std::uint32_t 
   if (missing <= 0) return finish();
 
   auto flow = std::make_shared<DisplayFlow>();
-  flow->indicator = show_indicator(ui_, locale::text("arCreatingVirtualDisplays"));
+  flow->indicator = show_progress_or_log(ui_, locale::text("arCreatingVirtualDisplays"));
   flow->step = [self, flow, width, height, missing, then, finish] {
     if (!self) return;
     if (flow->next == static_cast<std::size_t>(missing)) {
@@ -128,31 +145,11 @@ void OrvaleService::create_required_displays(std::uint32_t width, std::uint32_t 
       auto ended = flow;
       auto answer = finish;
       ended->step = nullptr;
-      close(ended->indicator);
+      close_progress(ended->indicator);
       return answer();
     }
     ++flow->next;
-    std::string name =
-        self->virtual_displays_->generateUniqueNameForVirtualDisplay(kNewDisplayName, flow->names);
-    flow->names.insert(name);
-    self->add_display_with_retry(
-        native::build_virtual_display_config(width, height, name), false,
-        [self, flow, then](auto added) {
-          if (!self) return;
-          if (!added) {
-            close(flow->indicator);
-            self->ui_.presentError(locale::text("virtualDisplayAddDisplayFailed", {added.error()}));
-            flow->step = nullptr;
-            return then(std::optional<std::vector<native::RenderingWindow>>());
-          }
-          // The listing is read again so the next name and the final count see the new display.
-          self->devices_->refreshAvailableMonitors([self, flow](auto) {
-            if (self)
-              self->after(kBetweenDisplays, [flow] {
-                if (flow->step) flow->step();
-              });
-          });
-        });
+    self->add_flow_display(flow, width, height, false, then);
   };
   flow->step();
 }
@@ -167,7 +164,7 @@ void OrvaleService::create_required_displays_from_rendering_windows(
     if (is_display(monitor) && (!selected || monitor.id != selected->id))
       flow->free.push_back(monitor);
   }
-  flow->indicator = show_indicator(ui_, {});
+  flow->indicator = show_progress_or_log(ui_, {});
   QPointer<OrvaleService> self(this);
   auto windows = std::make_shared<std::vector<native::RenderingWindow>>(std::move(wanted));
   flow->wanted = windows->size();
@@ -179,7 +176,7 @@ void OrvaleService::create_required_displays_from_rendering_windows(
       auto answer = then;
       OrvaleService* service = self;
       ended->step = nullptr;
-      close(ended->indicator);
+      close_progress(ended->indicator);
       if (ended->answer.size() > ended->wanted) ended->answer.resize(ended->wanted);
       service->enable_only(ended->answer);
       return answer(std::optional(ended->answer));
@@ -194,27 +191,7 @@ void OrvaleService::create_required_displays_from_rendering_windows(
       return flow->step();
     }
     log::debug(QStringLiteral("Adding display for %1x%2").arg(window.width).arg(window.height));
-    std::string name =
-        self->virtual_displays_->generateUniqueNameForVirtualDisplay(kNewDisplayName, flow->names);
-    flow->names.insert(name);
-    self->add_display_with_retry(
-        native::build_virtual_display_config(window.width, window.height, name), true,
-        [self, flow, then](auto added) {
-          if (!self) return;
-          if (!added) {
-            close(flow->indicator);
-            self->ui_.presentError(locale::text("virtualDisplayAddDisplayFailed", {added.error()}));
-            flow->step = nullptr;
-            return then(std::optional<std::vector<native::RenderingWindow>>());
-          }
-          if (*added) flow->answer.push_back(**added);
-          self->devices_->refreshAvailableMonitors([self, flow](auto) {
-            if (self)
-              self->after(kBetweenDisplays, [flow] {
-                if (flow->step) flow->step();
-              });
-          });
-        });
+    self->add_flow_display(flow, window.width, window.height, true, then);
   };
   flow->step();
 }

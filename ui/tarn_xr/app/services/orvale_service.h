@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,6 +189,11 @@ class OrvaleService : public QObject {
   void add_display_attempt(const native::VirtualDisplayConfig& config, bool must_return,
                            int attempt, DisplayAdded then);
   void enable_only(const std::vector<native::RenderingWindow>& chosen);
+  struct DisplayFlow;
+  // One display of a creation flow: named, added, the listing read again, then the flow's next
+  // step after a pause; a failure ends the flow, shown.
+  void add_flow_display(std::shared_ptr<DisplayFlow> flow, std::uint32_t width,
+                        std::uint32_t height, bool must_return, DisplaysMade then);
 
   // The process (start, watch, stop, the GPU check).
   void start_orvale_process(ProcessRequest request, Done started, Failed failed);

@@ -7,6 +7,7 @@
 
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
+#include "app/services/progress_indicator.h"
 #include "native_wire/text.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/log.h"
@@ -24,18 +25,6 @@ constexpr std::chrono::milliseconds kBeforeRefresh{2000};
 
 QString error_text(const native::BridgeError& error) {
   return QString::fromStdString(error.text());
-}
-
-// The blocking indicator, or none (logged) when no screen can show it.
-common::DialogPtr show_indicator(common::Ui& ui, const QString& text = {}) {
-  auto indicator = ui.show_progress_indicator(text);
-  if (indicator) return *indicator;
-  log::error(QStringLiteral("The progress indicator cannot be shown: ") + indicator.error());
-  return nullptr;
-}
-
-void close_indicator(const common::DialogPtr& indicator) {
-  if (indicator) indicator->close();
 }
 
 }  // namespace
@@ -134,10 +123,10 @@ void VirtualDisplayService::wait_for_display(std::uint32_t id, int check, Added 
 void VirtualDisplayService::removeVirtualDisplayByMonitor(const native::RenderingWindow& window,
                                                           Done done) {
   log::info(QStringLiteral("Removing Monitor"));
-  common::DialogPtr indicator = show_indicator(ui_);
+  common::DialogPtr indicator = show_progress_or_log(ui_);
   QPointer<VirtualDisplayService> self(this);
   auto finish = [indicator, done] {
-    close_indicator(indicator);
+    close_progress(indicator);
     if (done) done();
   };
   orvale_.sendMessageToOrvale(native::server_message::Deactivate{window}, [self, window, finish] {
