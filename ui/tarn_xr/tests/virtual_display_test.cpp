@@ -206,12 +206,15 @@ TEST_F(VirtualDisplaysTest, ABasicSetupWhoseDisplaysNeverShowUpFailsWithTheCount
   list({monitor(2, "DELL")});
   native.list_added = false;
   bool done = false;
-  orvale.create_required_displays(1920, 1080, 2, [&](auto result) {
+  orvale.create_required_displays(1920, 1080, 3, [&](auto result) {
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "Failed to add required displays 2, found 1");
+    EXPECT_EQ(result.error(), "Failed to add required displays 3, found 1");
     done = true;
   });
   ASSERT_TRUE(wait_for(done));
+  // A name handed out counts as taken though its display was never listed.
+  EXPECT_EQ(requested_names(),
+            (std::vector<std::string>{"Virtual Desktop 1", "Virtual Desktop 2"}));
 }
 
 TEST_F(VirtualDisplaysTest, ARefusedDisplayEndsTheSetupWithItsError) {

@@ -101,8 +101,9 @@ std::expected<void, QString> X11GlobalHotkeys::register_hotkey(const KeyChord& c
     if (i > 0 &&
         std::find(variants.begin(), variants.begin() + i, variants[i]) != variants.begin() + i)
       continue;
+    // Reported to the root window even while one of our own windows has the focus.
     xcb_void_cookie_t cookie =
-        xcb_grab_key_checked(connection_, 1, root_, grab.modifiers | variants[i], grab.keycode,
+        xcb_grab_key_checked(connection_, 0, root_, grab.modifiers | variants[i], grab.keycode,
                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     XcbReply<xcb_generic_error_t> error(xcb_request_check(connection_, cookie));
     if (!error) continue;
