@@ -138,7 +138,8 @@ std::expected<SingleInstance::Outcome, QString> SingleInstance::claim(
   if (!lock.locked()) {
     return std::unexpected(QStringLiteral("another start holds %1/start.lock").arg(folder_));
   }
-  switch (deliver({{}, false}, problem)) {
+  // An instance that appeared meanwhile takes the link too.
+  switch (deliver({arguments, true}, problem)) {
     case Reached::Delivered:
       return Outcome::FoundLate;
     case Reached::Failed:

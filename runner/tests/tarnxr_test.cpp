@@ -177,4 +177,34 @@ TEST_F(TarnxrTest, AClickOnTheTrayIconBringsTheWindowToThePointersDisplay) {
   trayer.waitForFinished();
 }
 
+TEST_F(TarnxrTest, ALinkOpenedThroughTheDesktopReachesTheRunningProgram) {
+  auto first = start({});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return log_text().contains("Windows URL scheme registered: tarnxr"); }, 90000))
+      << log_text().toStdString();
+  const QString entry = home.filePath("data/applications/tarnxr.desktop");
+  QProcessEnvironment desktop = environment;
+  desktop.insert("XDG_DATA_DIRS", "/nonexistent");
+  desktop.insert("XDG_CONFIG_DIRS", "/nonexistent");
+  auto run = [&](const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(desktop);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    return QString::fromUtf8(process.readAll());
+  };
+  EXPECT_EQ(run("desktop-file-validate", {entry}), "");
+  EXPECT_TRUE(run("gio", {"mime", "x-scheme-handler/tarnxr"}).contains("tarnxr.desktop"));
+
+  run("gio", {"open", "tarnxr://SteamVR"});
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return log_text().contains("AppDeepLink: tarnxr://SteamVR"); }, 60000))
+      << log_text().toStdString();
+  EXPECT_EQ(first->state(), QProcess::Running);
+  first->terminate();
+  ASSERT_TRUE(first->waitForFinished(120000));
+}
+
 }  // namespace

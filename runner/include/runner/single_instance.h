@@ -30,7 +30,7 @@ class SingleInstance : public QObject {
   enum class Outcome {
     First,      // this process listens now and runs the UI
     Forwarded,  // a running instance took the arguments: end with 0
-    FoundLate,  // an instance appeared during the start: it was raised, end with 1
+    FoundLate,  // an instance appeared during the start: it took the arguments, end with 1
   };
 
   explicit SingleInstance(QString folder, QObject* parent = nullptr);

@@ -17,6 +17,7 @@ struct HostContext {
   QStringList arguments;   // after the program name, as UTF-8 (an undecodable one is empty)
   QString program_folder;  // the folder of the resolved program file
   std::function<void()> quit;
+  QString program_file;  // the resolved program file, which the desktop starts for a link
 };
 
 class AppInstance {

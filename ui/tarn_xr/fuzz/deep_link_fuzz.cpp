@@ -9,7 +9,7 @@
 
 // The bytes are a program's arguments in UTF-8, one per line. Any arguments give a link or none,
 // never a crash, a leak or a hang; the link is the first argument that is one on its own, it is
-// kept as given, and its scheme is "tarnxr".
+// kept as given, and its scheme is "tarnxr"; the game-mode service it names comes from its host.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QStringList arguments =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
@@ -22,5 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!link) return 0;
   if (*link != arguments[first]) __builtin_trap();
   if (QUrl(*link).scheme().toLower() != u"tarnxr") __builtin_trap();
+  // The service is one of the two words, and only ever one the host holds.
+  if (auto service = tarn::app::game_mode_service_of(*link)) {
+    if (*service != u"steamvr" && *service != u"webxr") __builtin_trap();
+    if (!QUrl(*link).host().toLower().contains(*service)) __builtin_trap();
+  }
   return 0;
 }

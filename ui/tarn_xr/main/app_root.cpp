@@ -1,6 +1,7 @@
 #include "main/app_root.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +16,8 @@
 #include "app/services/analytics_service.h"
 #include "app/services/deep_link_service.h"
 #include "app/services/file_service.h"
+#include "app/services/global_hotkeys.h"
+#include "app/services/hotkey_service.h"
 #include "app/services/in_app_update_service.h"
 #include "app/services/language_switch.h"
 #include "app/services/native_bridge_service.h"
@@ -123,7 +126,8 @@ void AppRoot::create_singletons() {
   // The web view's environment is prepared only where the build offers WebXR.
   files_ = create<FileService>(locator_, "FileService", *ui_, host_.program_folder);
   files_->init();
-  deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments);
+  deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments,
+                                        host_.program_file, locator_, *router_, *ui_);
   deep_links_->init();
   storage_ = create<StorageService>(locator_, "StorageService");
   storage_->init();
@@ -142,7 +146,9 @@ void AppRoot::create_singletons() {
   tray_->init();
   vrto3d_ = create<Vrto3dJsonManager>(locator_, "Vrto3dJsonManager");
   vrto3d_->init();
-  hotkeys_ = create<HotkeyService>(locator_, "HotkeyService");
+  desktop_hotkeys_ = std::make_unique<X11GlobalHotkeys>();
+  hotkeys_ =
+      create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
   hotkeys_->init();
   poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
   orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_, *ui_,
@@ -155,8 +161,10 @@ void AppRoot::create_singletons() {
                                                native::NativeLib::instance().api(),
                                                after_next_frame(host_.window));
   native_bridge_->init(*orvale_);
-  virtual_displays_ = create<VirtualDisplayService>(locator_, "VirtualDisplayService");
-  virtual_displays_->init();
+  virtual_displays_ =
+      create<VirtualDisplayService>(locator_, "VirtualDisplayService", *orvale_, *ui_, *router_,
+                                    native::NativeLib::instance().api());
+  virtual_displays_->init(*native_bridge_);
   // A leftover engine is stopped without waiting for it.
   orvale_->stopOrvaleProcessIfRunning();
 
@@ -202,13 +210,24 @@ void AppRoot::on_window_close() {
   window_control_->hide();
   if (!window_control_->is_prevent_close()) return;
   orvale_->stopOrvaleProcessIfRunning();
-  // Virtual displays cannot exist yet (their service is pending): nothing to remove while
-  // the indicator shows.
   auto indicator = ui_->show_progress_indicator();
   if (!indicator)
     log::error(QStringLiteral("Error cleaning up virtual displays: ") + indicator.error());
-  if (indicator) (*indicator)->close();
-  window_control_->destroy();
+  QPointer<AppRoot> self(this);
+  auto finish = [self, indicator] {
+    if (indicator) (*indicator)->close();
+    if (self) self->window_control_->destroy();
+  };
+  virtual_displays_->getVirtualDisplayIds([self, finish](auto ids) {
+    if (!self) return;
+    if (!ids) {
+      log::error(QStringLiteral("Error cleaning up virtual displays: ") +
+                 QString::fromStdString(ids.error().text()));
+      return finish();
+    }
+    if (ids->empty()) return finish();
+    self->virtual_displays_->removeAll(finish);
+  });
 }
 
 void AppRoot::save_screenshot_when_asked() {

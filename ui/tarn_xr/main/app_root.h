@@ -31,6 +31,7 @@ class Capabilities;
 class DeepLinkService;
 class FileService;
 class HotkeyService;
+class X11GlobalHotkeys;
 class InAppUpdateService;
 class LanguageSwitch;
 class NativeBridgeService;
@@ -89,6 +90,7 @@ class AppRoot : public QObject, public AppInstance {
   std::unique_ptr<AnalyticsService> analytics_;
   std::unique_ptr<TrayService> tray_;
   std::unique_ptr<Vrto3dJsonManager> vrto3d_;
+  std::unique_ptr<X11GlobalHotkeys> desktop_hotkeys_;
   std::unique_ptr<HotkeyService> hotkeys_;
   std::unique_ptr<PolyHavenService> poly_haven_;
   std::unique_ptr<OrvaleService> orvale_;

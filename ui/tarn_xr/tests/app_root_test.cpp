@@ -14,6 +14,7 @@
 
 #include "app/services/language_switch.h"
 #include "app/services/storage_service.h"
+#include "app/services/virtual_display_service.h"
 #include "main/app_root.h"
 #include "tarn_common/app_router.h"
 #include "test_support.h"
@@ -35,6 +36,11 @@ class AppRootTest : public ::testing::Test {
 
   QQuickItem* find_item(const char* name) const {
     return root ? root->main_app()->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+  }
+  // The device service has made its handles once it lists the monitors.
+  bool devices_ready() const {
+    return QTest::qWaitFor(
+        [&] { return home.app_log_text().contains("Refreshed Available Monitors"); }, 20000);
   }
   bool shows_screen(const char* name) const {
     auto* item = find_item(name);
@@ -115,14 +121,40 @@ TEST_F(AppRootTest, LanguageSwitchRebuildsTheTextsAtOnce) {
   EXPECT_FALSE(root->locator().get<StorageService>().appLocale());
 }
 
-TEST_F(AppRootTest, ClosingTheWindowStopsAndEndsTheProgram) {
+TEST_F(AppRootTest, ClosingTheWindowWithoutVirtualDisplaysRemovesNothing) {
   root = std::make_unique<AppRoot>(host);
   ASSERT_TRUE(root->start());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(devices_ready());
   window.close();
-  EXPECT_EQ(quits, 1);
   EXPECT_FALSE(window.isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 10000));
   EXPECT_EQ(window.handle(), nullptr);
+  EXPECT_FALSE(home.app_log_text().contains("Removing all virtual displays"));
+  EXPECT_FALSE(home.app_log_text().contains("Error cleaning up virtual displays: "))
+      << home.app_log_text().toStdString();
+}
+
+TEST_F(AppRootTest, ClosingTheWindowRemovesTheVirtualDisplays) {
+  root = std::make_unique<AppRoot>(host);
+  ASSERT_TRUE(root->start());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(devices_ready());
+  auto& displays = root->locator().get<VirtualDisplayService>();
+  bool added = false;
+  displays.addVirtualDisplay(native::build_virtual_display_config(1280, 720, "Virtual Desktop 1"),
+                             false, false, [&](auto display) { added = display && *display; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return added; }, 20000));
+  window.close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 20000));
+  std::optional<std::vector<std::uint32_t>> ids;
+  displays.getVirtualDisplayIds([&](auto listed) {
+    ASSERT_TRUE(listed);
+    ids = *listed;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ids.has_value(); }, 10000));
+  EXPECT_TRUE(ids->empty());
+  EXPECT_TRUE(home.app_log_text().contains("Removing all virtual displays"));
 }
 
 }  // namespace

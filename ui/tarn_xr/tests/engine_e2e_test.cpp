@@ -13,6 +13,7 @@
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
+#include "app/services/virtual_display_service.h"
 #include "main/app_root.h"
 #include "native_bridge/native_lib.h"
 #include "real_native_host.h"
@@ -64,6 +65,17 @@ class EngineE2eTest : public ::testing::Test, public RealNativeHost {
                           NetworkProtocolConfig{"127.0.0.1", 0}.get_args(), [&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
   }
+  // The monitors read again (an added display among them), then the virtual glasses selected.
+  void select_virtual_glasses(std::optional<native::ArDevice>& glasses) {
+    bool refreshed = false;
+    devices->refreshAvailableMonitors([&](auto) { refreshed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, kWaitMs));
+    devices->loadVirtualGlasses([&](auto device) {
+      if (device) glasses = *device;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glasses.has_value(); }, kWaitMs));
+    devices->set_selected_device(glasses);
+  }
   native::ArDevice remote_device() {
     std::optional<native::ArDevice> device;
     devices->loadRemoteDevice("127.0.0.1:0", [&](auto loaded) {
@@ -94,15 +106,8 @@ TEST_F(EngineE2eTest, TheVirtualGlassesStartOnTheirAddedDisplay) {
       .then([&](auto result) { added = result; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return added.has_value(); }, kWaitMs));
   ASSERT_TRUE(*added);
-  bool refreshed = false;
-  devices->refreshAvailableMonitors([&](auto) { refreshed = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, kWaitMs));
   std::optional<native::ArDevice> glasses;
-  devices->loadVirtualGlasses([&](auto device) {
-    if (device) glasses = *device;
-  });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return glasses.has_value(); }, kWaitMs));
-  devices->set_selected_device(glasses);
+  ASSERT_NO_FATAL_FAILURE(select_virtual_glasses(glasses));
   auto display = devices->loadSelectedDisplayForGlasses(*glasses);
   ASSERT_TRUE(display);
   EXPECT_EQ(display->friendly_name, "XREAL Air");
@@ -134,6 +139,103 @@ TEST_F(EngineE2eTest, TheVirtualGlassesStartOnTheirAddedDisplay) {
   EXPECT_FALSE(orvale->isOrvaleConnecting());
   EXPECT_EQ(storage->supportedGpuBackends(), (SupportedGpuBackends{true, false}));
   EXPECT_EQ(home.app_log_text().count("Checking gpu backend"), 1);
+}
+
+TEST_F(EngineE2eTest, ATwoByTwoSetupCreatesThreeDisplaysBesideTheDesktopOnce) {
+  start();
+  const std::uint32_t desktop_id = devices->monitors().front().id;
+  bool glasses_display = false;
+  root->locator().get<VirtualDisplayService>().addVirtualDisplay(
+      native::build_virtual_display_config(3840, 1080, "XREAL Air"), false, false,
+      [&](auto display) { glasses_display = display && *display; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return glasses_display; }, kWaitMs));
+  std::optional<native::ArDevice> glasses;
+  ASSERT_NO_FATAL_FAILURE(select_virtual_glasses(glasses));
+  ASSERT_TRUE(devices->loadSelectedDisplayForGlasses(*glasses));
+
+  bool done = false;
+  orvale->startFixedSetupOrvale(DisplayFixedSetupType::g2x2, 1920, 1080, false,
+                                [&] { done = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kEngineWaitMs));
+  ASSERT_GT(orvale->current_pid(), 0) << home.app_log_text().toStdString();
+  std::vector<std::uint32_t> enabled;
+  for (const auto& monitor : devices->monitors()) {
+    if (monitor.properties.enabled) enabled.push_back(monitor.id);
+  }
+  ASSERT_EQ(enabled.size(), 4u);
+  EXPECT_EQ(enabled[0], desktop_id);
+  QStringList names;
+  for (const auto& monitor : devices->monitors())
+    names << QString::fromStdString(monitor.friendly_name);
+  EXPECT_EQ(names.mid(1), (QStringList{"XREAL Air", "Virtual Desktop 1", "Virtual Desktop 2",
+                                       "Virtual Desktop 3"}));
+
+  const QStringList args = cmdline(orvale->current_pid());
+  EXPECT_TRUE(args.contains("--basic-mode"));
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c",
+                "import json, sys\n"
+                "a = json.loads(sys.argv[1])\n"
+                "print(a['fixed_row_column'])\n"
+                "print(' '.join(str(m['id']) for m in a['initial_rendering_monitors']))\n",
+                after(args, "--json")});
+  ASSERT_TRUE(python.waitForFinished(kWaitMs));
+  const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split('\n');
+  ASSERT_EQ(read.size(), 2) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(read[0], "[2, 2]");
+  QStringList ids;
+  for (std::uint32_t id : enabled)
+    ids << QString::number(id);
+  EXPECT_EQ(read[1], ids.join(' '));
+
+  done = false;
+  orvale->startFixedSetupOrvale(DisplayFixedSetupType::g2x2, 1920, 1080, false,
+                                [&] { done = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kEngineWaitMs));
+  EXPECT_TRUE(home.app_log_text().contains("Available displays: 4 Required displays: 0"));
+  std::optional<std::vector<std::uint32_t>> virtual_ids;
+  root->locator().get<VirtualDisplayService>().getVirtualDisplayIds([&](auto listed) {
+    if (listed) virtual_ids = *listed;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return virtual_ids.has_value(); }, kWaitMs));
+  EXPECT_EQ(virtual_ids->size(), 4u);
+}
+
+TEST_F(EngineE2eTest, AnEngineClientsAddDisplayIsListedAndActivated) {
+  start();
+  QProcess client;
+  client.start("/usr/bin/python3", {"-c",
+                                    "import socket, sys\n"
+                                    "s = socket.socket(socket.AF_UNIX)\n"
+                                    "s.connect(sys.argv[1])\n"
+                                    "s.sendall(b'{\"AddDisplay\":[1920.7,1080.2]}\\n')\n"
+                                    "f = s.makefile()\n"
+                                    "for line in f:\n"
+                                    "    if 'Activate' in line:\n"
+                                    "        print(line.strip())\n"
+                                    "        break\n",
+                                    home.path("xdg_runtime_dir/tarnxr.sock")});
+  ASSERT_TRUE(client.waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, kWaitMs))
+      << home.app_log_text().toStdString();
+  const QString activate = QString::fromUtf8(client.readAllStandardOutput());
+  EXPECT_TRUE(activate.startsWith("{\"Activate\":")) << client.readAllStandardError().toStdString();
+  EXPECT_TRUE(activate.contains("Virtual Desktop 1")) << activate.toStdString();
+
+  std::optional<std::vector<native::RenderingWindow>> listed;
+  native::NativeLib::instance().api().getRenderingWindows().then([&](auto windows) {
+    if (windows) listed = *windows;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listed.has_value(); }, kWaitMs));
+  auto added = std::find_if(listed->begin(), listed->end(),
+                            [](const auto& w) { return w.friendly_name == "Virtual Desktop 1"; });
+  ASSERT_NE(added, listed->end());
+  EXPECT_EQ(added->width, 1920u);
+  EXPECT_EQ(added->height, 1080u);
+  const auto* display = std::get_if<native::rendering_window_type::Display>(&added->window_type);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(display->refresh_rate, 60.0);
 }
 
 TEST_F(EngineE2eTest, WithoutAVulkanDriverTheEngineStillStarts) {

@@ -132,6 +132,57 @@ class FakeNativeLib : public native::UnfakedNativeLib {
     return native::Async<native::ArDevice>::ready(device);
   }
 
+  // The virtual display driver: every request is kept; an added display is listed among the
+  // rendering windows unless `list_added` is false; `refuse_displays` answers no id.
+  std::vector<native::VirtualDisplayConfig> display_requests;
+  bool refuse_displays = false;
+  bool list_added = true;
+  std::uint32_t next_display_id = 0x7f000001;
+  std::vector<std::uint32_t> virtual_ids;
+  std::vector<std::uint32_t> removed_displays;
+  int remove_all_calls = 0;
+
+  native::Async<std::optional<std::uint32_t>> addVirtualDisplay(
+      const native::VirtualDisplayImpl&, const native::VirtualDisplayConfig& config) override {
+    display_requests.push_back(config);
+    if (refuse_displays)
+      return native::Async<std::optional<std::uint32_t>>::ready(std::optional<std::uint32_t>());
+    const std::uint32_t id = next_display_id++;
+    virtual_ids.push_back(id);
+    if (list_added) {
+      native::RenderingWindow window;
+      window.id = id;
+      window.name = "VIRTUAL-" + std::to_string(id & 0xffff);
+      window.friendly_name = config.name;
+      window.width = config.width;
+      window.height = config.height;
+      window.window_type =
+          native::rendering_window_type::Display{0, double(config.refresh_rate), false};
+      rendering_windows.push_back(window);
+    }
+    return native::Async<std::optional<std::uint32_t>>::ready(std::optional(id));
+  }
+  native::Async<std::vector<std::uint32_t>> getVirtualDisplayIds(
+      const native::VirtualDisplayImpl&) override {
+    return native::Async<std::vector<std::uint32_t>>::ready(virtual_ids);
+  }
+  native::Async<native::Unit> removeVirtualDisplay(const native::VirtualDisplayImpl&,
+                                                   std::uint32_t id) override {
+    removed_displays.push_back(id);
+    forget_display(id);
+    return native::Async<native::Unit>::ready(native::Unit{});
+  }
+  native::Async<native::Unit> removeAllVirtualDisplays(const native::VirtualDisplayImpl&) override {
+    ++remove_all_calls;
+    for (std::uint32_t id : std::vector(virtual_ids))
+      forget_display(id);
+    return native::Async<native::Unit>::ready(native::Unit{});
+  }
+  void forget_display(std::uint32_t id) {
+    std::erase(virtual_ids, id);
+    std::erase_if(rendering_windows, [&](const auto& window) { return window.id == id; });
+  }
+
   // The JSON texts: the records' text forms, which the engine stand-ins do not read.
   native::Async<std::string> arDeviceTypeToJsonString(const native::ArDeviceType& type) override {
     return native::Async<std::string>::ready(native::text_of(type));

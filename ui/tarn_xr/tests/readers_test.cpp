@@ -75,5 +75,18 @@ TEST(DeepLinkIn, TakesTheFirstArgumentOfTheScheme) {
     EXPECT_EQ(deep_link_in(c.arguments), c.link) << c.arguments.join(' ').toStdString();
 }
 
+TEST(GameModeServiceOf, TheHostDecidesByContainment) {
+  const std::pair<const char*, std::optional<QString>> cases[] = {
+      {"tarnxr://steamvr", "steamvr"},
+      {"tarnxr://SteamVR", "steamvr"},
+      {"tarnxr://my-webxr-page/x?steamvr=1", "webxr"},
+      {"tarnxr://webxr-and-steamvr", "steamvr"},
+      {"tarnxr://home/steamvr#webxr", std::nullopt},
+      {"tarnxr:", std::nullopt},
+  };
+  for (const auto& [link, service] : cases)
+    EXPECT_EQ(game_mode_service_of(QString::fromLatin1(link)), service) << link;
+}
+
 }  // namespace
 }  // namespace tarn::app

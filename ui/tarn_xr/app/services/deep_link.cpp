@@ -11,4 +11,12 @@ std::optional<QString> deep_link_in(const QStringList& arguments) {
   return std::nullopt;
 }
 
+std::optional<QString> game_mode_service_of(const QString& link) {
+  const QString host = QUrl(link).host().toLower();
+  for (const char* service : {"steamvr", "webxr"}) {
+    if (host.contains(QLatin1String(service))) return QString::fromLatin1(service);
+  }
+  return std::nullopt;
+}
+
 }  // namespace tarn::app

@@ -45,6 +45,10 @@ std::vector<native::RenderingWindow> merge_monitors(
   return merged;
 }
 
+bool is_display(const native::RenderingWindow& window) {
+  return std::holds_alternative<native::rendering_window_type::Display>(window.window_type);
+}
+
 std::vector<native::RenderingWindow> orvale_rendering_windows(
     const std::vector<native::RenderingWindow>& monitors,
     const std::optional<native::RenderingWindow>& selected) {

@@ -25,6 +25,9 @@ std::vector<native::RenderingWindow> merge_monitors(
     const std::vector<native::RenderingWindow>& current,
     const std::vector<native::RenderingWindow>& fresh);
 
+// A monitor, not a picked capture target.
+bool is_display(const native::RenderingWindow& window);
+
 // The monitors other than the selected display, in order.
 std::vector<native::RenderingWindow> orvale_rendering_windows(
     const std::vector<native::RenderingWindow>& monitors,

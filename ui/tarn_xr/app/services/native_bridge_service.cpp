@@ -11,6 +11,7 @@
 #include "app/services/device_rules.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
+#include "app/services/virtual_display_service.h"
 #include "native_wire/text.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/log.h"
@@ -50,10 +51,6 @@ QVariantList windows_list(const std::vector<native::RenderingWindow>& windows) {
   for (const native::RenderingWindow& window : windows)
     list << window_value(window);
   return list;
-}
-
-bool is_display(const native::RenderingWindow& window) {
-  return std::holds_alternative<native::rendering_window_type::Display>(window.window_type);
 }
 
 template <class T>
@@ -343,8 +340,12 @@ void NativeBridgeService::removeRenderingWindow(const native::RenderingWindow& w
     }
     self->orvale_->sendMessageToOrvale(native::server_message::Deactivate{window}, done);
   };
-  // A monitor's virtual display is removed by the virtual display service.
-  if (is_display(window)) return deactivate();
+  if (is_display(window)) {
+    if (!virtual_displays_) return deactivate();
+    return virtual_displays_->removeVirtualDisplayByMonitor(window, [self, deactivate] {
+      if (self) deactivate();
+    });
+  }
   native_.disposeTarget(capture_target_service_, window.id)
       .then([self, window, done, deactivate](auto disposed) {
         if (!self) return;

@@ -29,6 +29,7 @@ namespace tarn::app {
 
 class OrvaleService;
 class StorageService;
+class VirtualDisplayService;
 
 class NativeBridgeService : public QObject {
   Q_OBJECT
@@ -50,6 +51,8 @@ class NativeBridgeService : public QObject {
                       QObject* parent = nullptr);
 
   void init(OrvaleService& orvale, Done done = {});
+  // The service that removes a monitor's virtual display; set by its init.
+  void set_virtual_displays(VirtualDisplayService* displays) { virtual_displays_ = displays; }
 
   const std::vector<native::ArDevice>& devices() const { return devices_; }
   const std::optional<native::ArDevice>& selected_device() const { return selected_device_; }
@@ -118,6 +121,7 @@ class NativeBridgeService : public QObject {
   native::NativeLibApi& native_;
   AfterNextFrame after_next_frame_;
   OrvaleService* orvale_ = nullptr;
+  VirtualDisplayService* virtual_displays_ = nullptr;
   bool watching_ = false;
 
   native::GlassesServiceImpl glasses_service_;

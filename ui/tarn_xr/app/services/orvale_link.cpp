@@ -1,6 +1,7 @@
 // OrvaleService: the UI link server (the native library's socket) and the engine's messages.
 
 #include "app/services/orvale_service.h"
+#include "app/services/virtual_display_service.h"
 #include "native_wire/text.h"
 #include "tarn_common/log.h"
 #include "tarn_common/ui.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kBeforeServerStart{1000};
 constexpr int kServerStartAttempts = 2;
+constexpr double kLongestDisplaySide = 16384;
 
 QString error_text(const native::BridgeError& error) {
   return QString::fromStdString(error.text());
@@ -73,33 +75,59 @@ void OrvaleService::handle_client_message(const native::ClientMessage& message) 
 void OrvaleService::handle_orvale_message(const native::ClientMessage& message) {
   namespace m = native::client_message;
   std::visit(
-      Overloaded{[this](const m::CalibrationStarted&) { set_calibrating(true); },
-                 [this](const m::CalibrationComplete&) {
-                   set_calibrating(false);
-                   ui_.presentSuccess(locale::text("arCalibrationCompleted"));
-                 },
-                 [this](const m::GlassesSettingsChanged& changed) {
-                   set_remote_glasses_settings(changed.update);
-                 },
-                 [this](const m::GlassesFusionEvent& fusion) {
-                   emit fusionEvents(FusionEventItem{fusion.event});
-                   if (const auto* stat =
-                           std::get_if<native::fusion_event::VitureStatReport>(&fusion.event)) {
-                     log::debug(QStringLiteral("Viture report stat: ") +
-                                (stat->flag ? QStringLiteral("true") : QStringLiteral("false")));
-                     if (stat->flag && viture_stat_enabled_) {
-                       viture_stat_enabled_ = false;
-                       emit vitureStatEnabledChanged();
-                     }
-                   }
-                 },
-                 [this](const m::BringAppToCurrentDisplay&) {
-                   log::debug(QStringLiteral("Moving app to current display"));
-                   emit bringAppToCurrentDisplayRequested();
-                 },
-                 // The virtual displays are their service's; the ping and pong need nothing.
-                 [](const auto&) {}},
+      Overloaded{
+          [this](const m::CalibrationStarted&) { set_calibrating(true); },
+          [this](const m::CalibrationComplete&) {
+            set_calibrating(false);
+            ui_.presentSuccess(locale::text("arCalibrationCompleted"));
+          },
+          [this](const m::GlassesSettingsChanged& changed) {
+            set_remote_glasses_settings(changed.update);
+          },
+          [this](const m::GlassesFusionEvent& fusion) {
+            emit fusionEvents(FusionEventItem{fusion.event});
+            if (const auto* stat =
+                    std::get_if<native::fusion_event::VitureStatReport>(&fusion.event)) {
+              log::debug(QStringLiteral("Viture report stat: ") +
+                         (stat->flag ? QStringLiteral("true") : QStringLiteral("false")));
+              if (stat->flag && viture_stat_enabled_) {
+                viture_stat_enabled_ = false;
+                emit vitureStatEnabledChanged();
+              }
+            }
+          },
+          [this](const m::BringAppToCurrentDisplay&) {
+            log::debug(QStringLiteral("Moving app to current display"));
+            emit bringAppToCurrentDisplayRequested();
+          },
+          [this](const m::AddDisplay& add) { add_display_for_engine(add); },
+          [this](const m::CopyDisplay& copy) {
+            if (!virtual_displays_) return;
+            virtual_displays_->addVirtualDisplay(copy.window.to_virtual_display_config(
+                virtual_displays_->generateUniqueNameForVirtualDisplay(copy.window.friendly_name)));
+          },
+          [this](const m::RemoveDisplay& remove) {
+            if (virtual_displays_) virtual_displays_->removeVirtualDisplayByMonitor(remove.window);
+          },
+          [this](const m::RemoveAllDisplays&) {
+            if (virtual_displays_) virtual_displays_->removeAll();
+          },
+          // The ping and pong need nothing.
+          [](const auto&) {}},
       static_cast<const native::ClientMessage::variant&>(message));
+}
+
+void OrvaleService::add_display_for_engine(const native::client_message::AddDisplay& add) {
+  // A side outside what a display can have is no size at all (and no unsigned number).
+  auto fits = [](double side) { return side >= 1 && side <= kLongestDisplaySide; };
+  if (!fits(add.width) || !fits(add.height)) {
+    log::error(QStringLiteral("Refusing a display of %1 x %2").arg(add.width).arg(add.height));
+    return;
+  }
+  if (!virtual_displays_) return;
+  virtual_displays_->addVirtualDisplay(native::build_virtual_display_config(
+      static_cast<std::uint32_t>(add.width), static_cast<std::uint32_t>(add.height),
+      virtual_displays_->generateUniqueNameForVirtualDisplay("Virtual Desktop")));
 }
 
 void OrvaleService::sendMessageToOrvale(const native::ServerMessage& message, Done done) {

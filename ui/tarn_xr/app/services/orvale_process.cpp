@@ -10,6 +10,7 @@
 #include "app/services/orvale_process_request.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
+#include "app/services/virtual_display_service.h"
 #include "native_wire/text.h"
 #include "tarn_common/log.h"
 #include "tarn_common/ui.h"
@@ -202,13 +203,19 @@ void OrvaleService::on_engine_ended(EngineRun* run, std::int64_t pid, const Engi
   reset_engine_state();
 }
 
-void OrvaleService::stopOrvaleProcessIfRunning(bool reset_ui, Done done) {
+void OrvaleService::stopOrvaleProcessIfRunning(bool reset_ui, Done done,
+                                               bool remove_virtual_displays) {
   if (reset_ui) reset_engine_state();
-  auto stop_current = [this, done] {
+  auto stop_current = [this, done, remove_virtual_displays] {
     if (current_) current_->terminate();
     current_ = nullptr;
     storage_.setOrvaleProcessId(std::nullopt);
-    if (done) done();
+    if (!remove_virtual_displays || !virtual_displays_) {
+      if (done) done();
+      return;
+    }
+    // removeAll reports its own failures and always completes.
+    virtual_displays_->removeAll(done);
   };
   auto stored = storage_.orvaleProcessId();
   if (!stored || (current_ && *stored == current_pid())) return stop_current();

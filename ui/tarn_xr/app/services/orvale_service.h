@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/models/display_fixed_setup.h"
 #include "app/models/gpu_preferences.h"
 #include "app/models/server_configs.h"
 #include "app/models/stored_records.h"
@@ -33,6 +35,7 @@ class EngineRun;
 class FileService;
 class NativeBridgeService;
 class StorageService;
+class VirtualDisplayService;
 struct EngineExit;
 
 enum class AppFeature {
@@ -95,6 +98,8 @@ class OrvaleService : public QObject {
   void init(Done done = {});
   // The device service, for the windowed starts; set by the device service's init.
   void set_devices(NativeBridgeService* devices) { devices_ = devices; }
+  // The virtual displays, for the starts that create them; set by their service's init.
+  void set_virtual_displays(VirtualDisplayService* displays) { virtual_displays_ = displays; }
 
   // The windowed start from the device service's selection; reports its own errors.
   void startFreeSetupOrvale(
@@ -105,6 +110,12 @@ class OrvaleService : public QObject {
       bool use_native_3dof = false, Done done = {});
   void startOrvaleCore(AppFeature feature, const native::ArDevice& device, bool basic_mode,
                        const native::CliArgs& args, Done done = {});
+  // The advanced set-up from a saved layout: its displays are picked or created first.
+  void startWithDisplayCount(const std::string& setup_name,
+                             std::vector<native::RenderingWindow> windows, Done done = {});
+  // The basic set-up: rows x columns displays of the size (2560 x 1080 for the ultrawide).
+  void startFixedSetupOrvale(DisplayFixedSetupType type, std::uint32_t width, std::uint32_t height,
+                             bool use_native_3dof, Done done = {});
   // `server_args`: the sub-command's arguments (getArgs of its configuration).
   void startArServer(AppFeature feature, const native::ArDevice& device, ArServerType server,
                      std::vector<std::string> server_args, Done done = {});
@@ -112,7 +123,9 @@ class OrvaleService : public QObject {
   // Resets the engine state when `reset_ui`, ends an engine left over from an earlier run (known
   // by the stored id, terminated only when /proc shows our engine program; then 100 ms pass),
   // then sends SIGTERM to the current engine without waiting for its end.
-  void stopOrvaleProcessIfRunning(bool reset_ui = true, Done done = {});
+  // With `remove_virtual_displays`, all virtual displays are removed afterwards.
+  void stopOrvaleProcessIfRunning(bool reset_ui = true, Done done = {},
+                                  bool remove_virtual_displays = false);
 
   // Failures are logged ("SendServerMessageError: ") and swallowed: `done` always runs.
   void sendMessageToOrvale(const native::ServerMessage& message, Done done = {});
@@ -120,6 +133,23 @@ class OrvaleService : public QObject {
 
   // One engine message, as the link delivers it.
   void handle_client_message(const native::ClientMessage& message);
+
+  // Display creation for the starts. A display added answers the window as listed, or none
+  // when it was not (yet) listed; errors are texts.
+  using DisplayAdded =
+      std::function<void(std::expected<std::optional<native::RenderingWindow>, QString>)>;
+  // None: the failure was reported already.
+  using DisplaysMade = std::function<void(
+      std::expected<std::optional<std::vector<native::RenderingWindow>>, QString>)>;
+  // Up to four attempts; without `must_return_rendering_window` the first answered id ends it.
+  void add_display_with_retry(const native::VirtualDisplayConfig& config,
+                              bool must_return_rendering_window, DisplayAdded then);
+  void create_required_displays(std::uint32_t width, std::uint32_t height, int count,
+                                DisplaysMade then);
+  void create_required_displays_from_rendering_windows(std::vector<native::RenderingWindow> wanted,
+                                                       DisplaysMade then);
+  std::vector<native::RenderingWindow> getAvailableVirtualDisplaysOfSameSize(
+      std::uint32_t width, std::uint32_t height) const;
 
  signals:
   void isOrvaleConnectedChanged();
@@ -155,6 +185,17 @@ class OrvaleService : public QObject {
   void start_ipc_server();
   void start_server_attempt(int attempt);
   void handle_orvale_message(const native::ClientMessage& message);
+  void add_display_for_engine(const native::client_message::AddDisplay& add);
+
+  // The displays (orvale_displays.cpp).
+  void add_display_attempt(const native::VirtualDisplayConfig& config, bool must_return,
+                           int attempt, DisplayAdded then);
+  void enable_only(const std::vector<native::RenderingWindow>& chosen);
+  struct DisplayFlow;
+  // One display of a creation flow: named, added, the listing read again, then the flow's next
+  // step after a pause; a failure ends the flow, shown.
+  void add_flow_display(std::shared_ptr<DisplayFlow> flow, std::uint32_t width,
+                        std::uint32_t height, bool must_return, DisplaysMade then);
 
   // The process (start, watch, stop, the GPU check).
   void start_orvale_process(ProcessRequest request, Done started, Failed failed);
@@ -172,6 +213,7 @@ class OrvaleService : public QObject {
   native::NativeLibApi& native_;
   OrvaleServiceOptions options_;
   NativeBridgeService* devices_ = nullptr;
+  VirtualDisplayService* virtual_displays_ = nullptr;
 
   bool connected_ = false;
   bool connecting_ = false;

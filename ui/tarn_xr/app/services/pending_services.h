@@ -35,7 +35,6 @@ class PendingService : public QObject {
   };
 
 TARN_PENDING_SERVICE(Vrto3dJsonManager)
-TARN_PENDING_SERVICE(HotkeyService)
 TARN_PENDING_SERVICE(PolyHavenService)
 
 #undef TARN_PENDING_SERVICE
