@@ -19,8 +19,8 @@
 namespace oxtr {
 namespace {
 
-constexpr std::string_view top_level_paths[] = {"/user/hand/left", "/user/hand/right",
-                                                "/user/head", "/user/gamepad", "/user/treadmill"};
+constexpr std::string_view top_level_paths[] = {"/user/hand/left", "/user/hand/right", "/user/head",
+                                                "/user/gamepad", "/user/treadmill"};
 
 bool valid_path_text(std::string_view text) {
   if (text.empty() || text.size() >= XR_MAX_PATH_LENGTH || text.front() != '/' ||
@@ -28,13 +28,12 @@ bool valid_path_text(std::string_view text) {
     return false;
   char previous = '\0';
   for (char c : text) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '_' || c == '.' || c == '/';
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                         c == '.' || c == '/';
     if (!allowed || (c == '/' && previous == '/')) return false;
     previous = c;
   }
-  return text.find("/./") == std::string_view::npos &&
-         text.find("/../") == std::string_view::npos;
+  return text.find("/./") == std::string_view::npos && text.find("/../") == std::string_view::npos;
 }
 
 // Action and action set names: one path element.
@@ -73,7 +72,8 @@ XrResult XRAPI_CALL path_to_string(XrInstance instance, XrPath path, std::uint32
 
 XrResult XRAPI_CALL create_action_set(XrInstance instance, const XrActionSetCreateInfo* info,
                                       XrActionSet* set) {
-  const std::string name = info ? std::string(bounded(info->actionSetName, XR_MAX_ACTION_SET_NAME_SIZE)) : "";
+  const std::string name =
+      info ? std::string(bounded(info->actionSetName, XR_MAX_ACTION_SET_NAME_SIZE)) : "";
   return call("xrCreateActionSet", fmt::format("name={}", name), [&] {
     InstanceData* data;
     if (XrResult r = check_instance(instance, &data); XR_FAILED(r)) return r;
@@ -109,7 +109,8 @@ XrResult XRAPI_CALL destroy_action_set(XrActionSet set) {
 
 XrResult XRAPI_CALL create_action(XrActionSet set, const XrActionCreateInfo* info,
                                   XrAction* action) {
-  const std::string name = info ? std::string(bounded(info->actionName, XR_MAX_ACTION_NAME_SIZE)) : "";
+  const std::string name =
+      info ? std::string(bounded(info->actionName, XR_MAX_ACTION_NAME_SIZE)) : "";
   return call("xrCreateAction", fmt::format("name={}", name), [&] {
     ActionSetData* set_data = find(state().action_sets, set);
     if (set_data == nullptr) return XR_ERROR_HANDLE_INVALID;
@@ -171,7 +172,8 @@ XrResult XRAPI_CALL suggest_bindings(XrInstance instance,
               fmt::format("profile={}", profile_text.value_or("")), [&] {
                 InstanceData* data;
                 if (XrResult r = check_instance(instance, &data); XR_FAILED(r)) return r;
-                if (info == nullptr || info->type != XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING ||
+                if (info == nullptr ||
+                    info->type != XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING ||
                     info->countSuggestedBindings == 0 || info->suggestedBindings == nullptr)
                   return XR_ERROR_VALIDATION_FAILURE;
                 if (data->attached) return XR_ERROR_ACTIONSETS_ALREADY_ATTACHED;
@@ -183,7 +185,8 @@ XrResult XRAPI_CALL suggest_bindings(XrInstance instance,
                   if (find(state().actions, b.action) == nullptr) return XR_ERROR_HANDLE_INVALID;
                   auto binding = text_of(b.binding);
                   if (!binding) return XR_ERROR_PATH_INVALID;
-                  if (!is_profile_binding(*profile_text, *binding)) return XR_ERROR_PATH_UNSUPPORTED;
+                  if (!is_profile_binding(*profile_text, *binding))
+                    return XR_ERROR_PATH_UNSUPPORTED;
                   suggested.emplace_back(b.action, b.binding);
                 }
                 data->suggestions[info->interactionProfile] = std::move(suggested);
@@ -221,7 +224,8 @@ void update_profiles(XrSession session, SessionData& data) {
   if (changed) queue_profile_changed(session);
 }
 
-XrResult XRAPI_CALL attach_action_sets(XrSession session, const XrSessionActionSetsAttachInfo* info) {
+XrResult XRAPI_CALL attach_action_sets(XrSession session,
+                                       const XrSessionActionSetsAttachInfo* info) {
   return call("xrAttachSessionActionSets", "", [&] {
     SessionData* data;
     if (XrResult r = check_session(session, &data); XR_FAILED(r)) return r;
@@ -249,22 +253,22 @@ bool is_attached(const SessionData& session, XrActionSet set) {
 
 XrResult XRAPI_CALL get_current_profile(XrSession session, XrPath user,
                                         XrInteractionProfileState* out) {
-  return call("xrGetCurrentInteractionProfile", fmt::format("user={}", text_of(user).value_or("")),
-              [&] {
-                SessionData* data;
-                if (XrResult r = check_session(session, &data); XR_FAILED(r)) return r;
-                if (out == nullptr || out->type != XR_TYPE_INTERACTION_PROFILE_STATE)
-                  return XR_ERROR_VALIDATION_FAILURE;
-                if (data->attached_sets.empty()) return XR_ERROR_ACTIONSET_NOT_ATTACHED;
-                auto text = text_of(user);
-                if (!text) return XR_ERROR_PATH_INVALID;
-                if (std::find(std::begin(top_level_paths), std::end(top_level_paths), *text) ==
-                    std::end(top_level_paths))
-                  return XR_ERROR_PATH_UNSUPPORTED;
-                auto it = data->current_profiles.find(user);
-                out->interactionProfile = it == data->current_profiles.end() ? XR_NULL_PATH : it->second;
-                return XR_SUCCESS;
-              });
+  return call(
+      "xrGetCurrentInteractionProfile", fmt::format("user={}", text_of(user).value_or("")), [&] {
+        SessionData* data;
+        if (XrResult r = check_session(session, &data); XR_FAILED(r)) return r;
+        if (out == nullptr || out->type != XR_TYPE_INTERACTION_PROFILE_STATE)
+          return XR_ERROR_VALIDATION_FAILURE;
+        if (data->attached_sets.empty()) return XR_ERROR_ACTIONSET_NOT_ATTACHED;
+        auto text = text_of(user);
+        if (!text) return XR_ERROR_PATH_INVALID;
+        if (std::find(std::begin(top_level_paths), std::end(top_level_paths), *text) ==
+            std::end(top_level_paths))
+          return XR_ERROR_PATH_UNSUPPORTED;
+        auto it = data->current_profiles.find(user);
+        out->interactionProfile = it == data->current_profiles.end() ? XR_NULL_PATH : it->second;
+        return XR_SUCCESS;
+      });
 }
 
 // The bindings of an action in the current profiles, for one hand or (XR_NULL_PATH) all.
@@ -287,8 +291,8 @@ std::vector<XrPath> bound_sources(const SessionData& session, XrAction action, X
 float input_value(std::string_view binding) {
   float value = 0;
   for (const auto& [path, v] : state().inputs) {
-    if (path == binding || (path.size() > binding.size() && path.starts_with(binding) &&
-                            path[binding.size()] == '/'))
+    if (path == binding ||
+        (path.size() > binding.size() && path.starts_with(binding) && path[binding.size()] == '/'))
       value = std::max(value, v);
   }
   return value;
@@ -374,7 +378,8 @@ XrResult XRAPI_CALL get_boolean(XrSession session, const XrActionStateGetInfo* i
     if (XrResult r = checked_action(session, info, XR_ACTION_TYPE_BOOLEAN_INPUT, &record);
         XR_FAILED(r))
       return r;
-    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_BOOLEAN) return XR_ERROR_VALIDATION_FAILURE;
+    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_BOOLEAN)
+      return XR_ERROR_VALIDATION_FAILURE;
     out->currentState = record->value > 0.5f ? XR_TRUE : XR_FALSE;
     out->changedSinceLastSync = record->changed ? XR_TRUE : XR_FALSE;
     out->lastChangeTime = record->last_change;
@@ -390,7 +395,8 @@ XrResult XRAPI_CALL get_float(XrSession session, const XrActionStateGetInfo* inf
     if (XrResult r = checked_action(session, info, XR_ACTION_TYPE_FLOAT_INPUT, &record);
         XR_FAILED(r))
       return r;
-    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_FLOAT) return XR_ERROR_VALIDATION_FAILURE;
+    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_FLOAT)
+      return XR_ERROR_VALIDATION_FAILURE;
     out->currentState = record->value;
     out->changedSinceLastSync = record->changed ? XR_TRUE : XR_FALSE;
     out->lastChangeTime = record->last_change;
@@ -423,7 +429,8 @@ XrResult XRAPI_CALL get_pose(XrSession session, const XrActionStateGetInfo* info
     if (XrResult r = checked_action(session, info, XR_ACTION_TYPE_POSE_INPUT, &record);
         XR_FAILED(r))
       return r;
-    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_POSE) return XR_ERROR_VALIDATION_FAILURE;
+    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_POSE)
+      return XR_ERROR_VALIDATION_FAILURE;
     out->isActive = record->active ? XR_TRUE : XR_FALSE;
     return XR_SUCCESS;
   });
@@ -447,8 +454,7 @@ XrResult XRAPI_CALL enumerate_bound_sources(XrSession session,
 
 XrResult XRAPI_CALL get_localized_name(XrSession session,
                                        const XrInputSourceLocalizedNameGetInfo* info,
-                                       std::uint32_t capacity, std::uint32_t* count,
-                                       char* buffer) {
+                                       std::uint32_t capacity, std::uint32_t* count, char* buffer) {
   return call("xrGetInputSourceLocalizedName", fmt::format("capacity={}", capacity), [&] {
     SessionData* data;
     if (XrResult r = check_session(session, &data); XR_FAILED(r)) return r;
@@ -531,7 +537,8 @@ const PFN_xrCreateActionSet xrCreateActionSet = create_action_set;
 const PFN_xrDestroyActionSet xrDestroyActionSet = destroy_action_set;
 const PFN_xrCreateAction xrCreateAction = create_action;
 const PFN_xrDestroyAction xrDestroyAction = destroy_action;
-const PFN_xrSuggestInteractionProfileBindings xrSuggestInteractionProfileBindings = suggest_bindings;
+const PFN_xrSuggestInteractionProfileBindings xrSuggestInteractionProfileBindings =
+    suggest_bindings;
 const PFN_xrAttachSessionActionSets xrAttachSessionActionSets = attach_action_sets;
 const PFN_xrGetCurrentInteractionProfile xrGetCurrentInteractionProfile = get_current_profile;
 const PFN_xrGetActionStateBoolean xrGetActionStateBoolean = get_boolean;
@@ -539,7 +546,8 @@ const PFN_xrGetActionStateFloat xrGetActionStateFloat = get_float;
 const PFN_xrGetActionStateVector2f xrGetActionStateVector2f = get_vector2;
 const PFN_xrGetActionStatePose xrGetActionStatePose = get_pose;
 const PFN_xrSyncActions xrSyncActions = sync_actions;
-const PFN_xrEnumerateBoundSourcesForAction xrEnumerateBoundSourcesForAction = enumerate_bound_sources;
+const PFN_xrEnumerateBoundSourcesForAction xrEnumerateBoundSourcesForAction =
+    enumerate_bound_sources;
 const PFN_xrGetInputSourceLocalizedName xrGetInputSourceLocalizedName = get_localized_name;
 const PFN_xrApplyHapticFeedback xrApplyHapticFeedback = apply_haptic;
 const PFN_xrStopHapticFeedback xrStopHapticFeedback = stop_haptic;

@@ -28,15 +28,16 @@ const std::array<Profile, 5>& profiles() {
         "input/thumbstick/y", "input/thumbstick/click", "input/thumbstick/touch",
         "input/thumbrest/touch", "input/grip/pose", "input/aim/pose", "output/haptic"},
        {"input/x/click", "input/x/touch", "input/y/click", "input/y/touch", "input/menu/click"},
-       {"input/a/click", "input/a/touch", "input/b/click", "input/b/touch",
-        "input/system/click"}},
+       {"input/a/click", "input/a/touch", "input/b/click", "input/b/touch", "input/system/click"}},
       {"/interaction_profiles/valve/index_controller",
-       {"input/system/click", "input/system/touch", "input/a/click", "input/a/touch",
-        "input/b/click", "input/b/touch", "input/squeeze/value", "input/squeeze/force",
-        "input/trigger/click", "input/trigger/value", "input/trigger/touch", "input/thumbstick/x",
-        "input/thumbstick/y", "input/thumbstick/click", "input/thumbstick/touch",
-        "input/trackpad/x", "input/trackpad/y", "input/trackpad/force", "input/trackpad/touch",
-        "input/grip/pose", "input/aim/pose", "output/haptic"},
+       {"input/system/click",   "input/system/touch",     "input/a/click",
+        "input/a/touch",        "input/b/click",          "input/b/touch",
+        "input/squeeze/value",  "input/squeeze/force",    "input/trigger/click",
+        "input/trigger/value",  "input/trigger/touch",    "input/thumbstick/x",
+        "input/thumbstick/y",   "input/thumbstick/click", "input/thumbstick/touch",
+        "input/trackpad/x",     "input/trackpad/y",       "input/trackpad/force",
+        "input/trackpad/touch", "input/grip/pose",        "input/aim/pose",
+        "output/haptic"},
        {},
        {}},
       {"/interaction_profiles/htc/vive_controller",
@@ -65,9 +66,8 @@ const Profile* find_profile(std::string_view path) {
 
 // The component itself, or a parent of it ("input/trigger" of "input/trigger/value").
 bool names(std::string_view component, std::string_view asked) {
-  return component == asked ||
-         (component.size() > asked.size() && component.starts_with(asked) &&
-          component[asked.size()] == '/');
+  return component == asked || (component.size() > asked.size() && component.starts_with(asked) &&
+                                component[asked.size()] == '/');
 }
 
 bool any_names(std::initializer_list<std::string_view> components, std::string_view asked) {
@@ -79,7 +79,9 @@ bool any_names(std::initializer_list<std::string_view> components, std::string_v
 
 }  // namespace
 
-bool is_known_profile(std::string_view profile) { return find_profile(profile) != nullptr; }
+bool is_known_profile(std::string_view profile) {
+  return find_profile(profile) != nullptr;
+}
 
 std::string_view user_path_of(std::string_view binding) {
   for (std::string_view hand : {left_hand, right_hand}) {

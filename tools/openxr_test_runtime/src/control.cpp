@@ -14,7 +14,9 @@ namespace {
 
 using namespace oxtr;
 
-XrPosef pose_from(const float p[7]) { return {{p[0], p[1], p[2], p[3]}, {p[4], p[5], p[6]}}; }
+XrPosef pose_from(const float p[7]) {
+  return {{p[0], p[1], p[2], p[3]}, {p[4], p[5], p[6]}};
+}
 
 }  // namespace
 

@@ -25,7 +25,9 @@ bool past_render_limit() {
 
 // Paced as the scenario says; past the render limit always at 20 Hz, so that an application
 // that waits for its end spins no faster.
-std::uint32_t pace_hz() { return past_render_limit() ? monado_hz : state().scenario.pace_hz; }
+std::uint32_t pace_hz() {
+  return past_render_limit() ? monado_hz : state().scenario.pace_hz;
+}
 
 XrTime frame_period() {
   const std::uint32_t hz = pace_hz();
@@ -118,17 +120,17 @@ void capture(SessionData& data, const XrCompositionLayerProjection& projection) 
     const XrSwapchainSubImage& sub = projection.views[i].subImage;
     const SwapchainData* swapchain = find(s.swapchains, sub.swapchain);
     if (!swapchain->images->is_colour()) continue;
-    auto view = data.readback->read(swapchain->images->images()[*swapchain->last_released],
-                                    swapchain->images->format(), sub.imageArrayIndex,
-                                    sub.imageRect);
+    auto view =
+        data.readback->read(swapchain->images->images()[*swapchain->last_released],
+                            swapchain->images->format(), sub.imageArrayIndex, sub.imageRect);
     if (!view) {
       log_line(fmt::format("readback of view {} failed", i));
       continue;
     }
     if (s.out_folder) {
       const auto file = *s.out_folder / fmt::format("view-{}.png", i);
-      stbi_write_png(file.c_str(), static_cast<int>(view->width), static_cast<int>(view->height),
-                     4, view->rgba.data(), static_cast<int>(view->width * 4));
+      stbi_write_png(file.c_str(), static_cast<int>(view->width), static_cast<int>(view->height), 4,
+                     view->rgba.data(), static_cast<int>(view->width * 4));
     }
     s.last_views.push_back(std::move(*view));
   }
@@ -163,7 +165,8 @@ XrResult XRAPI_CALL end_frame(XrSession session, const XrFrameEndInfo* info) {
     if (!data->frame_times.contains(info->displayTime)) return XR_ERROR_TIME_INVALID;
     if (info->environmentBlendMode != XR_ENVIRONMENT_BLEND_MODE_OPAQUE)
       return XR_ERROR_ENVIRONMENT_BLEND_MODE_UNSUPPORTED;
-    if (info->layerCount > XR_MIN_COMPOSITION_LAYERS_SUPPORTED) return XR_ERROR_LAYER_LIMIT_EXCEEDED;
+    if (info->layerCount > XR_MIN_COMPOSITION_LAYERS_SUPPORTED)
+      return XR_ERROR_LAYER_LIMIT_EXCEEDED;
     if (info->layerCount > 0 && info->layers == nullptr) return XR_ERROR_VALIDATION_FAILURE;
     const XrCompositionLayerProjection* projection = nullptr;
     for (std::uint32_t i = 0; i < info->layerCount; ++i) {

@@ -36,7 +36,6 @@ bool known_extension(std::string_view name) {
   return false;
 }
 
-
 XrResult check_system(XrInstance instance, XrSystemId system, InstanceData** data) {
   if (XrResult r = check_instance(instance, data); XR_FAILED(r)) return r;
   return system == the_system ? XR_SUCCESS : XR_ERROR_SYSTEM_INVALID;
@@ -127,8 +126,7 @@ const char* structure_type_name(XrStructureType type) {
     return #name;
     XR_LIST_ENUM_XrStructureType(OXTR_TYPE_CASE)
 #undef OXTR_TYPE_CASE
-    default:
-      return nullptr;
+        default : return nullptr;
   }
 }
 
@@ -136,9 +134,8 @@ XrResult XRAPI_CALL structure_type_to_string(XrInstance instance, XrStructureTyp
                                              char* buffer) {
   if (find(state().instances, instance) == nullptr) return XR_ERROR_HANDLE_INVALID;
   const char* name = structure_type_name(value);
-  std::string text = name != nullptr ? name
-                                     : fmt::format("XR_UNKNOWN_STRUCTURE_TYPE_{}",
-                                                   static_cast<int>(value));
+  std::string text =
+      name != nullptr ? name : fmt::format("XR_UNKNOWN_STRUCTURE_TYPE_{}", static_cast<int>(value));
   std::strncpy(buffer, text.c_str(), XR_MAX_STRUCTURE_NAME_SIZE - 1);
   buffer[XR_MAX_STRUCTURE_NAME_SIZE - 1] = '\0';
   return XR_SUCCESS;
@@ -150,7 +147,8 @@ XrResult XRAPI_CALL get_system(XrInstance instance, const XrSystemGetInfo* info,
     if (XrResult r = check_instance(instance, &data); XR_FAILED(r)) return r;
     if (info == nullptr || id == nullptr || info->type != XR_TYPE_SYSTEM_GET_INFO)
       return XR_ERROR_VALIDATION_FAILURE;
-    if (info->formFactor == XR_FORM_FACTOR_HANDHELD_DISPLAY) return XR_ERROR_FORM_FACTOR_UNSUPPORTED;
+    if (info->formFactor == XR_FORM_FACTOR_HANDHELD_DISPLAY)
+      return XR_ERROR_FORM_FACTOR_UNSUPPORTED;
     if (info->formFactor != XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY) return XR_ERROR_VALIDATION_FAILURE;
     if (!state().scenario.hmd_available) return XR_ERROR_FORM_FACTOR_UNAVAILABLE;
     *id = the_system;
@@ -163,7 +161,8 @@ XrResult XRAPI_CALL get_system_properties(XrInstance instance, XrSystemId system
   return call("xrGetSystemProperties", "", [&] {
     InstanceData* data;
     if (XrResult r = check_system(instance, system, &data); XR_FAILED(r)) return r;
-    if (out == nullptr || out->type != XR_TYPE_SYSTEM_PROPERTIES) return XR_ERROR_VALIDATION_FAILURE;
+    if (out == nullptr || out->type != XR_TYPE_SYSTEM_PROPERTIES)
+      return XR_ERROR_VALIDATION_FAILURE;
     out->systemId = the_system;
     out->vendorId = 0x7a72;
     std::strncpy(out->systemName, "Tarn test HMD", XR_MAX_SYSTEM_NAME_SIZE - 1);
@@ -200,8 +199,9 @@ XrResult XRAPI_CALL enumerate_view_configurations(XrInstance instance, XrSystemI
   return call("xrEnumerateViewConfigurations", fmt::format("capacity={}", capacity), [&] {
     InstanceData* data;
     if (XrResult r = check_system(instance, system, &data); XR_FAILED(r)) return r;
-    return fill_list(capacity, count, out,
-                     std::vector<XrViewConfigurationType>{XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO});
+    return fill_list(
+        capacity, count, out,
+        std::vector<XrViewConfigurationType>{XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO});
   });
 }
 
@@ -330,8 +330,8 @@ XrResult XRAPI_CALL create_vulkan_device(XrInstance instance,
     auto create = reinterpret_cast<PFN_vkCreateDevice>(
         info->pfnGetInstanceProcAddr(data->vulkan_instance, "vkCreateDevice"));
     if (create == nullptr) return XR_ERROR_RUNTIME_FAILURE;
-    *vulkan_result =
-        create(info->vulkanPhysicalDevice, info->vulkanCreateInfo, info->vulkanAllocator, vulkan_device);
+    *vulkan_result = create(info->vulkanPhysicalDevice, info->vulkanCreateInfo,
+                            info->vulkanAllocator, vulkan_device);
     return *vulkan_result == VK_SUCCESS ? XR_SUCCESS : XR_ERROR_RUNTIME_FAILURE;
   });
 }

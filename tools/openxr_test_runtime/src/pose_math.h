@@ -9,13 +9,14 @@
 namespace oxtr {
 
 inline XrQuaternionf multiply(const XrQuaternionf& a, const XrQuaternionf& b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  return {
+      a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+      a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-inline XrQuaternionf conjugate(const XrQuaternionf& q) { return {-q.x, -q.y, -q.z, q.w}; }
+inline XrQuaternionf conjugate(const XrQuaternionf& q) {
+  return {-q.x, -q.y, -q.z, q.w};
+}
 
 inline XrVector3f rotate(const XrQuaternionf& q, const XrVector3f& v) {
   const XrQuaternionf p{v.x, v.y, v.z, 0};

@@ -7,13 +7,13 @@
 template <>
 struct json::Describe<oxtr::ScenarioStep> {
   static constexpr std::string_view name = "ScenarioStep";
-  static constexpr auto fields = std::tuple{
-      json::field("frame", &oxtr::ScenarioStep::frame),
-      json::field("session_state", &oxtr::ScenarioStep::session_state),
-      json::field("event", &oxtr::ScenarioStep::event),
-      json::field("input_path", &oxtr::ScenarioStep::input_path),
-      json::field("input_value", &oxtr::ScenarioStep::input_value),
-      json::field("interaction_profile", &oxtr::ScenarioStep::interaction_profile)};
+  static constexpr auto fields =
+      std::tuple{json::field("frame", &oxtr::ScenarioStep::frame, std::uint64_t{0}),
+                 json::field("session_state", &oxtr::ScenarioStep::session_state),
+                 json::field("event", &oxtr::ScenarioStep::event),
+                 json::field("input_path", &oxtr::ScenarioStep::input_path),
+                 json::field("input_value", &oxtr::ScenarioStep::input_value),
+                 json::field("interaction_profile", &oxtr::ScenarioStep::interaction_profile)};
 };
 
 template <>
@@ -30,12 +30,15 @@ struct json::Describe<oxtr::Scenario> {
       json::field("render_frames", &oxtr::Scenario::render_frames),
       json::field("interaction_profile", &oxtr::Scenario::interaction_profile,
                   [] { return std::string("/interaction_profiles/khr/simple_controller"); }),
-      json::field("steps", &oxtr::Scenario::steps, [] { return std::vector<oxtr::ScenarioStep>{}; })};
+      json::field("steps", &oxtr::Scenario::steps,
+                  [] { return std::vector<oxtr::ScenarioStep>{}; })};
 };
 
 namespace oxtr {
 
-json::Result<Scenario> parse_scenario(std::string_view text) { return json::from_json<Scenario>(text); }
+json::Result<Scenario> parse_scenario(std::string_view text) {
+  return json::from_json<Scenario>(text);
+}
 
 json::Result<ScenarioStep> parse_step(std::string_view text) {
   return json::from_json<ScenarioStep>(text);

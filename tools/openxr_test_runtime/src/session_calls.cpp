@@ -11,8 +11,8 @@
 #include "calls.h"
 #include "checks.h"
 #include "pose_math.h"
-#include "vulkan_images.h"
 #include "state.h"
+#include "vulkan_images.h"
 
 namespace oxtr {
 namespace {
@@ -27,7 +27,9 @@ const T* find_in_chain(const void* next, XrStructureType type) {
   return nullptr;
 }
 
-void count_destroyed(const char* type) { ++state().destroyed[type]; }
+void count_destroyed(const char* type) {
+  ++state().destroyed[type];
+}
 
 void destroy_session_children(std::uint64_t session) {
   State& s = state();
@@ -216,8 +218,7 @@ XrResult XRAPI_CALL enumerate_reference_spaces(XrSession session, std::uint32_t 
 }
 
 XrResult XRAPI_CALL create_reference_space(XrSession session,
-                                           const XrReferenceSpaceCreateInfo* info,
-                                           XrSpace* space) {
+                                           const XrReferenceSpaceCreateInfo* info, XrSpace* space) {
   return call("xrCreateReferenceSpace",
               fmt::format("type={}", info ? int(info->referenceSpaceType) : -1), [&] {
                 SessionData* data;
@@ -405,7 +406,8 @@ XrResult XRAPI_CALL create_hand_tracker(XrSession session, const XrHandTrackerCr
   return call("xrCreateHandTrackerEXT", fmt::format("hand={}", info ? int(info->hand) : -1), [&] {
     SessionData* data;
     if (XrResult r = check_session(session, &data); XR_FAILED(r)) return r;
-    if (info == nullptr || tracker == nullptr || info->type != XR_TYPE_HAND_TRACKER_CREATE_INFO_EXT ||
+    if (info == nullptr || tracker == nullptr ||
+        info->type != XR_TYPE_HAND_TRACKER_CREATE_INFO_EXT ||
         (info->hand != XR_HAND_LEFT_EXT && info->hand != XR_HAND_RIGHT_EXT) ||
         info->handJointSet != XR_HAND_JOINT_SET_DEFAULT_EXT)
       return XR_ERROR_VALIDATION_FAILURE;

@@ -85,7 +85,9 @@ std::uint64_t new_handle(HandleKind kind) {
   return (static_cast<std::uint64_t>(kind) << 56) | state().next_serial++;
 }
 
-HandleKind kind_of(std::uint64_t handle) { return static_cast<HandleKind>(handle >> 56); }
+HandleKind kind_of(std::uint64_t handle) {
+  return static_cast<HandleKind>(handle >> 56);
+}
 
 const char* result_name(XrResult result) {
   switch (result) {
@@ -94,8 +96,7 @@ const char* result_name(XrResult result) {
     return #name;
     XR_LIST_ENUM_XrResult(OXTR_RESULT_CASE)
 #undef OXTR_RESULT_CASE
-    default:
-      return "XR_UNKNOWN_RESULT";
+        default : return "XR_UNKNOWN_RESULT";
   }
 }
 
@@ -106,8 +107,7 @@ const char* session_state_name(XrSessionState state) {
     return #name;
     XR_LIST_ENUM_XrSessionState(OXTR_STATE_CASE)
 #undef OXTR_STATE_CASE
-    default:
-      return "XR_SESSION_STATE_UNKNOWN";
+        default : return "XR_SESSION_STATE_UNKNOWN";
   }
 }
 
@@ -159,7 +159,8 @@ void queue_session_state(XrSession session, SessionData& data, XrSessionState ne
   log_line(std::string("state ") + session_state_name(next));
 }
 
-XrResult fill_text(std::uint32_t capacity, std::uint32_t* count, char* out, const std::string& text) {
+XrResult fill_text(std::uint32_t capacity, std::uint32_t* count, char* out,
+                   const std::string& text) {
   if (count == nullptr) return XR_ERROR_VALIDATION_FAILURE;
   *count = static_cast<std::uint32_t>(text.size() + 1);
   if (capacity == 0) return XR_SUCCESS;

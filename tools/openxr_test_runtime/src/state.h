@@ -262,7 +262,8 @@ void apply_scenario_steps();
 
 // The two-call idiom of OpenXR for a list.
 template <class T>
-XrResult fill_list(std::uint32_t capacity, std::uint32_t* count, T* out, const std::vector<T>& items) {
+XrResult fill_list(std::uint32_t capacity, std::uint32_t* count, T* out,
+                   const std::vector<T>& items) {
   if (count == nullptr) return XR_ERROR_VALIDATION_FAILURE;
   *count = static_cast<std::uint32_t>(items.size());
   if (capacity == 0) return XR_SUCCESS;
@@ -271,6 +272,7 @@ XrResult fill_list(std::uint32_t capacity, std::uint32_t* count, T* out, const s
     out[i] = items[i];
   return XR_SUCCESS;
 }
-XrResult fill_text(std::uint32_t capacity, std::uint32_t* count, char* out, const std::string& text);
+XrResult fill_text(std::uint32_t capacity, std::uint32_t* count, char* out,
+                   const std::string& text);
 
 }  // namespace oxtr

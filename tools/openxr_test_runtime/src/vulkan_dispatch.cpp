@@ -43,8 +43,8 @@ bool VulkanDevice::load(VkInstance instance, VkPhysicalDevice physical, VkDevice
   device = logical;
   memory_properties(physical, &memory);
   bool complete = true;
-#define OXTR_VK_LOAD(name)                                             \
-  name = reinterpret_cast<PFN_##name>(gdpa(logical, #name));           \
+#define OXTR_VK_LOAD(name)                                   \
+  name = reinterpret_cast<PFN_##name>(gdpa(logical, #name)); \
   complete = complete && name != nullptr;
   OXTR_VK_DEVICE_FUNCTIONS(OXTR_VK_LOAD)
 #undef OXTR_VK_LOAD

@@ -7,8 +7,8 @@ namespace oxtr {
 
 const std::vector<std::int64_t>& swapchain_formats() {
   static const std::vector<std::int64_t> formats{
-      VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_B8G8R8A8_SRGB,  VK_FORMAT_R8G8B8A8_UNORM,
-      VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_D32_SFLOAT, VK_FORMAT_D24_UNORM_S8_UINT};
+      VK_FORMAT_R8G8B8A8_SRGB,  VK_FORMAT_B8G8R8A8_SRGB, VK_FORMAT_R8G8B8A8_UNORM,
+      VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_D32_SFLOAT,    VK_FORMAT_D24_UNORM_S8_UINT};
   return formats;
 }
 
@@ -26,8 +26,7 @@ std::unique_ptr<Readback> Readback::create(const VulkanBinding& binding) {
   if (r->vk_.vkCreateCommandPool(binding.device, &pool, nullptr, &r->pool_) != VK_SUCCESS)
     return nullptr;
   const VkCommandBufferAllocateInfo allocate{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
-                                             nullptr, r->pool_, VK_COMMAND_BUFFER_LEVEL_PRIMARY,
-                                             1};
+                                             nullptr, r->pool_, VK_COMMAND_BUFFER_LEVEL_PRIMARY, 1};
   if (r->vk_.vkAllocateCommandBuffers(binding.device, &allocate, &r->command_buffer_) != VK_SUCCESS)
     return nullptr;
   const VkFenceCreateInfo fence{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
@@ -118,10 +117,10 @@ std::optional<CapturedView> Readback::read(VkImage image, VkFormat format, std::
   const VkDeviceSize size = VkDeviceSize{width} * height * 4;
   if (!ensure_buffer(size)) return std::nullopt;
   const bool ran = run([&](VkCommandBuffer cb) {
-    const auto to_source = layout_change(
-        image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
-        VK_IMAGE_ASPECT_COLOR_BIT, layer, 1);
+    const auto to_source =
+        layout_change(image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                      VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                      VK_ACCESS_TRANSFER_READ_BIT, VK_IMAGE_ASPECT_COLOR_BIT, layer, 1);
     vk_.vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                              VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1,
                              &to_source);
@@ -131,11 +130,11 @@ std::optional<CapturedView> Readback::read(VkImage image, VkFormat format, std::
     region.imageExtent = {width, height, 1};
     vk_.vkCmdCopyImageToBuffer(cb, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer_, 1,
                                &region);
-    const auto back = layout_change(
-        image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-        VK_ACCESS_TRANSFER_READ_BIT,
-        VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-        VK_IMAGE_ASPECT_COLOR_BIT, layer, 1);
+    const auto back =
+        layout_change(image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                      VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_TRANSFER_READ_BIT,
+                      VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                      VK_IMAGE_ASPECT_COLOR_BIT, layer, 1);
     VkBufferMemoryBarrier to_host{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER};
     to_host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
     to_host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
@@ -143,10 +142,10 @@ std::optional<CapturedView> Readback::read(VkImage image, VkFormat format, std::
     to_host.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     to_host.buffer = buffer_;
     to_host.size = size;
-    vk_.vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
-                                 VK_PIPELINE_STAGE_HOST_BIT,
-                             0, 0, nullptr, 1, &to_host, 1, &back);
+    vk_.vkCmdPipelineBarrier(
+        cb, VK_PIPELINE_STAGE_TRANSFER_BIT,
+        VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
+        1, &to_host, 1, &back);
   });
   if (!ran) return std::nullopt;
   void* mapped = nullptr;
@@ -172,7 +171,8 @@ VkImageUsageFlags vulkan_usage(XrSwapchainUsageFlags flags) {
   if (flags & XR_SWAPCHAIN_USAGE_UNORDERED_ACCESS_BIT) usage |= VK_IMAGE_USAGE_STORAGE_BIT;
   if (flags & XR_SWAPCHAIN_USAGE_TRANSFER_DST_BIT) usage |= VK_IMAGE_USAGE_TRANSFER_DST_BIT;
   if (flags & XR_SWAPCHAIN_USAGE_SAMPLED_BIT) usage |= VK_IMAGE_USAGE_SAMPLED_BIT;
-  if (flags & XR_SWAPCHAIN_USAGE_INPUT_ATTACHMENT_BIT_MND) usage |= VK_IMAGE_USAGE_INPUT_ATTACHMENT_BIT;
+  if (flags & XR_SWAPCHAIN_USAGE_INPUT_ATTACHMENT_BIT_MND)
+    usage |= VK_IMAGE_USAGE_INPUT_ATTACHMENT_BIT;
   return usage;
 }
 
@@ -206,8 +206,8 @@ std::unique_ptr<SwapchainImages> SwapchainImages::create(Readback& readback,
     vk.vkGetImageMemoryRequirements(vk.device, created, &needs);
     const int type = vk.memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     if (type < 0) return nullptr;
-    const VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO, nullptr,
-                                        needs.size, static_cast<std::uint32_t>(type)};
+    const VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO, nullptr, needs.size,
+                                        static_cast<std::uint32_t>(type)};
     VkDeviceMemory memory = VK_NULL_HANDLE;
     if (vk.vkAllocateMemory(vk.device, &allocate, nullptr, &memory) != VK_SUCCESS) return nullptr;
     made->memory_.push_back(memory);

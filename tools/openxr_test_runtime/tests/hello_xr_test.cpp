@@ -38,7 +38,8 @@ std::string read_file(const std::filesystem::path& path) {
 // The session states in the order the application polled them.
 std::vector<std::string> polled_states(const std::string& log) {
   std::vector<std::string> states;
-  const std::regex state_line(R"(xrPollEvent\(event=SESSION_STATE_CHANGED state=XR_SESSION_STATE_(\w+)\))");
+  const std::regex state_line(
+      R"(xrPollEvent\(event=SESSION_STATE_CHANGED state=XR_SESSION_STATE_(\w+)\))");
   for (std::sregex_iterator it(log.begin(), log.end(), state_line), end; it != end; ++it)
     states.push_back((*it)[1]);
   return states;
@@ -159,8 +160,9 @@ TEST_F(HelloXr, ReachesFocusedWithoutStage) {
   EXPECT_EQ(finish(), 0);
   const std::string calls = log();
   EXPECT_EQ(polled_states(calls).back(), "FOCUSED");
-  EXPECT_GT(count_of(calls, "xrCreateReferenceSpace(type=3) -> XR_ERROR_REFERENCE_SPACE_UNSUPPORTED"),
-            0u);
+  EXPECT_GT(
+      count_of(calls, "xrCreateReferenceSpace(type=3) -> XR_ERROR_REFERENCE_SPACE_UNSUPPORTED"),
+      0u);
   expect_no_validation_errors();
 }
 
@@ -170,9 +172,10 @@ TEST_F(HelloXr, EndsTheSessionOnAScriptedStop) {
   const auto status = child_->wait_for_exit(240s);
   EXPECT_EQ(status, 0) << child_->standard_output() << child_->standard_error();
   const std::string calls = log();
-  EXPECT_EQ(count_of(calls, "xrEndSession(") , 1u);
-  EXPECT_EQ(count_of(calls, "-> XR_ERROR"), count_of(calls, "XR_ERROR_REFERENCE_SPACE_UNSUPPORTED") +
-                                                 count_of(calls, "XR_ERROR_SIZE_INSUFFICIENT"));
+  EXPECT_EQ(count_of(calls, "xrEndSession("), 1u);
+  EXPECT_EQ(count_of(calls, "-> XR_ERROR"),
+            count_of(calls, "XR_ERROR_REFERENCE_SPACE_UNSUPPORTED") +
+                count_of(calls, "XR_ERROR_SIZE_INSUFFICIENT"));
   const auto states = polled_states(calls);
   ASSERT_GE(states.size(), 2u);
   EXPECT_EQ(states[states.size() - 2], "IDLE");
@@ -185,7 +188,8 @@ TEST_F(HelloXr, StartsAgainAfterALostSession) {
   ASSERT_TRUE(wait_for_log([](const std::string& l) {
     return count_of(l, "xrCreateInstance(") == 2 &&
            count_of(l, "state=XR_SESSION_STATE_FOCUSED") == 2;
-  })) << child_->standard_output() << child_->standard_error();
+  })) << child_->standard_output()
+      << child_->standard_error();
   EXPECT_EQ(finish(), 0);
   const std::string calls = log();
   // The lost session and its instance go before the second instance is made.
