@@ -371,69 +371,52 @@ XrResult checked_action(XrSession session, const XrActionStateGetInfo* info, XrA
   return XR_SUCCESS;
 }
 
-XrResult XRAPI_CALL get_boolean(XrSession session, const XrActionStateGetInfo* info,
-                                XrActionStateBoolean* out) {
-  return call("xrGetActionStateBoolean", "", [&] {
+// One get-state call: the action checked, then the state written by `fill` with the fields all
+// input states share.
+template <class Out, class Fill>
+XrResult get_state(const char* function, XrSession session, const XrActionStateGetInfo* info,
+                   XrActionType type, XrStructureType out_type, Out* out, Fill fill) {
+  return call(function, "", [&] {
     const ActionStateRecord* record;
-    if (XrResult r = checked_action(session, info, XR_ACTION_TYPE_BOOLEAN_INPUT, &record);
-        XR_FAILED(r))
-      return r;
-    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_BOOLEAN)
-      return XR_ERROR_VALIDATION_FAILURE;
-    out->currentState = record->value > 0.5f ? XR_TRUE : XR_FALSE;
-    out->changedSinceLastSync = record->changed ? XR_TRUE : XR_FALSE;
-    out->lastChangeTime = record->last_change;
+    if (XrResult r = checked_action(session, info, type, &record); XR_FAILED(r)) return r;
+    if (out == nullptr || out->type != out_type) return XR_ERROR_VALIDATION_FAILURE;
+    fill(*record, *out);
+    if constexpr (requires { out->changedSinceLastSync; }) {
+      out->changedSinceLastSync = record->changed ? XR_TRUE : XR_FALSE;
+      out->lastChangeTime = record->last_change;
+    }
     out->isActive = record->active ? XR_TRUE : XR_FALSE;
     return XR_SUCCESS;
   });
+}
+
+XrResult XRAPI_CALL get_boolean(XrSession session, const XrActionStateGetInfo* info,
+                                XrActionStateBoolean* out) {
+  return get_state("xrGetActionStateBoolean", session, info, XR_ACTION_TYPE_BOOLEAN_INPUT,
+                   XR_TYPE_ACTION_STATE_BOOLEAN, out, [](const auto& record, auto& state) {
+                     state.currentState = record.value > 0.5f ? XR_TRUE : XR_FALSE;
+                   });
 }
 
 XrResult XRAPI_CALL get_float(XrSession session, const XrActionStateGetInfo* info,
                               XrActionStateFloat* out) {
-  return call("xrGetActionStateFloat", "", [&] {
-    const ActionStateRecord* record;
-    if (XrResult r = checked_action(session, info, XR_ACTION_TYPE_FLOAT_INPUT, &record);
-        XR_FAILED(r))
-      return r;
-    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_FLOAT)
-      return XR_ERROR_VALIDATION_FAILURE;
-    out->currentState = record->value;
-    out->changedSinceLastSync = record->changed ? XR_TRUE : XR_FALSE;
-    out->lastChangeTime = record->last_change;
-    out->isActive = record->active ? XR_TRUE : XR_FALSE;
-    return XR_SUCCESS;
-  });
+  return get_state("xrGetActionStateFloat", session, info, XR_ACTION_TYPE_FLOAT_INPUT,
+                   XR_TYPE_ACTION_STATE_FLOAT, out,
+                   [](const auto& record, auto& state) { state.currentState = record.value; });
 }
 
 XrResult XRAPI_CALL get_vector2(XrSession session, const XrActionStateGetInfo* info,
                                 XrActionStateVector2f* out) {
-  return call("xrGetActionStateVector2f", "", [&] {
-    const ActionStateRecord* record;
-    if (XrResult r = checked_action(session, info, XR_ACTION_TYPE_VECTOR2F_INPUT, &record);
-        XR_FAILED(r))
-      return r;
-    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_VECTOR2F)
-      return XR_ERROR_VALIDATION_FAILURE;
-    out->currentState = {record->value, 0};
-    out->changedSinceLastSync = record->changed ? XR_TRUE : XR_FALSE;
-    out->lastChangeTime = record->last_change;
-    out->isActive = record->active ? XR_TRUE : XR_FALSE;
-    return XR_SUCCESS;
-  });
+  return get_state("xrGetActionStateVector2f", session, info, XR_ACTION_TYPE_VECTOR2F_INPUT,
+                   XR_TYPE_ACTION_STATE_VECTOR2F, out, [](const auto& record, auto& state) {
+                     state.currentState = {record.value, 0};
+                   });
 }
 
 XrResult XRAPI_CALL get_pose(XrSession session, const XrActionStateGetInfo* info,
                              XrActionStatePose* out) {
-  return call("xrGetActionStatePose", "", [&] {
-    const ActionStateRecord* record;
-    if (XrResult r = checked_action(session, info, XR_ACTION_TYPE_POSE_INPUT, &record);
-        XR_FAILED(r))
-      return r;
-    if (out == nullptr || out->type != XR_TYPE_ACTION_STATE_POSE)
-      return XR_ERROR_VALIDATION_FAILURE;
-    out->isActive = record->active ? XR_TRUE : XR_FALSE;
-    return XR_SUCCESS;
-  });
+  return get_state("xrGetActionStatePose", session, info, XR_ACTION_TYPE_POSE_INPUT,
+                   XR_TYPE_ACTION_STATE_POSE, out, [](const auto&, auto&) {});
 }
 
 XrResult XRAPI_CALL enumerate_bound_sources(XrSession session,

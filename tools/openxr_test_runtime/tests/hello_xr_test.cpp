@@ -92,6 +92,7 @@ class HelloXr : public ::testing::Test {
         {"XR_TEST_RUNTIME_OUT", out().string()},
         {"XR_API_LAYER_PATH", env("XR_CORE_VALIDATION_LAYER_PATH")},
         {"XR_ENABLE_API_LAYERS", "XR_APILAYER_LUNARG_core_validation"},
+        {"XR_CORE_VALIDATION_FILE_NAME", (folder_.path() / "core_validation.txt").string()},
         {"VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation"},
         {"ASAN_OPTIONS", "detect_leaks=0"},
     };
@@ -123,7 +124,8 @@ class HelloXr : public ::testing::Test {
   }
 
   void expect_no_validation_errors() {
-    const std::string output = child_->standard_output() + child_->standard_error();
+    const std::string output = child_->standard_output() + child_->standard_error() +
+                               read_file(folder_.path() / "core_validation.txt");
     EXPECT_EQ(output.find("VUID-"), std::string::npos) << output;
     EXPECT_EQ(output.find("Validation Error"), std::string::npos) << output;
   }
