@@ -1,6 +1,7 @@
 // What the runtime does for a well-behaved application: states after frames, views and spaces
 // from the scripted world, action states from scripted inputs, events, hands and counts.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -60,8 +61,9 @@ TEST_F(Behaviour, ViewsFollowTheScriptedHeadWithIpdAndAsymmetricFov) {
             XR_VIEW_STATE_POSITION_TRACKED_BIT);
 }
 
-TEST_F(Behaviour, EventsLostAndUnknownEventsAreDelivered) {
-  start(R"({"steps": [{"frame": 1, "event": "UNKNOWN"}, {"frame": 1, "event": "EVENTS_LOST"}]})");
+TEST_F(Behaviour, EventsLostUnknownAndVisibilityEventsAreDelivered) {
+  start(R"({"steps": [{"frame": 1, "event": "UNKNOWN"}, {"frame": 1, "event": "EVENTS_LOST"},
+                      {"frame": 1, "event": "VISIBILITY_MASK_CHANGED"}]})");
   begin_session();
   ASSERT_EQ(run_frame(), XR_SUCCESS);
   std::vector<XrStructureType> types;
@@ -73,6 +75,8 @@ TEST_F(Behaviour, EventsLostAndUnknownEventsAreDelivered) {
   ASSERT_FALSE(types.empty());
   EXPECT_EQ(types.front(), XR_TYPE_EVENT_DATA_EVENTS_LOST);
   EXPECT_NE(std::find(types.begin(), types.end(), static_cast<XrStructureType>(0x7ffe0001)),
+            types.end());
+  EXPECT_NE(std::find(types.begin(), types.end(), XR_TYPE_EVENT_DATA_VISIBILITY_MASK_CHANGED_KHR),
             types.end());
 }
 

@@ -30,6 +30,8 @@ Control Control::load() {
   c.call_log = reinterpret_cast<decltype(c.call_log)>(get("oxtr_call_log"));
   c.destroyed = reinterpret_cast<decltype(c.destroyed)>(get("oxtr_destroyed"));
   c.overlay_structs = reinterpret_cast<decltype(c.overlay_structs)>(get("oxtr_overlay_structs"));
+  c.view_count = reinterpret_cast<decltype(c.view_count)>(get("oxtr_view_count"));
+  c.view_image = reinterpret_cast<decltype(c.view_image)>(get("oxtr_view_image"));
   return c;
 }
 
@@ -155,10 +157,11 @@ XrSpace RuntimeTest::reference_space(XrReferenceSpaceType type) {
   return space;
 }
 
-XrSwapchain RuntimeTest::make_swapchain(std::uint32_t width, std::uint32_t height) {
+XrSwapchain RuntimeTest::make_swapchain(std::uint32_t width, std::uint32_t height,
+                                        std::int64_t format, XrSwapchainUsageFlags usage) {
   XrSwapchainCreateInfo info{XR_TYPE_SWAPCHAIN_CREATE_INFO};
-  info.usageFlags = XR_SWAPCHAIN_USAGE_COLOR_ATTACHMENT_BIT;
-  info.format = VK_FORMAT_R8G8B8A8_SRGB;
+  info.usageFlags = usage;
+  info.format = format;
   info.sampleCount = 1;
   info.width = width;
   info.height = height;

@@ -27,6 +27,8 @@ struct Control {
   std::size_t (*call_log)(char*, std::size_t);
   std::uint64_t (*destroyed)(const char*);
   std::uint64_t (*overlay_structs)();
+  std::uint32_t (*view_count)();
+  int (*view_image)(std::uint32_t, std::uint32_t*, std::uint32_t*, std::uint8_t*);
 
   static Control load();
   std::string log() const;
@@ -57,7 +59,9 @@ class RuntimeTest : public ::testing::Test {
   // A begun session run to FOCUSED.
   void run_to_focused();
   XrSpace reference_space(XrReferenceSpaceType type);
-  XrSwapchain make_swapchain(std::uint32_t width = 64, std::uint32_t height = 64);
+  XrSwapchain make_swapchain(std::uint32_t width = 64, std::uint32_t height = 64,
+                             std::int64_t format = VK_FORMAT_R8G8B8A8_SRGB,
+                             XrSwapchainUsageFlags usage = XR_SWAPCHAIN_USAGE_COLOR_ATTACHMENT_BIT);
   // One image acquired, waited and released.
   void cycle_image(XrSwapchain swapchain);
   XrPath path(const char* text);
