@@ -233,3 +233,29 @@ TEST_F(Behaviour, HandJointsAreScriptedAndDestroysCounted) {
 
 }  // namespace
 }  // namespace oxtr::testing
+
+namespace oxtr::testing {
+namespace {
+
+TEST_F(Behaviour, TheScenarioSetsTheViewSizeAndThePace) {
+  start(R"({"view_width": 320, "view_height": 240, "pace_hz": 20})");
+  begin_session();
+  std::uint32_t count = 0;
+  XrViewConfigurationView views[2] = {{XR_TYPE_VIEW_CONFIGURATION_VIEW},
+                                      {XR_TYPE_VIEW_CONFIGURATION_VIEW}};
+  ASSERT_EQ(xrEnumerateViewConfigurationViews(
+                instance_, system_, XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO, 2, &count, views),
+            XR_SUCCESS);
+  EXPECT_EQ(views[1].recommendedImageRectWidth, 320u);
+  EXPECT_EQ(views[1].recommendedImageRectHeight, 240u);
+  XrFrameState first{XR_TYPE_FRAME_STATE};
+  XrFrameState second{XR_TYPE_FRAME_STATE};
+  ASSERT_EQ(run_frame(&first), XR_SUCCESS);
+  ASSERT_EQ(run_frame(&second), XR_SUCCESS);
+  EXPECT_EQ(first.predictedDisplayPeriod, 50'000'000);
+  EXPECT_GE(second.predictedDisplayTime - first.predictedDisplayTime, 50'000'000)
+      << "a paced frame waits until the previous one is shown";
+}
+
+}  // namespace
+}  // namespace oxtr::testing

@@ -68,25 +68,11 @@ XrResult end_frame_with(ErrorCodes& t,
   XrFrameState frame{XR_TYPE_FRAME_STATE};
   xrWaitFrame(t.session(), nullptr, &frame);
   xrBeginFrame(t.session(), nullptr);
-  XrCompositionLayerProjectionView views[2];
-  for (auto& v : views) {
-    v = {XR_TYPE_COMPOSITION_LAYER_PROJECTION_VIEW};
-    v.pose.orientation.w = 1;
-    v.subImage = {swapchain, {{0, 0}, {64, 64}}, 0};
-  }
-  XrCompositionLayerProjection layer{XR_TYPE_COMPOSITION_LAYER_PROJECTION};
-  layer.space = t.reference_space(XR_REFERENCE_SPACE_TYPE_LOCAL);
-  layer.viewCount = 2;
-  layer.views = views;
-  const XrCompositionLayerBaseHeader* layers[] = {
-      reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer)};
-  XrFrameEndInfo end{XR_TYPE_FRAME_END_INFO};
-  end.displayTime = frame.predictedDisplayTime;
-  end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
-  end.layerCount = 1;
-  end.layers = layers;
-  change(end, layer, views);
-  return xrEndFrame(t.session(), &end);
+  ProjectionSubmission submission(swapchain, t.reference_space(XR_REFERENCE_SPACE_TYPE_LOCAL),
+                                  frame.predictedDisplayTime,
+                                  {{{0, 0}, {64, 64}}, {{0, 0}, {64, 64}}});
+  change(submission.end, submission.layer, submission.views);
+  return xrEndFrame(t.session(), &submission.end);
 }
 
 XrActionSet action_set(ErrorCodes& t, const char* name) {

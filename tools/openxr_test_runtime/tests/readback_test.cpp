@@ -79,24 +79,10 @@ TEST_P(Readback, GivesTheClearedColourAsRgba) {
   clear(images[index].image, VkClearColorValue{{0.2f, 0.4f, 0.6f, 1.0f}});
   ASSERT_EQ(xrReleaseSwapchainImage(swapchain, nullptr), XR_SUCCESS);
 
-  XrCompositionLayerProjectionView views[2];
-  for (std::int32_t i = 0; i < 2; ++i) {
-    views[i] = {XR_TYPE_COMPOSITION_LAYER_PROJECTION_VIEW};
-    views[i].pose.orientation.w = 1;
-    views[i].subImage = {swapchain, {{16 * i, 0}, {16, 16}}, 0};
-  }
-  XrCompositionLayerProjection layer{XR_TYPE_COMPOSITION_LAYER_PROJECTION};
-  layer.space = reference_space(XR_REFERENCE_SPACE_TYPE_LOCAL);
-  layer.viewCount = 2;
-  layer.views = views;
-  const XrCompositionLayerBaseHeader* layers[] = {
-      reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer)};
-  XrFrameEndInfo end{XR_TYPE_FRAME_END_INFO};
-  end.displayTime = frame.predictedDisplayTime;
-  end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
-  end.layerCount = 1;
-  end.layers = layers;
-  ASSERT_EQ(xrEndFrame(session_, &end), XR_SUCCESS);
+  ProjectionSubmission submission(swapchain, reference_space(XR_REFERENCE_SPACE_TYPE_LOCAL),
+                                  frame.predictedDisplayTime,
+                                  {{{0, 0}, {16, 16}}, {{16, 0}, {16, 16}}});
+  ASSERT_EQ(xrEndFrame(session_, &submission.end), XR_SUCCESS);
 
   ASSERT_EQ(control_.view_count(), 2u);
   for (std::uint32_t view = 0; view < 2; ++view) {

@@ -41,6 +41,23 @@ std::string Control::log() const {
   return text;
 }
 
+ProjectionSubmission::ProjectionSubmission(XrSwapchain swapchain, XrSpace space,
+                                           XrTime display_time, const XrRect2Di (&rects)[2]) {
+  for (int i = 0; i < 2; ++i) {
+    views[i] = {XR_TYPE_COMPOSITION_LAYER_PROJECTION_VIEW};
+    views[i].pose.orientation.w = 1;
+    views[i].subImage = {swapchain, rects[i], 0};
+  }
+  layer.space = space;
+  layer.viewCount = 2;
+  layer.views = views;
+  layers[0] = reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer);
+  end.displayTime = display_time;
+  end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
+  end.layerCount = 1;
+  end.layers = layers;
+}
+
 RuntimeTest::~RuntimeTest() {
   if (instance_ != XR_NULL_HANDLE) xrDestroyInstance(instance_);
   if (vk_device_ != VK_NULL_HANDLE) vkDestroyDevice(vk_device_, nullptr);

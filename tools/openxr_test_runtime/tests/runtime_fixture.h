@@ -34,6 +34,20 @@ struct Control {
   std::string log() const;
 };
 
+// One frame's end with a projection layer of two views of one swapchain, views[i] showing
+// rects[i]; tests change its parts before submitting. It points into itself: it stays in place.
+struct ProjectionSubmission {
+  ProjectionSubmission(XrSwapchain swapchain, XrSpace space, XrTime display_time,
+                       const XrRect2Di (&rects)[2]);
+  ProjectionSubmission(const ProjectionSubmission&) = delete;
+  ProjectionSubmission& operator=(const ProjectionSubmission&) = delete;
+
+  XrCompositionLayerProjectionView views[2];
+  XrCompositionLayerProjection layer{XR_TYPE_COMPOSITION_LAYER_PROJECTION};
+  const XrCompositionLayerBaseHeader* layers[1];
+  XrFrameEndInfo end{XR_TYPE_FRAME_END_INFO};
+};
+
 class RuntimeTest : public ::testing::Test {
  protected:
   ~RuntimeTest() override;
