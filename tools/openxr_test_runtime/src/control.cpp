@@ -6,19 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "pose_math.h"
 #include "state.h"
 
 #define OXTR_EXPORT extern "C" __attribute__((visibility("default")))
 
-namespace {
-
 using namespace oxtr;
-
-XrPosef pose_from(const float p[7]) {
-  return {{p[0], p[1], p[2], p[3]}, {p[4], p[5], p[6]}};
-}
-
-}  // namespace
 
 OXTR_EXPORT int oxtr_set_scenario(const char* json) {
   auto scenario = parse_scenario(json);
@@ -26,7 +19,7 @@ OXTR_EXPORT int oxtr_set_scenario(const char* json) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   reset_state(s);
-  s.scenario = std::move(*scenario);
+  take_scenario(s, std::move(*scenario));
   return 0;
 }
 

@@ -40,6 +40,11 @@ inline XrPosef inverse(const XrPosef& pose) {
   return {q, {-p.x, -p.y, -p.z}};
 }
 
+// Orientation x, y, z, w, then position x, y, z.
+inline XrPosef pose_from(const float* p) {
+  return {{p[0], p[1], p[2], p[3]}, {p[4], p[5], p[6]}};
+}
+
 inline constexpr XrPosef identity_pose{{0, 0, 0, 1}, {0, 0, 0}};
 
 inline bool is_unit(const XrQuaternionf& q) {

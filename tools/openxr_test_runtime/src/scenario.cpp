@@ -13,7 +13,19 @@ struct json::Describe<oxtr::ScenarioStep> {
                  json::field("event", &oxtr::ScenarioStep::event),
                  json::field("input_path", &oxtr::ScenarioStep::input_path),
                  json::field("input_value", &oxtr::ScenarioStep::input_value),
-                 json::field("interaction_profile", &oxtr::ScenarioStep::interaction_profile)};
+                 json::field("interaction_profile", &oxtr::ScenarioStep::interaction_profile),
+                 json::field("head_pose", &oxtr::ScenarioStep::head_pose),
+                 json::field("left_hand_pose", &oxtr::ScenarioStep::left_hand_pose),
+                 json::field("right_hand_pose", &oxtr::ScenarioStep::right_hand_pose)};
+};
+
+template <>
+struct json::Describe<oxtr::ForcedResult> {
+  static constexpr std::string_view name = "ForcedResult";
+  static constexpr auto fields =
+      std::tuple{json::field("function", &oxtr::ForcedResult::function),
+                 json::field("nth", &oxtr::ForcedResult::nth, std::uint64_t{1}),
+                 json::field("result", &oxtr::ForcedResult::result)};
 };
 
 template <>
@@ -31,7 +43,9 @@ struct json::Describe<oxtr::Scenario> {
       json::field("interaction_profile", &oxtr::Scenario::interaction_profile,
                   [] { return std::string("/interaction_profiles/khr/simple_controller"); }),
       json::field("steps", &oxtr::Scenario::steps,
-                  [] { return std::vector<oxtr::ScenarioStep>{}; })};
+                  [] { return std::vector<oxtr::ScenarioStep>{}; }),
+      json::field("forced_results", &oxtr::Scenario::forced_results,
+                  [] { return std::vector<oxtr::ForcedResult>{}; })};
 };
 
 namespace oxtr {

@@ -4,6 +4,7 @@
 // frames ended so far. Read from JSON (a file named by XR_TEST_RUNTIME_SCENARIO, or a text passed
 // through control.h).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,17 @@ struct ScenarioStep {
   std::optional<std::string> input_path;
   std::optional<float> input_value;
   std::optional<std::string> interaction_profile;
+  // Poses as orientation x, y, z, w then position x, y, z, in LOCAL; a hand's grip and aim.
+  std::optional<std::array<float, 7>> head_pose;
+  std::optional<std::array<float, 7>> left_hand_pose;
+  std::optional<std::array<float, 7>> right_hand_pose;
+};
+
+// The `nth` call (from 1) of `function` returns `result` without running.
+struct ForcedResult {
+  std::string function;
+  std::uint64_t nth = 1;
+  std::int32_t result = 0;
 };
 
 struct Scenario {
@@ -35,6 +47,7 @@ struct Scenario {
   std::optional<std::uint64_t> render_frames;  // shouldRender turns false after this many
   std::string interaction_profile = "/interaction_profiles/khr/simple_controller";
   std::vector<ScenarioStep> steps;
+  std::vector<ForcedResult> forced_results;
 };
 
 json::Result<Scenario> parse_scenario(std::string_view text);

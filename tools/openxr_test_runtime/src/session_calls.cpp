@@ -493,6 +493,11 @@ void apply_step(const ScenarioStep& step) {
     }
   }
   if (step.input_path) s.inputs[*step.input_path] = step.input_value.value_or(0.0f);
+  if (step.head_pose) s.head = pose_from(step.head_pose->data());
+  if (step.left_hand_pose)
+    s.hands[0].grip = s.hands[0].aim = pose_from(step.left_hand_pose->data());
+  if (step.right_hand_pose)
+    s.hands[1].grip = s.hands[1].aim = pose_from(step.right_hand_pose->data());
   if (step.interaction_profile) {
     for (const char* hand : {"/user/hand/left", "/user/hand/right"})
       s.profile_overrides[path_for(hand)] = path_for(*step.interaction_profile);

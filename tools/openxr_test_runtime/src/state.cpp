@@ -56,11 +56,11 @@ State& state() {
 
 void reset_state(State& s) {
   std::lock_guard lock(s.mutex);
-  s.scenario = scenario_from_environment().value_or(Scenario{});
   s.next_step = 0;
   s.call_counts.clear();
   s.calls.clear();
   s.forced.clear();
+  take_scenario(s, scenario_from_environment().value_or(Scenario{}));
   s.destroyed.clear();
   s.haptics.clear();
   s.overlay_structs = 0;
@@ -79,6 +79,12 @@ void reset_state(State& s) {
     std::filesystem::create_directories(*s.out_folder);
     if (s.log_file == nullptr) s.log_file = std::fopen((*s.out_folder / "calls.log").c_str(), "a");
   }
+}
+
+void take_scenario(State& s, Scenario scenario) {
+  for (const ForcedResult& forced : scenario.forced_results)
+    s.forced[{forced.function, forced.nth}] = static_cast<XrResult>(forced.result);
+  s.scenario = std::move(scenario);
 }
 
 std::uint64_t new_handle(HandleKind kind) {

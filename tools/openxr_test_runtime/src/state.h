@@ -201,6 +201,8 @@ State& state();
 // Resets the scripted world, the log and the counters (not the handles) and reads the
 // environment's scenario.
 void reset_state(State& s);
+// Makes `scenario` the runtime's, with its forced results.
+void take_scenario(State& s, Scenario scenario);
 
 std::uint64_t new_handle(HandleKind kind);
 HandleKind kind_of(std::uint64_t handle);

@@ -41,8 +41,7 @@ TEST_F(Behaviour, AnExitRequestWalksThroughStoppingIdleAndExiting) {
 TEST_F(Behaviour, ViewsFollowTheScriptedHeadWithIpdAndAsymmetricFov) {
   start(R"({"ipd": 0.07})");
   begin_session();
-  const float head[7] = {0, 0, 0, 1, 0.5f, 1.5f, -2.0f};
-  control_.set_head_pose(head);
+  ASSERT_EQ(control_.apply_step(R"({"head_pose": [0, 0, 0, 1, 0.5, 1.5, -2.0]})"), 0);
   XrViewLocateInfo info{XR_TYPE_VIEW_LOCATE_INFO};
   info.viewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
   info.displayTime = 1;

@@ -120,6 +120,13 @@ const ErrorCase cases[] = {
        t.control().force_result("xrGetSystem", 1, XR_ERROR_RUNTIME_FAILURE);
        return get_system(t, XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY);
      }},
+    {"ForcedByTheScenario",
+     R"({"forced_results": [{"function": "xrGetSystem", "nth": 2, "result": -2}]})",
+     XR_ERROR_RUNTIME_FAILURE,
+     [](ErrorCodes& t) {
+       EXPECT_EQ(get_system(t, XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY), XR_SUCCESS);
+       return get_system(t, XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY);
+     }},
     {"ExtensionFunctionNotEnabled", "{}", XR_ERROR_FUNCTION_UNSUPPORTED,
      [](ErrorCodes& t) {
        // The overlay extension has no functions; a function of no extension is unsupported.
