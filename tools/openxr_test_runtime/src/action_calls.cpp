@@ -287,26 +287,33 @@ std::vector<XrPath> bound_sources(const SessionData& session, XrAction action, X
   return sources;
 }
 
-// A scripted input's value for a binding: the path itself, or the largest of its children.
+// Of two values, the one farther from rest.
+float strongest(float a, float b) {
+  return std::fabs(b) > std::fabs(a) ? b : a;
+}
+
+// A scripted input's value for a binding: the path itself, or the strongest of its children
+// (".../trigger" reads ".../trigger/value").
 float input_value(std::string_view binding) {
   float value = 0;
   for (const auto& [path, v] : state().inputs) {
     if (path == binding ||
         (path.size() > binding.size() && path.starts_with(binding) && path[binding.size()] == '/'))
-      value = std::max(value, v);
+      value = strongest(value, v);
   }
   return value;
 }
 
-void update_state(ActionStateRecord& record, bool active, float value) {
-  if (record.active && active && record.value != value) {
+void update_state(ActionStateRecord& record, bool active, float x, float y) {
+  if (record.active && active && (record.value != x || record.y != y)) {
     record.changed = true;
     record.last_change = now();
   } else {
     record.changed = false;
   }
   record.active = active;
-  record.value = active ? value : 0;
+  record.value = active ? x : 0;
+  record.y = active ? y : 0;
 }
 
 void sync_action(const SessionData& session, XrAction handle, ActionData& action, bool focused) {
@@ -314,11 +321,19 @@ void sync_action(const SessionData& session, XrAction handle, ActionData& action
   paths.push_back(XR_NULL_PATH);
   for (XrPath subaction : paths) {
     const auto sources = bound_sources(session, handle, subaction);
-    float value = 0;
-    for (XrPath source : sources)
-      value = std::max(value, input_value(*text_of(source)));
-    if (action.type == XR_ACTION_TYPE_BOOLEAN_INPUT) value = value > 0.5f ? 1.0f : 0.0f;
-    update_state(action.states[subaction], focused && !sources.empty(), value);
+    float x = 0;
+    float y = 0;
+    for (XrPath source : sources) {
+      const std::string path = *text_of(source);
+      if (action.type == XR_ACTION_TYPE_VECTOR2F_INPUT) {
+        x = strongest(x, input_value(path + "/x"));
+        y = strongest(y, input_value(path + "/y"));
+      } else {
+        x = strongest(x, input_value(path));
+      }
+    }
+    if (action.type == XR_ACTION_TYPE_BOOLEAN_INPUT) x = x > 0.5f ? 1.0f : 0.0f;
+    update_state(action.states[subaction], focused && !sources.empty(), x, y);
   }
 }
 
@@ -409,7 +424,7 @@ XrResult XRAPI_CALL get_vector2(XrSession session, const XrActionStateGetInfo* i
                                 XrActionStateVector2f* out) {
   return get_state("xrGetActionStateVector2f", session, info, XR_ACTION_TYPE_VECTOR2F_INPUT,
                    XR_TYPE_ACTION_STATE_VECTOR2F, out, [](const auto& record, auto& state) {
-                     state.currentState = {record.value, 0};
+                     state.currentState = {record.value, record.y};
                    });
 }
 

@@ -106,7 +106,8 @@ struct SwapchainData {
 };
 
 struct ActionStateRecord {
-  float value = 0;
+  float value = 0;  // x of a vector
+  float y = 0;
   bool active = false;
   bool changed = false;
   XrTime last_change = 0;

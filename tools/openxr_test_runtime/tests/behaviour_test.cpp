@@ -98,6 +98,10 @@ class Actions : public RuntimeTest {
     info.countSubactionPaths = 2;
     info.subactionPaths = hands_;
     ASSERT_EQ(xrCreateAction(set_, &info, &trigger_), XR_SUCCESS);
+    std::strcpy(info.actionName, "move");
+    std::strcpy(info.localizedActionName, "Move");
+    info.actionType = XR_ACTION_TYPE_VECTOR2F_INPUT;
+    ASSERT_EQ(xrCreateAction(set_, &info, &move_), XR_SUCCESS);
     std::strcpy(info.actionName, "aim");
     std::strcpy(info.localizedActionName, "Aim");
     info.actionType = XR_ACTION_TYPE_POSE_INPUT;
@@ -106,10 +110,11 @@ class Actions : public RuntimeTest {
         {trigger_, path("/user/hand/left/input/trigger/value")},
         {trigger_, path("/user/hand/right/input/trigger")},
         {aim_, path("/user/hand/right/input/aim/pose")},
+        {move_, path("/user/hand/left/input/thumbstick")},
     };
     XrInteractionProfileSuggestedBinding suggested{XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING};
     suggested.interactionProfile = path("/interaction_profiles/oculus/touch_controller");
-    suggested.countSuggestedBindings = 3;
+    suggested.countSuggestedBindings = 4;
     suggested.suggestedBindings = bindings;
     ASSERT_EQ(xrSuggestInteractionProfileBindings(instance_, &suggested), XR_SUCCESS);
     XrSessionActionSetsAttachInfo attach{XR_TYPE_SESSION_ACTION_SETS_ATTACH_INFO};
@@ -138,6 +143,7 @@ class Actions : public RuntimeTest {
   XrActionSet set_ = XR_NULL_HANDLE;
   XrAction trigger_ = XR_NULL_HANDLE;
   XrAction aim_ = XR_NULL_HANDLE;
+  XrAction move_ = XR_NULL_HANDLE;
   XrPath hands_[2] = {};
 };
 
@@ -154,6 +160,23 @@ TEST_F(Actions, ScriptedInputsBecomeActionStatesThroughTheSuggestedBindings) {
   XrInteractionProfileState profile{XR_TYPE_INTERACTION_PROFILE_STATE};
   ASSERT_EQ(xrGetCurrentInteractionProfile(session_, hands_[0], &profile), XR_SUCCESS);
   EXPECT_EQ(profile.interactionProfile, path("/interaction_profiles/oculus/touch_controller"));
+}
+
+TEST_F(Actions, AThumbstickGivesBothAxesWithTheirSigns) {
+  ASSERT_EQ(control_.apply_step(
+                R"({"input_path": "/user/hand/left/input/thumbstick/x", "input_value": -0.5})"),
+            0);
+  ASSERT_EQ(control_.apply_step(
+                R"({"input_path": "/user/hand/left/input/thumbstick/y", "input_value": 0.25})"),
+            0);
+  ASSERT_EQ(sync(), XR_SUCCESS);
+  XrActionStateGetInfo info{XR_TYPE_ACTION_STATE_GET_INFO};
+  info.action = move_;
+  XrActionStateVector2f state{XR_TYPE_ACTION_STATE_VECTOR2F};
+  ASSERT_EQ(xrGetActionStateVector2f(session_, &info, &state), XR_SUCCESS);
+  EXPECT_TRUE(state.isActive);
+  EXPECT_FLOAT_EQ(state.currentState.x, -0.5f);
+  EXPECT_FLOAT_EQ(state.currentState.y, 0.25f);
 }
 
 TEST_F(Actions, AimPosesAreLocatedWithVelocities) {
