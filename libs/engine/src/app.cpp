@@ -69,8 +69,18 @@ SubApp& App::sub_app(SubAppLabel label) {
   return *found;
 }
 
+void App::finish_plugins() {
+  // A finish step may add plugins: theirs run after it.
+  while (!finishers_.empty()) {
+    auto finish = std::move(finishers_.front());
+    finishers_.erase(finishers_.begin());
+    finish(*this);
+  }
+}
+
 void App::update() {
   World& world = *world_;
+  finish_plugins();
   if (!started_) {
     for (const ScheduleLabel& label : {PreStartup, Startup, PostStartup})
       world.run_schedule(label);
@@ -129,11 +139,21 @@ void App::run_fixed_steps() {
 }
 
 std::optional<AppExit> App::should_exit() {
-  const auto* queue = world_->get_resource<Messages<AppExit>>();
-  if (!queue) return std::nullopt;
-  std::optional<AppExit> exit;
-  for (const AppExit& requested : queue->read(exit_cursor_)) {
-    if (!exit || (exit->is_success() && !requested.is_success())) exit = requested;
+  std::optional<AppExit> exit = held_exit_;
+  if (const auto* queue = world_->get_resource<Messages<AppExit>>()) {
+    for (const AppExit& requested : queue->read(exit_cursor_)) {
+      if (!exit || (exit->is_success() && !requested.is_success())) exit = requested;
+    }
+  }
+  held_exit_.reset();
+  if (!exit) return std::nullopt;
+  if (const ExitHolds* holds = world_->get_resource<ExitHolds>()) {
+    const bool held =
+        std::ranges::any_of(holds->holds, [&](const auto& hold) { return hold(*world_); });
+    if (held) {
+      held_exit_ = exit;
+      return std::nullopt;
+    }
   }
   return exit;
 }

@@ -229,6 +229,17 @@ Schedule& Schedules::get_or_add(const ScheduleLabel& label) {
   return *schedules_.back();
 }
 
+Schedule& Schedules::replace(const ScheduleLabel& label) {
+  for (auto& schedule : schedules_) {
+    if (schedule->label() == label) {
+      if (schedule->is_running()) fatal(fmt::format("Schedule {} is running", label.name));
+      schedule = std::make_unique<Schedule>(label);
+      return *schedule;
+    }
+  }
+  return get_or_add(label);
+}
+
 Schedule* Schedules::find(const ScheduleLabel& label) {
   for (auto& schedule : schedules_) {
     if (schedule->label() == label) return schedule.get();

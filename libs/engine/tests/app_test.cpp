@@ -43,6 +43,31 @@ TEST(Plugins, BuiltOnceAndADuplicateIsRefusedWithItsName) {
                                      "already added in application"}}));
 }
 
+struct FinishingPlugin {
+  std::string name;
+  void build(App& app) const {
+    app.init_resource<Trace>();
+    app.world().resource_mut<Trace>().steps.push_back("built " + name);
+  }
+  void finish(App& app) const {
+    app.world().resource_mut<Trace>().steps.push_back("finished " + name);
+  }
+};
+struct OtherFinishingPlugin : FinishingPlugin {};
+
+TEST(Plugins, AreFinishedOnceInTheirOrderAfterAllAreBuiltBeforeStartup) {
+  App app;
+  app.add_plugins(FinishingPlugin{"a"}, OtherFinishingPlugin{{"b"}});
+  app.add_systems(Startup,
+                  named("startup", [](ResMut<Trace> t) { t->steps.push_back("startup"); }));
+  EXPECT_EQ(app.world().resource<Trace>().steps, (std::vector<std::string>{"built a", "built b"}));
+  app.update();
+  app.update();
+  EXPECT_EQ(
+      app.world().resource<Trace>().steps,
+      (std::vector<std::string>{"built a", "built b", "finished a", "finished b", "startup"}));
+}
+
 TEST(ErrorHandler, DefaultLogsTheKindNameAndErrorAtTheErrorsLevel) {
   LogCapture log;
   log_failure({FailureKind::run_condition, "orvale::should_track_monitors",
@@ -138,6 +163,20 @@ TEST(Runner, AnErrorExitWinsAndKeepsItsCode) {
                   }));
   EXPECT_EQ(app.run(), AppExit::error(3));
   EXPECT_EQ(AppExit::error(0).code, 1) << "an error is never code 0";
+}
+
+TEST(Runner, AHeldExitRunsFramesUntilNoHoldAsksAndKeepsItsCode) {
+  App app;
+  app.init_resource<Trace>();
+  app.add_systems(Update, named("exits once", [](MessageWriter<AppExit> exit, Local<bool> done) {
+                    if (!*done) exit.write(AppExit::error(4));
+                    *done = true;
+                  }));
+  app.add_systems(Last, named("count", [](ResMut<Trace> t) { t->steps.push_back("frame"); }));
+  app.world().insert_resource(
+      ExitHolds{{[](World& world) { return world.resource<Trace>().steps.size() < 5; }}});
+  EXPECT_EQ(app.run(), AppExit::error(4));
+  EXPECT_EQ(app.world().resource<Trace>().steps.size(), 5u);
 }
 
 TEST(Runner, FramePacingSleepsBetweenFrames) {

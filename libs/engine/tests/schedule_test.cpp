@@ -77,6 +77,18 @@ TEST_F(ScheduleTest, AChainOfSetsKeepsItsOrderThroughAnEmptySet) {
   EXPECT_EQ(run(), (Steps{"a", "b"}));
 }
 
+TEST(Schedules, ReplaceGivesAnEmptyScheduleOfTheLabelAndLeavesTheOthers) {
+  World world;
+  world.init_resource<Trace>();
+  world.schedules().get_or_add(Update).add_systems(fn<a>);
+  world.schedules().get_or_add(Last).add_systems(fn<b>);
+  EXPECT_EQ(world.schedules().replace(Update).system_count(), 0u);
+  EXPECT_EQ(world.schedules().replace(First).system_count(), 0u) << "a new label is added";
+  world.run_schedule(Update);
+  world.run_schedule(Last);
+  EXPECT_EQ(world.resource<Trace>().steps, (Steps{"b"}));
+}
+
 TEST_F(ScheduleTest, WithoutConstraintsSystemsRunInRegistrationOrder) {
   schedule.add_systems(group(fn<c>, fn<a>));
   schedule.add_systems(fn<b>);

@@ -58,10 +58,23 @@ struct FrameOrder {
 class App;
 using Runner = std::move_only_function<AppExit(App&)>;
 
-// A plugin is any value with `build(App&) const`; it is built once, when added.
+// A plugin is any value with `build(App&) const`; it is built once, when added. One that also
+// has `finish(App&) const` is finished once every plugin is built: at the start of the first
+// frame, before the start-up schedules, in the order the plugins were added.
 template <class P>
 concept Plugin = requires(const P& plugin, App& app) {
   plugin.build(app);
+};
+template <class P>
+concept FinishingPlugin = Plugin<P> && requires(const P& plugin, App& app) {
+  plugin.finish(app);
+};
+
+// Holds an asked-for exit back while one of its functions answers true: frames go on, and the
+// exit is reported once none does (for work that must end first, such as an XR session). A
+// resource of the main world.
+struct ExitHolds {
+  std::vector<std::function<bool(World&)>> holds;
 };
 
 class App : public WorldBuilder<App> {
@@ -93,6 +106,8 @@ class App : public WorldBuilder<App> {
 
   // Runs one frame.
   void update();
+  // Runs the finish steps of the plugins added since the last call; `update` calls it.
+  void finish_plugins();
   // The exit asked for since the last call: an error exit wins over success.
   std::optional<AppExit> should_exit();
 
@@ -110,6 +125,9 @@ class App : public WorldBuilder<App> {
     }
     plugins_.emplace_back(name);
     plugin.build(*this);
+    if constexpr (FinishingPlugin<P>) {
+      finishers_.emplace_back([plugin](App& app) { plugin.finish(app); });
+    }
   }
   bool has_plugin(std::string_view name) const;
   void advance_clocks();
@@ -117,9 +135,11 @@ class App : public WorldBuilder<App> {
 
   std::unique_ptr<World> world_;
   std::vector<std::string> plugins_;
+  std::vector<std::function<void(App&)>> finishers_;
   std::vector<std::pair<SubAppLabel, std::unique_ptr<SubApp>>> sub_apps_;
   std::unique_ptr<Runner> runner_;  // held by pointer: App is incomplete here
   std::uint64_t exit_cursor_ = 0;
+  std::optional<AppExit> held_exit_;
   bool started_ = false;
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
 };

@@ -221,6 +221,8 @@ class Schedule {
 class Schedules {
  public:
   Schedule& get_or_add(const ScheduleLabel& label);
+  // A new, empty schedule in place of the one of that label, if any.
+  Schedule& replace(const ScheduleLabel& label);
   Schedule* find(const ScheduleLabel& label);
 
  private:

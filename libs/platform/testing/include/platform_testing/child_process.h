@@ -48,6 +48,11 @@ class ChildProcess {
   // still running after `limit`.
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit);
   void send_signal(int number);
+  // Closes the child's end of an open_pipe input: it reads the end of its input.
+  void close_input() { input_.reset(); }
+  // Collects the output that arrives within `limit`, so that a talkative child never blocks on
+  // a full pipe while the test waits for something else.
+  void collect_output(std::chrono::milliseconds limit) { collect(limit); }
   // Whether the child has installed a handler for the signal (its caught-signal mask); a signal
   // sent before that ends it at once.
   bool catches(int signal_number) const;

@@ -1,0 +1,56 @@
+#pragma once
+
+// What a test scripts into the runtime: its devices and views, and steps keyed by the number of
+// frames ended so far. Read from JSON (a file named by XR_TEST_RUNTIME_SCENARIO, or a text passed
+// through control.h).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/error.h"
+
+namespace oxtr {
+
+struct ScenarioStep {
+  std::uint64_t frame = 0;
+  std::optional<std::string> session_state;  // "STOPPING", "LOSS_PENDING"
+  std::optional<std::string> event;          // "EVENTS_LOST", "INSTANCE_LOSS_PENDING", "UNKNOWN",
+                                             // "VISIBILITY_MASK_CHANGED"
+  std::optional<std::string> input_path;
+  std::optional<float> input_value;
+  std::optional<std::string> interaction_profile;
+  // Poses as orientation x, y, z, w then position x, y, z, in LOCAL; a hand's grip and aim.
+  std::optional<std::array<float, 7>> head_pose;
+  std::optional<std::array<float, 7>> left_hand_pose;
+  std::optional<std::array<float, 7>> right_hand_pose;
+};
+
+// The `nth` call (from 1) of `function` returns `result` without running.
+struct ForcedResult {
+  std::string function;
+  std::uint64_t nth = 1;
+  std::int32_t result = 0;
+};
+
+struct Scenario {
+  bool hmd_available = true;
+  bool stage = true;
+  bool hand_tracking = true;
+  std::uint32_t view_width = 256;
+  std::uint32_t view_height = 256;
+  float ipd = 0.063f;
+  std::uint32_t pace_hz = 0;                   // 0: xrWaitFrame returns at once
+  std::optional<std::uint64_t> render_frames;  // shouldRender turns false after this many
+  std::string interaction_profile = "/interaction_profiles/khr/simple_controller";
+  std::vector<ScenarioStep> steps;
+  std::vector<ForcedResult> forced_results;
+};
+
+json::Result<Scenario> parse_scenario(std::string_view text);
+json::Result<ScenarioStep> parse_step(std::string_view text);
+
+}  // namespace oxtr
