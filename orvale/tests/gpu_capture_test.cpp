@@ -92,6 +92,7 @@ class GpuCaptureTest : public engine_window::testing::OffscreenSceneTest {
     }
     return seen;
   }
+  CaptureContextSlot& slot() { return *app.world().resource<GpuCaptureBridge>().slot; }
   GpuCaptureRegistry& registry() { return app.world().resource_mut<GpuCaptureRegistry>(); }
   std::uint64_t textures_made() {
     return app.sub_app(engine::RenderApp).world().resource<GpuCaptureFreshFrameIds>().textures_made;
@@ -111,7 +112,9 @@ class GpuCaptureTest : public engine_window::testing::OffscreenSceneTest {
 TEST_F(GpuCaptureTest, AMonitorsPanelFollowsTheRootWithOneImport) {
   set_root("red");
   capture(only_monitor());
+  EXPECT_EQ(slot().waiting(), 1u) << "started before the first render frame's warm-up";
   EXPECT_TRUE(panel_turns(kRed));
+  EXPECT_EQ(slot().waiting(), 0u);
   set_root("blue");
   EXPECT_TRUE(panel_turns(kBlue));
   EXPECT_EQ(textures_made(), 1u) << "one import over the capture's life";
@@ -167,6 +170,18 @@ TEST_F(GpuCaptureTest, AWindowsPanelFollowsItsResizeAndKeepsItsLastFrame) {
     EXPECT_LT(record.level, spdlog::level::err) << record;
   }
   EXPECT_TRUE(panel_turns(kRed)) << "the panel keeps its last frame";
+}
+
+TEST_F(GpuCaptureTest, ACaptureRemovedWhileItWaitsForTheContextEndsWithoutAnError) {
+  capture(only_monitor());
+  ASSERT_EQ(slot().waiting(), 1u);
+  remove_capture(registry(), image.id());
+  EXPECT_TRUE(registry().entries.empty());
+  EXPECT_EQ(concurrency::testing::threads_named("gpu_capture_1"), 0u) << "joined";
+  EXPECT_EQ(slot().waiting(), 0u);
+  for (const auto& record : log.records()) {
+    EXPECT_LT(record.level, spdlog::level::err) << record;
+  }
 }
 
 // An adopted device whose owner did not enable VK_EXT_external_memory_host.
