@@ -152,7 +152,8 @@ class MonitorArea final : public Source {
     if (!present) return Failure(present.error());
     if (!*present) return Failure(fmt::format("no monitor has the id {}", monitor_id));
     XRRSelectInput(source->display_, source->root_,
-                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask |
+                       RRResourceChangeNotifyMask);
     return source;
   }
 
