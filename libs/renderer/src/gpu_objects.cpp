@@ -24,6 +24,26 @@ Result<VkDeviceMemory> allocate(const GpuContext& context, const VkMemoryRequire
   return memory;
 }
 
+// One level, one layer, one sample, starting undefined (the only start external memory allows).
+VkImageCreateInfo image_info(const ImageDescription& description, VkImageTiling tiling) {
+  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  if (description.view_format != VK_FORMAT_UNDEFINED &&
+      description.view_format != description.format) {
+    info.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+  }
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = description.format;
+  info.extent = {description.extent.width, description.extent.height, 1};
+  info.mipLevels = 1;
+  info.arrayLayers = 1;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  info.tiling = tiling;
+  info.usage = description.usage;
+  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  return info;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<GpuBuffer>> GpuBuffer::create(std::shared_ptr<GpuContext> context,
@@ -78,17 +98,7 @@ Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> c
   std::shared_ptr<GpuImage> image(new GpuImage(std::move(context), description));
   image->owned_ = true;
   VkDevice device = image->context_->device();
-  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-  info.imageType = VK_IMAGE_TYPE_2D;
-  info.format = description.format;
-  info.extent = {description.extent.width, description.extent.height, 1};
-  info.mipLevels = 1;
-  info.arrayLayers = 1;
-  info.samples = VK_SAMPLE_COUNT_1_BIT;
-  info.tiling = VK_IMAGE_TILING_OPTIMAL;
-  info.usage = description.usage;
-  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  const VkImageCreateInfo info = image_info(description, VK_IMAGE_TILING_OPTIMAL);
   if (auto ok = check(vkCreateImage(device, &info, nullptr, &image->image_),
                       fmt::format("creating a {}x{} image", description.extent.width,
                                   description.extent.height));
@@ -100,12 +110,7 @@ Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> c
   auto memory = allocate(*image->context_, needs, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
   if (!memory) return std::unexpected(memory.error());
   image->memory_ = *memory;
-  if (auto ok =
-          check(vkBindImageMemory(device, image->image_, image->memory_, 0), "vkBindImageMemory");
-      !ok) {
-    return std::unexpected(ok.error());
-  }
-  if (auto ok = image->create_view(); !ok) return std::unexpected(ok.error());
+  if (auto ok = image->bind_memory_and_view(); !ok) return std::unexpected(ok.error());
   return image;
 }
 
@@ -139,22 +144,8 @@ Result<std::shared_ptr<GpuImage>> GpuImage::import_host(std::shared_ptr<GpuConte
   const auto handle_type = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
   VkExternalMemoryImageCreateInfo external{VK_STRUCTURE_TYPE_EXTERNAL_MEMORY_IMAGE_CREATE_INFO};
   external.handleTypes = handle_type;
-  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  VkImageCreateInfo info = image_info(description, VK_IMAGE_TILING_LINEAR);
   info.pNext = &external;
-  if (description.view_format != VK_FORMAT_UNDEFINED &&
-      description.view_format != description.format) {
-    info.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
-  }
-  info.imageType = VK_IMAGE_TYPE_2D;
-  info.format = description.format;
-  info.extent = {description.extent.width, description.extent.height, 1};
-  info.mipLevels = 1;
-  info.arrayLayers = 1;
-  info.samples = VK_SAMPLE_COUNT_1_BIT;
-  info.tiling = VK_IMAGE_TILING_LINEAR;
-  info.usage = description.usage;
-  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;  // the only one external memory allows
   if (auto ok = check(vkCreateImage(device, &info, nullptr, &image->image_),
                       "creating an image on host memory");
       !ok) {
@@ -200,13 +191,17 @@ Result<std::shared_ptr<GpuImage>> GpuImage::import_host(std::shared_ptr<GpuConte
     return std::unexpected(ok.error());
   }
   image->host_owner_ = std::move(memory.owner);
-  if (auto ok =
-          check(vkBindImageMemory(device, image->image_, image->memory_, 0), "vkBindImageMemory");
-      !ok) {
-    return std::unexpected(ok.error());
-  }
-  if (auto ok = image->create_view(); !ok) return std::unexpected(ok.error());
+  if (auto ok = image->bind_memory_and_view(); !ok) return std::unexpected(ok.error());
   return image;
+}
+
+Result<void> GpuImage::bind_memory_and_view() {
+  if (auto ok =
+          check(vkBindImageMemory(context_->device(), image_, memory_, 0), "vkBindImageMemory");
+      !ok) {
+    return ok;
+  }
+  return create_view();
 }
 
 Result<void> GpuImage::create_view() {

@@ -82,6 +82,7 @@ class GpuImage {
   GpuImage(std::shared_ptr<GpuContext> context, const ImageDescription& description)
       : context_(std::move(context)), description_(description) {}
   Result<void> create_view();
+  Result<void> bind_memory_and_view();
 
   std::shared_ptr<GpuContext> context_;
   ImageDescription description_;

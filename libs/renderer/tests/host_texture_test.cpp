@@ -35,31 +35,15 @@ struct HostFrame {
   std::shared_ptr<void> owner;
 };
 
-class HostTextureTest : public GpuTest {
+class HostTextureTest : public QuadTest {
  protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    auto made_target = renderer->create_offscreen_target(16, 16);
-    ASSERT_TRUE(made_target);
-    target = *made_target;
-    auto made_quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
-    ASSERT_TRUE(made_quad);
-    quad = *made_quad;
-  }
-  void record(const std::shared_ptr<Texture>& texture) {
-    MeshDraw draw{quad, GpuPanelMaterial{{0.0f, 1.0f}, texture}};
-    ASSERT_TRUE(renderer->render(
-        *target, {.camera = flat_camera(1.0f, 1.0f), .meshes = std::span(&draw, 1)}));
-  }
+  void record(const std::shared_ptr<Texture>& texture) { QuadTest::record(panel(texture)); }
   Rgba centre_of_frame(const std::shared_ptr<Texture>& texture) {
-    record(texture);
-    auto image = renderer->read_back(*target);
-    EXPECT_TRUE(image);
-    return image ? image->pixel(8, 8) : transparent;
+    return QuadTest::centre_of_frame(panel(texture));
   }
-
-  std::shared_ptr<RenderTarget> target;
-  std::shared_ptr<Mesh> quad;
+  static GpuPanelMaterial panel(const std::shared_ptr<Texture>& texture) {
+    return {{0.0f, 1.0f}, texture};
+  }
 };
 
 TEST_F(HostTextureTest, OurDeviceSamplesHostMemoryInPlaceAsOpaqueSrgb) {

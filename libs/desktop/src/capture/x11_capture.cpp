@@ -121,6 +121,21 @@ std::expected<Extensions, std::string> query_extensions(Display* display, bool w
   return found;
 }
 
+// The pointer relative to a window's origin; none while it is on another screen.
+std::optional<std::pair<int, int>> pointer_in(Display* display, Window window) {
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(display, window, &root, &child, &root_x, &root_y, &x, &y, &mask)) {
+    return std::nullopt;
+  }
+  return std::pair{x, y};
+}
+
 // What is captured: the root at a monitor's area, or a window's composite pixmap.
 class Source {
  public:
@@ -162,17 +177,9 @@ class MonitorArea final : public Source {
   Visual* visual() const override { return DefaultVisual(display_, DefaultScreen(display_)); }
   int depth() const override { return DefaultDepth(display_, DefaultScreen(display_)); }
   std::optional<std::pair<int, int>> pointer() const override {
-    Window root = 0;
-    Window child = 0;
-    int root_x = 0;
-    int root_y = 0;
-    int x = 0;
-    int y = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &x, &y, &mask)) {
-      return std::nullopt;
-    }
-    return std::pair{root_x - area_.x, root_y - area_.y};
+    auto at = pointer_in(display_, root_);
+    if (!at) return std::nullopt;
+    return std::pair{at->first - area_.x, at->second - area_.y};
   }
   bool handle(XEvent& event) override {
     if (event.type != randr_event_ + RRScreenChangeNotify &&
@@ -251,17 +258,7 @@ class WindowPixmap final : public Source {
   Visual* visual() const override { return visual_; }
   int depth() const override { return depth_; }
   std::optional<std::pair<int, int>> pointer() const override {
-    Window root = 0;
-    Window child = 0;
-    int root_x = 0;
-    int root_y = 0;
-    int x = 0;
-    int y = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(display_, window_, &root, &child, &root_x, &root_y, &x, &y, &mask)) {
-      return std::nullopt;  // on another screen
-    }
-    return std::pair{x, y};
+    return pointer_in(display_, window_);
   }
   bool handle(XEvent& event) override {
     switch (event.type) {
