@@ -505,7 +505,9 @@ std::expected<void, std::string> run_capture(const CaptureRequest& request, std:
     if (!opened) return Failure(opened.error());
     source = std::move(*opened);
   }
+  x11::ErrorTrap trap(display);
   Capture capture(*connection, *extensions, std::move(source), request);
+  if (!trap.sync()) return Failure("the capture's damage and cursor tracking cannot be set up");
   return capture.run(stop, frame_interval(request.fps), receive);
 }
 
