@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "logging_testing/log_capture.h"
 #include "plugins/gpu_capture/capture_registry.h"
+#include "plugins/gpu_capture/gpu_textures.h"
 #include "plugins/shutdown/exit_flags.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 
@@ -86,6 +87,38 @@ TEST(CaptureRegistry, TheExitStopsTheCapturesBeforeTheBridge) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Preparing orvale for exit",
                                              "Stopping 1 GPU capture stream(s)",
                                              "Shutting down AR bridge"}));
+}
+
+TEST(MaterialRefresh, TouchesTheMaterialsOfRefreshedImagesWithACapture) {
+  engine::App app;
+  app.init_resource<engine::Assets<GpuPanelMaterial>>()
+      .init_resource<engine::Assets<engine::Image>>()
+      .init_resource<GpuCaptureRegistry>()
+      .init_resource<GpuCapturePendingMaterialRefresh>()
+      .add_systems(engine::Update, engine::fn<trigger_material_refresh>);
+  engine::World& world = app.world();
+  auto& materials = world.resource_mut<engine::Assets<GpuPanelMaterial>>();
+  auto& images = world.resource_mut<engine::Assets<engine::Image>>();
+  auto& registry = world.resource_mut<GpuCaptureRegistry>();
+  for (int i = 0; i < 2; ++i) {
+    GpuCaptureEntry entry;
+    entry.image = images.reserve_handle();
+    entry.material = materials.add(GpuPanelMaterial{});
+    registry.entries.push_back(std::move(entry));
+  }
+  (void)materials.take_events();
+
+  app.update();  // nothing pending: nothing touched
+  EXPECT_TRUE(world.resource_mut<engine::Assets<GpuPanelMaterial>>().take_events().empty());
+
+  const std::uint64_t captured = registry.entries[1].image.id().value;
+  const std::uint64_t without_capture = images.reserve_handle().id().value;
+  world.resource_mut<GpuCapturePendingMaterialRefresh>().ids = {captured, without_capture};
+  app.update();
+  using Event = engine::AssetEvent<GpuPanelMaterial>;
+  EXPECT_EQ(world.resource_mut<engine::Assets<GpuPanelMaterial>>().take_events(),
+            (std::vector<Event>{{Event::Kind::modified, registry.entries[1].material.id()}}));
+  EXPECT_TRUE(world.resource<GpuCapturePendingMaterialRefresh>().ids.empty());
 }
 
 }  // namespace
