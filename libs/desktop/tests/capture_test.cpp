@@ -42,7 +42,9 @@ class FrameLog {
     kept_.push_back(frame.texture);
     width_ = frame.width;
     height_ = frame.height;
-    const std::byte* texel = &frame.texture->pixels()[(5 * frame.width + 5) * 4];
+    const std::size_t x = std::min(sample_x_, frame.width - 1);
+    const std::size_t y = std::min(sample_y_, frame.height - 1);
+    const std::byte* texel = &frame.texture->pixels()[(y * frame.width + x) * 4];
     colour_ = {std::to_integer<std::uint8_t>(texel[0]), std::to_integer<std::uint8_t>(texel[1]),
                std::to_integer<std::uint8_t>(texel[2])};
     changed_.notify_all();
@@ -54,12 +56,24 @@ class FrameLog {
     changed_.notify_all();
   }
 
+  // Where the colour is read from now on.
+  void sample_at(std::uint32_t x, std::uint32_t y) {
+    std::lock_guard lock(mutex_);
+    sample_x_ = x;
+    sample_y_ = y;
+    frames_ = 0;
+  }
+
   // Waits (generously: the machine is loaded) until the last frame shows the colour at this size.
   bool wait_for_frame(Bgr colour, std::uint32_t width, std::uint32_t height) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 20s, [&] {
       return frames_ > 0 && colour_ == colour && width_ == width && height_ == height;
     });
+  }
+  bool wait_for_frame_not(Bgr colour) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 20s, [&] { return frames_ > 0 && colour_ != colour; });
   }
   std::optional<std::expected<void, std::string>> wait_for_end() {
     std::unique_lock lock(mutex_);
@@ -84,6 +98,8 @@ class FrameLog {
 
  private:
   FrameHandOff answer_;
+  std::uint32_t sample_x_ = 5;
+  std::uint32_t sample_y_ = 5;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::uint64_t frames_ = 0;
@@ -161,6 +177,24 @@ TEST_F(CaptureTest, NothingIsDeliveredWhileNothingChanges) {
   set_root("blue");
   ASSERT_TRUE(log.wait_for_frame(kBlue, 1024, 768)) << log.last();
   EXPECT_LE(log.frames(), frames + 3) << "only the damaged frames are delivered";
+}
+
+TEST_F(CaptureTest, TheCursorIsBlendedInAndItsMovesAreFramesOfTheirOwn) {
+  auto move_to = [&](const char* at_x, const char* at_y) {
+    auto done = run_to_end("xdotool", {"mousemove", at_x, at_y}, {{"DISPLAY", x.display()}});
+    EXPECT_EQ(done.status, 0) << done.standard_error;
+  };
+  set_root("red");
+  move_to("100", "100");
+  FrameLog log;
+  RunningCapture capture({x.display(), only_monitor(), 60, true}, log);
+  ASSERT_TRUE(log.wait_for_frame(kRed, 1024, 768)) << log.last();
+  // Nothing but the cursor moves: each move is a frame. The root's cursor is black and white.
+  log.sample_at(300, 300);
+  move_to("300", "300");
+  EXPECT_TRUE(log.wait_for_frame_not(kRed)) << "the cursor is blended in: " << log.last();
+  move_to("500", "500");
+  EXPECT_TRUE(log.wait_for_frame(kRed, 1024, 768)) << "its old place is clean: " << log.last();
 }
 
 TEST_F(CaptureTest, AWindowIsFollowedThroughResizesAndItsDestructionEndsTheCapture) {
