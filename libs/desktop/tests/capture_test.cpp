@@ -244,6 +244,26 @@ TEST_F(CaptureTest, ATargetThatDoesNotExistIsAnError) {
   }
 }
 
+TEST(CaptureOfALostServer, EndsWithAnErrorAndTheProcessGoesOn) {
+  auto server = std::make_unique<testing::PrivateXServer>("640x480x24");
+  const std::string display = server->display();
+  CaptureTarget monitor;
+  {
+    auto connection = X11Connection::open(display);
+    ASSERT_TRUE(connection);
+    monitor = display_target(
+        make_xrandr_monitor_source(*connection).value()->list_monitors().value().front());
+  }
+  FrameLog log;
+  RunningCapture capture({display, monitor, 60, false}, log);
+  ASSERT_TRUE(log.wait_for_frame({0, 0, 0}, 640, 480)) << log.last();
+  server.reset();
+  auto result = log.wait_for_end();
+  ASSERT_TRUE(result.has_value());
+  ASSERT_FALSE(*result);
+  EXPECT_EQ(result->error(), "the connection to the X server was lost");
+}
+
 TEST(FrameInterval, ZeroMeansSixty) {
   EXPECT_EQ(frame_interval(0), frame_interval(60));
   EXPECT_EQ(frame_interval(30), std::chrono::nanoseconds(33'333'333));

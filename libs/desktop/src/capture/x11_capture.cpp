@@ -7,6 +7,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -397,19 +398,22 @@ class Capture {
   }
 
   std::expected<void, std::string> run(std::stop_token stop, std::chrono::nanoseconds interval,
-                                       const FrameReceiver& receive) {
+                                       const FrameReceiver& receive,
+                                       const std::atomic<bool>& lost) {
     std::mutex mutex;
     std::condition_variable_any wake;
     Clock::time_point next = Clock::now();
     while (!stop.stop_requested()) {
       x11::ErrorTrap trap(display_);
       if (!drain_events()) return {};
+      if (lost) return Failure("the connection to the X server was lost");
       auto captured = capture_frame(receive);
       if (!captured) {
         if (window_gone()) return {};
         return Failure(captured.error());
       }
       if (!*captured) return {};
+      if (lost) return Failure("the connection to the X server was lost");
       if (!trap.sync()) {
         if (window_gone()) return {};
         return Failure(fmt::format("an X request of the capture failed (error {})",
@@ -492,6 +496,11 @@ std::expected<void, std::string> run_capture(const CaptureRequest& request, std:
   auto connection = X11Connection::open(request.display_name);
   if (!connection) return Failure(connection.error());
   Display* display = (*connection)->display();
+  // A lost server ends this capture, not the process: Xlib's default would exit.
+  std::atomic<bool> lost{false};
+  XSetIOErrorExitHandler(
+      display, [](Display*, void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
+      &lost);
   const bool window = request.target.kind == CaptureTargetKind::Window;
   auto extensions = query_extensions(display, window);
   if (!extensions) return Failure(extensions.error());
@@ -508,7 +517,7 @@ std::expected<void, std::string> run_capture(const CaptureRequest& request, std:
   x11::ErrorTrap trap(display);
   Capture capture(*connection, *extensions, std::move(source), request);
   if (!trap.sync()) return Failure("the capture's damage and cursor tracking cannot be set up");
-  return capture.run(stop, frame_interval(request.fps), receive);
+  return capture.run(stop, frame_interval(request.fps), receive, lost);
 }
 
 }  // namespace desktop
