@@ -16,6 +16,7 @@ void GpuStore<A, Gpu>::note(const engine::AssetEvent<A>& event) {
   if (event.kind == engine::AssetEvent<A>::Kind::removed) {
     copies_.erase(event.id.value);
     pending_.erase(event.id.value);
+    kept_.erase(event.id.value);
   } else {
     pending_.insert(event.id.value);
   }
@@ -26,6 +27,7 @@ void GpuStore<A, Gpu>::sync(const engine::Assets<A>& assets, std::uint64_t sessi
                             std::string_view kind, const Upload& upload, OnceLog& log) {
   if (session != session_) {
     copies_.clear();
+    kept_.clear();
     all_pending_ = true;
     session_ = session;
   }
@@ -34,6 +36,7 @@ void GpuStore<A, Gpu>::sync(const engine::Assets<A>& assets, std::uint64_t sessi
     all_pending_ = false;
   }
   for (std::uint64_t id : pending_) {
+    if (kept_.contains(id)) continue;
     const A* asset = assets.get(engine::AssetId<A>{id});
     if (asset == nullptr) {
       copies_.erase(id);
@@ -56,6 +59,7 @@ void GpuStore<A, Gpu>::sync(const engine::Assets<A>& assets, std::uint64_t sessi
 template <class A, class Gpu>
 void GpuStore<A, Gpu>::release() {
   copies_.clear();
+  kept_.clear();
   pending_.clear();
   all_pending_ = true;
   session_ = 0;

@@ -97,8 +97,21 @@ const VkInstanceCreateInfo& InstanceRequirements::create_info() {
   return info_;
 }
 
-DeviceRequirements::DeviceRequirements(bool presentation) {
+DeviceRequirements::DeviceRequirements(bool presentation, VkPhysicalDevice device) {
   if (presentation) extensions_.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+  if (device == VK_NULL_HANDLE) return;
+  VkPhysicalDeviceProperties properties;
+  vkGetPhysicalDeviceProperties(device, &properties);
+  if (properties.apiVersion < VK_API_VERSION_1_1) return;
+  std::uint32_t count = 0;
+  vkEnumerateDeviceExtensionProperties(device, nullptr, &count, nullptr);
+  std::vector<VkExtensionProperties> offered(count);
+  vkEnumerateDeviceExtensionProperties(device, nullptr, &count, offered.data());
+  offered.resize(count);
+  if (has_extension(offered, VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME)) {
+    extensions_.push_back(VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME);
+    host_memory_import_ = true;
+  }
 }
 
 std::optional<std::uint32_t> DeviceRequirements::queue_family(VkPhysicalDevice device) {
@@ -178,6 +191,9 @@ Result<std::shared_ptr<GpuContext>> GpuContext::adopt(const ExternalVulkan& exte
   context->queue_family_ = external.queue_family_index;
   context->swapchain_enabled_ = std::ranges::any_of(
       external.enabled_device_extensions, [](const auto& e) { return e == "VK_KHR_swapchain"; });
+  context->host_memory_import_ = std::ranges::any_of(
+      external.enabled_device_extensions,
+      [](const auto& e) { return e == VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME; });
   vkGetDeviceQueue(context->device_, external.queue_family_index, external.queue_index,
                    &context->queue_);
   context->load_device_properties();
@@ -247,7 +263,7 @@ Result<void> GpuContext::pick_physical_device() {
 }
 
 Result<void> GpuContext::create_device(bool presentation) {
-  DeviceRequirements needs(presentation);
+  DeviceRequirements needs(presentation, physical_device_);
   if (auto ok = check(
           vkCreateDevice(physical_device_, &needs.create_info(queue_family_), nullptr, &device_),
           "vkCreateDevice");
@@ -255,6 +271,7 @@ Result<void> GpuContext::create_device(bool presentation) {
     return ok;
   }
   swapchain_enabled_ = presentation;
+  host_memory_import_ = needs.host_memory_import();
   vkGetDeviceQueue(device_, queue_family_, 0, &queue_);
   load_device_properties();
   return {};
@@ -263,6 +280,14 @@ Result<void> GpuContext::create_device(bool presentation) {
 void GpuContext::load_device_properties() {
   vkGetPhysicalDeviceProperties(physical_device_, &properties_);
   vkGetPhysicalDeviceMemoryProperties(physical_device_, &memory_properties_);
+  if (properties_.apiVersion < VK_API_VERSION_1_1) host_memory_import_ = false;
+  if (!host_memory_import_) return;
+  VkPhysicalDeviceExternalMemoryHostPropertiesEXT host{
+      VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTERNAL_MEMORY_HOST_PROPERTIES_EXT};
+  VkPhysicalDeviceProperties2 properties{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+  properties.pNext = &host;
+  vkGetPhysicalDeviceProperties2(physical_device_, &properties);
+  host_pointer_alignment_ = std::max<VkDeviceSize>(host.minImportedHostPointerAlignment, 1);
 }
 
 Result<std::uint32_t> GpuContext::memory_type(std::uint32_t type_bits,

@@ -1,5 +1,7 @@
 #include "gpu_objects.h"
 
+#include <cstdint>
+
 #include <fmt/core.h>
 
 namespace renderer::detail {
@@ -20,6 +22,26 @@ Result<VkDeviceMemory> allocate(const GpuContext& context, const VkMemoryRequire
     return std::unexpected(ok.error());
   }
   return memory;
+}
+
+// One level, one layer, one sample, starting undefined (the only start external memory allows).
+VkImageCreateInfo image_info(const ImageDescription& description, VkImageTiling tiling) {
+  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  if (description.view_format != VK_FORMAT_UNDEFINED &&
+      description.view_format != description.format) {
+    info.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+  }
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = description.format;
+  info.extent = {description.extent.width, description.extent.height, 1};
+  info.mipLevels = 1;
+  info.arrayLayers = 1;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  info.tiling = tiling;
+  info.usage = description.usage;
+  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  return info;
 }
 
 }  // namespace
@@ -76,17 +98,7 @@ Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> c
   std::shared_ptr<GpuImage> image(new GpuImage(std::move(context), description));
   image->owned_ = true;
   VkDevice device = image->context_->device();
-  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-  info.imageType = VK_IMAGE_TYPE_2D;
-  info.format = description.format;
-  info.extent = {description.extent.width, description.extent.height, 1};
-  info.mipLevels = 1;
-  info.arrayLayers = 1;
-  info.samples = VK_SAMPLE_COUNT_1_BIT;
-  info.tiling = VK_IMAGE_TILING_OPTIMAL;
-  info.usage = description.usage;
-  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  const VkImageCreateInfo info = image_info(description, VK_IMAGE_TILING_OPTIMAL);
   if (auto ok = check(vkCreateImage(device, &info, nullptr, &image->image_),
                       fmt::format("creating a {}x{} image", description.extent.width,
                                   description.extent.height));
@@ -98,12 +110,7 @@ Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> c
   auto memory = allocate(*image->context_, needs, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
   if (!memory) return std::unexpected(memory.error());
   image->memory_ = *memory;
-  if (auto ok =
-          check(vkBindImageMemory(device, image->image_, image->memory_, 0), "vkBindImageMemory");
-      !ok) {
-    return std::unexpected(ok.error());
-  }
-  if (auto ok = image->create_view(); !ok) return std::unexpected(ok.error());
+  if (auto ok = image->bind_memory_and_view(); !ok) return std::unexpected(ok.error());
   return image;
 }
 
@@ -118,11 +125,92 @@ Result<std::shared_ptr<GpuImage>> GpuImage::wrap(std::shared_ptr<GpuContext> con
   return image;
 }
 
+Result<std::shared_ptr<GpuImage>> GpuImage::import_host(std::shared_ptr<GpuContext> context,
+                                                        const ImageDescription& description,
+                                                        HostMemory memory) {
+  if (!context->imports_host_memory()) {
+    return std::unexpected(Error{"the device cannot sample host memory in place"});
+  }
+  const VkDeviceSize alignment = context->host_pointer_alignment();
+  if (reinterpret_cast<std::uintptr_t>(memory.pointer) % alignment != 0 ||
+      memory.size % alignment != 0) {
+    return std::unexpected(
+        Error{fmt::format("host memory of {} bytes is not aligned to the device's {} bytes",
+                          memory.size, alignment)});
+  }
+  std::shared_ptr<GpuImage> image(new GpuImage(std::move(context), description));
+  image->owned_ = true;
+  VkDevice device = image->context_->device();
+  const auto handle_type = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+  VkExternalMemoryImageCreateInfo external{VK_STRUCTURE_TYPE_EXTERNAL_MEMORY_IMAGE_CREATE_INFO};
+  external.handleTypes = handle_type;
+  VkImageCreateInfo info = image_info(description, VK_IMAGE_TILING_LINEAR);
+  info.pNext = &external;
+  if (auto ok = check(vkCreateImage(device, &info, nullptr, &image->image_),
+                      "creating an image on host memory");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  VkImageSubresource texels{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
+  VkSubresourceLayout rows{};
+  vkGetImageSubresourceLayout(device, image->image_, &texels, &rows);
+  if (rows.offset != 0 || rows.rowPitch != VkDeviceSize{description.extent.width} * 4) {
+    return std::unexpected(Error{fmt::format(
+        "the device lays a linear {}x{} image out in rows of {} bytes from {}",
+        description.extent.width, description.extent.height, rows.rowPitch, rows.offset)});
+  }
+  VkMemoryRequirements needs;
+  vkGetImageMemoryRequirements(device, image->image_, &needs);
+  if (needs.size > memory.size) {
+    return std::unexpected(Error{
+        fmt::format("the image needs {} bytes, the host memory has {}", needs.size, memory.size)});
+  }
+  auto properties_of = reinterpret_cast<PFN_vkGetMemoryHostPointerPropertiesEXT>(
+      vkGetDeviceProcAddr(device, "vkGetMemoryHostPointerPropertiesEXT"));
+  VkMemoryHostPointerPropertiesEXT pointer{VK_STRUCTURE_TYPE_MEMORY_HOST_POINTER_PROPERTIES_EXT};
+  if (properties_of == nullptr) {
+    return std::unexpected(Error{"vkGetMemoryHostPointerPropertiesEXT is missing"});
+  }
+  if (auto ok = check(properties_of(device, handle_type, memory.pointer, &pointer),
+                      "vkGetMemoryHostPointerPropertiesEXT");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  auto type = image->context_->memory_type(needs.memoryTypeBits & pointer.memoryTypeBits, 0);
+  if (!type) return std::unexpected(type.error());
+  VkImportMemoryHostPointerInfoEXT import{VK_STRUCTURE_TYPE_IMPORT_MEMORY_HOST_POINTER_INFO_EXT};
+  import.handleType = handle_type;
+  import.pHostPointer = memory.pointer;
+  VkMemoryAllocateInfo allocation{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  allocation.pNext = &import;
+  allocation.allocationSize = memory.size;
+  allocation.memoryTypeIndex = *type;
+  if (auto ok = check(vkAllocateMemory(device, &allocation, nullptr, &image->memory_),
+                      "importing host memory");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  image->host_owner_ = std::move(memory.owner);
+  if (auto ok = image->bind_memory_and_view(); !ok) return std::unexpected(ok.error());
+  return image;
+}
+
+Result<void> GpuImage::bind_memory_and_view() {
+  if (auto ok =
+          check(vkBindImageMemory(context_->device(), image_, memory_, 0), "vkBindImageMemory");
+      !ok) {
+    return ok;
+  }
+  return create_view();
+}
+
 Result<void> GpuImage::create_view() {
   VkImageViewCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
   info.image = image_;
   info.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  info.format = description_.format;
+  info.format = description_.view_format == VK_FORMAT_UNDEFINED ? description_.format
+                                                                : description_.view_format;
+  if (description_.opaque) info.components.a = VK_COMPONENT_SWIZZLE_ONE;
   info.subresourceRange = {description_.aspect, 0, 1, layer_, 1};
   return check(vkCreateImageView(context_->device(), &info, nullptr, &view_), "vkCreateImageView");
 }

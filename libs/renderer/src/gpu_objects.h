@@ -41,6 +41,15 @@ struct ImageDescription {
   VkFormat format = VK_FORMAT_UNDEFINED;
   VkImageUsageFlags usage = 0;
   VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
+  VkFormat view_format = VK_FORMAT_UNDEFINED;  // undefined: the image's format
+  bool opaque = false;                         // the view reads alpha as one
+};
+
+// Memory of the host's that an image is bound to in place, and what keeps it alive.
+struct HostMemory {
+  void* pointer = nullptr;
+  VkDeviceSize size = 0;
+  std::shared_ptr<const void> owner;
 };
 
 // A 2-D image and a view of one of its layers. Either owns the image and its memory, or views an
@@ -52,6 +61,11 @@ class GpuImage {
   static Result<std::shared_ptr<GpuImage>> wrap(std::shared_ptr<GpuContext> context, VkImage image,
                                                 const ImageDescription& description,
                                                 std::uint32_t layer);
+  // A linear image of 4-byte texels, rows tightly packed, bound to host memory
+  // (VK_EXT_external_memory_host).
+  static Result<std::shared_ptr<GpuImage>> import_host(std::shared_ptr<GpuContext> context,
+                                                       const ImageDescription& description,
+                                                       HostMemory memory);
   GpuImage(const GpuImage&) = delete;
   GpuImage& operator=(const GpuImage&) = delete;
   ~GpuImage();
@@ -68,6 +82,7 @@ class GpuImage {
   GpuImage(std::shared_ptr<GpuContext> context, const ImageDescription& description)
       : context_(std::move(context)), description_(description) {}
   Result<void> create_view();
+  Result<void> bind_memory_and_view();
 
   std::shared_ptr<GpuContext> context_;
   ImageDescription description_;
@@ -76,6 +91,7 @@ class GpuImage {
   VkImage image_ = VK_NULL_HANDLE;
   VkDeviceMemory memory_ = VK_NULL_HANDLE;
   VkImageView view_ = VK_NULL_HANDLE;
+  std::shared_ptr<const void> host_owner_;  // released after the image and its memory
 };
 
 // A framebuffer over a colour and a depth image, keeping both alive.

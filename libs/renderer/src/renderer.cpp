@@ -152,13 +152,15 @@ Result<void> Renderer::wait_for_submitted() {
 }
 
 Result<std::shared_ptr<Texture>> Renderer::create_texture(std::uint32_t width, std::uint32_t height,
-                                                          VkFormat format) {
+                                                          VkFormat format, TextureAlpha alpha) {
   if (!is_four_byte_color(format)) {
     return std::unexpected(Error{fmt::format("texture format {} is not supported", int(format))});
   }
   if (auto ok = check_size(*context_, width, height); !ok) return std::unexpected(ok.error());
   if (auto ok = begin_frame(); !ok) return std::unexpected(ok.error());
-  auto image = detail::GpuImage::create(context_, {{width, height}, format, texture_usage});
+  detail::ImageDescription description{{width, height}, format, texture_usage};
+  description.opaque = alpha == TextureAlpha::opaque;
+  auto image = detail::GpuImage::create(context_, description);
   if (!image) return std::unexpected(image.error());
   VkCommandBuffer commands = slot().commands();
   detail::transition(commands, **image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
@@ -176,6 +178,36 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(std::uint32_t width, s
   texture->format_ = format;
   texture->width_ = width;
   texture->height_ = height;
+  texture->image_ = std::move(*image);
+  return texture;
+}
+
+Result<std::shared_ptr<Texture>> Renderer::wrap_host_pixels(HostPixels pixels) {
+  if (auto ok = check_size(*context_, pixels.width, pixels.height); !ok) {
+    return std::unexpected(ok.error());
+  }
+  if (pixels.size < std::size_t{pixels.width} * pixels.height * 4) {
+    return std::unexpected(Error{fmt::format("{} bytes of host memory for {}x{} texels",
+                                             pixels.size, pixels.width, pixels.height)});
+  }
+  if (auto ok = begin_frame(); !ok) return std::unexpected(ok.error());
+  detail::ImageDescription description{
+      {pixels.width, pixels.height}, VK_FORMAT_B8G8R8A8_UNORM, VK_IMAGE_USAGE_SAMPLED_BIT};
+  description.view_format = VK_FORMAT_B8G8R8A8_SRGB;
+  description.opaque = true;
+  auto image = detail::GpuImage::import_host(
+      context_, description, {pixels.pointer, pixels.size, std::move(pixels.owner)});
+  if (!image) return std::unexpected(image.error());
+  // Host writes stay defined for a linear image in the general layout.
+  detail::transition(slot().commands(), **image, VK_IMAGE_LAYOUT_GENERAL,
+                     VK_PIPELINE_STAGE_HOST_BIT, VK_ACCESS_HOST_WRITE_BIT,
+                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
+  slot().keep_alive(*image);
+  auto texture = std::make_shared<Texture>();
+  texture->format_ = VK_FORMAT_B8G8R8A8_SRGB;
+  texture->width_ = pixels.width;
+  texture->height_ = pixels.height;
+  texture->on_host_memory_ = true;
   texture->image_ = std::move(*image);
   return texture;
 }
@@ -212,11 +244,15 @@ Result<void> Renderer::upload(Texture& texture, const StreamedFrame& frame) {
 }
 
 Result<void> Renderer::fit_texture(Texture& texture, std::uint32_t width, std::uint32_t height) {
+  if (texture.on_host_memory_) {
+    return std::unexpected(Error{"a texture on host memory is filled by the memory's owner"});
+  }
   if (auto ok = check_size(*context_, width, height); !ok) return ok;
   if (auto ok = begin_frame(); !ok) return ok;
   if (width == texture.width_ && height == texture.height_) return {};
-  auto image =
-      detail::GpuImage::create(context_, {{width, height}, texture.format_, texture_usage});
+  detail::ImageDescription description = texture.image_->description();
+  description.extent = {width, height};
+  auto image = detail::GpuImage::create(context_, description);
   if (!image) return std::unexpected(image.error());
   texture.image_ = std::move(*image);  // frames in flight keep the old image
   texture.width_ = width;

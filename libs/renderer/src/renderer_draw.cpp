@@ -124,8 +124,10 @@ Result<VkDescriptorSet> Renderer::material_set(const void* uniform, std::size_t 
   auto set = slot().allocate_set(pipelines_->material_set_layout());
   if (!set) return set;
   VkDescriptorBufferInfo buffer_info{block->buffer, block->offset, uniform_size};
-  VkDescriptorImageInfo image_info{VK_NULL_HANDLE, shown.image_->view(),
-                                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  const VkImageLayout layout = shown.image_->layout == VK_IMAGE_LAYOUT_GENERAL
+                                   ? VK_IMAGE_LAYOUT_GENERAL
+                                   : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+  VkDescriptorImageInfo image_info{VK_NULL_HANDLE, shown.image_->view(), layout};
   VkDescriptorImageInfo sampler_info{sampler_, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
   std::array<VkWriteDescriptorSet, 3> writes{};
   for (std::uint32_t i = 0; i < writes.size(); ++i) {

@@ -87,6 +87,7 @@ TEST_F(ExternalVulkanTest, AdoptedDeviceDrawsAndIsLeftToItsOwner) {
   ASSERT_TRUE(context) << context.error().message;
   EXPECT_FALSE((*context)->owns_objects());
   EXPECT_FALSE((*context)->supports_presentation());
+  EXPECT_FALSE((*context)->imports_host_memory()) << "not enabled on this device";
   EXPECT_EQ((*context)->device(), device);
   auto renderer = Renderer::create(*context);
   ASSERT_TRUE(renderer) << renderer.error().message;

@@ -24,6 +24,29 @@ void GpuTest::TearDown() {
   }
 }
 
+void QuadTest::SetUp() {
+  GpuTest::SetUp();
+  auto made_target = renderer->create_offscreen_target(16, 16);
+  ASSERT_TRUE(made_target);
+  target = *made_target;
+  auto made_quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
+  ASSERT_TRUE(made_quad);
+  quad = *made_quad;
+}
+
+void QuadTest::record(const Material& material) {
+  MeshDraw draw{quad, material};
+  ASSERT_TRUE(renderer->render(*target,
+                               {.camera = flat_camera(1.0f, 1.0f), .meshes = std::span(&draw, 1)}));
+}
+
+Rgba QuadTest::centre_of_frame(const Material& material) {
+  record(material);
+  auto image = renderer->read_back(*target);
+  EXPECT_TRUE(image);
+  return image ? image->pixel(8, 8) : transparent;
+}
+
 Image GpuTest::draw(std::uint32_t width, std::uint32_t height, const FrameContent& content) {
   auto target = renderer->create_offscreen_target(width, height);
   EXPECT_TRUE(target) << target.error().message;

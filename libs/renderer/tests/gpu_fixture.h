@@ -33,6 +33,19 @@ class GpuTest : public ::testing::Test {
   std::unique_ptr<Renderer> renderer;
 };
 
+// A 16 x 16 target and a quad that fills it under flat_camera(1, 1).
+class QuadTest : public GpuTest {
+ protected:
+  void SetUp() override;
+  // A frame of the quad drawn with the material, submitted without waiting.
+  void record(const Material& material);
+  // The same frame, read back: the pixel at the centre.
+  Rgba centre_of_frame(const Material& material);
+
+  std::shared_ptr<RenderTarget> target;
+  std::shared_ptr<Mesh> quad;
+};
+
 // A camera looking down −z at the plane z = 0 without perspective, x in ±half_width, y in
 // ±half_height; depth 1 at z = 1 falling to 0 at z = −1.
 Camera flat_camera(float half_width, float half_height);

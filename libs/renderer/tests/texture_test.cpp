@@ -8,28 +8,11 @@
 namespace renderer::testing {
 namespace {
 
-class TextureTest : public GpuTest {
+class TextureTest : public QuadTest {
  protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    auto made_target = renderer->create_offscreen_target(16, 16);
-    ASSERT_TRUE(made_target);
-    target = *made_target;
-    auto made_quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
-    ASSERT_TRUE(made_quad);
-    quad = *made_quad;
-  }
   Rgba centre_of_frame(const std::shared_ptr<Texture>& texture) {
-    Camera camera = flat_camera(1.0f, 1.0f);
-    MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), texture}};
-    EXPECT_TRUE(renderer->render(*target, {.camera = camera, .meshes = std::span(&draw, 1)}));
-    auto image = renderer->read_back(*target);
-    EXPECT_TRUE(image);
-    return image ? image->pixel(8, 8) : transparent;
+    return QuadTest::centre_of_frame(UnlitMaterial{glm::vec4(1.0f), texture});
   }
-
-  std::shared_ptr<RenderTarget> target;
-  std::shared_ptr<Mesh> quad;
 };
 
 TEST_F(TextureTest, EachFrameShowsTheLatestUploadAcrossResizes) {

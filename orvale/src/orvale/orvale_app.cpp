@@ -7,6 +7,8 @@
 #include "logging/print_line.h"
 #include "orvale/graphics_settings.h"
 #include "platform/folders.h"
+#include "plugins/gpu_capture/gpu_capture_plugin.h"
+#include "plugins/gpu_panel_material/gpu_panel_material.h"
 #include "plugins/setup/window_setup.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
@@ -51,8 +53,8 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   steps.push_back(not_built_yet("GlassesManagerPlugin"));
   steps.push_back(not_built_yet("RecenterPlugin"));
   steps.push_back(not_built_yet("PopupPlugin"));
-  steps.push_back(not_built_yet("GpuPanelMaterialPlugin"));
-  steps.push_back(not_built_yet("GpuCapturePlugin"));
+  steps.push_back(plugin_step(plugins::gpu_panel_material::GpuPanelMaterialPlugin{}));
+  steps.push_back(plugin_step(plugins::gpu_capture::GpuCapturePlugin{}));
   steps.push_back(not_built_yet("HotkeyPlugin"));
   steps.push_back(not_built_yet(openxr ? "OpenXrControllerPlugin" : "ControllerUiPlugin"));
   if (args.show_debug_grid) {

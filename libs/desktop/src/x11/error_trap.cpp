@@ -25,9 +25,24 @@ int handle_error(Display* display, XErrorEvent* event) {
   return 0;
 }
 
+namespace {
+
+// Says what happened and returns: the display's exit handler decides whether the process ends
+// (Xlib's default one ends it; a capture's own ends only the capture).
+int handle_io_error(Display* display) {
+  logging::log_target("desktop::x11")
+      .warn("The connection to the X server \"{}\" was lost", DisplayString(display));
+  return 0;
+}
+
+}  // namespace
+
 void install_error_handler() {
   static std::once_flag installed;
-  std::call_once(installed, [] { XSetErrorHandler(handle_error); });
+  std::call_once(installed, [] {
+    XSetErrorHandler(handle_error);
+    XSetIOErrorHandler(handle_io_error);
+  });
 }
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display), outer_(innermost_trap) {

@@ -7,7 +7,8 @@
 namespace desktop::x11 {
 
 // Installs, once per process, the handler that sends failed requests to the innermost trap of
-// the calling thread, or logs them when no trap is set.
+// the calling thread, or logs them when no trap is set, and the one that logs a lost connection
+// and leaves the rest to the display's exit handler.
 void install_error_handler();
 
 // Collects the first failure of the requests made on `display` by this thread while it lives.

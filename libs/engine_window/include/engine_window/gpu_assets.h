@@ -32,6 +32,13 @@ class GpuStore {
   std::size_t size() const { return copies_.size(); }
   // A copy made outside the asset's uploads (a streamed texture), until the asset changes.
   void put(engine::AssetId<A> id, std::shared_ptr<Gpu> copy) {
+    kept_.erase(id.value);
+    copies_[id.value] = std::move(copy);
+  }
+  // A copy made outside the asset's uploads that no upload replaces, until the asset is removed
+  // or the session ends (a captured texture of a reserved, empty image).
+  void keep(engine::AssetId<A> id, std::shared_ptr<Gpu> copy) {
+    kept_.insert(id.value);
     copies_[id.value] = std::move(copy);
   }
   std::uint64_t uploads() const { return uploads_; }
@@ -44,6 +51,7 @@ class GpuStore {
  private:
   std::unordered_map<std::uint64_t, std::shared_ptr<Gpu>> copies_;
   std::set<std::uint64_t> pending_;  // added or modified since the last sync
+  std::set<std::uint64_t> kept_;     // copies no upload replaces
   bool all_pending_ = true;          // no copies yet for this session
   std::uint64_t session_ = 0;
   std::uint64_t uploads_ = 0;
@@ -67,6 +75,9 @@ class GpuAssetCache {
 
   void put(engine::AssetId<engine::Image> id, std::shared_ptr<renderer::Texture> texture) {
     images_.put(id, std::move(texture));
+  }
+  void keep(engine::AssetId<engine::Image> id, std::shared_ptr<renderer::Texture> texture) {
+    images_.keep(id, std::move(texture));
   }
 
   void note(const engine::AssetEvent<engine::Image>& event) { images_.note(event); }

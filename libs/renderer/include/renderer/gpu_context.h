@@ -56,11 +56,14 @@ class InstanceRequirements {
 // info that stays valid while this object lives (for vkCreateDevice or xrCreateVulkanDeviceKHR).
 class DeviceRequirements {
  public:
-  explicit DeviceRequirements(bool presentation);
+  // With a physical device: also the optional extensions it offers (VK_EXT_external_memory_host
+  // on a Vulkan 1.1 device, for textures sampled straight from host memory).
+  explicit DeviceRequirements(bool presentation, VkPhysicalDevice device = VK_NULL_HANDLE);
   DeviceRequirements(const DeviceRequirements&) = delete;
   DeviceRequirements& operator=(const DeviceRequirements&) = delete;
 
   const std::vector<const char*>& extensions() const { return extensions_; }
+  bool host_memory_import() const { return host_memory_import_; }
   const VkPhysicalDeviceFeatures& features() const { return features_; }
   // The first queue family of the device with graphics; none when it has no such family.
   static std::optional<std::uint32_t> queue_family(VkPhysicalDevice device);
@@ -69,6 +72,7 @@ class DeviceRequirements {
 
  private:
   std::vector<const char*> extensions_;
+  bool host_memory_import_ = false;
   VkPhysicalDeviceFeatures features_{};
   float priority_ = 1.0f;
   VkDeviceQueueCreateInfo queue_{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
@@ -84,7 +88,8 @@ struct ExternalVulkan {
   VkDevice device = VK_NULL_HANDLE;
   std::uint32_t queue_family_index = 0;
   std::uint32_t queue_index = 0;
-  // Device extensions that were enabled; VK_KHR_swapchain here allows windows as well.
+  // Device extensions that were enabled; VK_KHR_swapchain here allows windows as well, and
+  // VK_EXT_external_memory_host textures sampled from host memory.
   std::vector<std::string> enabled_device_extensions;
   // A messenger of the renderer's own on the instance counts the validation layer's errors (the
   // instance needs VK_EXT_debug_utils). Unset: as ContextOptions::validation.
@@ -114,6 +119,10 @@ class GpuContext {
   std::string device_name() const { return properties_.deviceName; }
   bool owns_objects() const { return owned_; }
   bool supports_presentation() const { return swapchain_enabled_; }
+  // Whether textures can be sampled straight from host memory (VK_EXT_external_memory_host), and
+  // the alignment of such memory's address and size.
+  bool imports_host_memory() const { return host_memory_import_; }
+  VkDeviceSize host_pointer_alignment() const { return host_pointer_alignment_; }
 
   // Errors the validation layer reported so far (always 0 without validation).
   std::uint32_t validation_errors() const { return validation_errors_.load(); }
@@ -140,6 +149,8 @@ class GpuContext {
   std::uint32_t queue_family_ = 0;
   bool owned_ = false;  // the instance and device (the messenger is always ours)
   bool swapchain_enabled_ = false;
+  bool host_memory_import_ = false;
+  VkDeviceSize host_pointer_alignment_ = 0;
   VkPhysicalDeviceProperties properties_{};
   VkPhysicalDeviceMemoryProperties memory_properties_{};
   std::atomic<std::uint32_t> validation_errors_{0};

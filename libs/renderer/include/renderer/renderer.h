@@ -54,10 +54,15 @@ class Renderer {
 
   // Textures in R8G8B8A8 or B8G8R8A8 (unorm or sRGB); a new texture is transparent black.
   Result<std::shared_ptr<Texture>> create_texture(std::uint32_t width, std::uint32_t height,
-                                                  VkFormat format = VK_FORMAT_R8G8B8A8_UNORM);
+                                                  VkFormat format = VK_FORMAT_R8G8B8A8_UNORM,
+                                                  TextureAlpha alpha = TextureAlpha::stored);
+  // A texture sampled in place from host memory (GpuContext::imports_host_memory()): a linear
+  // B8G8R8A8_UNORM image bound to the memory, sampled through a B8G8R8A8_SRGB view whose alpha
+  // is one. Refilled by whoever writes the memory; upload refuses it.
+  Result<std::shared_ptr<Texture>> wrap_host_pixels(HostPixels pixels);
   Result<std::shared_ptr<Texture>> create_texture(const PixelData& pixels,
                                                   VkFormat format = VK_FORMAT_R8G8B8A8_UNORM);
-  // New contents for a texture; a different size replaces its image.
+  // New contents for a texture; a different size replaces its image (keeping its alpha).
   Result<void> upload(Texture& texture, const PixelData& pixels);
   // The same straight from a streamed frame's buffer, with no copy by the CPU.
   Result<void> upload(Texture& texture, const StreamedFrame& frame);

@@ -1,0 +1,523 @@
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "capture/cursor_blend.h"
+#include "desktop/capture.h"
+#include "desktop/monitors.h"
+#include "x11/error_trap.h"
+
+namespace desktop {
+
+std::chrono::nanoseconds frame_interval(std::uint32_t fps) {
+  return std::chrono::nanoseconds(std::chrono::seconds(1)) / (fps == 0 ? 60 : fps);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Failure = std::unexpected<std::string>;
+
+// A region of a drawable.
+struct Area {
+  int x = 0;
+  int y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// An XImage over a texture's segment, attached to the server while it lives.
+class AttachedFrame {
+ public:
+  static std::expected<std::unique_ptr<AttachedFrame>, std::string> attach(
+      Display* display, Visual* visual, int depth, std::shared_ptr<SharedCaptureTexture> texture) {
+    std::unique_ptr<AttachedFrame> frame(new AttachedFrame(display, std::move(texture)));
+    frame->info_.shmid = frame->texture_->segment_id();
+    frame->info_.shmaddr = reinterpret_cast<char*>(frame->texture_->address());
+    frame->info_.readOnly = False;
+    frame->image_ = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
+                                    frame->info_.shmaddr, &frame->info_, frame->texture_->width(),
+                                    frame->texture_->height());
+    if (frame->image_ == nullptr) return Failure("XShmCreateImage failed");
+    if (frame->image_->bits_per_pixel != 32 ||
+        static_cast<std::size_t>(frame->image_->bytes_per_line) != frame->texture_->row_bytes()) {
+      return Failure(fmt::format("frames of depth {} ({} bits a pixel) cannot be captured", depth,
+                                 frame->image_->bits_per_pixel));
+    }
+    x11::ErrorTrap trap(display);
+    XShmAttach(display, &frame->info_);
+    if (!trap.sync()) return Failure("XShmAttach failed");
+    frame->attached_ = true;
+    frame->texture_->remove_name();
+    return frame;
+  }
+
+  ~AttachedFrame() {
+    if (attached_) {
+      x11::ErrorTrap trap(display_);
+      XShmDetach(display_, &info_);
+      trap.sync();
+    }
+    if (image_ != nullptr) {
+      image_->data = nullptr;  // the segment is not Xlib's to free
+      XDestroyImage(image_);
+    }
+  }
+  AttachedFrame(const AttachedFrame&) = delete;
+  AttachedFrame& operator=(const AttachedFrame&) = delete;
+
+  XImage* image() const { return image_; }
+  const std::shared_ptr<SharedCaptureTexture>& texture() const { return texture_; }
+
+ private:
+  AttachedFrame(Display* display, std::shared_ptr<SharedCaptureTexture> texture)
+      : display_(display), texture_(std::move(texture)) {}
+
+  Display* display_;
+  std::shared_ptr<SharedCaptureTexture> texture_;
+  XShmSegmentInfo info_{};
+  XImage* image_ = nullptr;
+  bool attached_ = false;
+};
+
+struct Extensions {
+  int damage_event = 0;
+  int fixes_event = 0;
+  int randr_event = 0;
+  bool damage = false;
+  bool fixes = false;
+};
+
+std::expected<Extensions, std::string> query_extensions(Display* display, bool window) {
+  if (!XShmQueryExtension(display)) return Failure("the X server has no MIT-SHM");
+  Extensions found;
+  int error_base = 0;
+  found.damage = XDamageQueryExtension(display, &found.damage_event, &error_base);
+  found.fixes = XFixesQueryExtension(display, &found.fixes_event, &error_base);
+  if (window) {
+    int major = 0;
+    int minor = 2;
+    int composite_event = 0;
+    if (!XCompositeQueryExtension(display, &composite_event, &error_base) ||
+        !XCompositeQueryVersion(display, &major, &minor) || (major == 0 && minor < 2)) {
+      return Failure("the X server has no Composite 0.2");
+    }
+  } else if (!XRRQueryExtension(display, &found.randr_event, &error_base)) {
+    return Failure("the X server has no RandR");
+  }
+  return found;
+}
+
+// The pointer relative to a window's origin; none while it is on another screen.
+std::optional<std::pair<int, int>> pointer_in(Display* display, Window window) {
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(display, window, &root, &child, &root_x, &root_y, &x, &y, &mask)) {
+    return std::nullopt;
+  }
+  return std::pair{x, y};
+}
+
+// What is captured: the root at a monitor's area, or a window's composite pixmap.
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual Drawable drawable() const = 0;
+  virtual Area area() const = 0;
+  virtual Visual* visual() const = 0;
+  virtual int depth() const = 0;
+  // Where the pointer is in frame pixels, or none.
+  virtual std::optional<std::pair<int, int>> pointer() const = 0;
+  // Takes an event meant for the source; false once the source is gone.
+  virtual bool handle(XEvent& event) = 0;
+  // The source's area was read again since the last call.
+  bool take_changed() { return std::exchange(changed_, false); }
+
+ protected:
+  bool changed_ = false;
+};
+
+class MonitorArea final : public Source {
+ public:
+  static std::expected<std::unique_ptr<MonitorArea>, std::string> open(
+      std::shared_ptr<X11Connection> connection, std::uint32_t monitor_id, int randr_event) {
+    auto monitors = make_xrandr_monitor_source(connection);
+    if (!monitors) return Failure(monitors.error());
+    std::unique_ptr<MonitorArea> source(
+        new MonitorArea(connection->display(), std::move(*monitors), monitor_id, randr_event));
+    auto present = source->read_area();
+    if (!present) return Failure(present.error());
+    if (!*present) return Failure(fmt::format("no monitor has the id {}", monitor_id));
+    XRRSelectInput(source->display_, source->root_,
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask |
+                       RRResourceChangeNotifyMask);
+    return source;
+  }
+
+  Drawable drawable() const override { return root_; }
+  Area area() const override { return area_; }
+  Visual* visual() const override { return DefaultVisual(display_, DefaultScreen(display_)); }
+  int depth() const override { return DefaultDepth(display_, DefaultScreen(display_)); }
+  std::optional<std::pair<int, int>> pointer() const override {
+    auto at = pointer_in(display_, root_);
+    if (!at) return std::nullopt;
+    return std::pair{at->first - area_.x, at->second - area_.y};
+  }
+  bool handle(XEvent& event) override {
+    if (event.type != randr_event_ + RRScreenChangeNotify &&
+        event.type != randr_event_ + RRNotify) {
+      return true;
+    }
+    XRRUpdateConfiguration(&event);
+    auto read = read_area();
+    return read && *read;  // a monitor that went away ends the capture
+  }
+
+ private:
+  MonitorArea(Display* display, std::unique_ptr<desktop::MonitorSource> monitors, std::uint32_t id,
+              int randr_event)
+      : display_(display),
+        root_(DefaultRootWindow(display)),
+        monitors_(std::move(monitors)),
+        id_(id),
+        randr_event_(randr_event) {}
+
+  // Whether the monitor is still there.
+  std::expected<bool, std::string> read_area() {
+    auto listed = monitors_->list_monitors();
+    if (!listed) return Failure(listed.error());
+    auto found = std::ranges::find(*listed, id_, &MonitorInfo::id);
+    if (found == listed->end()) return false;
+    Area area{found->x, found->y, found->width, found->height};
+    if (area.x != area_.x || area.y != area_.y || area.width != area_.width ||
+        area.height != area_.height) {
+      area_ = area;
+      changed_ = true;
+    }
+    return true;
+  }
+
+  Display* display_;
+  Window root_;
+  std::unique_ptr<desktop::MonitorSource> monitors_;
+  std::uint32_t id_;
+  int randr_event_;
+  Area area_;
+};
+
+class WindowPixmap final : public Source {
+ public:
+  static std::expected<std::unique_ptr<WindowPixmap>, std::string> open(Display* display,
+                                                                        Window window) {
+    std::unique_ptr<WindowPixmap> source(new WindowPixmap(display, window));
+    x11::ErrorTrap trap(display);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || !trap.sync()) {
+      return Failure(fmt::format("the window {:#x} does not exist", window));
+    }
+    source->visual_ = attributes.visual;
+    source->depth_ = attributes.depth;
+    XSelectInput(display, window, StructureNotifyMask);
+    XCompositeRedirectWindow(display, window, CompositeRedirectAutomatic);
+    if (!trap.sync()) return Failure(fmt::format("the window {:#x} cannot be redirected", window));
+    source->viewable_ = attributes.map_state == IsViewable;
+    source->resize(attributes.width, attributes.height, attributes.border_width);
+    if (trap.failed()) return Failure(fmt::format("the window {:#x} has no pixmap", window));
+    return source;
+  }
+
+  ~WindowPixmap() override {
+    x11::ErrorTrap trap(display_);
+    if (pixmap_ != 0) XFreePixmap(display_, pixmap_);
+    XCompositeUnredirectWindow(display_, window_, CompositeRedirectAutomatic);
+    trap.sync();
+  }
+
+  Drawable drawable() const override { return pixmap_; }
+  Area area() const override {
+    return pixmap_ == 0 ? Area{} : Area{border_, border_, width_, height_};
+  }
+  Visual* visual() const override { return visual_; }
+  int depth() const override { return depth_; }
+  std::optional<std::pair<int, int>> pointer() const override {
+    return pointer_in(display_, window_);
+  }
+  bool handle(XEvent& event) override {
+    switch (event.type) {
+      case DestroyNotify:
+        return event.xdestroywindow.window != window_;
+      case ConfigureNotify:
+        if (event.xconfigure.window == window_) {
+          resize(event.xconfigure.width, event.xconfigure.height, event.xconfigure.border_width);
+        }
+        return true;
+      case MapNotify:
+        if (event.xmap.window == window_) {
+          viewable_ = true;
+          rename();
+        }
+        return true;
+      case UnmapNotify:
+        if (event.xunmap.window == window_) viewable_ = false;
+        return true;
+      default:
+        return true;
+    }
+  }
+
+ private:
+  WindowPixmap(Display* display, Window window) : display_(display), window_(window) {}
+
+  // The pixmap holds the border too; frames are the window's inside.
+  void resize(int width, int height, int border) {
+    const auto inner_width = static_cast<std::uint32_t>(std::max(width, 0));
+    const auto inner_height = static_cast<std::uint32_t>(std::max(height, 0));
+    if (pixmap_ != 0 && inner_width == width_ && inner_height == height_ && border == border_) {
+      return;
+    }
+    width_ = inner_width;
+    height_ = inner_height;
+    border_ = border;
+    rename();
+  }
+
+  // The redirected window's contents are in a new pixmap after each resize.
+  void rename() {
+    if (!viewable_) return;
+    x11::ErrorTrap trap(display_);
+    if (pixmap_ != 0) XFreePixmap(display_, pixmap_);
+    pixmap_ = XCompositeNameWindowPixmap(display_, window_);
+    if (!trap.sync()) pixmap_ = 0;
+    changed_ = true;
+  }
+
+  Display* display_;
+  Window window_;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  Pixmap pixmap_ = 0;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+  int border_ = 0;
+  bool viewable_ = false;
+};
+
+// The cursor's image, read again when XFixes reports a new one.
+class Cursor {
+ public:
+  Cursor(Display* display, bool available) : display_(display), available_(available) {
+    if (!available_) return;
+    XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
+    read();
+  }
+
+  void read() {
+    if (!available_) return;
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (image == nullptr) return;
+    image_.width = image->width;
+    image_.height = image->height;
+    hot_x_ = image->xhot;
+    hot_y_ = image->yhot;
+    image_.argb.assign(image->pixels, image->pixels + std::size_t{image->width} * image->height);
+    XFree(image);
+    ++serial_;
+  }
+
+  // Whether the cursor at this pointer position differs from the one last blended.
+  bool moved(std::optional<std::pair<int, int>> pointer) const {
+    return pointer != blended_pointer_ || serial_ != blended_serial_;
+  }
+
+  void blend(std::span<std::byte> frame, std::uint32_t width, std::uint32_t height,
+             std::optional<std::pair<int, int>> pointer) {
+    blended_pointer_ = pointer;
+    blended_serial_ = serial_;
+    if (!available_ || !pointer) return;
+    image_.left = pointer->first - hot_x_;
+    image_.top = pointer->second - hot_y_;
+    capture::blend_cursor(frame, width, height, image_);
+  }
+
+ private:
+  Display* display_;
+  bool available_;
+  capture::CursorImage image_;
+  int hot_x_ = 0;
+  int hot_y_ = 0;
+  std::uint64_t serial_ = 0;
+  std::optional<std::pair<int, int>> blended_pointer_;
+  std::uint64_t blended_serial_ = 0;
+};
+
+class Capture {
+ public:
+  Capture(std::shared_ptr<X11Connection> connection, Extensions extensions,
+          std::unique_ptr<Source> source, const CaptureRequest& request)
+      : connection_(std::move(connection)),
+        display_(connection_->display()),
+        extensions_(extensions),
+        source_(std::move(source)),
+        cursor_(display_, request.show_cursor && extensions.fixes),
+        show_cursor_(request.show_cursor),
+        window_(request.target.kind == CaptureTargetKind::Window
+                    ? static_cast<Window>(request.target.handle)
+                    : 0) {
+    if (extensions_.damage) {
+      const Drawable damaged = window_ != 0 ? window_ : DefaultRootWindow(display_);
+      damage_ = XDamageCreate(display_, damaged, XDamageReportNonEmpty);
+    }
+  }
+
+  ~Capture() {
+    frame_.reset();
+    if (damage_ != 0) {
+      x11::ErrorTrap trap(display_);
+      XDamageDestroy(display_, damage_);
+      trap.sync();
+    }
+  }
+
+  std::expected<void, std::string> run(std::stop_token stop, std::chrono::nanoseconds interval,
+                                       const FrameReceiver& receive,
+                                       const std::atomic<bool>& lost) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    Clock::time_point next = Clock::now();
+    while (!stop.stop_requested()) {
+      x11::ErrorTrap trap(display_);
+      if (!drain_events()) return {};
+      if (lost) return Failure("the connection to the X server was lost");
+      auto captured = capture_frame(receive);
+      if (!captured) {
+        if (window_gone()) return {};
+        return Failure(captured.error());
+      }
+      if (!*captured) return {};
+      if (lost) return Failure("the connection to the X server was lost");
+      if (!trap.sync()) {
+        if (window_gone()) return {};
+        return Failure(fmt::format("an X request of the capture failed (error {})",
+                                   static_cast<int>(*trap.error_code())));
+      }
+      next = std::max(next + interval, Clock::now());
+      std::unique_lock lock(mutex);
+      wake.wait_until(lock, stop, next, [] { return false; });
+    }
+    return {};
+  }
+
+ private:
+  // False once the source is gone.
+  bool drain_events() {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (extensions_.damage && event.type == extensions_.damage_event + XDamageNotify) {
+        dirty_ = true;
+      } else if (extensions_.fixes && event.type == extensions_.fixes_event + XFixesCursorNotify) {
+        cursor_.read();
+      } else if (!source_->handle(event)) {
+        return false;
+      }
+    }
+    if (source_->take_changed()) dirty_ = true;
+    return true;
+  }
+
+  // False once the receiver is gone.
+  std::expected<bool, std::string> capture_frame(const FrameReceiver& receive) {
+    const Area area = source_->area();
+    if (area.width == 0 || area.height == 0 || source_->drawable() == 0) return true;
+    const auto pointer = show_cursor_ ? source_->pointer() : std::nullopt;
+    if (!dirty_ && !cursor_.moved(pointer) && extensions_.damage) return true;
+    if (!frame_ || frame_->texture()->width() != area.width ||
+        frame_->texture()->height() != area.height) {
+      frame_.reset();
+      auto texture = SharedCaptureTexture::create(area.width, area.height);
+      if (!texture) return Failure(texture.error());
+      auto attached =
+          AttachedFrame::attach(display_, source_->visual(), source_->depth(), std::move(*texture));
+      if (!attached) return Failure(attached.error());
+      frame_ = std::move(*attached);
+    }
+    if (damage_ != 0 && dirty_) XDamageSubtract(display_, damage_, 0, 0);
+    dirty_ = false;
+    if (!XShmGetImage(display_, source_->drawable(), frame_->image(), area.x, area.y, AllPlanes)) {
+      return Failure("XShmGetImage failed");
+    }
+    const auto& texture = frame_->texture();
+    cursor_.blend(texture->pixels(), area.width, area.height, pointer);
+    return receive({texture, area.width, area.height}) != FrameHandOff::receiver_gone;
+  }
+
+  bool window_gone() const {
+    if (window_ == 0) return false;
+    x11::ErrorTrap trap(display_);
+    XWindowAttributes attributes{};
+    return !XGetWindowAttributes(display_, window_, &attributes) || !trap.sync();
+  }
+
+  std::shared_ptr<X11Connection> connection_;
+  Display* display_;
+  Extensions extensions_;
+  std::unique_ptr<Source> source_;
+  Cursor cursor_;
+  bool show_cursor_;
+  Window window_;
+  Damage damage_ = 0;
+  bool dirty_ = true;
+  std::unique_ptr<AttachedFrame> frame_;
+};
+
+}  // namespace
+
+std::expected<void, std::string> run_capture(const CaptureRequest& request, std::stop_token stop,
+                                             const FrameReceiver& receive) {
+  auto connection = X11Connection::open(request.display_name);
+  if (!connection) return Failure(connection.error());
+  Display* display = (*connection)->display();
+  // A lost server ends this capture, not the process: Xlib's default would exit.
+  std::atomic<bool> lost{false};
+  XSetIOErrorExitHandler(
+      display, [](Display*, void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
+      &lost);
+  const bool window = request.target.kind == CaptureTargetKind::Window;
+  auto extensions = query_extensions(display, window);
+  if (!extensions) return Failure(extensions.error());
+  std::unique_ptr<Source> source;
+  if (window) {
+    auto opened = WindowPixmap::open(display, static_cast<Window>(request.target.handle));
+    if (!opened) return Failure(opened.error());
+    source = std::move(*opened);
+  } else {
+    auto opened = MonitorArea::open(*connection, request.target.id, extensions->randr_event);
+    if (!opened) return Failure(opened.error());
+    source = std::move(*opened);
+  }
+  x11::ErrorTrap trap(display);
+  Capture capture(*connection, *extensions, std::move(source), request);
+  if (!trap.sync()) return Failure("the capture's damage and cursor tracking cannot be set up");
+  return capture.run(stop, frame_interval(request.fps), receive, lost);
+}
+
+}  // namespace desktop

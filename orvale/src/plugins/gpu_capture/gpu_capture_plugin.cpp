@@ -1,0 +1,24 @@
+#include "plugins/gpu_capture/gpu_capture_plugin.h"
+
+#include "engine_window/render_plugin.h"
+
+namespace orvale::plugins::gpu_capture {
+
+void GpuCapturePlugin::build(engine::App& app) const {
+  GpuCaptureBridge bridge;
+  app.insert_resource(bridge)
+      .init_resource<GpuCaptureRegistry>()
+      .init_resource<GpuCapturePendingMaterialRefresh>()
+      .add_systems(engine::Update, engine::fn<trigger_material_refresh>);
+  app.sub_app(engine::RenderApp)
+      .insert_resource(bridge)
+      .init_resource<GpuCaptureRenderRegistry>()
+      .init_resource<GpuCaptureFreshFrameIds>()
+      .init_resource<GpuCaptureWarmUp>()
+      .add_systems(engine::ExtractSchedule,
+                   engine::group(engine::fn<extract_render_registry>,
+                                 engine::fn<sync_material_refresh_to_main_world>))
+      .add_systems(engine::Render, engine::fn<prepare_gpu_textures>.in_set(engine::PrepareAssets));
+}
+
+}  // namespace orvale::plugins::gpu_capture

@@ -1,0 +1,27 @@
+#include "plugins/gpu_panel_material/gpu_panel_material.h"
+
+#include <cmath>
+
+#include "engine_scene/material.h"
+#include "engine_window/render_plugin.h"
+
+namespace orvale::plugins::gpu_panel_material {
+
+GpuPanelMaterial panel_material(glm::vec2 panel_size, std::optional<float> corner_radius,
+                                engine::Handle<engine::Image> texture) {
+  constexpr float default_corner_radius = 0.015f;
+  constexpr float flat = 1.1920929e-7f;
+  GpuPanelMaterial material;
+  const float radius = corner_radius.value_or(default_corner_radius);
+  material.params.corner_radius = std::isnan(radius) ? 0.0f : std::max(radius, 0.0f);
+  material.params.aspect = panel_size.y > flat ? panel_size.x / panel_size.y : 1.0f;
+  material.texture = std::move(texture);
+  return material;
+}
+
+void GpuPanelMaterialPlugin::build(engine::App& app) const {
+  engine::add_material<GpuPanelMaterial>(app);
+  engine_window::add_render_material<GpuPanelMaterial>(app);
+}
+
+}  // namespace orvale::plugins::gpu_panel_material
