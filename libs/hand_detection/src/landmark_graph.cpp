@@ -12,7 +12,7 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
   auto graph = std::make_unique<CompiledGraph>();
   graph->outputs = {std::vector<float>(63), std::vector<float>(1), std::vector<float>(1),
                     std::vector<float>(63)};
-  GraphBuilder g(*graph, 5);
+  GraphBuilder g(*graph, 5, device);
   Value x = g.input({1, kInputSize, kInputSize, 3});
   std::optional<Value> skip;
   struct Head {
@@ -49,7 +49,7 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
     }
     g.bind_output(external, graph->outputs[o].data());
   }
-  if (auto ok = g.finish(device); !ok) return std::unexpected(ok.error());
+  if (auto ok = g.finish(); !ok) return std::unexpected(ok.error());
   return graph;
 }
 
