@@ -8,7 +8,7 @@ xnn_status CompiledGraph::run() {
       if (const xnn_status s = xnn_invoke_runtime(runtime->get()); s != xnn_status_success)
         return s;
     } else {
-      std::get<ResidualPrelu>(step).run(device);
+      std::get<ResidualKernel>(step).run(device);
     }
   }
   return xnn_status_success;

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "residual_prelu.h"
+#include "residual_kernel.h"
 
 namespace hand_detection {
 
@@ -31,7 +31,7 @@ class CompiledGraph {
   std::vector<float> input;                     // input elements + XNN_EXTRA_BYTES
   std::size_t input_elements = 0;
   std::vector<std::vector<float>> outputs;
-  std::vector<std::variant<Runtime, ResidualPrelu>> steps;
+  std::vector<std::variant<Runtime, ResidualKernel>> steps;
   pthreadpool_t device = nullptr;
 
   // Runs every step in order on the input buffer.

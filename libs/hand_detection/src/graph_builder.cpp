@@ -60,7 +60,7 @@ std::size_t Value::elements() const {
 }
 
 GraphBuilder::GraphBuilder(CompiledGraph& graph, std::uint32_t external_ids, pthreadpool_t device)
-    : graph_(graph), prelu_input_(external_ids) {
+    : graph_(graph), kernel_input_(external_ids) {
   graph_.device = device;
 }
 
@@ -77,7 +77,7 @@ void GraphBuilder::fail(std::string text) {
 }
 
 void GraphBuilder::begin_subgraph(const std::vector<std::size_t>& dims, float* input) {
-  check(xnn_create_subgraph(prelu_input_ + 1, 0, &subgraph_), "xnn_create_subgraph");
+  check(xnn_create_subgraph(kernel_input_ + 1, 0, &subgraph_), "xnn_create_subgraph");
   tensor(dims, 0, XNN_VALUE_FLAG_EXTERNAL_INPUT);
   externals_ = {{0, input}};
 }
@@ -152,41 +152,54 @@ Value GraphBuilder::convolution(const model::Layer& l, std::span<const float> we
 }
 
 Value GraphBuilder::prelu(const Value& x, std::vector<float> slopes, const Residual& residual) {
-  using Order = ResidualPrelu::Order;
-  const std::size_t h = x.dims[1], w = x.dims[2], c = x.dims[3];
-  const std::vector<std::size_t>& s = residual.value.dims;
-  const std::size_t scale = residual.pooled ? 2 : 1;
-  if (x.id != prelu_input_ && subgraph_ != nullptr) fail("PReLU input not external");
-  if (residual.order != Order::None &&
-      (residual.value.buffer == nullptr || s.size() != 4 || s[1] != scale * h ||
-       s[2] != scale * w || s[3] > c || (residual.pooled && residual.order != Order::AddThenPrelu)))
-    fail("PReLU residual does not fit");
   graph_.weights.push_back(std::move(slopes));
-  const float* slope_data = graph_.weights.back().data();
-  float* a = graph_.activations.emplace_back(x.elements()).data();
-  externals_.push_back({prelu_input_, a});
-  end_subgraph();
-  float* out =
-      graph_.activations.emplace_back(x.elements() + XNN_EXTRA_BYTES / sizeof(float)).data();
-  graph_.steps.emplace_back(ResidualPrelu{.a = a,
-                                          .slopes = slope_data,
-                                          .out = out,
-                                          .height = h,
-                                          .width = w,
-                                          .channels = c,
-                                          .order = residual.order,
-                                          .skip = residual.value.buffer,
-                                          .skip_channels = residual.order == Order::None ? 0 : s[3],
-                                          .pooled = residual.pooled});
-  Value y{.id = 0, .dims = x.dims, .buffer = out};
-  if (error_.empty()) begin_subgraph(y.dims, out);
+  return kernel(x, graph_.weights.back().data(), residual);
+}
+
+Value GraphBuilder::add(const Value& x, const Value& skip) {
+  return kernel(x, nullptr, {ResidualKernel::Order::Add, skip});
+}
+
+Value GraphBuilder::split(const Value& x) {
+  float* a = end_subgraph_at(x, XNN_EXTRA_BYTES / sizeof(float));
+  Value y{.id = 0, .dims = x.dims, .buffer = a};
+  if (error_.empty()) begin_subgraph(y.dims, a);
   return y;
 }
 
-Value GraphBuilder::add(const Value& a, const Value& b) {
-  Value y = tensor(a.dims);
-  if (subgraph_ != nullptr)
-    check(xnn_define_add2(subgraph_, -kInf, kInf, a.id, b.id, y.id, 0), "xnn_define_add2");
+float* GraphBuilder::end_subgraph_at(const Value& x, std::size_t slack) {
+  if (x.id != kernel_input_ && subgraph_ != nullptr) fail("kernel input not external");
+  float* a = graph_.activations.emplace_back(x.elements() + slack).data();
+  externals_.push_back({kernel_input_, a});
+  end_subgraph();
+  return a;
+}
+
+Value GraphBuilder::kernel(const Value& x, const float* slopes, const Residual& residual) {
+  using Order = ResidualKernel::Order;
+  const std::size_t h = x.dims[1], w = x.dims[2], c = x.dims[3];
+  const std::vector<std::size_t>& s = residual.value.dims;
+  const std::size_t scale = residual.pooled ? 2 : 1;
+  if (residual.order != Order::Prelu &&
+      (residual.value.buffer == nullptr || s.size() != 4 || s[1] != scale * h ||
+       s[2] != scale * w || s[3] > c || (residual.pooled && residual.order != Order::AddThenPrelu)))
+    fail("residual does not fit");
+  const float* a = end_subgraph_at(x, 0);
+  float* out =
+      graph_.activations.emplace_back(x.elements() + XNN_EXTRA_BYTES / sizeof(float)).data();
+  graph_.steps.emplace_back(
+      ResidualKernel{.a = a,
+                     .slopes = slopes,
+                     .out = out,
+                     .height = h,
+                     .width = w,
+                     .channels = c,
+                     .order = residual.order,
+                     .skip = residual.value.buffer,
+                     .skip_channels = residual.order == Order::Prelu ? 0 : s[3],
+                     .pooled = residual.pooled});
+  Value y{.id = 0, .dims = x.dims, .buffer = out};
+  if (error_.empty()) begin_subgraph(y.dims, out);
   return y;
 }
 

@@ -14,7 +14,7 @@
 
 #include "compiled_graph.h"
 #include "hand_detection/network_layers.h"
-#include "residual_prelu.h"
+#include "residual_kernel.h"
 
 namespace hand_detection {
 
@@ -27,7 +27,7 @@ struct Value {
 
 // What a PReLU adds: nothing, a skip before it or a kept value after it.
 struct Residual {
-  ResidualPrelu::Order order = ResidualPrelu::Order::None;
+  ResidualKernel::Order order = ResidualKernel::Order::Prelu;
   Value value;          // an earlier PReLU's result or the network's input
   bool pooled = false;  // before the PReLU only: the value at twice the size, 2 x 2 max-pooled
 };
@@ -45,15 +45,20 @@ class GraphBuilder {
   // External value 0 of the first subgraph, backed by the graph's input buffer.
   Value input(std::vector<std::size_t> dims);
 
-  // The external id of a value a PReLU takes (a convolution's `external` before a PReLU).
-  std::uint32_t prelu_input() const { return prelu_input_; }
+  // The external id of a value our kernel takes (a convolution's `external` before a PReLU or
+  // a residual add).
+  std::uint32_t kernel_input() const { return kernel_input_; }
 
   // A convolution row with its weight as stored ([O, I/g, k, k]) and its bias.
   Value convolution(const model::Layer& layer, std::span<const float> weight,
                     std::vector<float> bias, const Value& x, std::uint32_t external = kNotExternal);
-  // Ends the subgraph at x (defined as external prelu_input()); the result is the next one's input.
+  // Both end the subgraph at x (defined as external kernel_input()) and run our kernel; its
+  // result is the next subgraph's input.
   Value prelu(const Value& x, std::vector<float> slopes, const Residual& residual = {});
-  Value add(const Value& a, const Value& b);
+  Value add(const Value& x, const Value& skip);
+  // Ends the subgraph at x (defined as external kernel_input()) and starts the next on it, so that
+  // a later kernel can read x.
+  Value split(const Value& x);
   Value upsample_2x(const Value& x);
   Value global_average_pool(const Value& x);
   Value flatten(const Value& x);
@@ -74,12 +79,16 @@ class GraphBuilder {
   std::uint32_t constant(std::vector<float> data, std::vector<std::size_t> dims);
   void check(xnn_status status, const char* what);
   void fail(std::string text);
+  Value kernel(const Value& x, const float* slopes, const Residual& residual);
+  // Binds x (external kernel_input()) to a new buffer of its elements + `slack` and ends the
+  // subgraph.
+  float* end_subgraph_at(const Value& x, std::size_t slack);
   void begin_subgraph(const std::vector<std::size_t>& dims, float* input);
   // Creates the current subgraph's runtime on the device, bound to its buffers, as the next step.
   void end_subgraph();
 
   CompiledGraph& graph_;
-  std::uint32_t prelu_input_;
+  std::uint32_t kernel_input_;
   xnn_subgraph_t subgraph_ = nullptr;
   std::vector<xnn_external_value> externals_;
   std::string error_;

@@ -21,7 +21,9 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
   };
   std::array<Head, 4> heads;
   auto next = parameters.begin();
-  for (const Layer& l : layers()) {
+  const std::span<const Layer> table = layers();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Layer& l = table[i];
     if (l.kind == LayerKind::Constant) {
       Head& h = heads[l.output];
       if (l.role == Role::HeadWeight) {
@@ -35,8 +37,15 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
     const std::span<const float> weight = *next++;
     std::vector<float> bias = std::move(*next++);
     if (l.role == Role::BlockStart) skip = x;
-    x = g.convolution(l, weight, std::move(bias), x);
-    if (l.role == Role::BlockEnd) x = g.add(x, *skip);
+    // A block's skip and its sum are read by our kernel.
+    const bool next_starts = i + 1 < table.size() && table[i + 1].role == Role::BlockStart;
+    x = g.convolution(l, weight, std::move(bias), x,
+                      l.role == Role::BlockEnd || next_starts ? g.kernel_input() : kNotExternal);
+    if (l.role == Role::BlockEnd) {
+      x = g.add(x, *skip);
+    } else if (next_starts) {
+      x = g.split(x);
+    }
   }
   const Value features = g.flatten(g.global_average_pool(x));
   for (std::uint32_t o = 0; o < heads.size(); ++o) {

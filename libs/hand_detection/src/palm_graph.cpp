@@ -8,7 +8,7 @@ namespace hand_detection::model::hand_detection {
 // Boxes then scores; each written by two heads, the 24 x 24 rows first.
 std::expected<std::unique_ptr<CompiledGraph>, std::string> build_palm_network(
     std::vector<std::vector<float>> parameters, pthreadpool_t device) {
-  using Order = ResidualPrelu::Order;
+  using Order = ResidualKernel::Order;
   auto graph = std::make_unique<CompiledGraph>();
   graph->outputs = {std::vector<float>(kAnchors * kBoxValues), std::vector<float>(kAnchors)};
   GraphBuilder g(*graph, 5, device);
@@ -42,7 +42,7 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_palm_network(
     }
     const bool feeds_prelu = i + 1 < table.size() && table[i + 1].kind == LayerKind::Prelu;
     x = g.convolution(l, weight, std::move(bias), l.role == Role::Upsampled ? g.upsample_2x(x) : x,
-                      feeds_prelu ? g.prelu_input() : kNotExternal);
+                      feeds_prelu ? g.kernel_input() : kNotExternal);
   }
   if (auto ok = g.finish(); !ok) return std::unexpected(ok.error());
   return graph;

@@ -1,4 +1,4 @@
-#include "residual_prelu.h"
+#include "residual_kernel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,8 +47,8 @@ constexpr std::size_t kMinimumTile = 4;
 
 }  // namespace
 
-void ResidualPrelu::run_pixels(std::size_t first, std::size_t count) const {
-  const std::size_t c_skip = order == Order::None ? 0 : skip_channels;
+void ResidualKernel::run_pixels(std::size_t first, std::size_t count) const {
+  const std::size_t c_skip = order == Order::Prelu ? 0 : skip_channels;
   const std::size_t skip_width = 2 * width;
   for (std::size_t p = first; p < first + count; ++p) {
     const float* a_p = a + p * channels;
@@ -74,6 +74,13 @@ void ResidualPrelu::run_pixels(std::size_t first, std::size_t count) const {
       each_channel(0, c_skip, [&]<typename T>(std::size_t c) {
         store(out_p + c, prelu(load<T>(a_p + c), load<T>(slopes + c)) + load<T>(s + c));
       });
+    } else if (order == Order::Add) {
+      const float* s = skip + p * skip_channels;
+      each_channel(0, c_skip, [&]<typename T>(std::size_t c) {
+        store(out_p + c, load<T>(a_p + c) + load<T>(s + c));
+      });
+      std::copy(a_p + c_skip, a_p + channels, out_p + c_skip);
+      continue;
     }
     each_channel(c_skip, channels, [&]<typename T>(std::size_t c) {
       store(out_p + c, prelu(load<T>(a_p + c), load<T>(slopes + c)));
@@ -81,7 +88,7 @@ void ResidualPrelu::run_pixels(std::size_t first, std::size_t count) const {
   }
 }
 
-void ResidualPrelu::run(pthreadpool_t pool) const {
+void ResidualKernel::run(pthreadpool_t pool) const {
   const std::size_t pixels = height * width;
   const std::size_t threads = std::max<std::size_t>(1, pthreadpool_get_threads_count(pool));
   const std::size_t tile = std::max(
@@ -89,9 +96,9 @@ void ResidualPrelu::run(pthreadpool_t pool) const {
   pthreadpool_parallelize_1d_tile_1d(
       pool,
       [](void* context, std::size_t first, std::size_t count) {
-        static_cast<const ResidualPrelu*>(context)->run_pixels(first, count);
+        static_cast<const ResidualKernel*>(context)->run_pixels(first, count);
       },
-      const_cast<ResidualPrelu*>(this), pixels, tile, 0);
+      const_cast<ResidualKernel*>(this), pixels, tile, 0);
 }
 
 }  // namespace hand_detection
