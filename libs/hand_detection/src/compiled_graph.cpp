@@ -1,6 +1,29 @@
 #include "compiled_graph.h"
 
+#include <algorithm>
+
 namespace hand_detection {
+namespace {
+
+struct Copy {
+  const float* from;
+  float* to;
+};
+
+constexpr std::size_t kCopyTile = 8'192;  // floats
+
+}  // namespace
+
+void CompiledGraph::copy_input(std::span<const float> data) {
+  Copy copy{data.data(), input.data()};
+  pthreadpool_parallelize_1d_tile_1d(
+      device,
+      [](void* context, std::size_t first, std::size_t count) {
+        const Copy& c = *static_cast<const Copy*>(context);
+        std::copy_n(c.from + first, count, c.to + first);
+      },
+      &copy, data.size(), kCopyTile, 0);
+}
 
 xnn_status CompiledGraph::run() {
   for (auto& step : steps) {

@@ -8,6 +8,7 @@
 #include <xnnpack.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,8 @@ class CompiledGraph {
   std::vector<std::variant<Runtime, ResidualKernel>> steps;
   pthreadpool_t device = nullptr;
 
+  // Copies `data` (input_elements floats) into the input buffer on the device's threads.
+  void copy_input(std::span<const float> data);
   // Runs every step in order on the input buffer.
   xnn_status run();
 };
