@@ -1,14 +1,19 @@
 #pragma once
 
-// An XNNPACK runtime with the buffers it reads and writes: the weights it keeps pointers to,
-// an input with the slack XNNPACK may read past its end, and one buffer per output.
+// A network as XNNPACK runtimes chained by our fused residual kernels, with the buffers they read
+// and write: the weights XNNPACK keeps pointers to, an input with the slack XNNPACK may read past
+// its end, the activations between the steps and one buffer per output.
 
+#include <pthreadpool.h>
 #include <xnnpack.h>
 
 #include <memory>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "residual_kernel.h"
 
 namespace hand_detection {
 
@@ -21,13 +26,19 @@ using Runtime = std::unique_ptr<xnn_runtime, RuntimeDeleter>;
 
 class CompiledGraph {
  public:
-  std::vector<std::vector<float>> weights;  // repacked constants, never resized once defined
-  std::vector<float> input;                 // input elements + XNN_EXTRA_BYTES
+  // Buffers never resized once handed out.
+  std::vector<std::vector<float>> weights;      // repacked constants
+  std::vector<std::vector<float>> activations;  // written and read between steps
+  std::vector<float> input;                     // input elements + XNN_EXTRA_BYTES
   std::size_t input_elements = 0;
   std::vector<std::vector<float>> outputs;
-  Runtime runtime;
+  std::vector<std::variant<Runtime, ResidualKernel>> steps;
+  pthreadpool_t device = nullptr;
 
-  std::span<float> input_span() { return {input.data(), input_elements}; }
+  // Copies `data` (input_elements floats) into the input buffer on the device's threads.
+  void copy_input(std::span<const float> data);
+  // Runs every step in order on the input buffer.
+  xnn_status run();
 };
 
 }  // namespace hand_detection

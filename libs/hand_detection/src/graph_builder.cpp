@@ -59,8 +59,9 @@ std::size_t Value::elements() const {
   return std::accumulate(dims.begin(), dims.end(), std::size_t{1}, std::multiplies<>());
 }
 
-GraphBuilder::GraphBuilder(CompiledGraph& graph, std::uint32_t external_ids) : graph_(graph) {
-  check(xnn_create_subgraph(external_ids, 0, &subgraph_), "xnn_create_subgraph");
+GraphBuilder::GraphBuilder(CompiledGraph& graph, std::uint32_t external_ids, pthreadpool_t device)
+    : graph_(graph), kernel_input_(external_ids) {
+  graph_.device = device;
 }
 
 GraphBuilder::~GraphBuilder() {
@@ -68,8 +69,30 @@ GraphBuilder::~GraphBuilder() {
 }
 
 void GraphBuilder::check(xnn_status status, const char* what) {
-  if (status != xnn_status_success && error_.empty())
-    error_ = fmt::format("{} failed: {}", what, status_name(status));
+  if (status != xnn_status_success) fail(fmt::format("{} failed: {}", what, status_name(status)));
+}
+
+void GraphBuilder::fail(std::string text) {
+  if (error_.empty()) error_ = std::move(text);
+}
+
+void GraphBuilder::begin_subgraph(const std::vector<std::size_t>& dims, float* input) {
+  check(xnn_create_subgraph(kernel_input_ + 1, 0, &subgraph_), "xnn_create_subgraph");
+  tensor(dims, 0, XNN_VALUE_FLAG_EXTERNAL_INPUT);
+  externals_ = {{0, input}};
+}
+
+void GraphBuilder::end_subgraph() {
+  if (subgraph_ == nullptr) return;
+  xnn_runtime_t runtime = nullptr;
+  if (error_.empty())
+    check(xnn_create_runtime_v2(subgraph_, graph_.device, 0, &runtime), "xnn_create_runtime_v2");
+  xnn_delete_subgraph(subgraph_);
+  subgraph_ = nullptr;
+  if (!error_.empty()) return;
+  Runtime owned(runtime);
+  check(xnn_setup_runtime(runtime, externals_.size(), externals_.data()), "xnn_setup_runtime");
+  graph_.steps.emplace_back(std::move(owned));
 }
 
 Value GraphBuilder::tensor(std::vector<std::size_t> dims, std::uint32_t external,
@@ -93,10 +116,11 @@ std::uint32_t GraphBuilder::constant(std::vector<float> data, std::vector<std::s
 }
 
 Value GraphBuilder::input(std::vector<std::size_t> dims) {
-  Value v = tensor(std::move(dims), 0, XNN_VALUE_FLAG_EXTERNAL_INPUT);
+  Value v{.id = 0, .dims = std::move(dims)};
   graph_.input_elements = v.elements();
   graph_.input.assign(v.elements() + XNN_EXTRA_BYTES / sizeof(float), 0.0f);
-  externals_.push_back({0, graph_.input.data()});
+  v.buffer = graph_.input.data();
+  begin_subgraph(v.dims, graph_.input.data());
   return v;
 }
 
@@ -127,36 +151,55 @@ Value GraphBuilder::convolution(const model::Layer& l, std::span<const float> we
   return y;
 }
 
-Value GraphBuilder::prelu(const Value& x, std::vector<float> slopes) {
-  const std::uint32_t slope = constant(std::move(slopes), {x.dims[3]});
-  Value y = tensor(x.dims);
-  if (subgraph_ != nullptr)
-    check(xnn_define_prelu(subgraph_, x.id, slope, y.id, 0), "xnn_define_prelu");
+Value GraphBuilder::prelu(const Value& x, std::vector<float> slopes, const Residual& residual) {
+  graph_.weights.push_back(std::move(slopes));
+  return kernel(x, graph_.weights.back().data(), residual);
+}
+
+Value GraphBuilder::add(const Value& x, const Value& skip) {
+  return kernel(x, nullptr, {ResidualKernel::Order::Add, skip});
+}
+
+Value GraphBuilder::split(const Value& x) {
+  float* a = end_subgraph_at(x, XNN_EXTRA_BYTES / sizeof(float));
+  Value y{.id = 0, .dims = x.dims, .buffer = a};
+  if (error_.empty()) begin_subgraph(y.dims, a);
   return y;
 }
 
-Value GraphBuilder::add(const Value& a, const Value& b) {
-  Value y = tensor(a.dims);
-  if (subgraph_ != nullptr)
-    check(xnn_define_add2(subgraph_, -kInf, kInf, a.id, b.id, y.id, 0), "xnn_define_add2");
-  return y;
+float* GraphBuilder::end_subgraph_at(const Value& x, std::size_t slack) {
+  if (x.id != kernel_input_ && subgraph_ != nullptr) fail("kernel input not external");
+  float* a = graph_.activations.emplace_back(x.elements() + slack).data();
+  externals_.push_back({kernel_input_, a});
+  end_subgraph();
+  return a;
 }
 
-Value GraphBuilder::max_pool_2x2(const Value& x) {
-  Value y = tensor({1, x.dims[1] / 2, x.dims[2] / 2, x.dims[3]});
-  if (subgraph_ != nullptr)
-    check(xnn_define_max_pooling_2d(subgraph_, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, -kInf, kInf, x.id,
-                                    y.id, 0),
-          "xnn_define_max_pooling_2d");
-  return y;
-}
-
-Value GraphBuilder::pad_channels(const Value& x, std::size_t channels) {
-  Value y = tensor({x.dims[0], x.dims[1], x.dims[2], channels});
-  const std::size_t before[4] = {0, 0, 0, 0}, after[4] = {0, 0, 0, channels - x.dims[3]};
-  if (subgraph_ != nullptr)
-    check(xnn_define_static_constant_pad(subgraph_, before, after, 0.0f, x.id, y.id, 0),
-          "xnn_define_static_constant_pad");
+Value GraphBuilder::kernel(const Value& x, const float* slopes, const Residual& residual) {
+  using Order = ResidualKernel::Order;
+  const std::size_t h = x.dims[1], w = x.dims[2], c = x.dims[3];
+  const std::vector<std::size_t>& s = residual.value.dims;
+  const std::size_t scale = residual.pooled ? 2 : 1;
+  if (residual.order != Order::Prelu &&
+      (residual.value.buffer == nullptr || s.size() != 4 || s[1] != scale * h ||
+       s[2] != scale * w || s[3] > c || (residual.pooled && residual.order != Order::AddThenPrelu)))
+    fail("residual does not fit");
+  const float* a = end_subgraph_at(x, 0);
+  float* out =
+      graph_.activations.emplace_back(x.elements() + XNN_EXTRA_BYTES / sizeof(float)).data();
+  graph_.steps.emplace_back(
+      ResidualKernel{.a = a,
+                     .slopes = slopes,
+                     .out = out,
+                     .height = h,
+                     .width = w,
+                     .channels = c,
+                     .order = residual.order,
+                     .skip = residual.value.buffer,
+                     .skip_channels = residual.order == Order::Prelu ? 0 : s[3],
+                     .pooled = residual.pooled});
+  Value y{.id = 0, .dims = x.dims, .buffer = out};
+  if (error_.empty()) begin_subgraph(y.dims, out);
   return y;
 }
 
@@ -208,13 +251,8 @@ void GraphBuilder::bind_output(std::uint32_t external, float* data) {
   externals_.push_back({external, data});
 }
 
-std::expected<void, std::string> GraphBuilder::finish(pthreadpool_t device) {
-  if (!error_.empty()) return std::unexpected(error_);
-  xnn_runtime_t runtime = nullptr;
-  check(xnn_create_runtime_v2(subgraph_, device, 0, &runtime), "xnn_create_runtime_v2");
-  if (!error_.empty()) return std::unexpected(error_);
-  graph_.runtime.reset(runtime);
-  check(xnn_setup_runtime(runtime, externals_.size(), externals_.data()), "xnn_setup_runtime");
+std::expected<void, std::string> GraphBuilder::finish() {
+  end_subgraph();
   if (!error_.empty()) return std::unexpected(error_);
   return {};
 }

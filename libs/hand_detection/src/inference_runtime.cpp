@@ -80,8 +80,8 @@ std::expected<void, std::string> run_network(LoadedNetwork& network,
     return failure(fmt::format("input shape mismatch: got [{}] expected [{}]",
                                fmt::join(shape, ", "), fmt::join(network.input_shape(), ", ")));
   CompiledGraph& graph = network.graph();
-  std::ranges::copy(input, graph.input.begin());
-  if (const xnn_status s = xnn_invoke_runtime(graph.runtime.get()); s != xnn_status_success)
+  graph.copy_input(input);
+  if (const xnn_status s = graph.run(); s != xnn_status_success)
     return failure(fmt::format("run failed: {}", status_name(s)));
   for (std::size_t k = 0; k < outputs.size(); ++k)
     if (auto ok = read_output(graph.outputs[k], outputs[k]); !ok) return ok;

@@ -12,7 +12,7 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
   auto graph = std::make_unique<CompiledGraph>();
   graph->outputs = {std::vector<float>(63), std::vector<float>(1), std::vector<float>(1),
                     std::vector<float>(63)};
-  GraphBuilder g(*graph, 5);
+  GraphBuilder g(*graph, 5, device);
   Value x = g.input({1, kInputSize, kInputSize, 3});
   std::optional<Value> skip;
   struct Head {
@@ -21,7 +21,9 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
   };
   std::array<Head, 4> heads;
   auto next = parameters.begin();
-  for (const Layer& l : layers()) {
+  const std::span<const Layer> table = layers();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Layer& l = table[i];
     if (l.kind == LayerKind::Constant) {
       Head& h = heads[l.output];
       if (l.role == Role::HeadWeight) {
@@ -35,8 +37,15 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
     const std::span<const float> weight = *next++;
     std::vector<float> bias = std::move(*next++);
     if (l.role == Role::BlockStart) skip = x;
-    x = g.convolution(l, weight, std::move(bias), x);
-    if (l.role == Role::BlockEnd) x = g.add(x, *skip);
+    // A block's skip and its sum are read by our kernel.
+    const bool next_starts = i + 1 < table.size() && table[i + 1].role == Role::BlockStart;
+    x = g.convolution(l, weight, std::move(bias), x,
+                      l.role == Role::BlockEnd || next_starts ? g.kernel_input() : kNotExternal);
+    if (l.role == Role::BlockEnd) {
+      x = g.add(x, *skip);
+    } else if (next_starts) {
+      x = g.split(x);
+    }
   }
   const Value features = g.flatten(g.global_average_pool(x));
   for (std::uint32_t o = 0; o < heads.size(); ++o) {
@@ -49,7 +58,7 @@ std::expected<std::unique_ptr<CompiledGraph>, std::string> build_landmark_networ
     }
     g.bind_output(external, graph->outputs[o].data());
   }
-  if (auto ok = g.finish(device); !ok) return std::unexpected(ok.error());
+  if (auto ok = g.finish(); !ok) return std::unexpected(ok.error());
   return graph;
 }
 

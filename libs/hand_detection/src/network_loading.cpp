@@ -34,7 +34,7 @@ std::expected<LoadedNetwork, std::string> load_network(NetworkKind kind,
                     : build_landmark_network(std::move(*parameters), *device);
   if (!graph) return std::unexpected("inference graph: " + graph.error());
   // Warm-up on the all-zero input buffer.
-  if (const xnn_status s = xnn_invoke_runtime((*graph)->runtime.get()); s != xnn_status_success)
+  if (const xnn_status s = (*graph)->run(); s != xnn_status_success)
     return std::unexpected("inference run failed: " + status_name(s));
   using Shapes = std::vector<std::vector<std::size_t>>;
   if (palm) {
