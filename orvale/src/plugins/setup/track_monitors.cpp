@@ -1,13 +1,13 @@
 #include "plugins/setup/track_monitors.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "data/triggers.h"
 #include "desktop/rendering_windows.h"
 #include "json/json.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
+#include "orvale/panic_report.h"
 #include "plugins/setup/openxr_start.h"
 
 namespace orvale::plugins::setup {
@@ -86,8 +86,7 @@ void track_monitors(engine::Res<common_kvo::CliArgs> cli, engine::Res<OrvaleArgs
     if (++*failures >= kMonitorSearchFrames) {
       const std::optional<std::string> wanted =
           cli->monitor ? std::optional(cli->monitor->friendly_name) : std::nullopt;
-      throw std::runtime_error(
-          fmt::format("No monitor found matching {}", json::debug_text(wanted)));
+      panic(fmt::format("No monitor found matching {}", json::debug_text(wanted)));
     }
     return;
   }
