@@ -24,6 +24,7 @@
 #include "platform_testing/temp_dir.h"
 #include "plugins/input_controller/input_controller_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "settings_files.h"
 
 namespace orvale::plugins::resource_register {
 namespace {
@@ -32,9 +33,8 @@ using namespace orvale::data;
 
 class Registered : public ::testing::Test {
  protected:
-  std::filesystem::path storage() const { return home.path() / "tarn_xr" / "storage"; }
   std::string file(const std::string& name) const {
-    std::ifstream in(storage() / (name + ".json"));
+    std::ifstream in(orvale::testing::storage_under(home.path()) / (name + ".json"));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -85,11 +85,7 @@ TEST_F(Registered, StartValues) {
 
 TEST_F(Registered, SettingsFilesAreWrittenWithTheDefaultHotkeys) {
   app.add_plugins(ResourceRegisterPlugin{});
-  for (const char* name : {"immersive_scene", "orvale_keybindings", "global_keybindings",
-                           "app_settings", "hand_tracking_settings", "orvale_display_setups"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(storage() / (std::string(name) + ".json")))
-        << name;
-  }
+  EXPECT_EQ(orvale::testing::missing_settings_files(home.path()), "");
   const std::string hotkeys = file("global_keybindings");
   for (const char* word : {"SuperLeft", "KeyE", "Middle", "BackToOrvale"})
     EXPECT_NE(hotkeys.find(word), std::string::npos) << word << " in " << hotkeys;
