@@ -8,6 +8,7 @@
 #include "logging/print_line.h"
 #include "orvale/graphics_settings.h"
 #include "platform/folders.h"
+#include "plugins/debug_grid/debug_grid.h"
 #include "plugins/input_controller/input_controller_plugin.h"
 #include "plugins/popup/popup_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
@@ -60,8 +61,11 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   steps.push_back(not_built_yet("HotkeyPlugin"));
   steps.push_back(not_built_yet(openxr ? "OpenXrControllerPlugin" : "ControllerUiPlugin"));
   if (args.show_debug_grid) {
-    // With the start-up system show_infinite_grid, which spawns one grid entity.
-    steps.push_back(not_built_yet("InfiniteGridPlugin"));
+    // The runners draw the grid entity that show_infinite_grid spawns.
+    steps.push_back({"InfiniteGridPlugin", [](engine::App& app) {
+                       app.add_systems(engine::Startup,
+                                       engine::fn<plugins::debug_grid::show_infinite_grid>);
+                     }});
   }
   if (args.passthrough_mode || args.hand_tracking) {
     steps.push_back(not_built_yet("PassthroughPlugin"));
