@@ -88,6 +88,10 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   VkCommandBuffer commands = slot().commands();
   auto pass = pipelines_->render_pass(target.format_, target.final_layout_);
   if (!pass) return std::unexpected(pass.error());
+  // The target format's pipelines are built on its first pass, whatever that pass draws, so that
+  // later content does not wait for a compile.
+  if (auto made = pipelines_->pipelines(target.format_); !made)
+    return std::unexpected(made.error());
 
   std::array<VkClearValue, 2> clear{};
   clear[0].color = {

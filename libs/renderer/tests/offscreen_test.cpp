@@ -44,6 +44,14 @@ TEST_F(OffscreenTest, EmptyFrameIsClearedToTransparentBlack) {
   }
 }
 
+TEST_F(OffscreenTest, ATargetFormatsPipelinesAreBuiltOnItsFirstPass) {
+  EXPECT_FALSE(renderer->has_pipelines(Renderer::target_format));
+  draw(width, height, {});
+  EXPECT_TRUE(renderer->has_pipelines(Renderer::target_format))
+      << "even for a pass that only clears";
+  EXPECT_FALSE(renderer->has_pipelines(VK_FORMAT_R8G8B8A8_UNORM));
+}
+
 TEST_F(OffscreenTest, GizmoLineLandsWhereTheCameraProjectsIt) {
   Camera camera = look_at({0.5f, 1.0f, 4.0f}, {0.0f, 0.3f, 0.0f}, 60.0f, float(width) / height);
   GizmoLine line{{-1.0f, 0.5f, -1.0f}, {1.0f, 0.2f, 0.5f}, {1.0f, 0.0f, 0.0f, 1.0f}};
