@@ -17,6 +17,7 @@
 #include "data/ui_state.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/ui.h"
 #include "ipc_messages/client_message.h"
 #include "ipc_messages/server_message.h"
 #include "persistent_resources/engine_settings.h"
@@ -128,6 +129,20 @@ TEST_F(Registered, TwoRemotePressesAndAReleaseGiveOnePressAndOneRelease) {
   EXPECT_EQ(app.world().resource<SeenKeys>().w,
             (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {false, false}}));
   EXPECT_TRUE(app.world().resource<RemoteKeyboardInput>().pending.empty());
+}
+
+TEST_F(Registered, RemoteKeysWaitWhileTheUiHoldsTheKeyboard) {
+  app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt}, ResourceRegisterPlugin{},
+                  input_controller::InputControllerPlugin{});
+  app.insert_resource(engine_window::UiInputCapture{.wants_keyboard_input = true});
+  app.world().resource_mut<RemoteKeyboardInput>().record("KeyW", true);
+  app.update();
+  const engine::KeyboardKey w{engine::KeyCode::KeyW};
+  EXPECT_FALSE(app.world().resource<engine::ButtonInput<engine::KeyboardKey>>().pressed(w));
+  EXPECT_EQ(app.world().resource<RemoteKeyboardInput>().pending.size(), 1u);
+  app.world().resource_mut<engine_window::UiInputCapture>() = {};
+  app.update();
+  EXPECT_TRUE(app.world().resource<engine::ButtonInput<engine::KeyboardKey>>().pressed(w));
 }
 
 TEST(RemoteKeyboard, AnUnknownNameIsPrintedAndDropped) {

@@ -397,6 +397,40 @@ TEST(LoadingScreen, GoesAfterExactlyThirtyReadyFrames) {
   EXPECT_EQ(out, "Pipelines is ready\n") << "once";
 }
 
+TEST(CursorIcon, AReleaseGivesThePointerAndAPressTheMoveIcon) {
+  engine::App app;
+  app.init_resource<engine::ButtonInput<engine::MouseButton>>().add_systems(
+      engine::Update, engine::fn<update_cursor_icon>);
+  const engine::Entity window =
+      app.world().spawn(engine::Window{}, engine::CursorIcon{engine::SystemCursorIcon::pointer});
+  auto icon = [&] { return app.world().get<engine::CursorIcon>(window)->icon; };
+  auto& buttons = app.world().resource_mut<engine::ButtonInput<engine::MouseButton>>();
+  buttons.press(engine::MouseButton::Right);
+  app.update();
+  EXPECT_EQ(icon(), engine::SystemCursorIcon::move);
+  app.world().resource_mut<engine::ButtonInput<engine::MouseButton>>().clear();
+  app.update();
+  EXPECT_EQ(icon(), engine::SystemCursorIcon::move) << "kept while nothing changes";
+  auto& later = app.world().resource_mut<engine::ButtonInput<engine::MouseButton>>();
+  later.release(engine::MouseButton::Right);
+  later.press(engine::MouseButton::Left);
+  app.update();
+  EXPECT_EQ(icon(), engine::SystemCursorIcon::pointer) << "a release wins over a press";
+}
+
+TEST(RecenterHint, FollowsTheAppState) {
+  engine::App app;
+  app.insert_resource(data::AppState{})
+      .add_systems(engine::Update, engine::fn<update_recenter_overlay_visibility>);
+  const engine::Entity hint = app.world().spawn(RecenterOverlay{}, engine::Visibility::hidden);
+  app.world().resource_mut<data::AppState>().show_recenter_hint = true;
+  app.update();
+  EXPECT_EQ(*app.world().get<engine::Visibility>(hint), engine::Visibility::visible);
+  app.world().resource_mut<data::AppState>().show_recenter_hint = false;
+  app.update();
+  EXPECT_EQ(*app.world().get<engine::Visibility>(hint), engine::Visibility::hidden);
+}
+
 TEST(WindowClose, APrimaryWindowsRequestEndsTheEngine) {
   engine::App app;
   app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt});
