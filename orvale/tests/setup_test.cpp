@@ -258,6 +258,20 @@ TEST_F(StartUp, TheWindowCameraAndOverlaysComeUpOnTheChosenMonitor) {
   EXPECT_EQ(assets, (std::vector<glm::vec3>{{1, 2, 3}, {0, 0, 0}}));
 }
 
+TEST_F(StartUp, AnOpenXrStartSearchesNoMonitorAndOpensNoWindow) {
+  common_kvo::CliArgs cli;
+  cli.initial_rendering_monitors = {display(11, "DP-1")};
+  OrvaleArgs args;
+  args.ar_device_type = "OpenXR";
+  build(cli, args);
+  const std::string out = first_frame();
+  EXPECT_TRUE(app.world().resource<data::AppState>().monitor_tracking_done);
+  EXPECT_EQ(out.find("Selected Monitor"), std::string::npos) << out;
+  EXPECT_EQ((app.world().query<engine::Entity, engine::With<engine::Window>>().size()), 0u);
+  EXPECT_EQ(app.world().resource<data::AppState>().camera, std::nullopt) << "the XR camera's";
+  EXPECT_EQ(activations().monitors.size(), 1u) << "the first displays still come";
+}
+
 TEST(ImmersiveAssets, OnlyAnExactExrEndingIsAnEnvironmentImage) {
   EXPECT_TRUE(is_environment_image("/a/sky.exr"));
   EXPECT_TRUE(is_environment_image(".exr"));
