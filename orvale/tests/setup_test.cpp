@@ -251,11 +251,14 @@ TEST_F(StartUp, TheWindowCameraAndOverlaysComeUpOnTheChosenMonitor) {
   EXPECT_EQ(std::get<0>(*hint), engine::Visibility::hidden);
   EXPECT_EQ(std::get<1>(*hint).size, 12.0f);
 
-  std::vector<glm::vec3> assets;
-  for (const engine::Transform& transform :
-       app.world().query<const engine::Transform&, engine::With<SceneComponent>>())
-    assets.push_back(transform.translation);
-  EXPECT_EQ(assets, (std::vector<glm::vec3>{{1, 2, 3}, {0, 0, 0}}));
+  std::vector<std::tuple<glm::vec3, std::string, bool>> assets;
+  for (auto [transform, source] : app.world()
+                                      .query<const engine::Transform&, const ImmersiveAssetSource&,
+                                             engine::With<SceneComponent>>())
+    assets.emplace_back(transform.translation, source.path, source.environment_image);
+  EXPECT_EQ(assets,
+            (std::vector<std::tuple<glm::vec3, std::string, bool>>{
+                {{1, 2, 3}, "/assets/sky.exr", true}, {{0, 0, 0}, "/assets/room.glb", false}}));
 }
 
 TEST_F(StartUp, AnOpenXrStartSearchesNoMonitorAndOpensNoWindow) {

@@ -71,7 +71,8 @@ void spawn_overlays(engine::Commands& commands) {
           .anchor = engine_window::ScreenAnchor::center});
 }
 
-// The entity of each asset, with its stored transform; its content is loaded elsewhere.
+// The entity of each asset, with its stored transform and its source; the content is loaded
+// into it elsewhere.
 void spawn_immersive_assets(const common_kvo::CliArgs& cli,
                             const persistent_resources::ImmersiveScenePersistent& scene,
                             engine::Commands& commands) {
@@ -80,7 +81,7 @@ void spawn_immersive_assets(const common_kvo::CliArgs& cli,
     const auto stored = scene.assets.find(asset.name);
     commands.spawn(
         stored != scene.assets.end() ? scene_transform(stored->second) : engine::Transform{},
-        SceneComponent{});
+        SceneComponent{}, ImmersiveAssetSource{asset.path, is_environment_image(asset.path)});
   }
 }
 

@@ -3,6 +3,7 @@
 // What the scene set-up marks and keeps.
 
 #include <optional>
+#include <string>
 
 #include "engine/entity.h"
 
@@ -22,5 +23,12 @@ struct LoadingScreen {};
 struct RecenterOverlay {};
 // An immersive asset of the start-up record.
 struct SceneComponent {};
+
+// Where an immersive asset's content comes from, until it is loaded into its entity: an
+// environment image (shown on a large sphere around the scene) or the first scene of a file.
+struct ImmersiveAssetSource {
+  std::string path;
+  bool environment_image = false;
+};
 
 }  // namespace orvale::plugins::setup
