@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ar_server/ar_server.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
@@ -60,6 +62,29 @@ TEST(WindowedPluginOrder, FollowsTheDeviceKindAndTheOptions) {
   EXPECT_EQ(xr[6], "XrCameraPlugin");
   EXPECT_EQ(xr[12], "OxrSpacePatchingPlugin");
   EXPECT_EQ(xr.back(), "OxrSessionConfig");
+}
+
+TEST(DebugGrid, TheOptionGivesOneGridEntityWithTheEnginesSettings) {
+  OrvaleArgs args;
+  args.show_debug_grid = true;
+  std::vector<PluginStep> steps = orvale_plugin_steps(args, false);
+  auto grid_step = std::ranges::find(steps, std::string("InfiniteGridPlugin"), &PluginStep::name);
+  ASSERT_NE(grid_step, steps.end());
+  ASSERT_TRUE(grid_step->add);
+  engine::App app;
+  grid_step->add(app);
+  app.update();
+  app.update();
+  auto grids = app.world().query<const engine::InfiniteGrid&>();
+  ASSERT_EQ(grids.size(), 1u);
+  const engine::InfiniteGrid& grid = *grids.single();
+  EXPECT_EQ(grid.x_axis_color, engine::Color::oklcha(0.5232f, 0.1404f, 13.84f));
+  EXPECT_EQ(grid.z_axis_color, engine::Color::oklcha(0.4847f, 0.1249f, 253.08f));
+  EXPECT_EQ(grid.minor_line_color, engine::Color::srgba(0.2f, 0.2f, 0.2f));
+  EXPECT_EQ(grid.major_line_color, engine::Color::srgba(0.25f, 0.25f, 0.25f));
+  EXPECT_EQ(grid.fade_distance, 100.0f);
+  EXPECT_EQ(grid.dot_fadeout_strength, 0.25f);
+  EXPECT_EQ(grid.scale, 2.0f);
 }
 
 TEST(ServerPluginOrder, SubCommandPluginThenStandardInputUnlessConnected) {

@@ -148,7 +148,7 @@ class UiConnectorTest : public ::testing::Test {
     OrvaleArgs args;
     args.connect_ui = connect_ui;
     app_.world().resource_mut<engine::TimeUpdate>().manual_step = 100ms;
-    app_.insert_resource(args).add_plugins(UiConnectorPlugin{});
+    app_.add_message<ClientMessage>().insert_resource(args).add_plugins(UiConnectorPlugin{});
     app_.add_systems(engine::PreUpdate,
                      engine::named("produce", [this](engine::MessageWriter<ClientMessage> out) {
                        for (ClientMessage& message : to_send_)

@@ -16,6 +16,7 @@
 
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
+#include "settings_files.h"
 
 namespace orvale::testing {
 namespace {
@@ -133,6 +134,8 @@ TEST_P(UiHostTest, AHundredMegabyteLineIsDroppedOnceAndTheNextPingAnswered) {
   EXPECT_EQ(engine.wait_for_exit(60s), 0) << engine.standard_output() << engine.standard_error();
 
   const std::string& out = engine.standard_output();
+  EXPECT_EQ(missing_settings_files(home_.path()), "");
+  EXPECT_EQ(count_of(out + engine.standard_error(), "ResourceRegisterPlugin is not part"), 0u);
   EXPECT_EQ(count_of(out, "Dropped a message over 1048576 bytes\n"), 1u) << out.substr(0, 2000);
   EXPECT_EQ(count_of(out, "Got invalid message"), 0u) << out.substr(0, 2000);
   const auto reports = reports_of(host.standard_output());

@@ -5,7 +5,10 @@
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 #include "desktop_testing/top_level_windows.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
+#include "settings_files.h"
 
 namespace orvale::testing {
 namespace {
@@ -37,15 +41,16 @@ class WindowedEngine : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!window && std::chrono::steady_clock::now() < deadline) {
       ASSERT_FALSE(engine.wait_for_exit(20ms)) << output();
-      window = windows.find("Orvale");
+      window = windows.find("TarnXR Orvale");
     }
     ASSERT_TRUE(window) << output();
   }
   std::string output() const { return engine.standard_output() + engine.standard_error(); }
 
   // An X server of this test alone: the windows of tests running beside it may have the same
-  // title, and must not get its close request.
-  desktop::testing::PrivateXServer server;
+  // title, and must not get its close request. A small screen, as the window covers it: the
+  // processor time of its frames stays that of the pacing, not of drawing many pixels.
+  desktop::testing::PrivateXServer server{"1280x720x24"};
   desktop::testing::TopLevelWindows windows{server.display()};
   const platform::testing::TempDir home{"orvale-window-test"};
   ChildProcess engine{ORVALE_PROGRAM,
@@ -78,6 +83,53 @@ TEST_F(WindowedEngine, ClosingItsWindowEndsTheEngineInOrder) {
   expect_lines_in_order(engine.standard_output(),
                         {"Preparing orvale for exit", "Shutting down AR bridge"});
   EXPECT_EQ(engine.standard_output().find("Exit signal received"), std::string::npos);
+}
+
+std::size_t count_of(const std::string& text, std::string_view line) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+    ++count;
+  return count;
+}
+
+// The engine started as the UI host starts it, without displays to show: its window goes to the
+// first monitor and, once the pipelines are compiled, covers it borderless.
+TEST(StartUpScene, TheWindowCoversTheMonitorOnceThePipelinesAreReady) {
+  desktop::testing::PrivateXServer server;
+  const platform::testing::TempDir home{"orvale-start-up-test"};
+  ChildProcess engine{ORVALE_PROGRAM,
+                      {"--json", R"({"initial_rendering_monitors":[],"immersive_assets":[]})"},
+                      {{"DISPLAY", server.display()},
+                       {"XDG_CONFIG_HOME", home.path().string()},
+                       {"SPDLOG_LEVEL", std::nullopt}}};
+  ASSERT_TRUE(engine.wait_for_output("Pipelines is ready\n", 120s))
+      << engine.standard_output() << engine.standard_error();
+
+  std::string geometry;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (geometry.find("-geometry 1920x1080+0+0") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    ChildProcess info{"xwininfo", {"-name", "TarnXR Orvale"}, {{"DISPLAY", server.display()}}};
+    ASSERT_EQ(info.wait_for_exit(30s), 0) << info.standard_error();
+    geometry = info.standard_output();
+  }
+  EXPECT_NE(geometry.find("-geometry 1920x1080+0+0"), std::string::npos) << geometry;
+
+  EXPECT_EQ(missing_settings_files(home.path()), "");
+  std::ifstream hotkeys(storage_under(home.path()) / "global_keybindings.json");
+  const std::string table{std::istreambuf_iterator<char>(hotkeys), {}};
+  for (const char* word : {"SuperLeft", "KeyE", "Middle"})
+    EXPECT_NE(table.find(word), std::string::npos) << word << " in " << table;
+
+  ASSERT_TRUE(engine.catches(SIGTERM));
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_for_exit(30s), 0) << engine.standard_error();
+  const std::string& out = engine.standard_output();
+  for (std::string_view line :
+       {"Selected Monitor: screen\n", "Setting borderless (frame: 5, pipelines ready: true)\n",
+        "Pipelines is ready\n"}) {
+    EXPECT_EQ(count_of(out, line), 1u) << line << " once in:\n" << out;
+  }
 }
 
 }  // namespace

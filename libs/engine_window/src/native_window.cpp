@@ -184,6 +184,7 @@ renderer::Result<NativeWindow> open_native_window(engine::World& world, engine::
   native.applied.decorations = true;
   native.applied.resizable = true;
   native.applied.cursor_visible = true;
+  native.applied.level = engine::WindowLevel::normal;
   native.windowed_size = {size.x, size.y};
   const auto [x, y] = native.window->position();
   native.position = {x, y};
@@ -232,6 +233,11 @@ void apply_window_changes(engine::World& world, NativeWindow& native, const Moni
     glfwSetWindowAttrib(handle, GLFW_RESIZABLE, wanted.resizable ? GLFW_TRUE : GLFW_FALSE);
   }
   if (wanted.cursor_visible != was.cursor_visible) system.set_cursor_visible(wanted.cursor_visible);
+  if (wanted.level != was.level) {
+    glfwSetWindowAttrib(
+        handle, GLFW_FLOATING,
+        wanted.level == engine::WindowLevel::always_on_top ? GLFW_TRUE : GLFW_FALSE);
+  }
   const auto* icon = world.get<engine::CursorIcon>(native.entity);
   const renderer::CursorIcon cursor =
       ui_cursor.value_or(system_cursor(icon != nullptr ? icon->icon : engine::SystemCursorIcon{}));

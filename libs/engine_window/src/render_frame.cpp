@@ -125,10 +125,16 @@ namespace engine_window {
 
 void update_pipelines_ready(engine::MainWorld main,
                             std::optional<engine::MainThreadResMut<RenderDevice>> device,
-                            engine::Res<FrameDrawing> drawing) {
+                            std::optional<engine::MainThreadResMut<LentWindows>> lent) {
   auto* ready = main->get_resource_mut<PipelinesReady>();
   if (ready == nullptr) return;
-  const bool compiled = device && (*device)->renderer != nullptr && drawing->frames_drawn > 0;
+  const renderer::Renderer* drawing = device ? (*device)->renderer : nullptr;
+  const bool compiled =
+      drawing != nullptr && lent && !(*lent)->windows.empty() &&
+      std::ranges::all_of((*lent)->windows, [&](const LentWindow& window) {
+        return drawing->has_pipelines(window.image ? window.image->format()
+                                                   : renderer::Renderer::target_format);
+      });
   if (ready->ready != compiled) ready->ready = compiled;
 }
 

@@ -38,7 +38,9 @@ renderer::GridSettings grid_settings(const engine::InfiniteGrid& grid) {
   renderer::GridSettings settings;
   settings.spacing = grid.scale > 0.0f ? 1.0f / grid.scale : 1.0f;
   settings.fade_distance = grid.fade_distance;
-  settings.line_color = shader_color(grid.line_color);
+  settings.minor_line_color = shader_color(grid.minor_line_color);
+  settings.major_line_color = shader_color(grid.major_line_color);
+  settings.dot_fadeout_strength = grid.dot_fadeout_strength;
   settings.x_axis_color = shader_color(grid.x_axis_color);
   settings.z_axis_color = shader_color(grid.z_axis_color);
   return settings;

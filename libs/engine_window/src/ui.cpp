@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "engine_window/screen_text.h"
+
 namespace engine_window {
 
 void run_ui_pass(engine::World& world) {
@@ -53,7 +55,8 @@ std::optional<renderer::CursorIcon> ui_cursor(const renderer::UiContext& ui) {
 void UiPlugin::build(engine::App& app) const {
   app.add_schedule(engine::UiPass)
       .configure_sets(engine::PostUpdate, UiPassSystems.before(engine::AssetEvents))
-      .add_systems(engine::PostUpdate, engine::fn<run_ui_pass>.in_set(UiPassSystems));
+      .add_systems(engine::PostUpdate, engine::fn<run_ui_pass>.in_set(UiPassSystems))
+      .add_systems(engine::UiPass, engine::fn<draw_screen_texts>);
 }
 
 }  // namespace engine_window

@@ -2,6 +2,7 @@
 // presented, X input arrives as the engine's messages, component changes reach the window, and
 // the app ends by the closing rules.
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -269,6 +270,24 @@ TEST_F(WindowRunnerTest, ModeSizeAndPositionChangesReachTheWindow) {
       return host->native(window)->position() == std::make_pair(100, 60) &&
              physical() == glm::uvec2(400, kHeight);
     }));
+  }
+  expect_no_validation_errors(*app);
+}
+
+TEST_F(WindowRunnerTest, AWindowLevelReachesTheWindow) {
+  auto app = make_app(runner());
+  {
+    auto host = open_host(*app);
+    ASSERT_NE(host, nullptr);
+    const engine::Entity window = primary(*app);
+    GLFWwindow* handle = host->native(window)->handle();
+    EXPECT_EQ(glfwGetWindowAttrib(handle, GLFW_FLOATING), GLFW_FALSE);
+    app->world().get<engine::Window>(window)->level = engine::WindowLevel::always_on_top;
+    ASSERT_TRUE(frames_until(
+        *host, [&] { return glfwGetWindowAttrib(handle, GLFW_FLOATING) == GLFW_TRUE; }));
+    app->world().get<engine::Window>(window)->level = engine::WindowLevel::normal;
+    ASSERT_TRUE(frames_until(
+        *host, [&] { return glfwGetWindowAttrib(handle, GLFW_FLOATING) == GLFW_FALSE; }));
   }
   expect_no_validation_errors(*app);
 }

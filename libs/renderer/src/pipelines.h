@@ -38,6 +38,7 @@ class PipelineLibrary {
   // All render passes of one colour format are compatible with each other.
   Result<VkRenderPass> render_pass(VkFormat color_format, VkImageLayout final_layout);
   Result<const FormatPipelines*> pipelines(VkFormat color_format);
+  bool has_pipelines(VkFormat color_format) const { return pipelines_.contains(color_format); }
 
   VkFormat depth_format() const { return depth_format_; }
   // Set 0 of both mesh materials: uniform block, sampled image, sampler.

@@ -426,6 +426,10 @@ Result<std::shared_ptr<RenderTarget>> Renderer::wrap_external_image(const Extern
   return target;
 }
 
+bool Renderer::has_pipelines(VkFormat format) const {
+  return pipelines_->has_pipelines(format);
+}
+
 Result<VkRenderPass> Renderer::ui_render_pass(VkFormat format) {
   return pipelines_->render_pass(format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
 }

@@ -1,5 +1,6 @@
 // Recording of one frame's drawing: meshes, grid, gizmo lines and the UI, in that order.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -23,13 +24,15 @@ namespace {
 struct GridUniform {
   glm::mat4 clip_from_world;
   glm::mat4 world_from_clip;
-  glm::vec4 line_color;
+  glm::vec4 minor_line_color;
+  glm::vec4 major_line_color;
   glm::vec4 x_axis_color;
   glm::vec4 z_axis_color;
   glm::vec4 camera_position;
   float spacing;
   float fade_distance;
-  float pad[2];
+  float dot_fadeout_strength;
+  float pad;
 };
 
 }  // namespace
@@ -85,6 +88,10 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   VkCommandBuffer commands = slot().commands();
   auto pass = pipelines_->render_pass(target.format_, target.final_layout_);
   if (!pass) return std::unexpected(pass.error());
+  // The target format's pipelines are built on its first pass, whatever that pass draws, so that
+  // later content does not wait for a compile.
+  if (auto made = pipelines_->pipelines(target.format_); !made)
+    return std::unexpected(made.error());
 
   std::array<VkClearValue, 2> clear{};
   clear[0].color = {
@@ -204,7 +211,9 @@ Result<void> Renderer::draw_grid(const FrameContent& content, const GridSettings
   GridUniform uniform{};
   uniform.clip_from_world = vulkan_clip_from_world(content.camera);
   uniform.world_from_clip = glm::inverse(uniform.clip_from_world);
-  uniform.line_color = grid.line_color;
+  uniform.minor_line_color = grid.minor_line_color;
+  uniform.major_line_color = grid.major_line_color;
+  uniform.dot_fadeout_strength = std::clamp(grid.dot_fadeout_strength, 0.0f, 1.0f);
   uniform.x_axis_color = grid.x_axis_color;
   uniform.z_axis_color = grid.z_axis_color;
   uniform.camera_position = glm::inverse(content.camera.view)[3];

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+
 #include <stb_image.h>
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gpu_fixture.h"
@@ -42,6 +44,14 @@ TEST_F(OffscreenTest, EmptyFrameIsClearedToTransparentBlack) {
   }
 }
 
+TEST_F(OffscreenTest, ATargetFormatsPipelinesAreBuiltOnItsFirstPass) {
+  EXPECT_FALSE(renderer->has_pipelines(Renderer::target_format));
+  draw(width, height, {});
+  EXPECT_TRUE(renderer->has_pipelines(Renderer::target_format))
+      << "even for a pass that only clears";
+  EXPECT_FALSE(renderer->has_pipelines(VK_FORMAT_R8G8B8A8_UNORM));
+}
+
 TEST_F(OffscreenTest, GizmoLineLandsWhereTheCameraProjectsIt) {
   Camera camera = look_at({0.5f, 1.0f, 4.0f}, {0.0f, 0.3f, 0.0f}, 60.0f, float(width) / height);
   GizmoLine line{{-1.0f, 0.5f, -1.0f}, {1.0f, 0.2f, 0.5f}, {1.0f, 0.0f, 0.0f, 1.0f}};
@@ -71,6 +81,38 @@ TEST_F(OffscreenTest, GridAxesAndLinesLieOnTheGroundPlane) {
   EXPECT_EQ(cell, transparent) << "the middle of a cell is empty";
   // Above the horizon there is no ground.
   EXPECT_EQ(image.pixel(width / 2, 1), transparent);
+}
+
+TEST_F(OffscreenTest, EveryTenthGridLineTakesTheMajorColour) {
+  Camera camera = look_at({0.3f, 3.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 60.0f, float(width) / height);
+  GridSettings grid;
+  grid.spacing = 0.25f;  // major lines every 2.5 units
+  grid.minor_line_color = {0.0f, 1.0f, 0.0f, 1.0f};
+  grid.major_line_color = {1.0f, 0.0f, 1.0f, 1.0f};
+  Image image = draw(width, height, {.camera = camera, .grid = grid});
+  auto greenish = [](Rgba c) { return c[1] > 2 * c[0] && c[1] > 2 * c[2] && c[3] > 60; };
+  auto magentaish = [](Rgba c) { return c[0] > 2 * c[1] && c[2] > 2 * c[1] && c[3] > 60; };
+  EXPECT_TRUE(any_near(image, project(camera, {1.3f, 0.0f, -0.5f}, width, height), 1, greenish))
+      << "a minor line";
+  EXPECT_TRUE(any_near(image, project(camera, {1.3f, 0.0f, -2.5f}, width, height), 1, magentaish))
+      << "a major line";
+}
+
+TEST_F(OffscreenTest, TheDotFadeOutDimsAGridSeenAtAGrazingAngle) {
+  Camera camera = look_at({0.3f, 1.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, 60.0f, float(width) / height);
+  const glm::vec2 at = project(camera, {1.0f, 0.0f, 0.0f}, width, height);
+  auto brightest_alpha = [&](float strength) {
+    GridSettings grid;
+    grid.dot_fadeout_strength = strength;
+    Image image = draw(width, height, {.camera = camera, .grid = grid});
+    int alpha = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      alpha = std::max<int>(alpha, pixel_at(image, at + glm::vec2(0, dy))[3]);
+    return alpha;
+  };
+  const int plain = brightest_alpha(0.0f);
+  EXPECT_GT(plain, 60) << "the x axis";
+  EXPECT_LT(brightest_alpha(1.0f), plain / 2) << "the view ray runs low over the plane";
 }
 
 TEST_F(OffscreenTest, NearerGeometryHidesTheGridAndFartherMeshes) {

@@ -7,6 +7,7 @@
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 #include "platform/folders.h"
+#include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
@@ -40,7 +41,7 @@ struct CommandPlugin {
 
 std::vector<PluginStep> server_plugin_steps(const OrvaleArgs& args, const ServerCommand& command) {
   std::vector<PluginStep> steps;
-  steps.push_back(not_built_yet("ResourceRegisterPlugin"));
+  steps.push_back(plugin_step(plugins::resource_register::ResourceRegisterPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back(not_built_yet("ServerGlassesManager"));
   steps.push_back(plugin_step(plugins::shutdown::ShutdownPlugin{}));

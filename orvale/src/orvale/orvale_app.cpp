@@ -1,6 +1,7 @@
 #include "orvale/orvale_app.h"
 
 #include "ar_bridge/ar_bridge.h"
+#include "data/desktop.h"
 #include "engine_scene/scene.h"
 #include "engine_window/window_runner.h"
 #include "logging/log_target.h"
@@ -9,7 +10,11 @@
 #include "platform/folders.h"
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
-#include "plugins/setup/window_setup.h"
+#include "plugins/debug_grid/debug_grid.h"
+#include "plugins/input_controller/input_controller_plugin.h"
+#include "plugins/popup/popup_plugin.h"
+#include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/setup/setup_plugin.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
@@ -44,22 +49,25 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   std::vector<PluginStep> steps;
   // Mesh picking is one of the scene plugins, added with them before these steps.
   steps.push_back({"MeshPickingPlugin", [](engine::App&) {}});
-  steps.push_back(not_built_yet("ResourceRegisterPlugin"));
+  steps.push_back(plugin_step(plugins::resource_register::ResourceRegisterPlugin{}));
   steps.push_back(not_built_yet("DiagonsticManagerPlugin"));
-  steps.push_back(not_built_yet("SetupPlugin"));
+  steps.push_back(plugin_step(plugins::setup::SetupPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back(not_built_yet("RenderingWindowManagerPlugin"));  // holding a copy of CliArgs
-  steps.push_back(not_built_yet("InputControllerPlugin"));
+  steps.push_back(plugin_step(plugins::input_controller::InputControllerPlugin{}));
   steps.push_back(not_built_yet("GlassesManagerPlugin"));
   steps.push_back(not_built_yet("RecenterPlugin"));
-  steps.push_back(not_built_yet("PopupPlugin"));
+  steps.push_back(plugin_step(plugins::popup::PopupPlugin{}));
   steps.push_back(plugin_step(plugins::gpu_panel_material::GpuPanelMaterialPlugin{}));
   steps.push_back(plugin_step(plugins::gpu_capture::GpuCapturePlugin{}));
   steps.push_back(not_built_yet("HotkeyPlugin"));
   steps.push_back(not_built_yet(openxr ? "OpenXrControllerPlugin" : "ControllerUiPlugin"));
   if (args.show_debug_grid) {
-    // With the start-up system show_infinite_grid, which spawns one grid entity.
-    steps.push_back(not_built_yet("InfiniteGridPlugin"));
+    // The runners draw the grid entity that show_infinite_grid spawns.
+    steps.push_back({"InfiniteGridPlugin", [](engine::App& app) {
+                       app.add_systems(engine::Startup,
+                                       engine::fn<plugins::debug_grid::show_infinite_grid>);
+                     }});
   }
   if (args.passthrough_mode || args.hand_tracking) {
     steps.push_back(not_built_yet("PassthroughPlugin"));
@@ -77,13 +85,12 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics) {
     logging::log_target("orvale::orvale")
         .warn("Direct3D 12 is not available on this system; rendering with Vulkan");
   }
-  // No window of the scene plugins' own and no exit when windows close: the window set-up opens
-  // the engine's window, and its close request ends the application.
+  // No window of the scene plugins' own and no exit when windows close: the set-up opens the
+  // engine's window, and its close request ends the application.
   app.add_plugins(
       engine::ScenePlugins{.primary_window = std::nullopt},
       engine_window::WindowRunnerPlugin{.exit_condition = engine_window::ExitCondition::dont_exit,
-                                        .close_when_requested = false},
-      plugins::setup::WindowSetupPlugin{});
+                                        .close_when_requested = false});
 }
 
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
@@ -106,6 +113,12 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   }
   app.insert_resource(cli);
   app.insert_resource(args);
+  if (auto desktop = data::open_x11_desktop()) {
+    app.insert_resource(std::move(*desktop));
+  } else {
+    logging::log_target("orvale::orvale")
+        .error("The desktop cannot be reached: {}", desktop.error());
+  }
   add_default_plugins(app, graphics);
   if (openxr) add_plugin_steps(app, xr_plugin_steps());
   // Transparent black: what no panel covers stays dark and see-through in the glasses.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 namespace orvale {
@@ -49,6 +50,14 @@ std::string reason() {
 
 void install_panic_report() {
   std::set_terminate(report_panic);
+}
+
+void panic(const std::string& message) {
+  try {
+    throw std::runtime_error(message);
+  } catch (...) {
+    std::terminate();  // with the exception current, so its text is the reason
+  }
 }
 
 }  // namespace orvale

@@ -66,6 +66,9 @@ struct WindowResolution {
   friend bool operator==(const WindowResolution&, const WindowResolution&) = default;
 };
 
+// Where a window stays among the others.
+enum class WindowLevel { normal, always_on_top };
+
 struct Window {
   std::string title = "app";
   WindowResolution resolution;
@@ -75,6 +78,7 @@ struct Window {
   bool decorations = true;
   bool resizable = true;
   bool cursor_visible = true;
+  WindowLevel level = WindowLevel::normal;
   // Written by the runner.
   bool focused = false;
   std::optional<glm::vec2> cursor_position;  // logical pixels from the top-left; empty outside

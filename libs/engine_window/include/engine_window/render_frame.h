@@ -86,9 +86,9 @@ void draw_frame(std::optional<engine::MainThreadResMut<RenderDevice>> device,
 // Present: the windows acquired in Draw show their images.
 void present_frame(engine::ResMut<FrameDrawing> drawing);
 // Present, after present_frame: pipelines are compiled when a pass first needs them, so none is
-// waiting once a frame was drawn with the host's renderer.
+// waiting once the renderer has those of every lent window's format.
 void update_pipelines_ready(engine::MainWorld main,
                             std::optional<engine::MainThreadResMut<RenderDevice>> device,
-                            engine::Res<FrameDrawing> drawing);
+                            std::optional<engine::MainThreadResMut<LentWindows>> lent);
 
 }  // namespace engine_window

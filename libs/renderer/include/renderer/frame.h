@@ -46,7 +46,9 @@ struct GizmoLine {
 struct GridSettings {
   float spacing = 1.0f;
   float fade_distance = 50.0f;
-  glm::vec4 line_color{0.5f, 0.5f, 0.5f, 0.6f};
+  glm::vec4 minor_line_color{0.5f, 0.5f, 0.5f, 0.6f};
+  glm::vec4 major_line_color{0.6f, 0.6f, 0.6f, 0.8f};  // every tenth line
+  float dot_fadeout_strength = 0.0f;                   // 0 to 1: fading at grazing angles
   glm::vec4 x_axis_color{0.9f, 0.2f, 0.2f, 1.0f};
   glm::vec4 z_axis_color{0.2f, 0.3f, 0.9f, 1.0f};
 };

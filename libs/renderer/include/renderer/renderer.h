@@ -105,6 +105,10 @@ class Renderer {
   // Queue submissions so far (one per frame).
   std::uint64_t submissions() const { return submissions_; }
 
+  // Whether the pipelines for targets of `format` exist (they are built on the first pass that
+  // draws into such a target).
+  bool has_pipelines(VkFormat format) const;
+
   // For the ImGui Vulkan back end: a render pass compatible with every target of `format`.
   Result<VkRenderPass> ui_render_pass(VkFormat format);
   // Runs commands in the frame being recorded, outside any render pass.

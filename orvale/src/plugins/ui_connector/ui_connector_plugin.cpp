@@ -19,8 +19,8 @@ bool link_is_down(const LocalSocket& socket) {
 
 void UiConnectorPlugin::build(engine::App& app) const {
   auto [received, receiver] = concurrency::make_unbounded_channel<ServerMessage>();
-  app.add_message<ClientMessage>()
-      .insert_resource(LocalSocket{.received = std::move(received)})
+  // The two queues come from the resource register.
+  app.insert_resource(LocalSocket{.received = std::move(received)})
       .insert_resource(ConnectionTimer{});
   engine::add_channel_messages(app, engine::Update, std::move(receiver));
   app.add_systems(
