@@ -36,9 +36,12 @@ void sample_page() {
   });
   space(8.0f);
   horizontal_row([](Row& row) {
-    for (auto [text, accent] : {std::pair{"Blue", Accent::Blue}, {"Green", Accent::Green},
-                                {"Red", Accent::Red}, {"Purple", Accent::Purple},
-                                {"Amber", Accent::Amber}, {"Sky", Accent::Sky}}) {
+    for (auto [text, accent] : {std::pair{"Blue", Accent::Blue},
+                                {"Green", Accent::Green},
+                                {"Red", Accent::Red},
+                                {"Purple", Accent::Purple},
+                                {"Amber", Accent::Amber},
+                                {"Sky", Accent::Sky}}) {
       row.next();
       menu_button(text, ButtonSize::Medium, accent);
     }
@@ -62,10 +65,10 @@ TEST(MenuPicture, TheOpenMenuIsDrawnWithItsIconsInked) {
     MenuTab selected = MenuTab::Displays;
     auto build = [&] {
       draw_menu_launcher({50.0f, 50.0f});
-      draw_menu_window(menu_open, selected, build_section_list({}),
-                       [](MenuTab) { sample_page(); });
+      draw_menu_window(menu_open, selected, build_section_list({}), [](MenuTab) { sample_page(); });
     };
-    for (int i = 0; i < 3; ++i) ui.frame(build, false);
+    for (int i = 0; i < 3; ++i)
+      ui.frame(build, false);
 
     // No glyph falls back to the replacement character.
     const ImFontGlyph* fallback = ui.fonts().body->FindGlyphNoFallback(0xFFFD);
@@ -89,7 +92,8 @@ TEST(MenuPicture, TheOpenMenuIsDrawnWithItsIconsInked) {
     ASSERT_TRUE(renderer::write_png(*image, png));
 
     const RecordedControl exit = ui.control("🚪 Exit");
-    EXPECT_TRUE(reddish(image->pixel(std::uint32_t(exit.min.x + 3), std::uint32_t(exit.centre().y))));
+    EXPECT_TRUE(
+        reddish(image->pixel(std::uint32_t(exit.min.x + 3), std::uint32_t(exit.centre().y))));
     // The gear and the section icons have ink: light pixels inside their rectangles.
     for (const char* path : {"⚙", "💻 Displays", "🚪 Exit"}) {
       const RecordedControl control = ui.control(path);

@@ -80,6 +80,15 @@ ImGuiWindow* window_named(const char* name) {
   return ImGui::FindWindowByName(name);
 }
 
+void expect_menu_window(ImVec2 position, ImVec2 size) {
+  ImGuiWindow* window = window_named("Orvale Controls###orvale_center_menu");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Pos.x, position.x);
+  EXPECT_EQ(window->Pos.y, position.y);
+  EXPECT_EQ(window->Size.x, size.x);
+  EXPECT_EQ(window->Size.y, size.y);
+}
+
 const ImVec2 screen{1920.0f, 1080.0f};
 
 TEST(MenuLauncher, AClickOpensTheCentredWindowOnDisplaysAndASecondClosesIt) {
@@ -95,12 +104,7 @@ TEST(MenuLauncher, AClickOpensTheCentredWindowOnDisplaysAndASecondClosesIt) {
   ui.ui().click(gear.centre());
   ui.run_script(build, false);
   ASSERT_TRUE(menu.menu_open);
-  ImGuiWindow* window = window_named("Orvale Controls###orvale_center_menu");
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->Pos.x, 490.0f);
-  EXPECT_EQ(window->Pos.y, 200.0f);
-  EXPECT_EQ(window->Size.x, 940.0f);
-  EXPECT_EQ(window->Size.y, 680.0f);
+  expect_menu_window({490.0f, 200.0f}, {940.0f, 680.0f});
   EXPECT_EQ(menu.pages_drawn, std::vector{MenuTab::Displays});
   EXPECT_EQ(ui.control("Display Layout & Controls").kind, ControlKind::Label);
   EXPECT_EQ(menu.saves, 0);
@@ -197,12 +201,7 @@ TEST(MenuWindow, ItCannotBeMadeSmallerThanItsMinimumAndStaysInPlace) {
   ui.ui().drag(corner, {corner.x - 300.0f, corner.y - 300.0f}, 6);
   ui.run_script(build, false);
   ui.frame(build, false);
-  ImGuiWindow* window = window_named("Orvale Controls###orvale_center_menu");
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->Size.x, 940.0f);
-  EXPECT_EQ(window->Size.y, 520.0f);
-  EXPECT_EQ(window->Pos.x, 490.0f);
-  EXPECT_EQ(window->Pos.y, 200.0f);
+  expect_menu_window({490.0f, 200.0f}, {940.0f, 520.0f});
 }
 
 TEST(MenuWindow, ExitIsReportedOnce) {
