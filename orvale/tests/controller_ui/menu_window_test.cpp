@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include "controller_ui/menu_launcher.h"
+#include "controller_ui/menu_frame.h"
 #include "controller_ui/menu_window.h"
 #include "menu_test_ui.h"
 
@@ -49,7 +49,7 @@ TEST(SectionList, ASectionNoLongerListedFallsBackToDisplays) {
   EXPECT_EQ(selected, MenuTab::Displays);
 }
 
-// The menu as app_menu draws it, with its state as plain fields.
+// The menu as app_menu draws it, with its state as plain fields (the fonts the fixture installed).
 struct Menu {
   ImVec2 menu_position{50.0f, 50.0f};
   bool menu_open = false;
@@ -60,19 +60,14 @@ struct Menu {
   std::vector<MenuTab> pages_drawn;
 
   void operator()() {
-    LauncherOutcome launcher = draw_menu_launcher(menu_position);
-    if (launcher.clicked) menu_open = !menu_open;
-    if (launcher.moved_to) {
-      menu_position = *launcher.moved_to;
-      ++saves;
-    }
-    auto sections = build_section_list(conditions);
-    keep_selection_listed(selected, sections);
     pages_drawn.clear();
-    exits += draw_menu_window(menu_open, selected, sections, [&](MenuTab tab) {
-               pages_drawn.push_back(tab);
-               label("page body");
-             }).exit_clicked;
+    MenuFrameOutcome outcome = draw_menu_frame(menu_fonts(), {menu_position, menu_open, selected},
+                                               conditions, [&](MenuTab tab) {
+                                                 pages_drawn.push_back(tab);
+                                                 label("page body");
+                                               });
+    saves += outcome.menu_position_changed;
+    exits += outcome.exit_clicked;
   }
 };
 
