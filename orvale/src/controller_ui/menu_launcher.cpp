@@ -21,6 +21,12 @@ ImVec2 inside_work_area(ImVec2 position) {
 
 }  // namespace
 
+void bring_menu_launcher_to_front() {
+  if (ImGuiWindow* window = ImGui::FindWindowByName("ar_menu_launcher")) {
+    ImGui::BringWindowToDisplayFront(window);
+  }
+}
+
 LauncherOutcome draw_menu_launcher(ImVec2 position) {
   LauncherOutcome outcome;
   ImVec2 corner = inside_work_area(position);
@@ -56,10 +62,7 @@ LauncherOutcome draw_menu_launcher(ImVec2 position) {
   // A press that went past the threshold was a drag, also when it came back.
   outcome.clicked = released && io.MouseDragMaxDistanceSqr[0] < threshold * threshold;
   ImGui::End();
-  // In front of every window, the menu window too.
-  if (ImGuiWindow* window = ImGui::FindWindowByName("ar_menu_launcher")) {
-    ImGui::BringWindowToDisplayFront(window);
-  }
+  bring_menu_launcher_to_front();
   if (corner.x != position.x || corner.y != position.y) outcome.moved_to = corner;
   return outcome;
 }

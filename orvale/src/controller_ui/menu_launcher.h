@@ -20,5 +20,7 @@ struct LauncherOutcome {
 // with the "⚙" button at 18 px. A press moved past ImGui's drag threshold drags the area and is
 // no click. A position that would put the launcher outside the work area is moved inside.
 LauncherOutcome draw_menu_launcher(ImVec2 position);
+// Puts the launcher in front of every window again; windows fronted after it call this.
+void bring_menu_launcher_to_front();
 
 }  // namespace orvale::controller_ui

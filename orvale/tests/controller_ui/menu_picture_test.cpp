@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include "controller_ui/diagnostics_overlay.h"
 #include "controller_ui/menu_launcher.h"
 #include "controller_ui/menu_scope.h"
 #include "controller_ui/menu_window.h"
@@ -63,7 +64,13 @@ TEST(MenuPicture, TheOpenMenuIsDrawnWithItsIconsInked) {
     MenuTestUi ui({float(width), float(height)}, renderer.get());
     bool menu_open = true;
     MenuTab selected = MenuTab::Displays;
+    DiagnosticsOverlayPlacement placement;
+    const std::vector<DiagnosticsRow> rows{{"fps", "59.8"},
+                                           {"frame_time", "16.7ms"},
+                                           {"process/cpu_usage", "No sample%"},
+                                           {"entity_count", "12"}};
     auto build = [&] {
+      draw_diagnostics_overlay("system", "Diagnostics", rows, placement, {});
       draw_menu_launcher({50.0f, 50.0f});
       draw_menu_window(menu_open, selected, build_section_list({}), [](MenuTab) { sample_page(); });
     };
