@@ -2,8 +2,10 @@
 
 namespace renderer {
 
-Result<std::unique_ptr<HeadlessUi>> HeadlessUi::create(ImVec2 display_size, Renderer* renderer) {
-  auto context = UiContext::create({.renderer = renderer, .display_size = display_size});
+Result<std::unique_ptr<HeadlessUi>> HeadlessUi::create(ImVec2 display_size, Renderer* renderer,
+                                                       std::vector<float> font_sizes) {
+  auto context = UiContext::create(
+      {.renderer = renderer, .display_size = display_size, .font_sizes = std::move(font_sizes)});
   if (!context) return std::unexpected(context.error());
   ImGuiIO& io = (*context)->io();
   // Keys are found at their own index.
@@ -21,6 +23,18 @@ void HeadlessUi::click(ImVec2 position) {
 
 void HeadlessUi::move_pointer(ImVec2 position) {
   script_.push_back({.pointer = position});
+}
+
+void HeadlessUi::drag(ImVec2 from, ImVec2 to, int steps) {
+  script_.push_back({.pointer = from});
+  script_.push_back({.pointer = from, .pressed = true});
+  for (int step = 1; step <= steps; ++step) {
+    const float t = static_cast<float>(step) / static_cast<float>(steps);
+    script_.push_back(
+        {.pointer = ImVec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t},
+         .pressed = true});
+  }
+  script_.push_back({.pointer = to});
 }
 
 void HeadlessUi::press_key(ImGuiKey key) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
@@ -88,7 +89,10 @@ Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
   };
   auto files = find_ui_font_files();
   if (!files) return fail(files.error());
-  if (auto ok = load_ui_fonts(*io.Fonts, *files, options.font_size); !ok) return fail(ok.error());
+  const std::span<const float> sizes = options.font_sizes.empty()
+                                           ? std::span(&options.font_size, 1)
+                                           : std::span<const float>(options.font_sizes);
+  if (auto ok = load_ui_fonts(*io.Fonts, *files, sizes); !ok) return fail(ok.error());
   if (options.window != nullptr) {
     ui->glfw_backend_ = ImGui_ImplGlfw_InitForVulkan(options.window, true);
     if (!ui->glfw_backend_) return fail(Error{"ImGui's GLFW back end did not start"});

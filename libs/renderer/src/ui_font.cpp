@@ -69,6 +69,7 @@ Result<std::vector<unsigned char>> read_file(const std::filesystem::path& path) 
 struct PendingGlyph {
   int rect;
   char32_t codepoint;
+  float scale;  // of the symbol font at the glyph's size
 };
 
 // Adds one custom atlas rectangle per pictograph the symbol font has, before the atlas is built.
@@ -87,7 +88,7 @@ std::vector<PendingGlyph> reserve_pictographs(ImFontAtlas& atlas, ImFont* font,
       int rect = atlas.AddCustomRectFontGlyph(font, private_cp, x1 - x0, y1 - y0,
                                               std::round(advance * scale),
                                               ImVec2(static_cast<float>(x0), ascent + y0));
-      pending.push_back({rect, cp});
+      pending.push_back({rect, cp, scale});
     }
   }
   return pending;
@@ -112,24 +113,14 @@ Result<UiFontFiles> find_ui_font_files() {
   return files;
 }
 
-Result<void> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files, float size_pixels) {
+Result<std::vector<ImFont*>> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files,
+                                           std::span<const float> sizes_pixels) {
   atlas.Clear();
-  ImFontConfig text_config;
-  text_config.OversampleH = 2;
-  ImFont* font =
-      atlas.AddFontFromFileTTF(files.text.c_str(), size_pixels, &text_config, text_ranges);
-  if (font == nullptr) {
-    return std::unexpected(Error{fmt::format("cannot load font {}", files.text.string())});
-  }
   std::vector<unsigned char> symbol_data;
-  std::vector<PendingGlyph> pictographs;
   stbtt_fontinfo symbol_info{};
-  float symbol_scale = 0.0f;
+  stbtt_fontinfo text_info{};
+  std::vector<unsigned char> text_data;
   if (files.symbols) {
-    ImFontConfig merge;
-    merge.MergeMode = true;
-    merge.OversampleH = 1;
-    atlas.AddFontFromFileTTF(files.symbols->c_str(), size_pixels, &merge, symbol_ranges);
     auto data = read_file(*files.symbols);
     if (!data) return std::unexpected(data.error());
     symbol_data = std::move(*data);
@@ -137,19 +128,37 @@ Result<void> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files, float s
                         stbtt_GetFontOffsetForIndex(symbol_data.data(), 0))) {
       return std::unexpected(Error{fmt::format("cannot parse font {}", files.symbols->string())});
     }
-    symbol_scale = stbtt_ScaleForPixelHeight(&symbol_info, size_pixels);
-    // The text font's ascent in pixels, as the atlas will place its baseline.
-    auto text_data = read_file(files.text);
-    if (!text_data) return std::unexpected(text_data.error());
-    stbtt_fontinfo text_info{};
-    if (!stbtt_InitFont(&text_info, text_data->data(),
-                        stbtt_GetFontOffsetForIndex(text_data->data(), 0))) {
+    auto read = read_file(files.text);
+    if (!read) return std::unexpected(read.error());
+    text_data = std::move(*read);
+    if (!stbtt_InitFont(&text_info, text_data.data(),
+                        stbtt_GetFontOffsetForIndex(text_data.data(), 0))) {
       return std::unexpected(Error{fmt::format("cannot parse font {}", files.text.string())});
     }
+  }
+  std::vector<ImFont*> fonts;
+  std::vector<PendingGlyph> pictographs;
+  for (float size_pixels : sizes_pixels) {
+    ImFontConfig text_config;
+    text_config.OversampleH = 2;
+    ImFont* font =
+        atlas.AddFontFromFileTTF(files.text.c_str(), size_pixels, &text_config, text_ranges);
+    if (font == nullptr) {
+      return std::unexpected(Error{fmt::format("cannot load font {}", files.text.string())});
+    }
+    fonts.push_back(font);
+    if (!files.symbols) continue;
+    ImFontConfig merge;
+    merge.MergeMode = true;
+    merge.OversampleH = 1;
+    atlas.AddFontFromFileTTF(files.symbols->c_str(), size_pixels, &merge, symbol_ranges);
+    const float symbol_scale = stbtt_ScaleForPixelHeight(&symbol_info, size_pixels);
+    // The text font's ascent in pixels, as the atlas will place its baseline.
     int ascent, descent, gap;
     stbtt_GetFontVMetrics(&text_info, &ascent, &descent, &gap);
     float text_ascent = std::round(ascent * stbtt_ScaleForPixelHeight(&text_info, size_pixels));
-    pictographs = reserve_pictographs(atlas, font, symbol_info, symbol_scale, text_ascent);
+    auto reserved = reserve_pictographs(atlas, font, symbol_info, symbol_scale, text_ascent);
+    pictographs.insert(pictographs.end(), reserved.begin(), reserved.end());
   }
   if (!atlas.Build()) return std::unexpected(Error{"building the UI font atlas failed"});
   unsigned char* pixels = nullptr;
@@ -158,9 +167,15 @@ Result<void> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files, float s
   for (const PendingGlyph& glyph : pictographs) {
     const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(glyph.rect);
     stbtt_MakeCodepointBitmap(&symbol_info, pixels + rect->Y * width + rect->X, rect->Width,
-                              rect->Height, width, symbol_scale, symbol_scale,
+                              rect->Height, width, glyph.scale, glyph.scale,
                               static_cast<int>(glyph.codepoint));
   }
+  return fonts;
+}
+
+Result<void> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files, float size_pixels) {
+  auto fonts = load_ui_fonts(atlas, files, std::span(&size_pixels, 1));
+  if (!fonts) return std::unexpected(fonts.error());
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -19,12 +20,16 @@ namespace renderer {
 class HeadlessUi {
  public:
   static Result<std::unique_ptr<HeadlessUi>> create(ImVec2 display_size = {800.0f, 600.0f},
-                                                    Renderer* renderer = nullptr);
+                                                    Renderer* renderer = nullptr,
+                                                    std::vector<float> font_sizes = {});
 
   // Queues a left click at `position`: the pointer moves there, presses and releases, over
   // three frames.
   void click(ImVec2 position);
   void move_pointer(ImVec2 position);
+  // Queues a left-button drag: a press at `from`, `steps` frames moving evenly to `to` with the
+  // button held, and the release there.
+  void drag(ImVec2 from, ImVec2 to, int steps);
   // Queues a key pressed in one frame and released in the next (ImGuiKey_Enter and so on).
   void press_key(ImGuiKey key);
   // Queues typed text, delivered in one frame.

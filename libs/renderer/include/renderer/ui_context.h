@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <imgui.h>
 #include <vulkan/vulkan.h>
@@ -21,6 +22,8 @@ struct UiOptions {
   Renderer* renderer = nullptr;
   ImVec2 display_size{1280.0f, 720.0f};  // without a window
   float font_size = 16.0f;
+  // When given, the fonts loaded instead, one per size (the first is the default font).
+  std::vector<float> font_sizes;
   // The colour format of the targets the UI is drawn on. ImGui's colours are sRGB-encoded: on
   // an sRGB target they are decoded first, so that the target's encoding gives them back.
   VkFormat target_format = VK_FORMAT_B8G8R8A8_SRGB;

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "renderer/error.h"
 
+struct ImFont;
 struct ImFontAtlas;
 
 namespace renderer {
@@ -24,6 +27,9 @@ Result<UiFontFiles> find_ui_font_files();
 // (this ImGui keeps 16-bit characters) are drawn into private-use characters; `ui_text` maps a
 // label onto them.
 Result<void> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files, float size_pixels);
+// The same at several sizes, one font each in the order given (the first is ImGui's default).
+Result<std::vector<ImFont*>> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files,
+                                           std::span<const float> sizes_pixels);
 
 // A UTF-8 label as the UI font draws it: pictographs U+1F300..U+1F6FF and U+1F900..U+1F9FF
 // become their private-use characters, variation selectors are dropped, anything else stays.
