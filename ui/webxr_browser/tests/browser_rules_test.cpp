@@ -16,7 +16,8 @@ const QUrl kOrigin("https://search.example");
 
 QStringList ids(const WebxrTabs& tabs) {
   QStringList out;
-  for (const auto& tab : tabs.tabs()) out.append(tab.id);
+  for (const auto& tab : tabs.tabs())
+    out.append(tab.id);
   return out;
 }
 
@@ -49,9 +50,15 @@ TEST(WebxrTabs, OpenSelectAndCloseFollowTheRules) {
   for (const auto& step : steps) {
     bool side_effects = false;
     switch (step.op) {
-      case Op::Add: tabs.add(home); break;
-      case Op::Select: side_effects = tabs.select(step.id).has_value(); break;
-      case Op::Close: side_effects = tabs.close(step.id, home, "Home").closed.has_value(); break;
+      case Op::Add:
+        tabs.add(home);
+        break;
+      case Op::Select:
+        side_effects = tabs.select(step.id).has_value();
+        break;
+      case Op::Close:
+        side_effects = tabs.close(step.id, home, "Home").closed.has_value();
+        break;
     }
     EXPECT_EQ(ids(tabs), step.ids) << step.id;
     EXPECT_EQ(tabs.activeTabId(), QString(step.active)) << step.id;
@@ -130,8 +137,10 @@ TEST(WebxrPageReports, OnlyKnownReportsUnderTheSizeLimitAreTaken) {
   const QString padding(kMaxPageReportBytes, QChar(' '));
   const Case cases[] = {
       {R"({"type":"ready"})", PageReport{PageReportType::Ready}},
-      {R"({"type":"xrSessionActive","value":true})", PageReport{PageReportType::XrSessionActive, true}},
-      {R"({"type":"playModeLocked","value":false})", PageReport{PageReportType::PlayModeLocked, false}},
+      {R"({"type":"xrSessionActive","value":true})",
+       PageReport{PageReportType::XrSessionActive, true}},
+      {R"({"type":"playModeLocked","value":false})",
+       PageReport{PageReportType::PlayModeLocked, false}},
       {R"({"type":"usesGlasses","value":"yes"})", std::nullopt},
       {R"({"value":true,"type":"usesGlasses"})", std::nullopt},
       {R"({"type":"launchMissiles"})", std::nullopt},
@@ -140,7 +149,8 @@ TEST(WebxrPageReports, OnlyKnownReportsUnderTheSizeLimitAreTaken) {
       {R"(["ready"])", std::nullopt},
       {R"({"type":"ready"} trailing)", std::nullopt},
       {R"({"type":"ready"})" + padding, std::nullopt},
-      {padding.left(kMaxPageReportBytes - 16) + R"({"type":"ready"})", PageReport{PageReportType::Ready}},
+      {padding.left(kMaxPageReportBytes - 16) + R"({"type":"ready"})",
+       PageReport{PageReportType::Ready}},
   };
   for (const auto& c : cases) {
     const auto read = readPageReport(c.text);

@@ -161,7 +161,7 @@ class WebxrBrowserState : public QObject {
   void apply_active_tab_side_effects();
   void load_in_active_tab(const QUrl& url);
   void set_session_settings(const WebxrSessionSettings& settings);
-  void sync_session_settings();
+  void sync_session_settings(std::function<void()> done = {});
   void send_next();
   void show_notice(const QString& text);
 
@@ -178,7 +178,8 @@ class WebxrBrowserState : public QObject {
   bool incognito_ = false;
   QString notice_;
   QTimer notice_timer_;
-  std::map<QString, std::unique_ptr<QQmlWebChannel>> channels_;
+  // Children of the state, so QML never takes them over.
+  std::map<QString, QPointer<QQmlWebChannel>> channels_;
   std::deque<Delivery> outbox_;
   int in_flight_ = 0;  // the ticket being delivered, 0 for none
   int next_ticket_ = 1;

@@ -33,8 +33,8 @@ struct WebxrTab {
 struct WebxrTabClosing {
   enum class Kind { Nothing, Removed, Reset };
   Kind kind = Kind::Nothing;
-  int index = -1;                   // where the removed or reset tab stood
-  std::optional<WebxrTab> closed;   // the removed tab when it was the active one
+  int index = -1;                  // where the removed or reset tab stood
+  std::optional<WebxrTab> closed;  // the removed tab when it was the active one
 };
 
 class WebxrTabs {

@@ -59,12 +59,18 @@ QVariant WebxrTabModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= tabs_.tabs().size()) return {};
   const WebxrTab& tab = tabs_.tabs()[index.row()];
   switch (role) {
-    case TabId: return tab.id;
-    case Url: return tab.url;
-    case Title: return tab.title;
-    case DisplayTitle: return tab.displayTitle();
-    case Loading: return tab.loading();
-    default: return {};
+    case TabId:
+      return tab.id;
+    case Url:
+      return tab.url;
+    case Title:
+      return tab.title;
+    case DisplayTitle:
+      return tab.displayTitle();
+    case Loading:
+      return tab.loading();
+    default:
+      return {};
   }
 }
 
@@ -150,8 +156,8 @@ void WebxrBrowserState::loadUserScripts() {
     scripts.append(script(QString::fromLatin1(asset.path).section('/', -1), source, true,
                           asset.runsOnSubFrames));
   }
-  scripts.append(script(QStringLiteral("ready_hook.js"), QString::fromLatin1(kReadyHook), false,
-                        false));
+  scripts.append(
+      script(QStringLiteral("ready_hook.js"), QString::fromLatin1(kReadyHook), false, false));
   user_scripts_ = std::move(scripts);
   emit scriptsReadyChanged();
 }
@@ -179,10 +185,14 @@ void WebxrBrowserState::closeTab(const QString& id) {
   if (tabs_.tabs().size() > 1) model_.beginRemoveRows({}, row, row);
   const WebxrTabClosing closing = tabs_.close(id, home, home_title());
   switch (closing.kind) {
-    case WebxrTabClosing::Kind::Nothing: return;
+    case WebxrTabClosing::Kind::Nothing:
+      return;
     case WebxrTabClosing::Kind::Removed:
       model_.endRemoveRows();
-      channels_.erase(id);
+      if (auto channel = channels_.find(id); channel != channels_.end()) {
+        if (channel->second) channel->second->deleteLater();
+        channels_.erase(channel);
+      }
       if (closing.closed) {
         emit activeTabChanged();
         apply_active_tab_side_effects();
@@ -220,12 +230,12 @@ void WebxrBrowserState::set_session_settings(const WebxrSessionSettings& setting
   sync_session_settings();
 }
 
-void WebxrBrowserState::sync_session_settings() {
+void WebxrBrowserState::sync_session_settings(std::function<void()> done) {
   // Each message is built from the settings current when the one before it has arrived.
-  sendToBridge(page_message::fov(session_settings_), [this, alive = alive_] {
+  sendToBridge(page_message::fov(session_settings_), [this, alive = alive_, done] {
     if (!*alive) return;
-    sendToBridge(page_message::stereo(session_settings_), [this, alive] {
-      if (*alive) sendToBridge(page_message::passthrough(session_settings_));
+    sendToBridge(page_message::stereo(session_settings_), [this, alive, done] {
+      if (*alive) sendToBridge(page_message::passthrough(session_settings_), done);
     });
   });
 }
@@ -244,8 +254,7 @@ void WebxrBrowserState::onPassthroughChanged(bool enabled) {
 }
 
 void WebxrBrowserState::onPassthroughFovChanged(double degrees) {
-  set_session_settings(
-      session_settings_.copyWith(&WebxrSessionSettings::passthroughFov, degrees));
+  set_session_settings(session_settings_.copyWith(&WebxrSessionSettings::passthroughFov, degrees));
 }
 
 void WebxrBrowserState::setIncognito(bool enabled) {
@@ -267,12 +276,12 @@ void WebxrBrowserState::show_notice(const QString& text) {
 QQmlWebChannel* WebxrBrowserState::channelFor(const QString& tabId) {
   auto& channel = channels_[tabId];
   if (!channel) {
-    channel = std::make_unique<QQmlWebChannel>();
+    channel = new QQmlWebChannel(this);
     auto* object = new WebxrPageChannelObject(*this, tabId);
-    object->setParent(channel.get());
+    object->setParent(channel);
     channel->registerObject(QStringLiteral("tarnHost"), object);
   }
-  return channel.get();
+  return channel;
 }
 
 void WebxrBrowserState::viewCreated(const QString& tabId) {
@@ -336,14 +345,23 @@ void WebxrBrowserState::pageReported(const QString& tabId, const QString& text) 
     case PageReportType::Ready:
       tab->ready = true;
       if (tabId == tabs_.activeTabId()) {
-        sync_session_settings();
-        sendToBridge(page_message::keybindings(bindings_));
+        sync_session_settings([this, alive = alive_] {
+          if (*alive) sendToBridge(page_message::keybindings(bindings_));
+        });
       }
       break;
-    case PageReportType::XrSessionActive: tab->xrSessionActive = report->value; break;
-    case PageReportType::UsesGlasses: tab->usesGlasses = report->value; break;
-    case PageReportType::PlayModeLocked: tab->playModeLocked = report->value; break;
-    case PageReportType::FullscreenRequested: tab->fullscreenRequested = report->value; break;
+    case PageReportType::XrSessionActive:
+      tab->xrSessionActive = report->value;
+      break;
+    case PageReportType::UsesGlasses:
+      tab->usesGlasses = report->value;
+      break;
+    case PageReportType::PlayModeLocked:
+      tab->playModeLocked = report->value;
+      break;
+    case PageReportType::FullscreenRequested:
+      tab->fullscreenRequested = report->value;
+      break;
   }
 }
 

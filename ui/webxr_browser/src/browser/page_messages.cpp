@@ -109,7 +109,8 @@ std::expected<PageReport, std::string> readPageReport(const QString& text) {
       return r.skip_value();
     });
   });
-  if (!read) return std::unexpected("page report that is not a JSON object dropped: " + read.error().text());
+  if (!read)
+    return std::unexpected("page report that is not a JSON object dropped: " + read.error().text());
   if (!problem.empty()) return std::unexpected(problem);
   if (!type) return std::unexpected(std::string("page report without a leading \"type\" dropped"));
   if (*type != PageReportType::Ready && !value) {

@@ -29,9 +29,8 @@ WebViewEnvironmentService::WebViewEnvironmentService()
     : QObject(QCoreApplication::instance()),
       profile_(new QQuickWebEngineProfile(this)),
       incognito_profile_(new QQuickWebEngineProfile(this)) {
-  const QString folder =
-      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-          .filePath(QStringLiteral("webview2"));
+  const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                             .filePath(QStringLiteral("webview2"));
   profile_->setStorageName(QStringLiteral("webview2"));
   profile_->setPersistentStoragePath(folder);
   profile_->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
