@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Serves the browser tests' pages on 127.0.0.1 and prints each request as
-"<path>\t<user agent>" (the first line is the port)."""
+"<path>\t<user agent>\t<cookie>" (the first line is the port)."""
 import http.server
 import sys
 
@@ -30,12 +30,56 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
   host.report('{"type":"fullscreenRequested","value":true}');
 });
 </script>""",
+    "/xr": b"""<!doctype html><title>XR</title><canvas></canvas><script>
+const gl = document.querySelector('canvas').getContext('webgl2', {xrCompatible: true});
+fetch('/webgl?' + (gl ? 2 : 0));
+navigator.xr.requestSession('immersive-vr').then(function (session) {
+  session.updateRenderState({baseLayer: new XRWebGLLayer(session, gl)});
+  return session.requestReferenceSpace('local').then(function (space) {
+    session.requestAnimationFrame(function frame(time, xrFrame) {
+      const pose = xrFrame.getViewerPose(space);
+      if (pose) fetch('/views?' + pose.views.length);
+      else session.requestAnimationFrame(frame);
+    });
+  });
+}).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
+</script>""",
+    "/media": b"""<!doctype html><title>Media</title><script>
+const kinds = {camera: {video: true}, microphone: {audio: true}};
+const kind = location.search.slice(1);
+navigator.mediaDevices.getUserMedia(kinds[kind]).then(
+  function () { fetch('/media-result?' + kind + '=granted'); },
+  function () { fetch('/media-result?' + kind + '=refused'); });
+</script>""",
+    "/cookie": b"""<!doctype html><title>Cookie</title><script>
+document.cookie = 'kept=1; max-age=3600';
+fetch('/cookie-set');
+</script>""",
+    "/flood": b"""<!doctype html><title>Flood</title><script>
+new QWebChannel(qt.webChannelTransport, function (channel) {
+  const host = channel.objects.tarnHost;
+  host.report('{"type":"usesGlasses","value":true}' + ' '.repeat(1 << 20));
+  let sent = 0;
+  const burst = setInterval(function () {
+    for (let i = 0; i < 1000; ++i) host.report('{"type":"nothingKnown"}');
+    sent += 1000;
+    if (sent < 10000) return;
+    clearInterval(burst);
+    let frames = 0;
+    requestAnimationFrame(function frame() {
+      if (++frames === 30) fetch('/frames-after-flood');
+      else requestAnimationFrame(frame);
+    });
+  }, 100);
+});
+</script>""",
 }
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        print(f"{self.path}\t{self.headers.get('User-Agent', '')}", flush=True)
+        agent = self.headers.get("User-Agent", "")
+        print(f"{self.path}\t{agent}\t{self.headers.get('Cookie', '')}", flush=True)
         body = PAGES.get(self.path.split("?")[0], b"<!doctype html><title>Other</title>")
         self.send_response(200)
         self.send_header("Content-Type", "text/html")

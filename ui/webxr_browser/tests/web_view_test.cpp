@@ -49,6 +49,15 @@ class PageServer {
         60000);
     return agent;
   }
+  // The cookie sent with the latest request whose path starts with `prefix`.
+  QString cookieOf(const QString& prefix) {
+    (void)requests(prefix);
+    QString cookie;
+    for (const auto& line : lines_) {
+      if (line.startsWith(prefix)) cookie = line.section('\t', 2).trimmed();
+    }
+    return cookie;
+  }
   QStringList requests(const QString& prefix) {
     while (process_.canReadLine())
       lines_.append(QString::fromUtf8(process_.readLine()));
@@ -98,11 +107,14 @@ class WebxrWebView : public ::testing::Test {
   }
 
   const WebxrTab& active() { return *state.tabList().activeTab(); }
+  void open(const QString& path) { state.navigateToUrl(server.origin().toString() + path); }
+  qsizetype visits() { return storage.getHistory().size(); }
 
   PageServer server;
   testing::MemoryStore store;
   SharedPreferencesWebxrBrowserStorage storage{store};
-  WebxrBrowserState state{storage, {}};
+  bool camera_answer = true;
+  WebxrBrowserState state{storage, [this](auto answer) { answer(camera_answer); }};
   QQmlEngine engine;
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
@@ -151,6 +163,78 @@ TEST_F(WebxrWebView, ReportsThatAreNotTrustedAreDropped) {
   EXPECT_TRUE(g_drops[0].contains("not a JSON object"));
   EXPECT_TRUE(g_drops[1].contains("unknown type"));
   EXPECT_TRUE(g_drops[2].contains("bytes dropped"));
+}
+
+TEST_F(WebxrWebView, WebGlPageGetsAnImmersiveSessionWithTwoViews) {
+  ASSERT_TRUE(server.waitFor("/\t"));
+  open("/xr");
+  ASSERT_TRUE(server.waitFor("/webgl?2"));
+  ASSERT_TRUE(server.waitFor("/views?2")) << server.requests("/xr-error").join(' ').toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return active().xrSessionActive; }, 30000));
+}
+
+// The camera only with passthrough on and the host's consent; the microphone never.
+TEST_F(WebxrWebView, MediaIsGrantedOnlyForPassthrough) {
+  ASSERT_TRUE(server.waitFor("/\t"));
+  struct Step {
+    bool passthrough;
+    bool consent;
+    const char* kind;
+    const char* result;
+  };
+  const Step steps[] = {
+      {false, true, "camera", "/media-result?camera=refused"},
+      {true, true, "camera", "/media-result?camera=granted"},
+      {true, false, "camera", "/media-result?camera=refused"},
+      {true, true, "microphone", "/media-result?microphone=refused"},
+  };
+  for (const auto& step : steps) {
+    state.onPassthroughChanged(step.passthrough);
+    camera_answer = step.consent;
+    const auto before = server.requests("/media-result").size();
+    open(QString("/media?") + step.kind);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.requests("/media-result").size() > before; }, 60000));
+    EXPECT_EQ(server.requests("/media-result").back(), QString(step.result)) << step.kind;
+  }
+}
+
+TEST_F(WebxrWebView, IncognitoPagesForgetCookiesAndRecordNoVisits) {
+  ASSERT_TRUE(server.waitFor("/\t"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visits() == 1; }, 30000));
+  open("/cookie");
+  ASSERT_TRUE(server.waitFor("/cookie-set"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visits() == 2; }, 30000));
+
+  state.setIncognito(true);
+  EXPECT_EQ(state.notice(), QString("Incognito mode enabled"));
+  EXPECT_EQ(state.historySubtitle(), QString("Not saved in incognito"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests("/cookie\t").size() == 2; }, 60000));
+  EXPECT_EQ(server.cookieOf("/cookie\t"), QString());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state.notice().isEmpty(); }, 30000));
+  EXPECT_EQ(visits(), 2);
+
+  state.setIncognito(false);
+  EXPECT_EQ(state.notice(), QString("Incognito mode disabled"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests("/cookie\t").size() == 3; }, 60000));
+  EXPECT_EQ(server.cookieOf("/cookie\t"), QString("kept=1"));
+  open("/other");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return visits() == 3; }, 30000));
+}
+
+TEST_F(WebxrWebView, FloodOfReportsIsDroppedAndFramesGoOn) {
+  ASSERT_TRUE(server.waitFor("/\t"));
+  g_drops.clear();
+  const auto previous = qInstallMessageHandler(keep_drops);
+  open("/flood");
+  // A loaded machine takes its time with ten thousand channel messages.
+  const bool all_dropped = QTest::qWaitFor([&] { return g_drops.size() >= 10001; }, 240000);
+  const bool frames = server.waitFor("/frames-after-flood").has_value();
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(all_dropped) << g_drops.size();
+  EXPECT_TRUE(frames);
+  EXPECT_FALSE(active().usesGlasses);
+  EXPECT_EQ(g_drops.size(), 10001);
 }
 
 }  // namespace
