@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -91,33 +92,25 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: Math.max(0, Math.min(root.browser.activeIndex, count - 1))
-            property var activeView: {
-                const item = repeater.count > 0 ? repeater.itemAt(currentIndex) : null
-                return item ? item.item : null
-            }
+            property var activeView: repeater.count > 0 ? repeater.itemAt(currentIndex) : null
 
+            // One view per tab, made once the user scripts are there; all are made again at
+            // their tabs' addresses when the profile changes.
             Repeater {
                 id: repeater
-                model: root.browser.tabs
-                delegate: Loader {
-                    id: page
-                    required property string tabId
-                    required property string url
-                    active: root.browser.scriptsReady
-                    sourceComponent: WebxrTabView {
-                        browser: root.browser
-                        tabId: page.tabId
-                        startUrl: page.url
-                        profile: root.browser.incognito ? root.environment.incognitoProfile
-                                                        : root.environment.profile
-                    }
-                    Connections {
-                        target: root.browser
-                        function onViewsRecreated() {
-                            page.active = false
-                            page.active = Qt.binding(() => root.browser.scriptsReady)
-                        }
-                    }
+                model: root.browser.scriptsReady ? root.browser.tabs : null
+                delegate: WebxrTabView {
+                    browser: root.browser
+                    profile: root.browser.incognito ? root.environment.incognitoProfile
+                                                    : root.environment.profile
+                }
+            }
+            Connections {
+                target: root.browser
+                function onViewsRecreated() {
+                    repeater.model = null
+                    repeater.model = Qt.binding(() => root.browser.scriptsReady ? root.browser.tabs
+                                                                                : null)
                 }
             }
         }
@@ -138,6 +131,44 @@ Item {
             anchors.centerIn: parent
             color: "white"
             text: root.browser.notice
+        }
+    }
+
+    function openHistory() {
+        const sheet = historySheet.createObject(root, {
+            entries: root.browser.historyEntries,
+            incognito: root.browser.incognito
+        })
+        sheet.open()
+    }
+
+    Component {
+        id: historySheet
+        WebxrHistorySheet {
+            id: sheet
+            onOpenUrl: url => root.browser.navigateToUrl(url)
+            onClearAll: root.browser.clearHistory()
+            onDeleteEntry: url => root.browser.deleteHistoryEntry(url, function() {
+                sheet.replaceEntries(root.browser.historyEntries)
+            })
+            onClosed: {
+                root.browser.reloadHistory()
+                sheet.destroy()
+            }
+        }
+    }
+
+    Loader {
+        id: bindingsPage
+        anchors.fill: parent
+        active: false
+        z: 2
+        sourceComponent: WebxrBindingsEditorPage {
+            bindings: root.browser.bindings
+            onFinished: result => {
+                if (result) root.browser.setBindings(result)
+                bindingsPage.active = false
+            }
         }
     }
 
@@ -169,6 +200,19 @@ Item {
                     objectName: "historyEntry"
                     width: panel.width
                     text: qsTrId("webxrBrowsingHistory") + "\n" + root.browser.historySubtitle
+                    onClicked: {
+                        panel.close()
+                        root.openHistory()
+                    }
+                }
+                ItemDelegate {
+                    objectName: "bindingsEntry"
+                    width: panel.width
+                    text: qsTrId("webxrPlayModeBindings") + "\n" + qsTrId("hotkeyManageSubtitle")
+                    onClicked: {
+                        panel.close()
+                        bindingsPage.active = true
+                    }
                 }
                 WebxrStereoControl {
                     width: panel.width

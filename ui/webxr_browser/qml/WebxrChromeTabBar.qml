@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 
@@ -36,6 +37,7 @@ Item {
         spacing: 2
         model: bar.tabs
         delegate: Item {
+            id: slot
             required property string tabId
             required property string url
             required property string displayTitle
@@ -45,13 +47,13 @@ Item {
             ChromeTab {
                 id: chromeTab
                 anchors.bottom: parent.bottom
-                tabId: parent.tabId
-                url: parent.url
-                displayTitle: parent.displayTitle
-                loading: parent.loading
-                active: parent.tabId === bar.activeTabId
-                onTapped: bar.selectTab(tabId)
-                onCloseClicked: bar.closeTab(tabId)
+                tabId: slot.tabId
+                url: slot.url
+                displayTitle: slot.displayTitle
+                loading: slot.loading
+                active: slot.tabId === bar.activeTabId
+                onTapped: bar.selectTab(slot.tabId)
+                onCloseClicked: bar.closeTab(slot.tabId)
             }
         }
     }

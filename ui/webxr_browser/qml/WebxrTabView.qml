@@ -5,29 +5,17 @@ import QtWebEngine
 // reported to the browser state, and the page's permission requests answered by it.
 WebEngineView {
     id: view
-    required property var browser
+    property var browser: null
     required property string tabId
-    required property string startUrl
 
     webChannel: browser.channelFor(tabId)
     settings.playbackRequiresUserGesture: false
     settings.fullScreenSupportEnabled: true
 
-    function scriptsFrom(list) {
-        return list.map(s => ({
-            name: s.name,
-            sourceCode: s.sourceCode,
-            injectionPoint: s.atDocumentCreation ? WebEngineScript.DocumentCreation
-                                                 : WebEngineScript.DocumentReady,
-            worldId: WebEngineScript.MainWorld,
-            runsOnSubFrames: s.runsOnSubFrames
-        }))
-    }
-
     Component.onCompleted: {
-        userScripts.collection = scriptsFrom(browser.userScripts)
+        browser.installUserScripts(view)
         browser.viewCreated(tabId)
-        url = startUrl
+        url = browser.tabUrl(tabId)
     }
     Component.onDestruction: browser.viewDestroyed(tabId)
 
@@ -55,8 +43,8 @@ WebEngineView {
         function onLoadRequested(id, address) { if (id === view.tabId) view.url = address }
         function onDeliveryRequested(id, script, ticket) {
             if (id !== view.tabId) return
-            view.runJavaScript(script, WebEngineScript.MainWorld,
-                               function() { view.browser.delivered(ticket) })
+            // Without a world the script runs in the page's own (main) world.
+            view.runJavaScript(script, function() { view.browser.delivered(ticket) })
         }
     }
 }

@@ -189,5 +189,22 @@ TEST(WebxrBrowserState, MessagesWithoutAPageAreDropped) {
   EXPECT_EQ(state.session_settings().fov, 150);
 }
 
+TEST(WebxrBrowserState, NewBindingsAreStoredAndIncognitoSwitchesShowANotice) {
+  testing::use_language("en");
+  testing::MemoryStore store;
+  SharedPreferencesWebxrBrowserStorage storage(store);
+  WebxrBrowserState state(storage, {});
+  const auto bindings =
+      WebxrPlayModeBindings{}.copyWith(&WebxrPlayModeBindings::forwardKeys, {"KeyI"});
+  state.setBindings(QVariant::fromValue(bindings));
+  EXPECT_EQ(storage.getPlayModeBindings(), bindings);
+  EXPECT_EQ(state.historySubtitle(), QString("No pages yet"));
+  state.setIncognito(true);
+  EXPECT_TRUE(store.incognito);
+  EXPECT_EQ(state.notice(), QString("Incognito mode enabled"));
+  EXPECT_EQ(state.historySubtitle(), QString("Not saved in incognito"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state.notice().isEmpty(); }));
+}
+
 }  // namespace
 }  // namespace webxr

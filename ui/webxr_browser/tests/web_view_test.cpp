@@ -171,6 +171,7 @@ TEST_F(WebxrWebView, WebGlPageGetsAnImmersiveSessionWithTwoViews) {
   ASSERT_TRUE(server.waitFor("/webgl?2"));
   ASSERT_TRUE(server.waitFor("/views?2")) << server.requests("/xr-error").join(' ').toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return active().xrSessionActive; }, 30000));
+  window.grabWindow().save(QStringLiteral(TEST_OUTPUT_DIR "/webxr_browser.png"));
 }
 
 // The camera only with passthrough on and the host's consent; the microphone never.

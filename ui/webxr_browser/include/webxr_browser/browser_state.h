@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineScript>
 
 #include <deque>
 #include <functional>
@@ -72,10 +73,11 @@ class WebxrBrowserState : public QObject {
   Q_PROPERTY(int activeIndex READ activeIndex NOTIFY activeTabChanged)
   Q_PROPERTY(QString addressText READ addressText WRITE setAddressText NOTIFY addressTextChanged)
   Q_PROPERTY(bool scriptsReady READ scriptsReady NOTIFY scriptsReadyChanged)
-  Q_PROPERTY(QVariantList userScripts READ userScripts NOTIFY scriptsReadyChanged)
   Q_PROPERTY(QVariant sessionSettings READ sessionSettings NOTIFY sessionSettingsChanged)
   Q_PROPERTY(bool incognito READ incognito NOTIFY incognitoChanged)
   Q_PROPERTY(QString historySubtitle READ historySubtitle NOTIFY historyChanged)
+  Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
+  Q_PROPERTY(QVariant bindings READ bindings NOTIFY bindingsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
  public:
@@ -97,12 +99,15 @@ class WebxrBrowserState : public QObject {
   QString addressText() const { return address_text_; }
   void setAddressText(const QString& text);
   bool scriptsReady() const { return !user_scripts_.isEmpty(); }
-  QVariantList userScripts() const { return user_scripts_; }
+  const QList<QWebEngineScript>& userScripts() const { return user_scripts_; }
   QVariant sessionSettings() const { return QVariant::fromValue(session_settings_); }
   const WebxrSessionSettings& session_settings() const { return session_settings_; }
   bool incognito() const { return incognito_; }
   QString historySubtitle() const;
   QString notice() const { return notice_; }
+  // {url, title, visitedAt} of every loaded entry, for the history sheet.
+  QVariantList historyEntries() const;
+  QVariant bindings() const { return QVariant::fromValue(bindings_); }
 
   Q_INVOKABLE void addTab();
   Q_INVOKABLE void selectTab(const QString& id);
@@ -114,9 +119,18 @@ class WebxrBrowserState : public QObject {
   Q_INVOKABLE void onPassthroughChanged(bool enabled);
   Q_INVOKABLE void onPassthroughFovChanged(double degrees);
   Q_INVOKABLE void setIncognito(bool enabled);
+  // The history sheet's callbacks; `done` runs once `historyEntries` holds what remains.
+  Q_INVOKABLE void deleteHistoryEntry(const QString& url, const QJSValue& done);
+  Q_INVOKABLE void clearHistory();
+  Q_INVOKABLE void reloadHistory();
+  // The bindings page's result: stored and sent to the page.
+  Q_INVOKABLE void setBindings(const QVariant& bindings);
 
   // From the view's page handling.
   Q_INVOKABLE QQmlWebChannel* channelFor(const QString& tabId);
+  Q_INVOKABLE QString tabUrl(const QString& tabId);
+  // Puts the user scripts into the web view's own collection.
+  Q_INVOKABLE void installUserScripts(QObject* view) const;
   Q_INVOKABLE void viewCreated(const QString& tabId);
   Q_INVOKABLE void viewDestroyed(const QString& tabId);
   Q_INVOKABLE void pageUrlChanged(const QString& tabId, const QUrl& url);
@@ -142,6 +156,7 @@ class WebxrBrowserState : public QObject {
   void incognitoChanged();
   void historyChanged();
   void noticeChanged();
+  void bindingsChanged();
   // For the view: load `url` in the tab's web view; run `script` in its page, then call
   // `delivered(ticket)`.
   void loadRequested(const QString& tabId, const QUrl& url);
@@ -171,7 +186,7 @@ class WebxrBrowserState : public QObject {
   WebxrTabs tabs_;
   WebxrTabModel model_;
   QString address_text_;
-  QVariantList user_scripts_;
+  QList<QWebEngineScript> user_scripts_;
   WebxrSessionSettings session_settings_;
   WebxrPlayModeBindings bindings_;
   QList<WebxrHistoryEntry> history_;

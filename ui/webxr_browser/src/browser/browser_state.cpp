@@ -31,11 +31,15 @@ constexpr ScriptAsset kScriptAssets[] = {
     {":/packages/webxr_browser/assets/iwe.webview.min.js", false},
 };
 
-QVariantMap script(const QString& name, const QString& source, bool atCreation, bool subFrames) {
-  return {{"name", name},
-          {"sourceCode", source},
-          {"atDocumentCreation", atCreation},
-          {"runsOnSubFrames", subFrames}};
+QWebEngineScript script(const QString& name, const QString& source,
+                        QWebEngineScript::InjectionPoint injected, bool subFrames) {
+  QWebEngineScript made;
+  made.setName(name);
+  made.setSourceCode(source);
+  made.setInjectionPoint(injected);
+  made.setWorldId(QWebEngineScript::MainWorld);
+  made.setRunsOnSubFrames(subFrames);
+  return made;
 }
 
 QString home_title() {
@@ -142,10 +146,49 @@ QString WebxrBrowserState::historySubtitle() const {
   return tarn::locale::text("webxrHistoryRecentPages", {QString::number(history_.size())});
 }
 
+QVariantList WebxrBrowserState::historyEntries() const {
+  QVariantList entries;
+  for (const auto& entry : history_) {
+    entries.append(
+        QVariantMap{{"url", entry.url}, {"title", entry.title}, {"visitedAt", entry.visitedAt}});
+  }
+  return entries;
+}
+
+void WebxrBrowserState::deleteHistoryEntry(const QString& url, const QJSValue& done) {
+  storage_.removeHistoryEntry(url, [this, done, alive = alive_](auto remaining) mutable {
+    if (!*alive) return;
+    history_ = std::move(remaining);
+    emit historyChanged();
+    if (done.isCallable()) done.call();
+  });
+}
+
+void WebxrBrowserState::clearHistory() {
+  storage_.clearHistory([this, alive = alive_](auto remaining) {
+    if (!*alive) return;
+    history_ = std::move(remaining);
+    emit historyChanged();
+  });
+}
+
+void WebxrBrowserState::reloadHistory() {
+  history_ = storage_.getHistory();
+  emit historyChanged();
+}
+
+void WebxrBrowserState::setBindings(const QVariant& bindings) {
+  if (!bindings.canConvert<WebxrPlayModeBindings>()) return;
+  bindings_ = bindings.value<WebxrPlayModeBindings>();
+  emit bindingsChanged();
+  storage_.setPlayModeBindings(bindings_);
+  sendToBridge(page_message::keybindings(bindings_));
+}
+
 void WebxrBrowserState::loadUserScripts() {
   QFile channel_client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   if (!channel_client.open(QIODevice::ReadOnly)) return;
-  QVariantList scripts;
+  QList<QWebEngineScript> scripts;
   for (const auto& asset : kScriptAssets) {
     QFile file(QString::fromLatin1(asset.path));
     if (!file.open(QIODevice::ReadOnly)) return;
@@ -153,11 +196,11 @@ void WebxrBrowserState::loadUserScripts() {
     if (!asset.runsOnSubFrames) {
       source.prepend(QString::fromUtf8(channel_client.readAll()) + QLatin1Char('\n'));
     }
-    scripts.append(script(QString::fromLatin1(asset.path).section('/', -1), source, true,
-                          asset.runsOnSubFrames));
+    scripts.append(script(QString::fromLatin1(asset.path).section('/', -1), source,
+                          QWebEngineScript::DocumentCreation, asset.runsOnSubFrames));
   }
-  scripts.append(
-      script(QStringLiteral("ready_hook.js"), QString::fromLatin1(kReadyHook), false, false));
+  scripts.append(script(QStringLiteral("ready_hook.js"), QString::fromLatin1(kReadyHook),
+                        QWebEngineScript::DocumentReady, false));
   user_scripts_ = std::move(scripts);
   emit scriptsReadyChanged();
 }
@@ -282,6 +325,19 @@ QQmlWebChannel* WebxrBrowserState::channelFor(const QString& tabId) {
     channel->registerObject(QStringLiteral("tarnHost"), object);
   }
   return channel;
+}
+
+QString WebxrBrowserState::tabUrl(const QString& tabId) {
+  const auto* tab = tabs_.find(tabId);
+  return tab ? tab->url : QString();
+}
+
+void WebxrBrowserState::installUserScripts(QObject* view) const {
+  auto* collection = view ? view->property("userScripts").value<QObject*>() : nullptr;
+  if (!collection) return;
+  for (const auto& each : user_scripts_) {
+    QMetaObject::invokeMethod(collection, "insert", Q_ARG(QWebEngineScript, each));
+  }
 }
 
 void WebxrBrowserState::viewCreated(const QString& tabId) {
