@@ -149,6 +149,7 @@ TEST(WebxrPageReports, OnlyKnownReportsUnderTheSizeLimitAreTaken) {
       {R"(["ready"])", std::nullopt},
       {R"({"type":"ready"} trailing)", std::nullopt},
       {R"({"type":"ready"})" + padding, std::nullopt},
+      {R"({"type":"ready","pad":")" + QString(40000, QChar(0xE9)) + R"("})", std::nullopt},
       {padding.left(kMaxPageReportBytes - 16) + R"({"type":"ready"})",
        PageReport{PageReportType::Ready}},
   };

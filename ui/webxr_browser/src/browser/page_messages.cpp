@@ -80,10 +80,14 @@ constexpr std::array<std::pair<std::string_view, PageReportType>, 5> kReportType
 }  // namespace
 
 std::expected<PageReport, std::string> readPageReport(const QString& text) {
+  // A text of more UTF-16 units than the limit has more UTF-8 bytes too: not even converted.
+  const auto too_long = [] {
+    return std::unexpected("page report over " + std::to_string(kMaxPageReportBytes) +
+                           " bytes dropped");
+  };
+  if (text.size() > kMaxPageReportBytes) return too_long();
   const QByteArray bytes = text.toUtf8();
-  if (bytes.size() > kMaxPageReportBytes) {
-    return std::unexpected("page report of " + std::to_string(bytes.size()) + " bytes dropped");
-  }
+  if (bytes.size() > kMaxPageReportBytes) return too_long();
   std::optional<PageReportType> type;
   std::optional<bool> value;
   bool first = true;
