@@ -15,6 +15,7 @@
 #include "runner/arguments.h"
 #include "runner/single_instance.h"
 #include "runner/window_geometry.h"
+#include "webxr_browser/web_view_environment.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ void fail(const char* what, const QString& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Widgets for the tray icon and its menu.
+  // The web engine starts before the application object; Widgets for the tray icon and its menu.
+  webxr::prepareWebEngine();
   QApplication application(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("tarnxr"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("TarnXR"));

@@ -40,6 +40,9 @@ class TarnxrTest : public ::testing::Test {
     environment.insert("TARNXR_SCREENSHOT", screenshot);
     environment.remove("LANGUAGE");
     environment.insert("QT_QUICK_BACKEND", "software");
+    // The web engine's shared GL context leaves memory of Mesa's driver behind once the driver
+    // is unloaded at exit (reported as a leak of an unknown module); this test shows no page.
+    environment.insert("QT_XCB_GL_INTEGRATION", "none");
     environment.insert("DISPLAY", QString::fromStdString(server.display()));
   }
 

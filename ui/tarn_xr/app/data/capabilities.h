@@ -26,7 +26,7 @@ class Capabilities : public QObject {
  public:
   using QObject::QObject;
 
-  static constexpr bool isWindowsArm() { return true; }
+  static constexpr bool isWindowsArm() { return false; }
   static constexpr bool supportsWebXR() { return !isWindowsArm(); }
   static constexpr bool needsMoreDashboard() { return true; }
   static constexpr bool canUseGamepadServer() { return true; }

@@ -1,0 +1,204 @@
+#pragma once
+
+// The WebXR browser's state behind its QML view: the tabs, the address field, the session
+// settings and incognito switch, the user scripts, and both directions of the page bridge. The
+// view owns the web views and tells the state what they do; the state asks the view to load an
+// address or deliver a message through its signals.
+
+#include <QAbstractListModel>
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEngineScript>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "webxr_browser/browser_storage.h"
+#include "webxr_browser/browser_tabs.h"
+#include "webxr_browser/page_messages.h"
+
+#include <QQmlWebChannel>
+
+namespace webxr {
+
+class WebxrBrowserState;
+
+class WebxrTabModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role { TabId = Qt::UserRole + 1, Url, Title, DisplayTitle, Loading };
+
+  explicit WebxrTabModel(const WebxrTabs& tabs, QObject* parent = nullptr)
+      : QAbstractListModel(parent), tabs_(tabs) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  friend class WebxrBrowserState;
+  const WebxrTabs& tabs_;
+};
+
+// The one object a page's channel offers: reports of one tab, trusted for nothing.
+class WebxrPageChannelObject : public QObject {
+  Q_OBJECT
+
+ public:
+  WebxrPageChannelObject(WebxrBrowserState& state, QString tabId)
+      : state_(state), tab_id_(std::move(tabId)) {}
+
+  Q_INVOKABLE void report(const QString& text);
+
+ private:
+  WebxrBrowserState& state_;
+  QString tab_id_;
+};
+
+class WebxrBrowserState : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QUrl searchOrigin READ searchOrigin WRITE setSearchOrigin NOTIFY searchOriginChanged)
+  Q_PROPERTY(QUrl homeAddress READ homeAddressUrl NOTIFY searchOriginChanged)
+  Q_PROPERTY(QAbstractListModel* tabs READ tabs CONSTANT)
+  Q_PROPERTY(QString activeTabId READ activeTabId NOTIFY activeTabChanged)
+  Q_PROPERTY(int activeIndex READ activeIndex NOTIFY activeTabChanged)
+  Q_PROPERTY(QString addressText READ addressText WRITE setAddressText NOTIFY addressTextChanged)
+  Q_PROPERTY(bool scriptsReady READ scriptsReady NOTIFY scriptsReadyChanged)
+  Q_PROPERTY(QVariant sessionSettings READ sessionSettings NOTIFY sessionSettingsChanged)
+  Q_PROPERTY(bool incognito READ incognito NOTIFY incognitoChanged)
+  Q_PROPERTY(QString historySubtitle READ historySubtitle NOTIFY historyChanged)
+  Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
+  Q_PROPERTY(QVariant bindings READ bindings NOTIFY bindingsChanged)
+  Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+
+ public:
+  // Gives true when the camera may be used for passthrough.
+  using CameraPermission = std::function<void(std::function<void(bool)>)>;
+
+  WebxrBrowserState(WebxrBrowserStorage& storage, CameraPermission requestCameraPermission,
+                    QObject* parent = nullptr);
+  ~WebxrBrowserState() override;
+
+  QUrl searchOrigin() const { return search_origin_; }
+  // Set by the host before the view is built: the search engine of the home and search pages.
+  void setSearchOrigin(const QUrl& origin);
+  QUrl homeAddressUrl() const;
+  QAbstractListModel* tabs() { return &model_; }
+  const WebxrTabs& tabList() const { return tabs_; }
+  QString activeTabId() const { return tabs_.activeTabId(); }
+  int activeIndex() const { return tabs_.activeIndex(); }
+  QString addressText() const { return address_text_; }
+  void setAddressText(const QString& text);
+  bool scriptsReady() const { return !user_scripts_.isEmpty(); }
+  const QList<QWebEngineScript>& userScripts() const { return user_scripts_; }
+  QVariant sessionSettings() const { return QVariant::fromValue(session_settings_); }
+  const WebxrSessionSettings& session_settings() const { return session_settings_; }
+  bool incognito() const { return incognito_; }
+  QString historySubtitle() const;
+  QString notice() const { return notice_; }
+  // {url, title, visitedAt} of every loaded entry, for the history sheet.
+  QVariantList historyEntries() const;
+  QVariant bindings() const { return QVariant::fromValue(bindings_); }
+
+  Q_INVOKABLE void addTab();
+  Q_INVOKABLE void selectTab(const QString& id);
+  Q_INVOKABLE void closeTab(const QString& id);
+  Q_INVOKABLE void submitAddress(const QString& text);
+  Q_INVOKABLE void navigateToUrl(const QString& url);
+  Q_INVOKABLE void onFovChanged(double degrees);
+  Q_INVOKABLE void onStereoChanged(bool enabled);
+  Q_INVOKABLE void onPassthroughChanged(bool enabled);
+  Q_INVOKABLE void onPassthroughFovChanged(double degrees);
+  Q_INVOKABLE void setIncognito(bool enabled);
+  // The history sheet's callbacks; `done` runs once `historyEntries` holds what remains.
+  Q_INVOKABLE void deleteHistoryEntry(const QString& url, const QJSValue& done);
+  Q_INVOKABLE void clearHistory();
+  Q_INVOKABLE void reloadHistory();
+  // The bindings page's result: stored and sent to the page.
+  Q_INVOKABLE void setBindings(const QVariant& bindings);
+
+  // From the view's page handling.
+  Q_INVOKABLE QQmlWebChannel* channelFor(const QString& tabId);
+  Q_INVOKABLE QString tabUrl(const QString& tabId);
+  // Puts the user scripts into the web view's own collection.
+  Q_INVOKABLE void installUserScripts(QObject* view) const;
+  Q_INVOKABLE void viewCreated(const QString& tabId);
+  Q_INVOKABLE void viewDestroyed(const QString& tabId);
+  Q_INVOKABLE void pageUrlChanged(const QString& tabId, const QUrl& url);
+  Q_INVOKABLE void pageTitleChanged(const QString& tabId, const QString& title);
+  Q_INVOKABLE void pageProgressChanged(const QString& tabId, int percent);
+  Q_INVOKABLE void pageLoaded(const QString& tabId, const QUrl& url, const QString& title);
+  Q_INVOKABLE void delivered(int ticket);
+  // `kind`: "camera", "microphone", "cameraAndMicrophone" or anything else; `answer` is called
+  // with the grant.
+  Q_INVOKABLE void decidePermission(const QString& kind, const QJSValue& answer);
+
+  void pageReported(const QString& tabId, const QString& text);
+  // Hands the message to the active tab's page after the ones before it; dropped (and `done`
+  // called at once) without a page.
+  void sendToBridge(std::string message, std::function<void()> done = {});
+
+ signals:
+  void searchOriginChanged();
+  void activeTabChanged();
+  void addressTextChanged();
+  void scriptsReadyChanged();
+  void sessionSettingsChanged();
+  void incognitoChanged();
+  void historyChanged();
+  void noticeChanged();
+  void bindingsChanged();
+  // For the view: load `url` in the tab's web view; run `script` in its page, then call
+  // `delivered(ticket)`.
+  void loadRequested(const QString& tabId, const QUrl& url);
+  void deliveryRequested(const QString& tabId, const QString& script, int ticket);
+  // Every view is to be made again at its tab's address (the profile changed).
+  void viewsRecreated();
+
+ private:
+  struct Delivery {
+    QString tabId;
+    std::string message;
+    std::function<void()> done;
+  };
+
+  void loadUserScripts();
+  void tab_changed(const QString& tabId);
+  void apply_active_tab_side_effects();
+  void load_in_active_tab(const QUrl& url);
+  void set_session_settings(const WebxrSessionSettings& settings);
+  void sync_session_settings(std::function<void()> done = {});
+  void send_next();
+  void show_notice(const QString& text);
+
+  WebxrBrowserStorage& storage_;
+  CameraPermission request_camera_permission_;
+  QUrl search_origin_;
+  WebxrTabs tabs_;
+  WebxrTabModel model_;
+  QString address_text_;
+  QList<QWebEngineScript> user_scripts_;
+  WebxrSessionSettings session_settings_;
+  WebxrPlayModeBindings bindings_;
+  QList<WebxrHistoryEntry> history_;
+  bool incognito_ = false;
+  QString notice_;
+  QTimer notice_timer_;
+  // Children of the state, so QML never takes them over.
+  std::map<QString, QPointer<QQmlWebChannel>> channels_;
+  std::deque<Delivery> outbox_;
+  int in_flight_ = 0;  // the ticket being delivered, 0 for none
+  int next_ticket_ = 1;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace webxr

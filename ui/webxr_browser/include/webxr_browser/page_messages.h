@@ -1,0 +1,51 @@
+#pragma once
+
+// The page bridge's messages. Host to page: one JSON object whose first member is "type",
+// handed to the page's `__tarnBridge.receive`. Page to host: a JSON text of the same envelope,
+// trusted for nothing: anything but a known report is dropped.
+
+#include <QString>
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "webxr_browser/session_settings.h"
+
+namespace webxr {
+
+struct WebxrPlayModeBindings;
+
+namespace page_message {
+
+std::string fov(const WebxrSessionSettings& settings);
+std::string stereo(const WebxrSessionSettings& settings);
+std::string passthrough(const WebxrSessionSettings& settings);
+std::string keybindings(const WebxrPlayModeBindings& bindings);
+std::string orientation(bool active);
+
+// The script that hands `message` to the page bridge, doing nothing on a page without one.
+QString bridgeCall(const std::string& message);
+
+}  // namespace page_message
+
+// What a page may report. "ready" has no further member; the flags carry "value" (boolean).
+enum class PageReportType {
+  Ready,
+  XrSessionActive,
+  UsesGlasses,
+  PlayModeLocked,
+  FullscreenRequested,
+};
+
+struct PageReport {
+  PageReportType type;
+  bool value = false;
+};
+
+inline constexpr qsizetype kMaxPageReportBytes = 64 * 1024;
+
+// The report, or why it is dropped (the text of the debug line).
+std::expected<PageReport, std::string> readPageReport(const QString& text);
+
+}  // namespace webxr

@@ -1,0 +1,50 @@
+import QtQuick
+import QtWebEngine
+
+// One tab's page: the browser's user scripts and channel, its address, title and progress
+// reported to the browser state, and the page's permission requests answered by it.
+WebEngineView {
+    id: view
+    property var browser: null
+    required property string tabId
+
+    webChannel: browser.channelFor(tabId)
+    settings.playbackRequiresUserGesture: false
+    settings.fullScreenSupportEnabled: true
+
+    Component.onCompleted: {
+        browser.installUserScripts(view)
+        browser.viewCreated(tabId)
+        url = browser.tabUrl(tabId)
+    }
+    Component.onDestruction: browser.viewDestroyed(tabId)
+
+    onUrlChanged: browser.pageUrlChanged(tabId, url)
+    onTitleChanged: browser.pageTitleChanged(tabId, title)
+    onLoadProgressChanged: browser.pageProgressChanged(tabId, loadProgress)
+    onLoadingChanged: function(request) {
+        if (request.status === WebEngineView.LoadSucceededStatus)
+            browser.pageLoaded(tabId, request.url, view.title)
+    }
+    onContextMenuRequested: function(request) { request.accepted = false }
+    onFullScreenRequested: function(request) { request.accept() }
+    onFeaturePermissionRequested: function(origin, feature) {
+        const kind = feature === WebEngineView.MediaVideoCapture ? "camera"
+                   : feature === WebEngineView.MediaAudioCapture ? "microphone"
+                   : feature === WebEngineView.MediaAudioVideoCapture ? "cameraAndMicrophone"
+                   : "other"
+        browser.decidePermission(kind, function(granted) {
+            view.grantFeaturePermission(origin, feature, granted)
+        })
+    }
+
+    Connections {
+        target: view.browser
+        function onLoadRequested(id, address) { if (id === view.tabId) view.url = address }
+        function onDeliveryRequested(id, script, ticket) {
+            if (id !== view.tabId) return
+            // Without a world the script runs in the page's own (main) world.
+            view.runJavaScript(script, function() { view.browser.delivered(ticket) })
+        }
+    }
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Serves the browser tests' pages on 127.0.0.1 and prints each request as
+"<path>\t<user agent>\t<cookie>" (the first line is the port)."""
+import http.server
+import sys
+
+PAGES = {
+    "/": b"""<!doctype html><title>Fixture</title><script>
+// Each message the bridge receives goes back to the server, one request after the other.
+const original = window.__tarnBridge.receive.bind(window.__tarnBridge);
+let sent = Promise.resolve();
+window.__tarnBridge.receive = function (m) {
+  original(m);
+  const path = '/received?' + encodeURIComponent(JSON.stringify(m));
+  sent = sent.then(() => fetch(path));
+};
+const announce = window.__TarnWebXRAnnounceReady;
+window.__TarnWebXRAnnounceReady = function () {
+  fetch('/announced');
+  announce();
+};
+navigator.xr.isSessionSupported('immersive-vr').then(s => fetch('/supported?' + s));
+</script>""",
+    "/junk": b"""<!doctype html><title>Junk</title><script>
+new QWebChannel(qt.webChannelTransport, function (channel) {
+  const host = channel.objects.tarnHost;
+  host.report('not json');
+  host.report('{"type":"launchMissiles"}');
+  host.report('{"type":"usesGlasses","value":true}' + ' '.repeat(1 << 20));
+  host.report('{"type":"fullscreenRequested","value":true}');
+});
+</script>""",
+    "/xr": b"""<!doctype html><title>XR</title><canvas></canvas><script>
+const gl = document.querySelector('canvas').getContext('webgl2', {xrCompatible: true});
+fetch('/webgl?' + (gl ? 2 : 0));
+navigator.xr.requestSession('immersive-vr').then(function (session) {
+  session.updateRenderState({baseLayer: new XRWebGLLayer(session, gl)});
+  return session.requestReferenceSpace('local').then(function (space) {
+    session.requestAnimationFrame(function frame(time, xrFrame) {
+      const pose = xrFrame.getViewerPose(space);
+      if (pose) fetch('/views?' + pose.views.length);
+      else session.requestAnimationFrame(frame);
+    });
+  });
+}).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
+</script>""",
+    "/media": b"""<!doctype html><title>Media</title><script>
+const kinds = {camera: {video: true}, microphone: {audio: true}};
+const kind = location.search.slice(1);
+navigator.mediaDevices.getUserMedia(kinds[kind]).then(
+  function () { fetch('/media-result?' + kind + '=granted'); },
+  function () { fetch('/media-result?' + kind + '=refused'); });
+</script>""",
+    "/cookie": b"""<!doctype html><title>Cookie</title><script>
+document.cookie = 'kept=1; max-age=3600';
+fetch('/cookie-set');
+</script>""",
+    "/flood": b"""<!doctype html><title>Flood</title><script>
+new QWebChannel(qt.webChannelTransport, function (channel) {
+  const host = channel.objects.tarnHost;
+  host.report('{"type":"usesGlasses","value":true}' + ' '.repeat(1 << 20));
+  let sent = 0;
+  const burst = setInterval(function () {
+    for (let i = 0; i < 1000; ++i) host.report('{"type":"nothingKnown"}');
+    sent += 1000;
+    if (sent < 10000) return;
+    clearInterval(burst);
+    let frames = 0;
+    requestAnimationFrame(function frame() {
+      if (++frames === 30) fetch('/frames-after-flood');
+      else requestAnimationFrame(frame);
+    });
+  }, 100);
+});
+</script>""",
+}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        agent = self.headers.get("User-Agent", "")
+        print(f"{self.path}\t{agent}\t{self.headers.get('Cookie', '')}", flush=True)
+        body = PAGES.get(self.path.split("?")[0], b"<!doctype html><title>Other</title>")
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()
