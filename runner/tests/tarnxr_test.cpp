@@ -40,9 +40,6 @@ class TarnxrTest : public ::testing::Test {
     environment.insert("TARNXR_SCREENSHOT", screenshot);
     environment.remove("LANGUAGE");
     environment.insert("QT_QUICK_BACKEND", "software");
-    // The web engine's shared GL context leaves memory of Mesa's driver behind once the driver
-    // is unloaded at exit (reported as a leak of an unknown module); this test shows no page.
-    environment.insert("QT_XCB_GL_INTEGRATION", "none");
     environment.insert("DISPLAY", QString::fromStdString(server.display()));
   }
 
@@ -69,6 +66,11 @@ class TarnxrTest : public ::testing::Test {
 };
 
 TEST_F(TarnxrTest, ShowsItsWindowTakesASecondStartAndClosesCleanly) {
+  // The web engine's shared GL context leaves memory of Mesa's driver behind once the driver is
+  // unloaded at exit (reported as a leak of an unknown module), and this test checks a clean exit;
+  // it shows no page. (Without GL integration a program started through gio loses its X
+  // connection at once, so the other tests keep it.)
+  environment.insert("QT_XCB_GL_INTEGRATION", "none");
   QFile::remove(screenshot);
   auto first = start({});
   ASSERT_TRUE(QTest::qWaitFor([&] { return log_text().contains("Screenshot saved to "); }, 90000))
