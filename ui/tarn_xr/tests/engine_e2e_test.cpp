@@ -1,27 +1,44 @@
 // The UI host with the real native library and the real engine on the test display: the free
-// start of the virtual glasses on an added display, the GPU check, the server starts and the
-// link server's start.
+// start of the virtual glasses on an added display, the GPU check, the server starts, an engine
+// ended by a signal or left by a killed host, and the link server with a client of its own.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <cstdio>
+
+#include "app/services/engine_process.h"
 
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
+#include "desktop_testing/private_x_server.h"
 #include "main/app_root.h"
 #include "native_bridge/native_lib.h"
+#include "platform_testing/scoped_env.h"
 #include "real_native_host.h"
+#include "tarn_common/ui.h"
 
 namespace tarn::app {
 namespace {
 
 constexpr int kEngineWaitMs = 240000;  // a windowed engine on lavapipe on a loaded machine
 constexpr int kWaitMs = 30000;
+// Set in the host that the killed-host test starts and kills: the folder of the test's home.
+constexpr const char* kKilledHostHome = "TARN_KILLED_HOST_HOME";
+constexpr const char* kHomeVariables[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                          "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
 
 class EngineE2eTest : public ::testing::Test, public RealNativeHost {
  protected:
@@ -63,6 +80,25 @@ class EngineE2eTest : public ::testing::Test, public RealNativeHost {
     orvale->startArServer(AppFeature::opentrack, device, ArServerType::udp,
                           NetworkProtocolConfig{"127.0.0.1", 0}.get_args(), [&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
+  }
+  // A remote device's OpenTrack engine, selected and linked.
+  void start_linked_udp_engine() {
+    native::ArDevice remote = remote_device();
+    devices->set_selected_device(remote);
+    start_udp(remote);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orvale->isOrvaleConnected(); }, kEngineWaitMs))
+        << home.app_log_text().toStdString();
+  }
+  // The host that the killed-host test starts and kills, on that test's home: it starts an
+  // engine, says its id and waits.
+  void hold_an_engine_until_killed(const QString& shared_home) {
+    for (const char* variable : kHomeVariables)
+      qputenv(variable, (shared_home + "/" + QString::fromLatin1(variable).toLower()).toUtf8());
+    start();
+    start_linked_udp_engine();
+    std::printf("engine %lld\n", static_cast<long long>(orvale->current_pid()));
+    std::fflush(stdout);
+    QEventLoop().exec();
   }
   native::ArDevice remote_device() {
     std::optional<native::ArDevice> device;
@@ -193,6 +229,89 @@ TEST_F(EngineE2eTest, ARefusedSocketIsTriedTwice) {
   root->locator().get<OrvaleService>().sendMessageToOrvale(native::server_message::Ping{},
                                                            [&] { sent = true; });
   EXPECT_TRUE(QTest::qWaitFor([&] { return sent; }, kWaitMs));
+}
+
+TEST_F(EngineE2eTest, AnEngineKilledBySegvResetsTheCells) {
+  // The sanitiser's own handler would turn the signal into an exit code.
+  const QByteArray sanitiser = qgetenv("ASAN_OPTIONS");
+  platform::testing::ScopedEnv no_handler(
+      "ASAN_OPTIONS",
+      ((sanitiser.isEmpty() ? QByteArray() : sanitiser + ":") + "handle_segv=0").toStdString());
+  start();
+  start_linked_udp_engine();
+  const std::int64_t pid = orvale->current_pid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSEGV), 0);
+  ASSERT_TRUE(wait_log("OrvaleExitCode: none, ended by signal 11", kEngineWaitMs))
+      << home.app_log_text().toStdString();
+  EXPECT_FALSE(orvale->isOrvaleConnected());
+  EXPECT_FALSE(orvale->isOrvaleConnecting());
+  EXPECT_FALSE(orvale->isCalibrating());
+  EXPECT_EQ(orvale->current_pid(), 0);
+  EXPECT_FALSE(storage->orvaleProcessId());
+}
+
+TEST_F(EngineE2eTest, AClientsCalibrationCompleteShowsItsMessage) {
+  start();
+  auto* ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR", 1, 0, "UI"));
+  ASSERT_TRUE(ui);
+  QSignalSpy bars(ui, &common::Ui::barRequested);
+  QProcess client;
+  start_engine_stand_in(*root, client, "\"CalibrationStarted\"\n\"CalibrationComplete\"\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kWaitMs))
+      << client.readAllStandardError().toStdString() << home.app_log_text().toStdString();
+  EXPECT_EQ(bars[0][1].toString(), "success");
+  EXPECT_EQ(bars[0][2].toString(), "Calibration completed");
+  EXPECT_FALSE(orvale->isCalibrating());
+  client.closeWriteChannel();
+  EXPECT_TRUE(client.waitForFinished(kWaitMs));
+}
+
+TEST_F(EngineE2eTest, AnEngineLeftByAKilledHostIsStoppedByTheNextTarnxr) {
+  if (qEnvironmentVariableIsSet(kKilledHostHome))
+    return hold_an_engine_until_killed(qEnvironmentVariable(kKilledHostHome));
+  desktop::testing::PrivateXServer server;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : kHomeVariables)
+    environment.insert(variable, home.path(QString::fromLatin1(variable).toLower()));
+  environment.insert("DISPLAY", QString::fromStdString(server.display()));
+  environment.insert("HOME", home.path());
+  environment.insert("TMPDIR", home.path());  // the killed host's own temporary folders
+
+  QProcess killed_host;
+  QProcessEnvironment host_environment = environment;
+  host_environment.insert(kKilledHostHome, home.path());
+  killed_host.setProcessEnvironment(host_environment);
+  killed_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  killed_host.start(
+      QCoreApplication::applicationFilePath(),
+      {"--gtest_filter=EngineE2eTest.AnEngineLeftByAKilledHostIsStoppedByTheNextTarnxr"});
+  QByteArray said;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        said += killed_host.readAllStandardOutput();
+        return said.contains("\nengine ") && said.endsWith('\n');
+      },
+      kEngineWaitMs))
+      << said.toStdString() << home.app_log_text().toStdString();
+  const std::int64_t engine = said.mid(said.lastIndexOf("\nengine ") + 8).trimmed().toLongLong();
+  ASSERT_TRUE(runs_program(engine, QStringLiteral(ORVALE_PROGRAM)));
+  killed_host.kill();
+  ASSERT_TRUE(killed_host.waitForFinished(kWaitMs));
+  ASSERT_EQ(killed_host.exitStatus(), QProcess::CrashExit);
+  // The engine may be gone already: its next line into the killed host's pipe ends it.
+
+  QProcess tarnxr;
+  tarnxr.setProcessEnvironment(environment);
+  tarnxr.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  tarnxr.start(QStringLiteral(TARNXR_PROGRAM), QStringList{});
+  ASSERT_TRUE(
+      wait_log(QStringLiteral("Killing stale Orvale process: %1").arg(engine), kEngineWaitMs))
+      << home.app_log_text().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !runs_program(engine, QStringLiteral(ORVALE_PROGRAM)); },
+                              kWaitMs));
+  tarnxr.kill();
+  tarnxr.waitForFinished(kWaitMs);
 }
 
 }  // namespace

@@ -114,6 +114,17 @@ TEST_F(OrvaleProcessTest, TheEngineGetsTheListAsSeparateArguments) {
   EXPECT_TRUE(home.log_text().contains(QStringLiteral("OrvaleProcess id: %1").arg(pid)));
 }
 
+TEST_F(OrvaleProcessTest, AStartNamesItsFeatureAndDevice) {
+  std::vector<std::pair<AppFeature, std::string>> used;
+  options.feature_used = [&](AppFeature feature, const native::ArDevice& device) {
+    used.emplace_back(feature, device.id);
+  };
+  orvale = std::make_unique<OrvaleService>(storage, files, ui, native, options);
+  start_server();
+  EXPECT_EQ(used,
+            (std::vector<std::pair<AppFeature, std::string>>{{AppFeature::opentrack, "remote-1"}}));
+}
+
 TEST_F(OrvaleProcessTest, TheGpuCheckRunsOnceAndIsCached) {
   start_server();
   EXPECT_EQ(storage.supportedGpuBackends(), (SupportedGpuBackends{true, false}));
