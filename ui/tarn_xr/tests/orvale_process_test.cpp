@@ -135,8 +135,12 @@ TEST_F(OrvaleProcessTest, AStartNamesItsFeatureAndDevice) {
   };
   orvale = std::make_unique<OrvaleService>(storage, files, ui, native, options);
   start_server();
-  EXPECT_EQ(used,
-            (std::vector<std::pair<AppFeature, std::string>>{{AppFeature::opentrack, "remote-1"}}));
+  bool done = false;
+  orvale->startOrvaleCore(AppFeature::orvaleBasic, device(), true, native::CliArgs{},
+                          [&] { done = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kPatienceMs));
+  EXPECT_EQ(used, (std::vector<std::pair<AppFeature, std::string>>{
+                      {AppFeature::opentrack, "remote-1"}, {AppFeature::orvaleBasic, "remote-1"}}));
 }
 
 TEST_F(OrvaleProcessTest, TheGpuCheckRunsOnceAndIsCached) {
