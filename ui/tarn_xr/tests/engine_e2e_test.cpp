@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,8 +36,8 @@ namespace {
 
 constexpr int kEngineWaitMs = 240000;  // a windowed engine on lavapipe on a loaded machine
 constexpr int kWaitMs = 30000;
-// Set in the host that the killed-host test starts and kills: the folder of the test's home.
-constexpr const char* kKilledHostHome = "TARN_KILLED_HOST_HOME";
+// Set in the host that the killed-host test starts and kills.
+constexpr const char* kKilledHost = "TARN_KILLED_HOST";
 constexpr const char* kHomeVariables[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
                                           "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
 
@@ -89,14 +90,13 @@ class EngineE2eTest : public ::testing::Test, public RealNativeHost {
     ASSERT_TRUE(QTest::qWaitFor([&] { return orvale->isOrvaleConnected(); }, kEngineWaitMs))
         << home.app_log_text().toStdString();
   }
-  // The host that the killed-host test starts and kills, on that test's home: it starts an
-  // engine, says its id and waits.
-  void hold_an_engine_until_killed(const QString& shared_home) {
-    for (const char* variable : kHomeVariables)
-      qputenv(variable, (shared_home + "/" + QString::fromLatin1(variable).toLower()).toUtf8());
+  // The host that the killed-host test starts and kills: it starts an engine, says its home and
+  // the engine's id, and waits.
+  void hold_an_engine_until_killed() {
     start();
     start_linked_udp_engine();
-    std::printf("engine %lld\n", static_cast<long long>(orvale->current_pid()));
+    std::printf("home %s\nengine %lld\n", qPrintable(home.path()),
+                static_cast<long long>(orvale->current_pid()));
     std::fflush(stdout);
     QEventLoop().exec();
   }
@@ -268,46 +268,52 @@ TEST_F(EngineE2eTest, AClientsCalibrationCompleteShowsItsMessage) {
 }
 
 TEST_F(EngineE2eTest, AnEngineLeftByAKilledHostIsStoppedByTheNextTarnxr) {
-  if (qEnvironmentVariableIsSet(kKilledHostHome))
-    return hold_an_engine_until_killed(qEnvironmentVariable(kKilledHostHome));
+  if (qEnvironmentVariableIsSet(kKilledHost)) return hold_an_engine_until_killed();
   desktop::testing::PrivateXServer server;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* variable : kHomeVariables)
-    environment.insert(variable, home.path(QString::fromLatin1(variable).toLower()));
   environment.insert("DISPLAY", QString::fromStdString(server.display()));
-  environment.insert("HOME", home.path());
-  environment.insert("TMPDIR", home.path());  // the killed host's own temporary folders
+  environment.insert("TMPDIR", home.path());  // the killed host's home goes with this test's
 
   QProcess killed_host;
   QProcessEnvironment host_environment = environment;
-  host_environment.insert(kKilledHostHome, home.path());
+  host_environment.insert(kKilledHost, "1");
   killed_host.setProcessEnvironment(host_environment);
   killed_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   killed_host.start(
       QCoreApplication::applicationFilePath(),
       {"--gtest_filter=EngineE2eTest.AnEngineLeftByAKilledHostIsStoppedByTheNextTarnxr"});
+  static const QRegularExpression said_pattern("\nhome (\\S+)\nengine (\\d+)\n");
   QByteArray said;
+  QRegularExpressionMatch match;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         said += killed_host.readAllStandardOutput();
-        return said.contains("\nengine ") && said.endsWith('\n');
+        match = said_pattern.match(QString::fromUtf8(said));
+        return match.hasMatch();
       },
       kEngineWaitMs))
-      << said.toStdString() << home.app_log_text().toStdString();
-  const std::int64_t engine = said.mid(said.lastIndexOf("\nengine ") + 8).trimmed().toLongLong();
+      << said.toStdString();
+  const QString host_home = match.captured(1);
+  const std::int64_t engine = match.captured(2).toLongLong();
   ASSERT_TRUE(runs_program(engine, QStringLiteral(ORVALE_PROGRAM)));
   killed_host.kill();
   ASSERT_TRUE(killed_host.waitForFinished(kWaitMs));
   ASSERT_EQ(killed_host.exitStatus(), QProcess::CrashExit);
   // The engine may be gone already: its next line into the killed host's pipe ends it.
 
+  for (const char* variable : kHomeVariables)
+    environment.insert(variable, host_home + "/" + QString::fromLatin1(variable).toLower());
   QProcess tarnxr;
   tarnxr.setProcessEnvironment(environment);
   tarnxr.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   tarnxr.start(QStringLiteral(TARNXR_PROGRAM), QStringList{});
-  ASSERT_TRUE(
-      wait_log(QStringLiteral("Killing stale Orvale process: %1").arg(engine), kEngineWaitMs))
-      << home.app_log_text().toStdString();
+  auto log_text = [&] {
+    QFile log(host_home + "/xdg_state_home/tarn_xr/logs/tarnxr.log");
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  };
+  const QString killing = QStringLiteral("Killing stale Orvale process: %1").arg(engine);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log_text().contains(killing); }, kEngineWaitMs))
+      << log_text().toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !runs_program(engine, QStringLiteral(ORVALE_PROGRAM)); },
                               kWaitMs));
   tarnxr.kill();
