@@ -316,6 +316,7 @@ TEST_F(EngineE2eTest, AnEngineLeftByAKilledHostIsStoppedByTheNextTarnxr) {
       << log_text().toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !runs_program(engine, QStringLiteral(ORVALE_PROGRAM)); },
                               kWaitMs));
+  EXPECT_FALSE(log_text().contains("left running")) << "the id is known as the engine's";
   tarnxr.kill();
   tarnxr.waitForFinished(kWaitMs);
 }
