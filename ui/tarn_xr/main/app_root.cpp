@@ -151,8 +151,13 @@ void AppRoot::create_singletons() {
       create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
   hotkeys_->init();
   poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
+  OrvaleServiceOptions orvale_options;
+  orvale_options.feature_used = [analytics = analytics_.get()](AppFeature feature,
+                                                               const native::ArDevice& device) {
+    analytics->logAppFeature(feature, device);
+  };
   orvale_ = create<OrvaleService>(locator_, "OrvaleService", *storage_, *files_, *ui_,
-                                  native::NativeLib::instance().api());
+                                  native::NativeLib::instance().api(), std::move(orvale_options));
   orvale_->init();
   updates_->watch_engine(*orvale_);
   connect(orvale_.get(), &OrvaleService::bringAppToCurrentDisplayRequested, this,

@@ -1,28 +1,46 @@
 // The UI host with the real native library and the real engine on the test display: the free
-// start of the virtual glasses on an added display, the GPU check, the server starts and the
-// link server's start.
+// start of the virtual glasses on an added display, the GPU check, the server starts, an engine
+// ended by a signal or left by a killed host, and the link server with a client of its own.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <cstdio>
+
+#include "app/services/engine_process.h"
 
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
 #include "app/services/virtual_display_service.h"
+#include "desktop_testing/private_x_server.h"
 #include "main/app_root.h"
 #include "native_bridge/native_lib.h"
+#include "platform_testing/scoped_env.h"
 #include "real_native_host.h"
+#include "tarn_common/ui.h"
 
 namespace tarn::app {
 namespace {
 
 constexpr int kEngineWaitMs = 240000;  // a windowed engine on lavapipe on a loaded machine
 constexpr int kWaitMs = 30000;
+// Set in the host that the killed-host test starts and kills.
+constexpr const char* kKilledHost = "TARN_KILLED_HOST";
+constexpr const char* kHomeVariables[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                          "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
 
 class EngineE2eTest : public ::testing::Test, public RealNativeHost {
  protected:
@@ -75,6 +93,24 @@ class EngineE2eTest : public ::testing::Test, public RealNativeHost {
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return glasses.has_value(); }, kWaitMs));
     devices->set_selected_device(glasses);
+  }
+  // A remote device's OpenTrack engine, selected and linked.
+  void start_linked_udp_engine() {
+    native::ArDevice remote = remote_device();
+    devices->set_selected_device(remote);
+    start_udp(remote);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orvale->isOrvaleConnected(); }, kEngineWaitMs))
+        << home.app_log_text().toStdString();
+  }
+  // The host that the killed-host test starts and kills: it starts an engine, says its home and
+  // the engine's id, and waits.
+  void hold_an_engine_until_killed() {
+    start();
+    start_linked_udp_engine();
+    std::printf("home %s\nengine %lld\n", qPrintable(home.path()),
+                static_cast<long long>(orvale->current_pid()));
+    std::fflush(stdout);
+    QEventLoop().exec();
   }
   native::ArDevice remote_device() {
     std::optional<native::ArDevice> device;
@@ -299,6 +335,96 @@ TEST_F(EngineE2eTest, ARefusedSocketIsTriedTwice) {
   root->locator().get<OrvaleService>().sendMessageToOrvale(native::server_message::Ping{},
                                                            [&] { sent = true; });
   EXPECT_TRUE(QTest::qWaitFor([&] { return sent; }, kWaitMs));
+}
+
+TEST_F(EngineE2eTest, AnEngineKilledBySegvResetsTheCells) {
+  // The sanitiser's own handler would turn the signal into an exit code.
+  const QByteArray sanitiser = qgetenv("ASAN_OPTIONS");
+  platform::testing::ScopedEnv no_handler(
+      "ASAN_OPTIONS",
+      ((sanitiser.isEmpty() ? QByteArray() : sanitiser + ":") + "handle_segv=0").toStdString());
+  start();
+  start_linked_udp_engine();
+  const std::int64_t pid = orvale->current_pid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSEGV), 0);
+  ASSERT_TRUE(wait_log("OrvaleExitCode: none, ended by signal 11", kEngineWaitMs))
+      << home.app_log_text().toStdString();
+  EXPECT_FALSE(orvale->isOrvaleConnected());
+  EXPECT_FALSE(orvale->isOrvaleConnecting());
+  EXPECT_FALSE(orvale->isCalibrating());
+  EXPECT_EQ(orvale->current_pid(), 0);
+  EXPECT_FALSE(storage->orvaleProcessId());
+}
+
+TEST_F(EngineE2eTest, AClientsCalibrationCompleteShowsItsMessage) {
+  start();
+  auto* ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR", 1, 0, "UI"));
+  ASSERT_TRUE(ui);
+  QSignalSpy bars(ui, &common::Ui::barRequested);
+  QProcess client;
+  start_engine_stand_in(*root, client, "\"CalibrationStarted\"\n\"CalibrationComplete\"\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kWaitMs))
+      << client.readAllStandardError().toStdString() << home.app_log_text().toStdString();
+  EXPECT_EQ(bars[0][1].toString(), "success");
+  EXPECT_EQ(bars[0][2].toString(), "Calibration completed");
+  EXPECT_FALSE(orvale->isCalibrating());
+  client.closeWriteChannel();
+  EXPECT_TRUE(client.waitForFinished(kWaitMs));
+}
+
+TEST_F(EngineE2eTest, AnEngineLeftByAKilledHostIsStoppedByTheNextTarnxr) {
+  if (qEnvironmentVariableIsSet(kKilledHost)) return hold_an_engine_until_killed();
+  desktop::testing::PrivateXServer server;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", QString::fromStdString(server.display()));
+  environment.insert("TMPDIR", home.path());  // the killed host's home goes with this test's
+
+  QProcess killed_host;
+  QProcessEnvironment host_environment = environment;
+  host_environment.insert(kKilledHost, "1");
+  killed_host.setProcessEnvironment(host_environment);
+  killed_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  killed_host.start(
+      QCoreApplication::applicationFilePath(),
+      {"--gtest_filter=EngineE2eTest.AnEngineLeftByAKilledHostIsStoppedByTheNextTarnxr"});
+  static const QRegularExpression said_pattern("\nhome (\\S+)\nengine (\\d+)\n");
+  QByteArray said;
+  QRegularExpressionMatch match;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        said += killed_host.readAllStandardOutput();
+        match = said_pattern.match(QString::fromUtf8(said));
+        return match.hasMatch();
+      },
+      kEngineWaitMs))
+      << said.toStdString();
+  const QString host_home = match.captured(1);
+  const std::int64_t engine = match.captured(2).toLongLong();
+  ASSERT_TRUE(runs_program(engine, QStringLiteral(ORVALE_PROGRAM)));
+  killed_host.kill();
+  ASSERT_TRUE(killed_host.waitForFinished(kWaitMs));
+  ASSERT_EQ(killed_host.exitStatus(), QProcess::CrashExit);
+  // The engine may be gone already: its next line into the killed host's pipe ends it.
+
+  for (const char* variable : kHomeVariables)
+    environment.insert(variable, host_home + "/" + QString::fromLatin1(variable).toLower());
+  QProcess tarnxr;
+  tarnxr.setProcessEnvironment(environment);
+  tarnxr.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  tarnxr.start(QStringLiteral(TARNXR_PROGRAM), QStringList{});
+  auto log_text = [&] {
+    QFile log(host_home + "/xdg_state_home/tarn_xr/logs/tarnxr.log");
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  };
+  const QString killing = QStringLiteral("Killing stale Orvale process: %1").arg(engine);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log_text().contains(killing); }, kEngineWaitMs))
+      << log_text().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !runs_program(engine, QStringLiteral(ORVALE_PROGRAM)); },
+                              kWaitMs));
+  EXPECT_FALSE(log_text().contains("left running")) << "the id is known as the engine's";
+  tarnxr.kill();
+  tarnxr.waitForFinished(kWaitMs);
 }
 
 }  // namespace

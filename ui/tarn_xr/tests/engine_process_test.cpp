@@ -52,6 +52,17 @@ TEST(EngineProcess, AnUnrelatedProcessIsNeverTerminated) {
   EXPECT_FALSE(unrelated.ended(100));
 }
 
+TEST(EngineProcess, AnEndedOrImpossibleIdIsGone) {
+  ui_testing::ensure_application();
+  std::int64_t ended = 0;
+  {
+    Child sleeper("/bin/sleep");
+    ended = sleeper.pid();
+  }
+  for (std::int64_t pid : {ended, std::int64_t{0}, std::int64_t{-1}, std::int64_t{1} << 40})
+    EXPECT_EQ(terminate_stale_engine(pid, "/bin/sleep"), StaleEngine::Gone) << pid;
+}
+
 class StaleEngineTest : public ::testing::Test {
  protected:
   StaleEngineTest() : ui(router) {

@@ -25,7 +25,7 @@ TEST(OutputLines, ASequenceOrALineSplitAcrossReadsStaysWhole) {
 
 // The engine program replaced by a shell script: "--check-gpu" prints $GPU_REPORT (or hangs
 // for "hang") and counts the checks; any other start writes its arguments one per line and
-// does what $ENGINE_ACTION says.
+// does what $ENGINE_ACTION says (the list appears whole, renamed into place).
 constexpr const char* kStandIn = R"(#!/bin/sh
 if [ "$1" = "--check-gpu" ]; then
   echo check >> "$STAND_IN_DIR/checks"
@@ -33,13 +33,26 @@ if [ "$1" = "--check-gpu" ]; then
   printf '%s' "$GPU_REPORT"
   exit 0
 fi
-for arg in "$@"; do printf '%s\n' "$arg"; done > "$STAND_IN_DIR/args.$$"
+for arg in "$@"; do printf '%s\n' "$arg"; done > "$STAND_IN_DIR/args.$$.part"
+mv "$STAND_IN_DIR/args.$$.part" "$STAND_IN_DIR/args.$$"
 case "$ENGINE_ACTION" in
   exit3) exit 3 ;;
-  panic) printf "thread 'main' pan" >&2; sleep 0.2; printf 'icked at x\n' >&2; exit 101 ;;
+  panic) exec /usr/bin/python3 -c "$SPLIT_PANIC" ;;
   utf8) printf 'caf\303'; sleep 0.2; printf '\251\n'; exec sleep 60 ;;
   *) exec sleep 60 ;;
 esac
+)";
+
+// The panic line in two writes, the second once the host has read the first from the pipe.
+constexpr const char* kSplitPanic = R"(
+import fcntl, os, struct, sys, termios, time
+def unread():
+    return struct.unpack('i', fcntl.ioctl(2, termios.FIONREAD, b'0000'))[0]
+os.write(2, b"thread 'main' pan")
+while unread():
+    time.sleep(0.01)
+os.write(2, b'icked at x\n')
+sys.exit(101)
 )";
 
 class OrvaleProcessTest : public ::testing::Test, public EngineServicesHome {
@@ -52,12 +65,13 @@ class OrvaleProcessTest : public ::testing::Test, public EngineServicesHome {
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("STAND_IN_DIR", home.path().toUtf8());
+    qputenv("SPLIT_PANIC", kSplitPanic);
     qputenv("GPU_REPORT", R"({"vulkan_adapters": 1, "dx12_adapters": 0})");
     qunsetenv("ENGINE_ACTION");
   }
   ~OrvaleProcessTest() override {
     orvale.reset();
-    for (const char* variable : {"STAND_IN_DIR", "GPU_REPORT", "ENGINE_ACTION"})
+    for (const char* variable : {"STAND_IN_DIR", "SPLIT_PANIC", "GPU_REPORT", "ENGINE_ACTION"})
       qunsetenv(variable);
   }
 
@@ -112,6 +126,21 @@ TEST_F(OrvaleProcessTest, TheEngineGetsTheListAsSeparateArguments) {
   EXPECT_TRUE(
       home.log_text().contains(QStringLiteral("Starting Orvale with [") + args.join(", ") + "]"));
   EXPECT_TRUE(home.log_text().contains(QStringLiteral("OrvaleProcess id: %1").arg(pid)));
+}
+
+TEST_F(OrvaleProcessTest, AStartNamesItsFeatureAndDevice) {
+  std::vector<std::pair<AppFeature, std::string>> used;
+  options.feature_used = [&](AppFeature feature, const native::ArDevice& device) {
+    used.emplace_back(feature, device.id);
+  };
+  orvale = std::make_unique<OrvaleService>(storage, files, ui, native, options);
+  start_server();
+  bool done = false;
+  orvale->startOrvaleCore(AppFeature::orvaleBasic, device(), true, native::CliArgs{},
+                          [&] { done = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kPatienceMs));
+  EXPECT_EQ(used, (std::vector<std::pair<AppFeature, std::string>>{
+                      {AppFeature::opentrack, "remote-1"}, {AppFeature::orvaleBasic, "remote-1"}}));
 }
 
 TEST_F(OrvaleProcessTest, TheGpuCheckRunsOnceAndIsCached) {

@@ -26,7 +26,12 @@ bool runs_program(std::int64_t pid, const QString& program_path) {
 }
 
 StaleEngine terminate_stale_engine(std::int64_t pid, const QString& engine_path) {
-  if (!runs_program(pid, engine_path)) return StaleEngine::NotOurs;
+  if (!runs_program(pid, engine_path)) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return StaleEngine::Gone;
+    std::error_code error;
+    (void)std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    return error == std::errc::no_such_file_or_directory ? StaleEngine::Gone : StaleEngine::NotOurs;
+  }
   return ::kill(static_cast<pid_t>(pid), SIGTERM) == 0 ? StaleEngine::Terminated
                                                        : StaleEngine::Refused;
 }

@@ -16,7 +16,8 @@ bool runs_program(std::int64_t pid, const QString& program_path);
 
 enum class StaleEngine {
   Terminated,  // it was our engine and has been sent SIGTERM
-  NotOurs,     // the id belongs to another program, or no process has it
+  NotOurs,     // the id belongs to another program
+  Gone,        // no process has the id, or only an ended one
   Refused,     // our engine, but the signal could not be sent
 };
 

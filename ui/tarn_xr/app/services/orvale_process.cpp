@@ -224,6 +224,8 @@ void OrvaleService::stopOrvaleProcessIfRunning(bool reset_ui, Done done,
   switch (terminate_stale_engine(*stored, files_.orvaleBinary())) {
     case StaleEngine::Terminated:
       return after(kAfterKill, stop_current);
+    case StaleEngine::Gone:
+      break;
     case StaleEngine::NotOurs:
       log::info(QStringLiteral("Process %1 is not the engine %2, left running")
                     .arg(*stored)

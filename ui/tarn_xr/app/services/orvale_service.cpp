@@ -207,8 +207,9 @@ OrvaleService::Failed OrvaleService::start_failed(Done done) {
   };
 }
 
-void OrvaleService::startOrvaleCore(AppFeature, const native::ArDevice& device, bool basic_mode,
-                                    const native::CliArgs& args, Done done) {
+void OrvaleService::startOrvaleCore(AppFeature feature, const native::ArDevice& device,
+                                    bool basic_mode, const native::CliArgs& args, Done done) {
+  if (options_.feature_used) options_.feature_used(feature, device);
   set_connecting(true);
   QPointer<OrvaleService> self(this);
   Failed failed = start_failed(done);
@@ -245,8 +246,10 @@ void OrvaleService::startOrvaleCore(AppFeature, const native::ArDevice& device, 
   });
 }
 
-void OrvaleService::startArServer(AppFeature, const native::ArDevice& device, ArServerType server,
-                                  std::vector<std::string> server_args, Done done) {
+void OrvaleService::startArServer(AppFeature feature, const native::ArDevice& device,
+                                  ArServerType server, std::vector<std::string> server_args,
+                                  Done done) {
+  if (options_.feature_used) options_.feature_used(feature, device);
   set_connecting(true);
   QPointer<OrvaleService> self(this);
   Failed failed = start_failed(done);

@@ -60,6 +60,8 @@ struct OrvaleServiceOptions {
   double wait_scale = 1.0;
   // The camera permission's answer; the platform's when empty.
   std::function<bool()> camera_access;
+  // Told the feature and the device of every engine start (the analytics' feature record).
+  std::function<void(AppFeature, const native::ArDevice&)> feature_used;
 };
 
 class OrvaleService : public QObject {
