@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -299,6 +300,23 @@ TEST_F(Passthrough, TheCommandLineIndexWinsOverUsb) {
   ASSERT_TRUE(updates_until(app, [&] { return shows_picture(); }));
   EXPECT_EQ(pixel(0, 0), kRed);
   EXPECT_EQ(settings().passthrough_camera_id, std::nullopt) << "the stored one is cleared";
+}
+
+TEST_F(Passthrough, AStoredNegativeIndexKeepsTheSettingsFile) {
+  std::filesystem::create_directories(orvale::testing::storage_under(home.path()));
+  std::ofstream(orvale::testing::storage_under(home.path()) / "app_settings.json")
+      << R"({"menu_position": [50.0, 50.0], "camera_fov_angle": 25.0,
+             "passthrough_camera_uid": "/dev/video1", "passthrough_camera_id": -1,
+             "passthrough_fov_angle": 80.0, "passthrough_enabled": true,
+             "show_system_info": false, "should_show_recenter_hint": true,
+             "auto_sync_monitors": true})";
+  build({.passthrough_mode = true},
+        {camera("Integrated Camera", "/dev/video0", solid_frame(64, 48, {0, 0, 255})),
+         camera("HD Webcam", "/dev/video1", solid_frame(64, 48, {255, 0, 0}))});
+  EXPECT_EQ(settings().passthrough_fov_angle, 80.0f) << "read, not reset";
+  ASSERT_TRUE(updates_until(app, [&] { return shows_picture(); }));
+  EXPECT_EQ(pixel(0, 0), kBlue);
+  EXPECT_EQ(state().requested_uid, "/dev/video1");
 }
 
 TEST_F(Passthrough, StoppingAtExitJoinsEveryCapture) {

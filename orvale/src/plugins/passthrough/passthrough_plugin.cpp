@@ -98,7 +98,10 @@ void setup_passthrough(engine::World& world) {
   if (AppSettingsResource* settings = world.get_resource_mut<AppSettingsResource>()) {
     persistent_resources::clear_legacy_passthrough_camera_id(*settings);
     request.camera_uid = settings->get().passthrough_camera_uid;
-    if (!request.camera_index) request.camera_index = settings->get().passthrough_camera_id;
+    const std::optional<std::int32_t> stored = settings->get().passthrough_camera_id;
+    if (!request.camera_index && stored && *stored >= 0) {
+      request.camera_index = static_cast<std::uint32_t>(*stored);
+    }
   }
   PassthroughHandTrackingChannels channels =
       make_channels(*args, world.get_resource<HandTrackingSettingsResource>());
@@ -292,15 +295,16 @@ void update_passthrough_background_transform(
 }
 
 void stop_all_passthrough_captures(PassthroughCameraState& state) {
-  stop_passthrough_capture(state.capture);
-  if (state.switching) stop_passthrough_capture(state.switching->capture);
+  std::vector<PassthroughCapture*> captures{&state.capture};
+  if (state.switching) captures.push_back(&state.switching->capture);
   for (PassthroughCapture& capture : state.stopped)
-    stop_passthrough_capture(capture);
-  state.capture.camera.stop();
-  if (state.capture.detector) state.capture.detector->stop();
-  if (state.switching) {
-    state.switching->capture.camera.stop();
-    if (state.switching->capture.detector) state.switching->capture.detector->stop();
+    captures.push_back(&capture);
+  // Every flag first, so the threads end side by side.
+  for (PassthroughCapture* capture : captures)
+    stop_passthrough_capture(*capture);
+  for (PassthroughCapture* capture : captures) {
+    capture->camera.stop();
+    if (capture->detector) capture->detector->stop();
   }
   state.switching.reset();
   state.stopped.clear();
