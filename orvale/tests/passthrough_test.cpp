@@ -9,6 +9,7 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <thread>
 
 #include "concurrency_testing/thread_names.h"
 #include "data/app_state.h"
@@ -205,11 +206,25 @@ TEST_F(Passthrough, WithoutFramesThePlaneStaysHiddenAndTheLoopWarnsEvery300thFra
   ScriptedCamera failing = camera("USB Camera", "/dev/video0", quadrant_frame(64, 36));
   failing.read_error = "device gone";
   build({.passthrough_mode = true}, {failing});
-  for (int frame = 0; frame < 600; ++frame)
+  ASSERT_TRUE(updates_until(app, [&] {
+    return lines("Passthrough camera stream opened on index 0 (0x0)") == 1;
+  })) << "opened, though no probe gave a frame";
+  const int opened_reads = cameras->read_count(0);
+  const auto streaming = std::chrono::steady_clock::now();
+  ASSERT_TRUE(updates_until(app, [&] { return cameras->read_count(0) >= opened_reads + 11; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - streaming, 100ms)
+      << "a failed read waits 10 ms before the next";
+  // Warned on one frame, then again on the 300th after it.
+  const std::size_t warned = lines("Passthrough has not produced frames yet") + 1;
+  while (lines("Passthrough has not produced frames yet") < warned)
     app.update();
+  for (int frame = 1; frame < 300; ++frame)
+    app.update();
+  EXPECT_EQ(lines("Passthrough has not produced frames yet"), warned);
+  app.update();
+  EXPECT_EQ(lines("Passthrough has not produced frames yet"), warned + 1);
   EXPECT_EQ(visibility(), engine::Visibility::hidden);
   EXPECT_EQ(image().width, 1920u);
-  EXPECT_EQ(lines("Passthrough has not produced frames yet"), 2u);
 }
 
 TEST_F(Passthrough, HandTrackingAloneSizesTheHiddenPlaneFromTheNewestFrame) {
@@ -317,6 +332,59 @@ TEST_F(Passthrough, AStoredNegativeIndexKeepsTheSettingsFile) {
   ASSERT_TRUE(updates_until(app, [&] { return shows_picture(); }));
   EXPECT_EQ(pixel(0, 0), kBlue);
   EXPECT_EQ(state().requested_uid, "/dev/video1");
+}
+
+// What a stand-in detector thread took from the detect slot.
+struct DetectorSeen {
+  std::shared_ptr<DetectSlot> slot;  // set before the ready flag
+  int frames = 0;                    // counted under the slot's lock
+  std::atomic<int> first_byte{-1};
+};
+
+TEST_F(Passthrough, TheDetectorThreadGetsTheCorrectedFramesWhileEnabled) {
+  build({.hand_tracking = true},
+        {camera("USB Camera", "/dev/video0", solid_frame(64, 48, {10, 20, 30}))});
+  app.world().resource_mut<HandTrackingSettingsResource>().get_mut().brightness_scale = 2.0f;
+  auto seen = std::make_shared<DetectorSeen>();
+  app.insert_resource(PassthroughDetectorThread{
+      "detect-test", [seen](DetectorThreadInputs in, std::stop_token token) {
+        seen->slot = in.detect;
+        in.ready->store(true);
+        while (!in.stop->load() && !token.stop_requested()) {
+          const std::unique_lock lock(in.detect->mutex);
+          if (!in.detect->value) {
+            std::this_thread::yield();
+            continue;
+          }
+          seen->first_byte.store(in.detect->value->pixels.front());
+          in.detect->value.reset();
+          ++seen->frames;
+        }
+      }});
+  app.update();
+  const PassthroughHandTrackingChannels& channels =
+      app.world().resource<PassthroughHandTrackingChannels>();
+  EXPECT_EQ(channels.settings->value.brightness_scale, 2.0f);
+  ASSERT_TRUE(updates_until(app, [&] { return seen->first_byte.load() >= 0; }));
+  EXPECT_EQ(seen->first_byte.load(), 20) << "brightened once, by the camera thread";
+  ASSERT_TRUE(channels.ready->load());
+  EXPECT_EQ(concurrency::testing::threads_named("detect-test"), 1u);
+
+  // Once a read began after the flag went down, no frame reaches the slot.
+  channels.enabled->store(false);
+  const int reads = cameras->read_count(0);
+  ASSERT_TRUE(updates_until(app, [&] { return cameras->read_count(0) >= reads + 2; }));
+  int frames = 0;
+  {
+    const std::scoped_lock lock(seen->slot->mutex);
+    seen->slot->value.reset();
+    frames = seen->frames;
+  }
+  const int later = cameras->read_count(0);
+  ASSERT_TRUE(updates_until(app, [&] { return cameras->read_count(0) >= later + 3; }));
+  const std::scoped_lock lock(seen->slot->mutex);
+  EXPECT_FALSE(seen->slot->value);
+  EXPECT_EQ(seen->frames, frames);
 }
 
 TEST_F(Passthrough, StoppingAtExitJoinsEveryCapture) {
