@@ -21,6 +21,8 @@
 #include "platform_testing/temp_dir.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/shutdown/exit_flags.h"
+#include "plugins/shutdown/shutdown_plugin.h"
 #include "settings_files.h"
 
 namespace orvale::plugins::passthrough {
@@ -398,6 +400,20 @@ TEST_F(Passthrough, StoppingAtExitJoinsEveryCapture) {
   EXPECT_EQ(concurrency::testing::threads_named(kCameraThread), 0u);
   EXPECT_FALSE(cameras->is_held(0));
   EXPECT_FALSE(cameras->is_held(1));
+}
+
+TEST_F(Passthrough, ThePreparedExitJoinsTheCameraThread) {
+  build({.passthrough_mode = true},
+        {camera("USB Camera", "/dev/video0", solid_frame(64, 48, {0, 0, 255}))});
+  app.insert_resource(ar_bridge::idle_ar_bridge());
+  app.add_plugins(shutdown::ShutdownPlugin{});
+  ASSERT_TRUE(updates_until(app, [&] { return shows_picture(); }));
+  shutdown::exit_prepared().store(false);
+  app.world().write_message(engine::AppExit::success());
+  app.update();
+  EXPECT_TRUE(shutdown::exit_prepared().exchange(false));
+  EXPECT_EQ(concurrency::testing::threads_named(kCameraThread), 0u);
+  EXPECT_FALSE(cameras->is_held(0));
 }
 
 }  // namespace
