@@ -132,5 +132,31 @@ TEST(StartUpScene, TheWindowCoversTheMonitorOnceThePipelinesAreReady) {
   }
 }
 
+// Passthrough on a machine without a camera: the camera thread reports once, the frame loop
+// warns every 300th frame without a picture, and the engine runs on until SIGTERM.
+TEST(PassthroughWithoutCamera, WarnsAndRunsOnUntilSigterm) {
+  desktop::testing::PrivateXServer server{"1280x720x24"};
+  const platform::testing::TempDir home{"orvale-passthrough-test"};
+  ChildProcess engine{ORVALE_PROGRAM,
+                      {"--ar-device-type", R"("Virtual")", "--passthrough-mode"},
+                      {{"DISPLAY", server.display()},
+                       {"XDG_CONFIG_HOME", home.path().string()},
+                       {"SPDLOG_LEVEL", std::nullopt}}};
+  const auto output = [&] { return engine.standard_output() + engine.standard_error(); };
+  constexpr std::string_view kNoFrames = "Passthrough has not produced frames yet";
+  const auto deadline = std::chrono::steady_clock::now() + 180s;
+  while (count_of(output(), kNoFrames) < 2 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_FALSE(engine.wait_for_exit(100ms)) << output();
+  }
+  EXPECT_EQ(count_of(output(), kNoFrames), 2u) << output();
+  EXPECT_EQ(count_of(output(),
+                     "Passthrough capture thread failed to open camera for requested device usb"),
+            1u)
+      << output();
+  ASSERT_TRUE(engine.catches(SIGTERM));
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_for_exit(30s), 0) << output();
+}
+
 }  // namespace
 }  // namespace orvale::testing

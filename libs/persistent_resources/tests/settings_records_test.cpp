@@ -64,8 +64,11 @@ TEST(AppSettingsJson, MemberTypes) {
     const auto end = text.find_first_of(",}", text[start] == '[' ? text.find(']', start) : start);
     return text.replace(start, end - start, value);
   };
-  EXPECT_EQ(read_error<AppSettings>(with("passthrough_camera_id", "-1")),
-            "invalid value: integer `-1`, expected u32");
+  EXPECT_EQ(
+      json::from_json<AppSettings>(with("passthrough_camera_id", "-1"))->passthrough_camera_id, -1)
+      << "kept: it names no camera";
+  EXPECT_EQ(read_error<AppSettings>(with("passthrough_camera_id", "4294967296")),
+            "invalid value: integer `4294967296`, expected i32");
   EXPECT_EQ(read_error<AppSettings>(with("menu_position", "[1]")),
             "invalid length 1, expected a tuple of size 2");
   EXPECT_EQ(read_error<AppSettings>(with("menu_position", "[1, 2, 3]")), "trailing characters");
@@ -193,7 +196,7 @@ TEST_F(LegacyCameraTest, CameraIndexWithoutIdIsCleared) {
   EXPECT_FALSE(clear_legacy_passthrough_camera_id(*settings));
   (void)settings->set(AppSettings{.passthrough_camera_uid = "usb-1", .passthrough_camera_id = 2});
   EXPECT_FALSE(clear_legacy_passthrough_camera_id(*settings));
-  EXPECT_EQ(settings->get().passthrough_camera_id, 2u);
+  EXPECT_EQ(settings->get().passthrough_camera_id, 2);
 }
 
 }  // namespace

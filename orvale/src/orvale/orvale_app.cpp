@@ -12,6 +12,7 @@
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
 #include "plugins/input_controller/input_controller_plugin.h"
+#include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/popup/popup_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/setup/setup_plugin.h"
@@ -70,7 +71,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
                      }});
   }
   if (args.passthrough_mode || args.hand_tracking) {
-    steps.push_back(not_built_yet("PassthroughPlugin"));
+    steps.push_back(plugin_step(plugins::passthrough::PassthroughPlugin{}));
   }
   if (args.hand_tracking) {
     steps.push_back(not_built_yet("PassthroughHandTrackingPlugin"));

@@ -18,7 +18,8 @@ struct AppSettings {
   std::pair<float, float> menu_position{50.0f, 50.0f};  // the menu launcher's place on screen
   float camera_fov_angle = kDefaultCameraFovAngle;
   std::optional<std::string> passthrough_camera_uid;
-  std::optional<std::uint32_t> passthrough_camera_id;  // older settings chose the camera by index
+  // Older settings chose the camera by index; a negative one names none.
+  std::optional<std::int32_t> passthrough_camera_id;
   float passthrough_fov_angle = 90.0f;
   bool passthrough_enabled = true;
   bool show_system_info = false;

@@ -33,14 +33,15 @@ void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits) {
 
 void prepare_app_exit(engine::MessageReader<engine::AppExit> exits,
                       std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge,
-                      std::optional<engine::ResMut<gpu_capture::GpuCaptureRegistry>> captures) {
+                      std::optional<engine::ResMut<gpu_capture::GpuCaptureRegistry>> captures,
+                      std::optional<engine::ResMut<passthrough::PassthroughCameraState>> cameras) {
   if (!bridge || exits.is_empty()) return;
   exits.clear();
   if (exit_prepared().exchange(true)) return;
   shutdown_log().info("Preparing orvale for exit");
-  // The display panels and the passthrough threads stop here too, before the bridge, once their
-  // plugins are part of the engine.
+  // The display panels and the passthrough threads stop before the bridge.
   if (captures) gpu_capture::stop_all_captures(**captures);
+  if (cameras) passthrough::stop_all_passthrough_captures(**cameras);
   shutdown_log().info("Shutting down AR bridge");
   ar_bridge::shutdown_ar_bridge(**bridge);
   std::this_thread::sleep_for(50ms);

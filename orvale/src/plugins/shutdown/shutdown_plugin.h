@@ -13,6 +13,7 @@
 #include "engine/messages.h"
 #include "engine/resource.h"
 #include "plugins/gpu_capture/capture_registry.h"
+#include "plugins/passthrough/passthrough_plugin.h"
 
 namespace orvale::plugins::shutdown {
 
@@ -24,12 +25,13 @@ struct ShutdownPlugin {
 void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits);
 
 // Last, so an exit written anywhere in the frame (the menu's Exit in the UI pass) is seen: on
-// the first exit message of the process, stops the captures, then shuts the tracking bridge down
-// (waiting at most 50 ms for its thread) and gives the workers another 50 ms. Does nothing
-// without the bridge.
+// the first exit message of the process, stops the display and camera captures, then shuts the
+// tracking bridge down (waiting at most 50 ms for its thread) and gives the workers another 50 ms.
+// Does nothing without the bridge.
 void prepare_app_exit(engine::MessageReader<engine::AppExit> exits,
                       std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge,
-                      std::optional<engine::ResMut<gpu_capture::GpuCaptureRegistry>> captures);
+                      std::optional<engine::ResMut<gpu_capture::GpuCaptureRegistry>> captures,
+                      std::optional<engine::ResMut<passthrough::PassthroughCameraState>> cameras);
 
 // "orvale::plugins::shutdown".
 spdlog::logger& shutdown_log();
