@@ -19,8 +19,8 @@ using input_keys::KeyCode;
 // Panels as the engine places them: a half turn about X, side by side along +X.
 const engine::Transform kPanels[] = {
     {{0.0f, 0.0f, 0.0f}, {-4.371139e-8f, 1.0f, 0.0f, 0.0f}, glm::vec3(1.0f)},
-    {{3.5f, 1.0f, -2.0f}, glm::angleAxis(0.5f, glm::vec3(0, 1, 0)) *
-                              glm::quat(-4.371139e-8f, 1.0f, 0.0f, 0.0f),
+    {{3.5f, 1.0f, -2.0f},
+     glm::angleAxis(0.5f, glm::vec3(0, 1, 0)) * glm::quat(-4.371139e-8f, 1.0f, 0.0f, 0.0f),
      glm::vec3(1.0f)},
     {{7.0f, 0.0f, 0.0f}, {-4.371139e-8f, 1.0f, 0.0f, 0.0f}, glm::vec3(1.0f)},
 };

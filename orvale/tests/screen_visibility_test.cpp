@@ -31,7 +31,8 @@ TEST(TrackScreenVisibility, Cases) {
     settings.should_show_recenter_hint = c.hint_setting;
     app.insert_resource(
         persistent_resources::load_persistent_or_reset(dir.path(), c.name, settings));
-    app.insert_resource(data::AppState{.show_recenter_hint = !c.hint, .panels_in_view = !c.in_view});
+    app.insert_resource(
+        data::AppState{.show_recenter_hint = !c.hint, .panels_in_view = !c.in_view});
     for (bool visible : c.panels)
       app.world().spawn(DisplayPanel{}, engine::ViewVisibility{visible});
     app.world().spawn(engine::ViewVisibility{true});  // not a panel
