@@ -1,7 +1,7 @@
-// Heading drift of a stationary head after the 5 s calibration: glasses lying still for 10
-// minutes at 1 kHz, BMI088-class noise and a constant gyroscope bias per seed, run through the
-// bridge's fusion (calibration included) with each filter. The counters are the median and the
-// largest drift over the seeds, in degrees.
+// Heading drift of a stationary head after the 5 s calibration and 5 s of settling: glasses
+// lying still for 10 minutes at 1 kHz, BMI088-class noise and a constant gyroscope bias per seed,
+// run through the bridge's fusion (calibration included) with each filter. The counters are the
+// median and the largest drift over the seeds, in degrees.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +26,8 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int kRateHz = 1000;
 constexpr int kCalibrationSamples = 5 * kRateHz + 1;
+// Filters that start by converging on the accelerometer settle for this long before the reference.
+constexpr int kSettleSamples = 5 * kRateHz;
 constexpr int kTraceSamples = 600 * kRateHz;
 constexpr int kSeeds = 20;
 // BMI088: gyroscope 0.014 deg/s/sqrt(Hz), accelerometer 175 ug/sqrt(Hz), over half the rate.
@@ -83,6 +85,8 @@ Drift run_seed(const common_kvo::ImuFilterType& filter, unsigned seed,
   fusion.start_calibration();
   int i = 0;
   for (; i < kCalibrationSamples; ++i)
+    sample(i);
+  for (int n = 0; n < kSettleSamples; ++n, ++i)
     sample(i);
   drain();
   first.reset();
