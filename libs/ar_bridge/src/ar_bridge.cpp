@@ -129,10 +129,10 @@ ArBridge idle_ar_bridge() {
   // The event sender and the command receiver go here: the channels are closed from the start.
 }
 
-void send_fusion_command(const ArBridge& bridge, FusionCommand command) {
-  if (!bridge.command_sender().send(std::move(command))) {
-    native_log().error("Error sending command: {}", kSendErrorText);
-  }
+bool send_fusion_command(const ArBridge& bridge, FusionCommand command) {
+  if (bridge.command_sender().send(std::move(command))) return true;
+  native_log().error("Error sending command: {}", kSendErrorText);
+  return false;
 }
 
 void shutdown_ar_bridge(ArBridge& bridge) {

@@ -220,16 +220,16 @@ void FusionState::finish_calibration(std::uint64_t elapsed_ms) {
 
   CalibrationData& value = calibration_.value;
   // A mean that is not finite (a device sent NaN) would make the file unreadable: keep the old.
-  const auto take_mean = [](const RecentSamples<glm::vec3, 100>& samples, glm::vec3& bias) {
+  const auto take_mean = [](const RunningMean<glm::vec3, glm::dvec3>& samples, glm::vec3& bias) {
     if (samples.size() < kMinimumSamples) return;
-    const glm::vec3 mean = samples.mean(glm::vec3(0.0f));
+    const glm::vec3 mean = samples.mean();
     if (all_finite(mean)) bias = mean;
   };
   take_mean(gyroscope_samples_, value.gyro_bias);
   take_mean(accelerometer_samples_, value.accel_bias);
   take_mean(magnetometer_samples_, value.mag_bias);
   if (orientation_samples_.size() >= kMinimumSamples) {
-    const glm::quat mean = orientation_samples_.mean(glm::quat(0, 0, 0, 0));
+    const glm::quat mean = orientation_samples_.mean();
     if (is_finite(mean)) value.quat_bias = mean;
   }
   auto& log = fusion_data_log();

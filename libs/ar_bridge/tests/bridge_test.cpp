@@ -191,14 +191,14 @@ TEST_F(BridgeTest, ShutdownEndsTheBatchItArrivesIn) {
   ASSERT_TRUE(log.until_a<fe::Calibrated>());
   script_->close_gate();
   ASSERT_TRUE(script_->wait_for([&] { return script_->read_held; }));
-  send_fusion_command(bridge, fc::Shutdown{});
+  EXPECT_TRUE(send_fusion_command(bridge, fc::Shutdown{}));
   send_fusion_command(bridge, fc::Recenter{});
   script_->open_gate();
   EXPECT_EQ(log.to_the_end().back(), FusionEvent(fe::GlassDisconnected{"XREAL One"}));
   for (const auto& e : log.events())
     EXPECT_FALSE(std::holds_alternative<fe::UpdateImu>(e));
   // The thread has ended: the command channel is closed.
-  send_fusion_command(bridge, fc::Recenter{});
+  EXPECT_FALSE(send_fusion_command(bridge, fc::Recenter{}));
   EXPECT_EQ(logs_.texts("ar_bridge::native"),
             std::vector<std::string>{"Error sending command: SendError(..)"});
 }

@@ -181,7 +181,9 @@ TEST_F(FusionStateTest, SetFilterStartsTheNewFilterFromItsOwnOrientation) {
 
 // 5 s of samples at 1000 Hz: the biases are the means of the newest 100 samples of each list;
 // without magnetometer and with too few orientations those biases keep their stored values.
-TEST_F(FusionStateTest, FiveSecondCalibrationStoresTheMeansOfTheNewestSamples) {
+// The bias is the mean of the whole run: a gyroscope that settles from 0.3 to 0.1 degrees per
+// second halfway stores 0.2, not the 0.1 of its newest samples.
+TEST_F(FusionStateTest, FiveSecondCalibrationStoresTheMeansOfEverySample) {
   CalibrationData stored;
   stored.mag_bias = {0.25f, 0.5f, -0.75f};
   stored.quat_bias = glm::quat(0.9f, 0.1f, 0, 0);
@@ -189,23 +191,21 @@ TEST_F(FusionStateTest, FiveSecondCalibrationStoresTheMeansOfTheNewestSamples) {
   FusionState fusion = make();
   fusion.start_calibration();
 
+  constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
   ::testing::internal::CaptureStdout();
   const std::uint64_t start = clock_->now_unix_ms();
-  for (int i = 0; i <= 5000; ++i) {
-    clock_->set(start + static_cast<std::uint64_t>(i));
-    const float x = static_cast<float>(i % 200) * 1e-4f;  // the newest 100 are 4901..5000
+  for (int i = 0; i < 5000; ++i) {
+    clock_->set(start + static_cast<std::uint64_t>(i) + 1);
+    const float x = (i < 2500 ? 0.3f : 0.1f) * kDegree;
     fusion.process_device_event(
         imu(static_cast<std::uint64_t>(i) * 1000, {x, 0.02f, -0.01f}, {0.01f, 0.0f, 0.98f}));
     if (i < 30) fusion.process_device_event(orientation(glm::quat(0.8f, 0.6f, 0, 0)));
   }
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Calibration auto-completing after 5000ms\n");
 
-  float expected_x = 0;
-  for (int i = 4901; i <= 5000; ++i)
-    expected_x += static_cast<float>(i % 200) * 1e-4f;
-  expected_x /= 100;
+  const float expected_x = 0.2f * kDegree;
   const CalibrationData& value = fusion.calibration();
-  EXPECT_NEAR(value.gyro_bias.x, expected_x, 1e-6f);
+  EXPECT_NEAR(value.gyro_bias.x, expected_x, 1e-7f);
   EXPECT_NEAR(value.gyro_bias.y, 0.02f, 1e-6f);
   EXPECT_NEAR(value.accel_bias.z, 0.98f, 1e-6f);
   EXPECT_EQ(value.mag_bias, stored.mag_bias);

@@ -9,11 +9,13 @@
 #include "orvale/graphics_settings.h"
 #include "platform/folders.h"
 #include "plugins/debug_grid/debug_grid.h"
+#include "plugins/glasses_manager/glasses_manager_plugin.h"
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
 #include "plugins/input_controller/input_controller_plugin.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/popup/popup_plugin.h"
+#include "plugins/recenter/recenter_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/setup/setup_plugin.h"
 #include "plugins/shutdown/shutdown_plugin.h"
@@ -56,8 +58,8 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back(not_built_yet("RenderingWindowManagerPlugin"));  // holding a copy of CliArgs
   steps.push_back(plugin_step(plugins::input_controller::InputControllerPlugin{}));
-  steps.push_back(not_built_yet("GlassesManagerPlugin"));
-  steps.push_back(not_built_yet("RecenterPlugin"));
+  steps.push_back(plugin_step(plugins::glasses_manager::GlassesManagerPlugin{}));
+  steps.push_back(plugin_step(plugins::recenter::RecenterPlugin{}));
   steps.push_back(plugin_step(plugins::popup::PopupPlugin{}));
   steps.push_back(plugin_step(plugins::gpu_panel_material::GpuPanelMaterialPlugin{}));
   steps.push_back(plugin_step(plugins::gpu_capture::GpuCapturePlugin{}));

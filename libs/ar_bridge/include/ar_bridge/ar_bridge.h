@@ -100,8 +100,8 @@ ArBridge start_ar_bridge(std::optional<ar_driver_utils::GlassesConfig> config,
 ArBridge idle_ar_bridge();
 
 // Waits while the command channel is full; a closed channel logs "Error sending command:
-// SendError(..)" and drops the command.
-void send_fusion_command(const ArBridge& bridge, FusionCommand command);
+// SendError(..)" and drops the command. True when the command was handed over.
+bool send_fusion_command(const ArBridge& bridge, FusionCommand command);
 
 // Raises the drivers' shutdown flag, sends Shutdown and waits at most 50 ms.
 void shutdown_ar_bridge(ArBridge& bridge);

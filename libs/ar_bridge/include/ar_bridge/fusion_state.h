@@ -15,7 +15,7 @@
 #include "ar_bridge/calibration_store.h"
 #include "ar_bridge/clock.h"
 #include "ar_bridge/imu_filter.h"
-#include "ar_bridge/recent_samples.h"
+#include "ar_bridge/running_mean.h"
 #include "ar_driver_utils/euler_yxz.h"
 #include "ar_drivers/channel.h"
 #include "ar_drivers/glasses_event.h"
@@ -79,10 +79,10 @@ class FusionState {
   glm::quat raw_orientation_{1, 0, 0, 0};
   std::optional<std::uint64_t> calibration_start_ms_;  // present while calibrating
   bool collecting_ = false;
-  RecentSamples<glm::vec3, 100> gyroscope_samples_;
-  RecentSamples<glm::vec3, 100> accelerometer_samples_;
-  RecentSamples<glm::vec3, 100> magnetometer_samples_;
-  RecentSamples<glm::quat, 100> orientation_samples_;
+  RunningMean<glm::vec3, glm::dvec3> gyroscope_samples_{glm::dvec3(0.0)};
+  RunningMean<glm::vec3, glm::dvec3> accelerometer_samples_{glm::dvec3(0.0)};
+  RunningMean<glm::vec3, glm::dvec3> magnetometer_samples_{glm::dvec3(0.0)};
+  RunningMean<glm::quat, glm::dquat> orientation_samples_{glm::dquat(0, 0, 0, 0)};
 };
 
 }  // namespace ar_bridge

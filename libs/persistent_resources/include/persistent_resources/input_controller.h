@@ -72,6 +72,15 @@ bool action_held(const KeyBindings& bindings, InputControllerAction action,
   return std::ranges::all_of(entry->second, is_pressed);
 }
 
+// Activated: the action is held and at least one of its keys went down this frame.
+// just_pressed(KeyboardKey) tells whether a key went down this frame.
+template <class IsPressed, class JustPressed>
+bool binding_just_activated(const KeyBindings& bindings, InputControllerAction action,
+                            IsPressed&& is_pressed, JustPressed&& just_pressed) {
+  if (!action_held(bindings, action, is_pressed)) return false;
+  return std::ranges::any_of(bindings.at(action), just_pressed);
+}
+
 // The movement axes x (Right +1, Left -1), y (Up, Down) and z (Forward, Back): 0 when both or
 // neither of a pair are held. is_pressed(KeyboardKey) tells whether a key is down now.
 template <class IsPressed>
