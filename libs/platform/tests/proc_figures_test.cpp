@@ -10,8 +10,8 @@ namespace platform {
 namespace {
 
 TEST(ProcStat, SumsTheFirstEightFieldsAndCountsIoWaitAsIdle) {
-  const auto ticks = parse_proc_stat(
-      "cpu  100 5 50 1000 20 3 2 1 7 0\ncpu0 50 2 25 500 10 1 1 0 3 0\nintr 1 2\n");
+  const auto ticks =
+      parse_proc_stat("cpu  100 5 50 1000 20 3 2 1 7 0\ncpu0 50 2 25 500 10 1 1 0 3 0\nintr 1 2\n");
   ASSERT_TRUE(ticks);
   EXPECT_EQ(ticks->total, 100u + 5 + 50 + 1000 + 20 + 3 + 2 + 1);
   EXPECT_EQ(ticks->idle, 1020u);

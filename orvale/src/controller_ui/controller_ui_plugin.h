@@ -17,18 +17,18 @@
 namespace orvale::controller_ui {
 
 // Without exactly one primary UI context the run fails before anything is drawn.
-engine::Result<void> app_menu(engine::MainThreadResMut<engine_window::PrimaryUiContext> ui,
-              engine::Commands commands, engine::ResMut<data::UiState> ui_state,
-              engine::ResMut<data::AppState> app_state,
-              engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings,
-              engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking,
-              engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene,
-              std::optional<engine::Res<persistent_resources::GlassState>> glasses,
-              engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args,
-                              engine::MessageWriter<engine::AppExit> exit,
-              engine::Query<const plugins::setup::SceneComponent&, engine::Transform&> entities,
-              engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
-              engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane);
+engine::Result<void> app_menu(
+    engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Commands commands,
+    engine::ResMut<data::UiState> ui_state, engine::ResMut<data::AppState> app_state,
+    engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings,
+    engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking,
+    engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene,
+    std::optional<engine::Res<persistent_resources::GlassState>> glasses,
+    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args,
+    engine::MessageWriter<engine::AppExit> exit,
+    engine::Query<const plugins::setup::SceneComponent&, engine::Transform&> entities,
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane);
 
 struct ControllerUiPlugin {
   void build(engine::App& app) const;

@@ -94,12 +94,11 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics) {
   }
   // No window of the scene plugins' own and no exit when windows close: the set-up opens the
   // engine's window, and its close request ends the application.
-  app.add_plugins(
-      engine::ScenePlugins{.primary_window = std::nullopt},
-      engine_window::WindowRunnerPlugin{
-          .host = {.ui_font_sizes = controller_ui::menu_ui_options().font_sizes},
-          .exit_condition = engine_window::ExitCondition::dont_exit,
-          .close_when_requested = false});
+  app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt},
+                  engine_window::WindowRunnerPlugin{
+                      .host = {.ui_font_sizes = controller_ui::menu_ui_options().font_sizes},
+                      .exit_condition = engine_window::ExitCondition::dont_exit,
+                      .close_when_requested = false});
 }
 
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,

@@ -69,8 +69,9 @@ std::optional<SystemMemory> parse_proc_meminfo(std::string_view text) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, colon);
-    std::optional<std::uint64_t>* slot =
-        key == "MemTotal" ? &total : key == "MemAvailable" ? &available : nullptr;
+    std::optional<std::uint64_t>* slot = key == "MemTotal"       ? &total
+                                         : key == "MemAvailable" ? &available
+                                                                 : nullptr;
     if (slot == nullptr) continue;
     std::string_view value = line.substr(colon + 1);
     if (value.ends_with(" kB")) value.remove_suffix(3);

@@ -33,10 +33,10 @@ void build_diagnostics_overlay_plane(engine::Commands commands) {
   commands.spawn(data::DiagnosticsOverlayPlane{});
 }
 
-void startup(engine::Commands commands,
-             engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>>
-                 settings,
-             engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane) {
+void startup(
+    engine::Commands commands,
+    engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>> settings,
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane) {
   if (!settings->get().show_system_info) return;
   std::optional<engine::Entity> found;
   if (auto single = plane.single()) found = *single;
@@ -66,9 +66,9 @@ void measure_system_information(engine::ResMut<engine::DiagnosticsStore> store,
     const auto idle = static_cast<double>(system->idle - *sampler->idle_ticks);
     store->add_measurement("system/cpu_usage", 100.0 * (total - idle) / total);
     if (process && sampler->process_ticks) {
-      store->add_measurement("process/cpu_usage",
-                             100.0 * static_cast<double>(*process - *sampler->process_ticks) /
-                                 total);
+      store->add_measurement(
+          "process/cpu_usage",
+          100.0 * static_cast<double>(*process - *sampler->process_ticks) / total);
     }
   }
   if (system) {
@@ -77,10 +77,10 @@ void measure_system_information(engine::ResMut<engine::DiagnosticsStore> store,
   }
   sampler->process_ticks = process;
   if (const auto memory = platform::read_system_memory(); memory && memory->total_bytes > 0) {
-    store->add_measurement(
-        "system/mem_usage",
-        100.0 * static_cast<double>(memory->total_bytes - memory->available_bytes) /
-            static_cast<double>(memory->total_bytes));
+    store->add_measurement("system/mem_usage",
+                           100.0 *
+                               static_cast<double>(memory->total_bytes - memory->available_bytes) /
+                               static_cast<double>(memory->total_bytes));
   }
   if (const auto resident = platform::read_process_resident_bytes())
     store->add_measurement("process/mem_usage", static_cast<double>(*resident) / mebibyte);
@@ -98,15 +98,16 @@ void rebuild_diagnostics_list(engine::Query<data::DiagnosticsOverlay&> overlays,
 void draw_diagnostics_overlays(
     engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Res<engine::Time> time,
     engine::Commands commands,
-    engine::Query<engine::Entity, const engine::Children*, engine::With<data::DiagnosticsOverlayPlane>>
+    engine::Query<engine::Entity, const engine::Children*,
+                  engine::With<data::DiagnosticsOverlayPlane>>
         plane,
     engine::Query<engine::Entity, data::DiagnosticsOverlay&, const engine::Parent*> overlays) {
   if (ui->context == nullptr) return;
   auto draw = [&](engine::Entity entity, data::DiagnosticsOverlay& overlay,
                   std::optional<engine::Entity> plane_entity) {
-    const controller_ui::DiagnosticsOverlayOutcome outcome = controller_ui::draw_diagnostics_overlay(
-        overlay_id(entity), overlay.description.title, overlay.rows, overlay.placement,
-        time->elapsed());
+    const controller_ui::DiagnosticsOverlayOutcome outcome =
+        controller_ui::draw_diagnostics_overlay(overlay_id(entity), overlay.description.title,
+                                                overlay.rows, overlay.placement, time->elapsed());
     if (outcome.pressed && plane_entity) {
       commands.queue([entity, plane = *plane_entity](engine::World& world) {
         world.remove_parent(entity);
@@ -144,10 +145,9 @@ void DiagonsticManagerPlugin::build(engine::App& app) const {
       .add_systems(engine::Last, engine::fn<measure_entity_count>)
       .add_systems(engine::Update,
                    engine::fn<measure_system_information>.run_if(data::on_diagnostics_timer()))
-      .add_systems(engine::Update, engine::fn<rebuild_diagnostics_list>
-                                       .run_if(data::on_diagnostics_timer())
-                                       .in_set(Rebuild)
-                                       .after(engine::fn<measure_system_information>))
+      .add_systems(
+          engine::Update,
+          engine::fn<rebuild_diagnostics_list>.run_if(data::on_diagnostics_timer()).in_set(Rebuild).after(engine::fn<measure_system_information>))
       .add_systems(engine::UiPass,
                    engine::fn<draw_diagnostics_overlays>.after(data::AppMenuSystems));
 }

@@ -28,10 +28,10 @@ struct SystemSampler {
 };
 
 void build_diagnostics_overlay_plane(engine::Commands commands);
-void startup(engine::Commands commands,
-             engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>>
-                 settings,
-             engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane);
+void startup(
+    engine::Commands commands,
+    engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>> settings,
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane);
 void measure_frame_time(engine::Res<engine::Time> time,
                         engine::ResMut<engine::DiagnosticsStore> store);
 void measure_entity_count(engine::World& world);
@@ -44,7 +44,8 @@ void rebuild_diagnostics_list(engine::Query<data::DiagnosticsOverlay&> overlays,
 void draw_diagnostics_overlays(
     engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Res<engine::Time> time,
     engine::Commands commands,
-    engine::Query<engine::Entity, const engine::Children*, engine::With<data::DiagnosticsOverlayPlane>>
+    engine::Query<engine::Entity, const engine::Children*,
+                  engine::With<data::DiagnosticsOverlayPlane>>
         plane,
     engine::Query<engine::Entity, data::DiagnosticsOverlay&, const engine::Parent*> overlays);
 
