@@ -301,3 +301,177 @@ TEST_F(MenuAppWithFlags, PassthroughAndHandTrackingEndTheList) {
 
 }  // namespace
 }  // namespace orvale::controller_ui
+
+namespace orvale::controller_ui {
+namespace {
+
+class DiagnosticsApp : public MenuApp {
+ protected:
+  DiagnosticsApp() { settings().show_system_info = true; }
+  data::DiagnosticsOverlay& overlay() {
+    auto found = app.world().query<data::DiagnosticsOverlay&>().single();
+    EXPECT_TRUE(found);
+    return *found;
+  }
+  ImVec2 title_centre() {
+    for (const RecordedControl& control : controls) {
+      if (control.label == "Diagnostics") return control.centre();
+    }
+    ADD_FAILURE() << "no title";
+    return {};
+  }
+};
+
+TEST_F(DiagnosticsApp, AfterOneSecondSevenRowsLabelledByPath) {
+  frame();
+  EXPECT_TRUE(overlay().rows.empty()) << "empty until the timer ends";
+  // 16 ms frames: the one-second timer ends in the 63rd.
+  while (overlay().rows.empty() && app.world().resource<engine::Time>().elapsed() < 2s)
+    frame();
+  const std::vector<DiagnosticsRow>& rows = overlay().rows;
+  ASSERT_EQ(rows.size(), 7u);
+  const std::vector<std::string> paths{"fps",
+                                       "frame_time",
+                                       "process/cpu_usage",
+                                       "process/mem_usage",
+                                       "system/cpu_usage",
+                                       "system/mem_usage",
+                                       "entity_count"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].label, paths[i]);
+  }
+  EXPECT_EQ(rows[0].value, "62.5") << "16 ms frames";
+  EXPECT_EQ(rows[1].value, "16.0ms");
+  EXPECT_EQ(rows[6].value.find('.'), std::string::npos) << rows[6].value;
+  EXPECT_TRUE(rows[3].value.ends_with("MiB")) << rows[3].value;
+  EXPECT_TRUE(rows[5].value.ends_with("%")) << rows[5].value;
+  // The CPU series need two readings a second apart: the first rebuild has none.
+  EXPECT_EQ(rows[2].value, "No sample%");
+  frame();
+  EXPECT_NE(find(std::to_string(app.world()
+                                    .query<engine::Entity, engine::With<data::DiagnosticsOverlay>>()
+                                    .single()
+                                    ->index) +
+                 "/fps/62.5"),
+            nullptr)
+      << "drawn as a table";
+}
+
+TEST_F(DiagnosticsApp, AShortHeaderClickFoldsTheRowsAndADragMovesThePanel) {
+  app.world().resource_mut<engine::TimeUpdate>().manual_step = 10ms;
+  frame();
+  frame();
+  const ImVec2 title = title_centre();
+  // Released `held` after the press, by the frame clock.
+  auto hold = [&](std::chrono::milliseconds held) {
+    frame(title, true);
+    for (auto at = 10ms; at < held; at += 10ms)
+      frame(title, true);
+    frame(title);
+  };
+  hold(260ms);
+  EXPECT_FALSE(overlay().placement.collapsed) << "0.26 s is no click";
+  hold(250ms);
+  EXPECT_TRUE(overlay().placement.collapsed);
+  hold(100ms);
+  EXPECT_FALSE(overlay().placement.collapsed) << "a second click unfolds";
+
+  const auto before = overlay().placement;
+  frame(title, true);
+  frame(ImVec2{title.x + 10.0f, title.y + 5.0f}, true);
+  frame(ImVec2{title.x + 10.0f, title.y + 5.0f});
+  EXPECT_EQ(overlay().placement.right, before.right - 10.0f);
+  EXPECT_EQ(overlay().placement.top, before.top + 5.0f);
+}
+
+TEST_F(DiagnosticsApp, APressBringsTheOverlayToThePlanesEnd) {
+  frame();
+  const engine::Entity plane =
+      *app.world().query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>>().single();
+  data::DiagnosticsOverlay lower{.description = system_info_overlay()};
+  lower.placement.top = 400.0f;
+  app.world().set_parent(app.world().spawn(std::move(lower)), plane);
+  frame();
+  const engine::Children& children = *app.world().get<engine::Children>(plane);
+  ASSERT_EQ(children.size(), 2u);
+  const engine::Entity first = children[0];
+  const ImVec2 first_title = title_centre();  // the first drawn
+  frame(first_title);
+  frame(first_title, true);
+  frame(first_title);
+  EXPECT_EQ(app.world().get<engine::Children>(plane)->get().back(), first);
+  EXPECT_EQ(app.world().get<engine::Children>(plane)->size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvale::controller_ui
+
+namespace orvale::controller_ui {
+namespace {
+
+class SceneApp : public MenuApp {
+ protected:
+  SceneApp() {
+    entity = app.world().spawn(
+        plugins::setup::SceneComponent{"Beach"},
+        engine::Transform{.translation = {1.0f, 2.0f, 3.0f}, .scale = {1.0f, 2.0f, 3.0f}});
+    ui_state().menu_open = true;
+    ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Scene);
+    frame();
+    frame();
+  }
+  engine::Transform& transform() { return *app.world().get<engine::Transform>(entity); }
+  // Drags from the slider's centre to `x`.
+  void drag_slider(std::string_view path, float x) {
+    const RecordedControl* slider = find(path);
+    ASSERT_NE(slider, nullptr) << path;
+    const ImVec2 from = slider->centre();
+    frame(from);
+    frame(from, true);
+    for (int step = 1; step <= 5; ++step)
+      frame(ImVec2{from.x + (x - from.x) * static_cast<float>(step) / 5.0f, from.y}, true);
+    frame(ImVec2{x, from.y});
+  }
+  std::string scene_file() const {
+    std::ifstream in(orvale::testing::storage_under(home.path()) / "immersive_scene.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  engine::Entity entity;
+};
+
+TEST_F(SceneApp, ScaleSetsAllThreeAndTheWholeTransformIsStored) {
+  drag_slider("Beach/Scale", 5000.0f);
+  EXPECT_EQ(transform().scale, glm::vec3(50.0f)) << "held at the maximum";
+  const auto& stored =
+      app.world()
+          .resource<
+              persistent_resources::Persistent<persistent_resources::ImmersiveScenePersistent>>()
+          .get()
+          .assets;
+  ASSERT_TRUE(stored.contains("Beach"));
+  EXPECT_EQ(stored.at("Beach").scale, glm::vec3(50.0f));
+  EXPECT_EQ(stored.at("Beach").translation, glm::vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_NE(scene_file().find("Beach"), std::string::npos) << scene_file();
+}
+
+TEST_F(SceneApp, RotationSlidersKeepAUnitQuaternion) {
+  drag_slider("Beach/Rotation/W", 5000.0f);
+  EXPECT_EQ(transform().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) << "W at 1 stays identity";
+  drag_slider("Beach/Rotation/X", 5000.0f);
+  const glm::quat turned = transform().rotation;
+  EXPECT_NEAR(glm::length(turned), 1.0f, 1e-6f);
+  EXPECT_GT(turned.x, 0.5f);
+  for (const char* slider :
+       {"Beach/Rotation/X", "Beach/Rotation/Y", "Beach/Rotation/Z", "Beach/Rotation/W"}) {
+    drag_slider(slider, -5000.0f);
+    const glm::quat now = transform().rotation;
+    EXPECT_FALSE(std::isnan(now.x) || std::isnan(now.y) || std::isnan(now.z) || std::isnan(now.w))
+        << slider;
+    EXPECT_NEAR(glm::length(now), 1.0f, 1e-5f) << slider;
+  }
+}
+
+}  // namespace
+}  // namespace orvale::controller_ui
