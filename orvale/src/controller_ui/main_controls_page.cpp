@@ -16,8 +16,12 @@ void call_seam(const F& seam, A&&... arguments) {
   if (seam) seam(std::forward<A>(arguments)...);
 }
 
-common_kvo::Transform stored_transform(const engine::Transform& transform) {
-  return {transform.translation, transform.rotation, transform.scale};
+// Stores the transform under the name and writes the file; the outcome is logged and dropped.
+void persist_quietly(Persisted<persistent_resources::ImmersiveScenePersistent>& scene,
+                     std::string_view name, const engine::Transform& transform) {
+  scene.get_mut().assets[std::string(name)] = {transform.translation, transform.rotation,
+                                               transform.scale};
+  (void)scene.persist();
 }
 
 void scene_page(MainControlsInputs& inputs) {
@@ -27,11 +31,7 @@ void scene_page(MainControlsInputs& inputs) {
       MenuScope scope = menu_scope(entity.name);
       menu_group([&] { changed = scene_entity_editor(entity.name, entity.transform); });
     }
-    if (changed) {
-      inputs.immersive_scene.get_mut().assets[std::string(entity.name)] =
-          stored_transform(entity.transform);
-      (void)inputs.immersive_scene.persist();
-    }
+    if (changed) persist_quietly(inputs.immersive_scene, entity.name, entity.transform);
   }
 }
 
