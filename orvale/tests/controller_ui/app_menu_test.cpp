@@ -269,6 +269,13 @@ TEST_F(MenuApp, ShowSystemInfoOnOffOnLeavesOneOverlay) {
   EXPECT_TRUE(settings().show_system_info);
 }
 
+TEST_F(MenuApp, WithoutSystemInfoAtStartThePlaneExistsAndNoOverlay) {
+  frames(70);
+  EXPECT_EQ(overlay_count(), 0u);
+  using Planes = engine::With<data::DiagnosticsOverlayPlane>;
+  EXPECT_TRUE((app.world().query<engine::Entity, Planes>().single()));
+}
+
 TEST_F(MenuApp, TheGlassesSectionWithoutGlasses) {
   ui_state().menu_open = true;
   ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Glasses);
