@@ -27,7 +27,8 @@ renderer::Result<std::unique_ptr<OffscreenHost>> OffscreenHost::create(
   if (options.ui) {
     auto ui = renderer::UiContext::create(
         {.renderer = &host->session_->renderer(),
-         .display_size = {static_cast<float>(options.width), static_cast<float>(options.height)}});
+         .display_size = {static_cast<float>(options.width), static_cast<float>(options.height)},
+         .font_sizes = options.ui_font_sizes});
     if (ui) {
       host->session_->attach_ui(std::move(*ui));
     } else {

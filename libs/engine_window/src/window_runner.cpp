@@ -143,8 +143,9 @@ void WindowHost::open_windows_of_new_entities() {
     }
     windows_.push_back(std::move(*opened));
     if (session_->ui() != nullptr || !world.has<engine::PrimaryWindow>(entity)) continue;
-    auto ui = renderer::UiContext::create(
-        {.window = windows_.back().window->handle(), .renderer = &session_->renderer()});
+    auto ui = renderer::UiContext::create({.window = windows_.back().window->handle(),
+                                           .renderer = &session_->renderer(),
+                                           .font_sizes = options_.ui_font_sizes});
     if (!ui) {
       window_log().warn("The window has no UI: {}", ui.error().message);
       continue;

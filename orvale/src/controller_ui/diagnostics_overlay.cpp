@@ -45,7 +45,8 @@ DiagnosticsOverlayOutcome draw_diagnostics_overlay(std::string_view id, std::str
     const float width = std::max(ImGui::GetContentRegionAvail().x, 120.0f);
     ImGui::InvisibleButton("header", {width, title_size + 6.0f});
     if (ImGui::IsItemActivated()) placement.header_pressed_at = now;
-    if (ImGui::IsItemActive()) {
+    // The pointer's movement before the press is no drag.
+    if (ImGui::IsItemActive() && !ImGui::IsItemActivated()) {
       const ImVec2 delta = ImGui::GetIO().MouseDelta;
       placement.right -= delta.x;
       placement.top += delta.y;

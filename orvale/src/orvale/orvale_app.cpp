@@ -1,6 +1,8 @@
 #include "orvale/orvale_app.h"
 
 #include "ar_bridge/ar_bridge.h"
+#include "controller_ui/controller_ui_plugin.h"
+#include "controller_ui/menu_fonts.h"
 #include "data/desktop.h"
 #include "engine_scene/scene.h"
 #include "engine_window/window_runner.h"
@@ -9,6 +11,7 @@
 #include "orvale/graphics_settings.h"
 #include "platform/folders.h"
 #include "plugins/debug_grid/debug_grid.h"
+#include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
 #include "plugins/glasses_manager/glasses_manager_plugin.h"
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
@@ -53,7 +56,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   // Mesh picking is one of the scene plugins, added with them before these steps.
   steps.push_back({"MeshPickingPlugin", [](engine::App&) {}});
   steps.push_back(plugin_step(plugins::resource_register::ResourceRegisterPlugin{}));
-  steps.push_back(not_built_yet("DiagonsticManagerPlugin"));
+  steps.push_back(plugin_step(plugins::diagonstic_manager::DiagonsticManagerPlugin{}));
   steps.push_back(plugin_step(plugins::setup::SetupPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back(not_built_yet("RenderingWindowManagerPlugin"));  // holding a copy of CliArgs
@@ -64,7 +67,11 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   steps.push_back(plugin_step(plugins::gpu_panel_material::GpuPanelMaterialPlugin{}));
   steps.push_back(plugin_step(plugins::gpu_capture::GpuCapturePlugin{}));
   steps.push_back(not_built_yet("HotkeyPlugin"));
-  steps.push_back(not_built_yet(openxr ? "OpenXrControllerPlugin" : "ControllerUiPlugin"));
+  if (openxr) {
+    steps.push_back(not_built_yet("OpenXrControllerPlugin"));
+  } else {
+    steps.push_back(plugin_step(controller_ui::ControllerUiPlugin{}));
+  }
   if (args.show_debug_grid) {
     // The runners draw the grid entity that show_infinite_grid spawns.
     steps.push_back({"InfiniteGridPlugin", [](engine::App& app) {
@@ -90,10 +97,11 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics) {
   }
   // No window of the scene plugins' own and no exit when windows close: the set-up opens the
   // engine's window, and its close request ends the application.
-  app.add_plugins(
-      engine::ScenePlugins{.primary_window = std::nullopt},
-      engine_window::WindowRunnerPlugin{.exit_condition = engine_window::ExitCondition::dont_exit,
-                                        .close_when_requested = false});
+  app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt},
+                  engine_window::WindowRunnerPlugin{
+                      .host = {.ui_font_sizes = controller_ui::menu_ui_options().font_sizes},
+                      .exit_condition = engine_window::ExitCondition::dont_exit,
+                      .close_when_requested = false});
 }
 
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,

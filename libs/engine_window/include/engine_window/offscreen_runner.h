@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/app.h"
 #include "renderer/gpu_context.h"
@@ -29,6 +30,7 @@ struct OffscreenOptions {
   std::uint32_t height = 720;
   renderer::ContextOptions gpu;
   bool ui = true;  // a UI context of the image's size (ImGui calls in UiPass are drawn)
+  std::vector<float> ui_font_sizes;  // the UI's fonts, one per size (empty: the default)
 };
 
 class OffscreenHost {

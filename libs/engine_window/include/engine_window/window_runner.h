@@ -45,6 +45,7 @@ struct WindowHostOptions {
   std::chrono::nanoseconds frame_interval = std::chrono::microseconds(16'667);
   // Off when another clock (an XR runtime's frame wait) paces the frames.
   bool pace_frames = true;
+  std::vector<float> ui_font_sizes;  // the UI's fonts, one per size (empty: the default)
 };
 
 class WindowHost {

@@ -22,7 +22,9 @@ struct MonitorRef {
 struct LoadingScreen {};
 struct RecenterOverlay {};
 // An immersive asset of the start-up record.
-struct SceneComponent {};
+struct SceneComponent {
+  std::string name;  // the asset's, under which its transform is stored
+};
 
 // Where an immersive asset's content comes from, until it is loaded into its entity: an
 // environment image (shown on a large sphere around the scene) or the first scene of a file.

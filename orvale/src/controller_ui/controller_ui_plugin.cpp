@@ -1,0 +1,62 @@
+#include "controller_ui/controller_ui_plugin.h"
+
+#include "controller_ui/menu_frame.h"
+
+namespace orvale::controller_ui {
+
+engine::Result<void> app_menu(
+    engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Commands commands,
+    engine::ResMut<data::UiState> ui_state, engine::ResMut<data::AppState> app_state,
+    engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings,
+    engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking,
+    engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene,
+    std::optional<engine::Res<persistent_resources::GlassState>> glasses,
+    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args,
+    engine::MessageWriter<engine::AppExit> exit,
+    engine::Query<const plugins::setup::SceneComponent&, engine::Transform&> entities,
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane) {
+  if (ui->context == nullptr) return engine::fail("the primary UI context is gone");
+  const std::expected<UiFonts, std::string> fonts = UiFonts::of(*ui->context);
+  if (!fonts) return engine::fail(fonts.error());
+
+  MainControlsInputs inputs{.commands = commands,
+                            .app_state = *app_state,
+                            .app_settings = *app_settings,
+                            .hand_tracking = *hand_tracking,
+                            .immersive_scene = *scene,
+                            .glasses_connected = glasses.has_value(),
+                            .seams = *seams};
+  for (auto [component, transform] : entities)
+    inputs.scene_entities.push_back({component.name, transform});
+  for (engine::Entity overlay : overlays)
+    inputs.diagnostics_overlays.push_back(overlay);
+  if (auto found = plane.single()) inputs.diagnostics_plane = *found;
+
+  persistent_resources::AppSettings& settings = app_settings->get_mut();
+  ImVec2 position{settings.menu_position.first, settings.menu_position.second};
+  MenuTab selected = static_cast<MenuTab>(ui_state->menu_tab);
+  const SectionConditions conditions{.scene_entity_exists = !inputs.scene_entities.empty(),
+                                     .passthrough_mode = args->passthrough_mode,
+                                     .hand_tracking = args->hand_tracking};
+  const MenuFrameOutcome outcome =
+      draw_menu_frame(*fonts, {position, ui_state->menu_open, selected}, conditions,
+                      [&](MenuTab tab) { main_controls_page(tab, inputs); });
+  ui_state->menu_tab = static_cast<std::uint8_t>(selected);
+  if (outcome.menu_position_changed) {
+    settings.menu_position = {position.x, position.y};
+    (void)app_settings->persist();
+  }
+  if (outcome.exit_clicked) exit.write(engine::AppExit::success());
+  return {};
+}
+
+void ControllerUiPlugin::build(engine::App& app) const {
+  app.init_resource<MenuPageSeams>().add_systems(
+      engine::UiPass,
+      engine::fn<app_menu>
+          .run_if(engine::resource_exists<Persisted<persistent_resources::GlobalHotKeys>>())
+          .in_set(data::AppMenuSystems));
+}
+
+}  // namespace orvale::controller_ui

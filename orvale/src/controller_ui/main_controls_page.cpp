@@ -1,0 +1,134 @@
+#include "controller_ui/main_controls_page.h"
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "controller_ui/menu_controls.h"
+#include "controller_ui/menu_scope.h"
+#include "data/diagnostics_overlay.h"
+
+namespace orvale::controller_ui {
+namespace {
+
+template <class F, class... A>
+void call_seam(const F& seam, A&&... arguments) {
+  if (seam) seam(std::forward<A>(arguments)...);
+}
+
+// Stores the transform under the name and writes the file; the outcome is logged and dropped.
+void persist_quietly(Persisted<persistent_resources::ImmersiveScenePersistent>& scene,
+                     std::string_view name, const engine::Transform& transform) {
+  scene.get_mut().assets[std::string(name)] = {transform.translation, transform.rotation,
+                                               transform.scale};
+  (void)scene.persist();
+}
+
+void scene_page(MainControlsInputs& inputs) {
+  for (SceneEntityRow& entity : inputs.scene_entities) {
+    bool changed = false;
+    {
+      MenuScope scope = menu_scope(entity.name);
+      menu_group([&] { changed = scene_entity_editor(entity.name, entity.transform); });
+    }
+    if (changed) persist_quietly(inputs.immersive_scene, entity.name, entity.transform);
+  }
+}
+
+void advanced_page(MainControlsInputs& inputs) {
+  persistent_resources::AppSettings& settings = inputs.app_settings.get_mut();
+  if (menu_switch("Show Recenter Hint", settings.should_show_recenter_hint).changed) {
+    if (!settings.should_show_recenter_hint) inputs.app_state.show_recenter_hint = false;
+    (void)inputs.app_settings.persist();
+  }
+  if (menu_switch("Show System Info", settings.show_system_info).changed) {
+    (void)inputs.app_settings.persist();
+    if (settings.show_system_info) {
+      data::spawn_system_info_overlay(inputs.commands, inputs.diagnostics_plane);
+    } else {
+      for (engine::Entity overlay : inputs.diagnostics_overlays)
+        inputs.commands.entity(overlay).despawn();
+    }
+  }
+  separator();
+  label("Version: 0.0.1");
+}
+
+}  // namespace
+
+bool scene_entity_editor(std::string_view name, engine::Transform& transform) {
+  bool changed = false;
+  label(std::string("💻 ") + std::string(name));
+  float scale = transform.scale.x;
+  if (menu_slider("Scale", scale, 0.1f, 50.0f, 2, {}, Accent::Purple).changed) {
+    transform.scale = glm::vec3(scale);
+    changed = true;
+  }
+  label("Position");
+  {
+    MenuScope scope = menu_scope("Position");
+    changed |= menu_slider("X", transform.translation.x, -40.0f, 40.0f, 2, {}, Accent::Red).changed;
+    changed |=
+        menu_slider("Y", transform.translation.y, -40.0f, 40.0f, 2, {}, Accent::Green).changed;
+    changed |= menu_slider("Z", transform.translation.z, -40.0f, 40.0f, 2, {}, Accent::Sky).changed;
+  }
+  label("Rotation");
+  {
+    MenuScope scope = menu_scope("Rotation");
+    const glm::quat before = transform.rotation;
+    bool turned = false;
+    for (auto [text, component] : {std::pair{"X", &transform.rotation.x},
+                                   {"Y", &transform.rotation.y},
+                                   {"Z", &transform.rotation.z},
+                                   {"W", &transform.rotation.w}}) {
+      turned |= menu_slider(text, *component, -1.0f, 1.0f, 3, {}, Accent::Amber).changed;
+    }
+    if (turned) {
+      const float length = glm::length(transform.rotation);
+      transform.rotation =
+          length > 0.0f && std::isfinite(length) ? transform.rotation / length : before;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void main_controls_page(MenuTab tab, MainControlsInputs& inputs) {
+  switch (tab) {
+    case MenuTab::Displays:
+      call_seam(inputs.seams.display_page);
+      break;
+    case MenuTab::Glasses:
+      if (inputs.glasses_connected) {
+        call_seam(inputs.seams.glasses_settings_page);
+      } else {
+        label("No glasses connected");
+        label("Connect a supported AR glasses device to configure tracking, FOV, and calibration.");
+      }
+      break;
+    case MenuTab::Scene:
+      scene_page(inputs);
+      break;
+    case MenuTab::Passthrough: {
+      persistent_resources::AppSettings& settings = inputs.app_settings.get_mut();
+      bool enabled = settings.passthrough_enabled;
+      if (menu_switch("Enable passthrough", enabled).changed) {
+        settings.passthrough_enabled = enabled;
+        (void)inputs.app_settings.persist();
+      }
+      call_seam(inputs.seams.passthrough_page, settings.passthrough_enabled);
+      break;
+    }
+    case MenuTab::HandTracking:
+      call_seam(inputs.seams.hand_tracking_page, inputs.hand_tracking);
+      break;
+    case MenuTab::KeyBindings:
+      call_seam(inputs.seams.show_key_bindings_page);
+      break;
+    case MenuTab::Advanced:
+      advanced_page(inputs);
+      break;
+  }
+}
+
+}  // namespace orvale::controller_ui

@@ -1,0 +1,484 @@
+// The menu as the engine runs it: app_menu in the UI pass over a UI context without a window,
+// the settings files in a private storage folder, the pointer set frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <imgui_internal.h>
+
+#include "controller_ui/controller_ui_plugin.h"
+#include "controller_ui/menu_controls.h"
+#include "controller_ui/menu_fonts.h"
+#include "engine_scene/scene.h"
+#include "logging_testing/log_capture.h"
+#include "platform_testing/scoped_env.h"
+#include "platform_testing/temp_dir.h"
+#include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
+#include "plugins/resource_register/resource_register_plugin.h"
+#include "settings_files.h"
+
+namespace orvale::controller_ui {
+namespace {
+
+using namespace std::chrono_literals;
+using AppSettingsFile = persistent_resources::Persistent<persistent_resources::AppSettings>;
+
+class MenuApp : public ::testing::Test {
+ protected:
+  explicit MenuApp(OrvaleArgs args = {}) {
+    app.world().resource_mut<engine::TimeUpdate>() = {.manual_step = 16ms, .max_delta = 1s};
+    app.insert_resource(std::move(args));
+    app.add_plugins(plugins::resource_register::ResourceRegisterPlugin{},
+                    plugins::diagonstic_manager::DiagonsticManagerPlugin{},
+                    engine_window::UiPlugin{}, ControllerUiPlugin{});
+    auto made = renderer::UiContext::create(menu_ui_options({.display_size = {1920.0f, 1080.0f}}));
+    if (!made) {
+      ADD_FAILURE() << made.error().message;
+      return;
+    }
+    ui = std::move(*made);
+    app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{ui.get()});
+  }
+
+  // One frame with the pointer at `pointer`, the button down or up.
+  void frame(std::optional<ImVec2> pointer = std::nullopt, bool pressed = false) {
+    if (pointer) at = *pointer;
+    ui->io().MousePos = at;
+    ui->io().MouseDown[0] = pressed;
+    controls.clear();
+    ControlRecording recording(controls);
+    app.update();
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i)
+      frame();
+  }
+  void click(ImVec2 position) {
+    frame(position);
+    frame(position, true);
+    frame(position);
+  }
+  const RecordedControl* find(std::string_view path) const {
+    for (const RecordedControl& control : controls) {
+      if (control.path == path) return &control;
+    }
+    return nullptr;
+  }
+  // Clicks the control drawn under `path` in the last frame.
+  void click(std::string_view path) {
+    const RecordedControl* control = find(path);
+    ASSERT_NE(control, nullptr) << path;
+    click(control->centre());
+  }
+  std::vector<std::string> sections() const {
+    std::vector<std::string> labels;
+    for (const RecordedControl& control : controls) {
+      if (control.kind == ControlKind::Selectable) labels.push_back(control.label);
+    }
+    return labels;
+  }
+  data::UiState& ui_state() { return app.world().resource_mut<data::UiState>(); }
+  persistent_resources::AppSettings& settings() {
+    return app.world().resource_mut<AppSettingsFile>().get_mut();
+  }
+  std::filesystem::path settings_file() const {
+    return orvale::testing::storage_under(home.path()) / "app_settings.json";
+  }
+  std::string settings_text() const {
+    std::ifstream in(settings_file());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Changes with every save: each replaces the file.
+  ino_t settings_inode() const {
+    struct stat status {};
+    return ::stat(settings_file().c_str(), &status) == 0 ? status.st_ino : 0;
+  }
+  std::size_t overlay_count() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] engine::Entity overlay :
+         app.world().query<engine::Entity, engine::With<data::DiagnosticsOverlay>>())
+      ++count;
+    return count;
+  }
+
+  // The settings saves logged since the last call, and the failed ones.
+  std::pair<int, int> saves() {
+    std::pair<int, int> counted{0, 0};
+    for (const logging::testing::LogRecord& record : log.take()) {
+      if (record.text.starts_with("saved new app_settings to ")) ++counted.first;
+      if (record.text.starts_with("failed to save new app_settings to ")) ++counted.second;
+    }
+    return counted;
+  }
+
+  logging::testing::LogCapture log;
+  const platform::testing::TempDir home{"orvale-menu-test"};
+  const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
+  engine::App app;
+  std::unique_ptr<renderer::UiContext> ui;
+  std::vector<RecordedControl> controls;
+  ImVec2 at{-1.0f, -1.0f};
+};
+
+ImGuiWindow* menu_window() {
+  return ImGui::FindWindowByName("Orvale Controls###orvale_center_menu");
+}
+
+TEST_F(MenuApp, TheGearOpensTheWindowCentredOnDisplays) {
+  frame();
+  const RecordedControl* gear = find("⚙");
+  ASSERT_NE(gear, nullptr);
+  EXPECT_EQ(gear->min.x, 50.0f);
+  EXPECT_EQ(gear->min.y, 50.0f);
+  EXPECT_EQ(menu_window(), nullptr) << "closed at start";
+  click(ImVec2{70.0f, 70.0f});
+  EXPECT_TRUE(ui_state().menu_open);
+  frame();
+  ImGuiWindow* window = menu_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Active);
+  EXPECT_EQ(window->Pos.x, 490.0f);
+  EXPECT_EQ(window->Pos.y, 200.0f);
+  EXPECT_EQ(window->Size.x, 940.0f);
+  EXPECT_EQ(sections(),
+            (std::vector<std::string>{"💻 Displays", "👓 Glasses", "⌨ Key Bindings", "ℹ Advanced"}));
+  EXPECT_EQ(ui_state().menu_tab, static_cast<std::uint8_t>(MenuTab::Displays));
+}
+
+TEST_F(MenuApp, ExitWritesTheSuccessExit) {
+  ui_state().menu_open = true;
+  frame();
+  click("🚪 Exit");
+  const std::optional<engine::AppExit> exit = app.should_exit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->code, engine::AppExit::success().code);
+}
+
+TEST_F(MenuApp, TheLastSceneEntityGoneLeavesTheScenePageInThatFrame) {
+  const engine::Entity scene =
+      app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+  ui_state().menu_open = true;
+  frame();
+  EXPECT_EQ(sections().back(), "Scene");
+  click("Scene");
+  frame();
+  EXPECT_EQ(ui_state().menu_tab, static_cast<std::uint8_t>(MenuTab::Scene));
+  EXPECT_NE(find("Beach/Scale"), nullptr);
+  app.world().despawn(scene);
+  frame();
+  EXPECT_EQ(ui_state().menu_tab, static_cast<std::uint8_t>(MenuTab::Displays));
+  EXPECT_NE(find("Display Layout & Controls"), nullptr) << "that frame's page";
+}
+
+TEST_F(MenuApp, ReopeningKeepsTheSection) {
+  ui_state().menu_open = true;
+  frame();
+  click("ℹ Advanced");
+  click(ImVec2{70.0f, 70.0f});
+  EXPECT_FALSE(ui_state().menu_open);
+  click(ImVec2{70.0f, 70.0f});
+  frame();
+  EXPECT_NE(find("Advanced Options"), nullptr);
+}
+
+TEST_F(MenuApp, DraggingTheGearSavesEachMovedFrameAndOpensNothing) {
+  frame();
+  frame(ImVec2{70.0f, 70.0f});
+  frame(ImVec2{70.0f, 70.0f}, true);
+  saves();
+  for (int step = 1; step <= 10; ++step) {
+    frame(ImVec2{70.0f + 12.0f * step, 70.0f + 8.0f * step}, true);
+    EXPECT_EQ(saves(), (std::pair{1, 0})) << "step " << step;
+  }
+  frame(ImVec2{190.0f, 150.0f});
+  EXPECT_EQ(saves(), (std::pair{0, 0})) << "the release moves nothing";
+  EXPECT_FALSE(ui_state().menu_open);
+  EXPECT_EQ(settings().menu_position, (std::pair{170.0f, 130.0f}));
+  EXPECT_NE(settings_text().find("170.0"), std::string::npos) << settings_text();
+  EXPECT_NE(settings_text().find("130.0"), std::string::npos);
+}
+
+TEST_F(MenuApp, AStoredPositionOffTheWindowIsMovedInsideAndWrittenBack) {
+  settings().menu_position = {-5000.0f, 99999.0f};
+  frame();
+  const RecordedControl* gear = find("⚙");
+  ASSERT_NE(gear, nullptr);
+  EXPECT_GE(gear->min.x, 0.0f);
+  EXPECT_LE(gear->max.y, 1080.0f);
+  EXPECT_EQ(settings().menu_position, (std::pair{0.0f, 1040.0f}));
+  EXPECT_NE(settings_text().find("1040.0"), std::string::npos) << settings_text();
+}
+
+TEST_F(MenuApp, OneRecenterHintClickSavesOnceAndIdleFramesNothing) {
+  app.world().resource_mut<data::AppState>().show_recenter_hint = true;
+  ui_state().menu_open = true;
+  ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Advanced);
+  frame();
+  frame();
+  const ino_t before = settings_inode();
+  saves();
+  click("Show Recenter Hint");
+  EXPECT_EQ(saves(), (std::pair{1, 0}));
+  const ino_t after = settings_inode();
+  EXPECT_NE(after, before) << "replaced, not written over";
+  EXPECT_FALSE(settings().should_show_recenter_hint);
+  EXPECT_FALSE(app.world().resource<data::AppState>().show_recenter_hint);
+  frames(100);
+  EXPECT_EQ(saves(), (std::pair{0, 0})) << "idle frames write nothing";
+  EXPECT_EQ(settings_inode(), after);
+  click("Show Recenter Hint");
+  EXPECT_TRUE(settings().should_show_recenter_hint);
+  EXPECT_FALSE(app.world().resource<data::AppState>().show_recenter_hint)
+      << "switching on does not show the hint";
+  for (const auto& entry : std::filesystem::directory_iterator(settings_file().parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(MenuApp, AFolderInPlaceOfTheFileFailsTheSaveButTheEditActs) {
+  ui_state().menu_open = true;
+  ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Advanced);
+  frame();
+  std::filesystem::remove(settings_file());
+  std::filesystem::create_directory(settings_file());
+  saves();
+  click("Show Recenter Hint");
+  EXPECT_FALSE(settings().should_show_recenter_hint);
+  EXPECT_EQ(saves(), (std::pair{0, 1}));
+  EXPECT_TRUE(std::filesystem::is_directory(settings_file()));
+}
+
+TEST_F(MenuApp, ShowSystemInfoOnOffOnLeavesOneOverlay) {
+  ui_state().menu_open = true;
+  ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Advanced);
+  frame();
+  EXPECT_EQ(overlay_count(), 0u);
+  click("Show System Info");
+  EXPECT_EQ(overlay_count(), 1u);
+  click("Show System Info");
+  EXPECT_EQ(overlay_count(), 0u);
+  click("Show System Info");
+  EXPECT_EQ(overlay_count(), 1u);
+  EXPECT_TRUE(settings().show_system_info);
+}
+
+TEST_F(MenuApp, WithoutSystemInfoAtStartThePlaneExistsAndNoOverlay) {
+  frames(70);
+  EXPECT_EQ(overlay_count(), 0u);
+  using Planes = engine::With<data::DiagnosticsOverlayPlane>;
+  EXPECT_TRUE((app.world().query<engine::Entity, Planes>().single()));
+}
+
+TEST_F(MenuApp, TheGlassesSectionWithoutGlasses) {
+  ui_state().menu_open = true;
+  ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Glasses);
+  frame();
+  EXPECT_NE(find("No glasses connected"), nullptr);
+  EXPECT_NE(
+      find("Connect a supported AR glasses device to configure tracking, FOV, and calibration."),
+      nullptr);
+}
+
+TEST_F(MenuApp, WithoutAUiContextNothingIsDrawnOrWritten) {
+  app.world().remove_main_thread_resource<engine_window::PrimaryUiContext>();
+  const auto menu = engine::register_system(app.world(), engine::fn<app_menu>);
+  const auto ran = engine::run_system(app.world(), menu);
+  ASSERT_FALSE(ran.has_value()) << "the missing context is the error";
+  EXPECT_NE(ran.error().message.find("PrimaryUiContext"), std::string::npos) << ran.error().message;
+}
+
+class MenuAppWithFlags : public MenuApp {
+ protected:
+  MenuAppWithFlags() : MenuApp(OrvaleArgs{.passthrough_mode = true, .hand_tracking = true}) {}
+};
+
+TEST_F(MenuAppWithFlags, PassthroughAndHandTrackingEndTheList) {
+  ui_state().menu_open = true;
+  frame();
+  EXPECT_EQ(sections(), (std::vector<std::string>{"💻 Displays", "👓 Glasses", "⌨ Key Bindings",
+                                                  "ℹ Advanced", "Passthrough", "Hand Tracking"}));
+}
+
+}  // namespace
+}  // namespace orvale::controller_ui
+
+namespace orvale::controller_ui {
+namespace {
+
+class DiagnosticsApp : public MenuApp {
+ protected:
+  DiagnosticsApp() { settings().show_system_info = true; }
+  data::DiagnosticsOverlay& overlay() {
+    auto found = app.world().query<data::DiagnosticsOverlay&>().single();
+    EXPECT_TRUE(found);
+    return *found;
+  }
+  ImVec2 title_centre() {
+    for (const RecordedControl& control : controls) {
+      if (control.label == "Diagnostics") return control.centre();
+    }
+    ADD_FAILURE() << "no title";
+    return {};
+  }
+};
+
+TEST_F(DiagnosticsApp, AfterOneSecondSevenRowsLabelledByPath) {
+  frame();
+  EXPECT_TRUE(overlay().rows.empty()) << "empty until the timer ends";
+  // 16 ms frames: the one-second timer ends in the 63rd.
+  while (overlay().rows.empty() && app.world().resource<engine::Time>().elapsed() < 2s)
+    frame();
+  const std::vector<DiagnosticsRow>& rows = overlay().rows;
+  ASSERT_EQ(rows.size(), 7u);
+  const std::vector<std::string> paths{"fps",
+                                       "frame_time",
+                                       "process/cpu_usage",
+                                       "process/mem_usage",
+                                       "system/cpu_usage",
+                                       "system/mem_usage",
+                                       "entity_count"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].label, paths[i]);
+  }
+  EXPECT_EQ(rows[0].value, "62.5") << "16 ms frames";
+  EXPECT_EQ(rows[1].value, "16.0ms");
+  EXPECT_EQ(rows[6].value.find('.'), std::string::npos) << rows[6].value;
+  EXPECT_TRUE(rows[3].value.ends_with("MiB")) << rows[3].value;
+  EXPECT_TRUE(rows[5].value.ends_with("%")) << rows[5].value;
+  // The CPU series need two readings a second apart: the first rebuild has none.
+  EXPECT_EQ(rows[2].value, "No sample%");
+  frame();
+  EXPECT_NE(find(std::to_string(app.world()
+                                    .query<engine::Entity, engine::With<data::DiagnosticsOverlay>>()
+                                    .single()
+                                    ->index) +
+                 "/fps/62.5"),
+            nullptr)
+      << "drawn as a table";
+}
+
+TEST_F(DiagnosticsApp, AShortHeaderClickFoldsTheRowsAndADragMovesThePanel) {
+  app.world().resource_mut<engine::TimeUpdate>().manual_step = 10ms;
+  frame();
+  frame();
+  const ImVec2 title = title_centre();
+  // Released `held` after the press, by the frame clock.
+  auto hold = [&](std::chrono::milliseconds held) {
+    frame(title, true);
+    for (auto at = 10ms; at < held; at += 10ms)
+      frame(title, true);
+    frame(title);
+  };
+  hold(260ms);
+  EXPECT_FALSE(overlay().placement.collapsed) << "0.26 s is no click";
+  hold(250ms);
+  EXPECT_TRUE(overlay().placement.collapsed);
+  hold(100ms);
+  EXPECT_FALSE(overlay().placement.collapsed) << "a second click unfolds";
+
+  const auto before = overlay().placement;
+  frame(title, true);
+  frame(ImVec2{title.x + 10.0f, title.y + 5.0f}, true);
+  frame(ImVec2{title.x + 10.0f, title.y + 5.0f});
+  EXPECT_EQ(overlay().placement.right, before.right - 10.0f);
+  EXPECT_EQ(overlay().placement.top, before.top + 5.0f);
+}
+
+TEST_F(DiagnosticsApp, APressBringsTheOverlayToThePlanesEnd) {
+  frame();
+  const engine::Entity plane =
+      *app.world().query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>>().single();
+  data::DiagnosticsOverlay lower{.description = system_info_overlay()};
+  lower.placement.top = 400.0f;
+  app.world().set_parent(app.world().spawn(std::move(lower)), plane);
+  frame();
+  const engine::Children& children = *app.world().get<engine::Children>(plane);
+  ASSERT_EQ(children.size(), 2u);
+  const engine::Entity first = children[0];
+  const ImVec2 first_title = title_centre();  // the first drawn
+  frame(first_title);
+  frame(first_title, true);
+  frame(first_title);
+  EXPECT_EQ(app.world().get<engine::Children>(plane)->get().back(), first);
+  EXPECT_EQ(app.world().get<engine::Children>(plane)->size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvale::controller_ui
+
+namespace orvale::controller_ui {
+namespace {
+
+class SceneApp : public MenuApp {
+ protected:
+  SceneApp() {
+    entity = app.world().spawn(
+        plugins::setup::SceneComponent{"Beach"},
+        engine::Transform{.translation = {1.0f, 2.0f, 3.0f}, .scale = {1.0f, 2.0f, 3.0f}});
+    ui_state().menu_open = true;
+    ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Scene);
+    frame();
+    frame();
+  }
+  engine::Transform& transform() { return *app.world().get<engine::Transform>(entity); }
+  // Drags from the slider's centre to `x`.
+  void drag_slider(std::string_view path, float x) {
+    const RecordedControl* slider = find(path);
+    ASSERT_NE(slider, nullptr) << path;
+    const ImVec2 from = slider->centre();
+    frame(from);
+    frame(from, true);
+    for (int step = 1; step <= 5; ++step)
+      frame(ImVec2{from.x + (x - from.x) * static_cast<float>(step) / 5.0f, from.y}, true);
+    frame(ImVec2{x, from.y});
+  }
+  std::string scene_file() const {
+    std::ifstream in(orvale::testing::storage_under(home.path()) / "immersive_scene.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  engine::Entity entity;
+};
+
+TEST_F(SceneApp, ScaleSetsAllThreeAndTheWholeTransformIsStored) {
+  drag_slider("Beach/Scale", 5000.0f);
+  EXPECT_EQ(transform().scale, glm::vec3(50.0f)) << "held at the maximum";
+  const auto& stored =
+      app.world()
+          .resource<
+              persistent_resources::Persistent<persistent_resources::ImmersiveScenePersistent>>()
+          .get()
+          .assets;
+  ASSERT_TRUE(stored.contains("Beach"));
+  EXPECT_EQ(stored.at("Beach").scale, glm::vec3(50.0f));
+  EXPECT_EQ(stored.at("Beach").translation, glm::vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_NE(scene_file().find("Beach"), std::string::npos) << scene_file();
+}
+
+TEST_F(SceneApp, RotationSlidersKeepAUnitQuaternion) {
+  drag_slider("Beach/Rotation/W", 5000.0f);
+  EXPECT_EQ(transform().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) << "W at 1 stays identity";
+  drag_slider("Beach/Rotation/X", 5000.0f);
+  const glm::quat turned = transform().rotation;
+  EXPECT_NEAR(glm::length(turned), 1.0f, 1e-6f);
+  EXPECT_GT(turned.x, 0.5f);
+  for (const char* slider :
+       {"Beach/Rotation/X", "Beach/Rotation/Y", "Beach/Rotation/Z", "Beach/Rotation/W"}) {
+    drag_slider(slider, -5000.0f);
+    const glm::quat now = transform().rotation;
+    EXPECT_FALSE(std::isnan(now.x) || std::isnan(now.y) || std::isnan(now.z) || std::isnan(now.w))
+        << slider;
+    EXPECT_NEAR(glm::length(now), 1.0f, 1e-5f) << slider;
+  }
+}
+
+}  // namespace
+}  // namespace orvale::controller_ui
