@@ -54,6 +54,7 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("LanguageSelectionView",
                          QUrl(kModules + "language/LanguageSelectionView.qml"));
   router.register_screen("UpdateView", QUrl(kModules + "update/UpdateView.qml"));
+  router.register_screen("SplashView", QUrl(kModules + "splash/SplashView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

@@ -24,9 +24,9 @@ Item {
         }
 
         function test_1_splash_leads_to_the_first_run_page_once() {
-            const splash = waitForScreen("SplashView")
+            waitForScreen("SplashView")
             verify(StorageService.isFirstTime())
-            mouseClick(findChild(splash, "continueButton"))
+            Screens.leaveSplash()
             waitForScreen("AppInfoView")
             compare(Router.depth, 1)
             verify(!StorageService.isFirstTime())
