@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,7 +17,8 @@ AppContainer {
             Button {
                 objectName: "refreshButton"
                 text: qsTrId("actionRefresh")
-                onClicked: splash.refresh()
+                // The frame's loader builds the bar inside this page's context.
+                onClicked: splash.refresh() // qmllint disable unqualified
             }
             CheckUpdateButton {}
         }
@@ -86,19 +86,29 @@ AppContainer {
                     wrapMode: Text.Wrap
                     color: AppColors.inkMuted
                 }
-                Label {
-                    objectName: "driverSource"
+                Flow {
+                    id: driverSource
                     Layout.fillWidth: true
-                    textFormat: Text.StyledText
-                    wrapMode: Text.Wrap
-                    color: AppColors.inkMuted
-                    linkColor: AppColors.primary
-                    text: qsTrId("splashDriverSourcePrefix") + "<a href=\"source\"><u>"
-                          + qsTrId("splashDriverSourceLink") + "</u></a>."
-                    onLinkActivated: SupportLinks.openDriverSource()
-                    HoverHandler {
-                        enabled: parent.hoveredLink !== ""
-                        cursorShape: Qt.PointingHandCursor
+                    Label {
+                        width: Math.min(implicitWidth, driverSource.width)
+                        text: qsTrId("splashDriverSourcePrefix")
+                        wrapMode: Text.Wrap
+                        color: AppColors.inkMuted
+                    }
+                    Label {
+                        objectName: "driverSourceLink"
+                        text: qsTrId("splashDriverSourceLink")
+                        font.underline: true
+                        color: AppColors.primary
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: SupportLinks.openDriverSource()
+                        }
+                    }
+                    Label {
+                        text: "."
+                        color: AppColors.inkMuted
                     }
                 }
             }

@@ -28,7 +28,9 @@ void SplashState::componentComplete() {
   services.screens = common::service_for<Screens>(engine);
   services.usb_rules = common::service_for<UsbRules>(engine);
   services.windows_arm = Capabilities::isWindowsArm();
-  attach(services);
+  // After the page is in place: a check that answers at once may already leave it.
+  QMetaObject::invokeMethod(
+      this, [this, services] { attach(services); }, Qt::QueuedConnection);
 }
 
 void SplashState::attach(const SplashServices& services) {

@@ -1,0 +1,93 @@
+#pragma once
+
+// One screen of the UI host in a real window on the test display, on the native library's fake:
+// the root screen with its navigator, bars and dialogs over the splash's services, with ways to
+// find, click and photograph what is shown.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+#include "app/data/capabilities.h"
+#include "app/services/language_switch.h"
+#include "app/services/orvale_service.h"
+#include "app/services/user_feedback_service.h"
+#include "main/screen_engine.h"
+#include "splash_fixture.h"
+#include "tarn_common/app_service.h"
+
+namespace tarn::app {
+
+struct ScreenWindow : SplashHome {
+  ScreenWindow() {
+    app_service.init();
+    window.setGeometry(10, 10, 1280, 720);
+    prepare_screen_engine(
+        engine,
+        {&router, &ui, &localisation, &app_service, &files, &storage, &capabilities, &orvale,
+         &devices, &language_switch, &screens, nullptr, nullptr, &links, nullptr, &usb_rules},
+        engine);
+  }
+  ~ScreenWindow() { root.reset(); }
+
+  // Shows the root screen with `screen` as the only page.
+  void show(const QString& screen) {
+    QQmlComponent component(&engine, QUrl("qrc:/TarnXR/main/MainApp.qml"));
+    root.reset(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    router.go(screen, {}, false);
+  }
+  // Through the visual tree too: a repeater's items are not the QObject children of the root.
+  // From the window's root: the dialogs sit in its overlay.
+  QQuickItem* find(const char* name) const { return find_in(window.contentItem(), name); }
+  static QQuickItem* find_in(QQuickItem* item, const char* name) {
+    if (item->objectName() == QLatin1String(name)) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* found = find_in(child, name)) return found;
+    }
+    return item->findChild<QQuickItem*>(QString::fromLatin1(name));
+  }
+  bool shows(const char* name) const {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+  bool wait_shown(const char* name) const {
+    return QTest::qWaitFor([&] { return shows(name); }, 10000);
+  }
+  QString text_of(const char* name) const {
+    QQuickItem* item = find(name);
+    return item ? item->property("text").toString() : QString();
+  }
+  void click(const char* name) {
+    QQuickItem* item = find(name);
+    ASSERT_TRUE(item && item->isVisible()) << name;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+  }
+  // Saves the window as <test output>/<name>_<language>.png once drawing has settled.
+  void photograph(const QString& name) {
+    QTest::qWait(300);
+    const QString file = QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/" + name +
+                         "_" + localisation.currentCode() + ".png";
+    QDir().mkpath(QFileInfo(file).path());
+    ASSERT_TRUE(window.grabWindow().save(file)) << file.toStdString();
+  }
+
+  common::AppService app_service;
+  Capabilities capabilities;
+  OrvaleService orvale{storage, files, ui, splash_native};
+  LanguageSwitch language_switch{storage, localisation};
+  SupportLinks links{Endpoints::built_in()};
+  QQuickWindow window;
+  QQmlEngine engine;
+  std::unique_ptr<QQuickItem> root;
+};
+
+}  // namespace tarn::app
