@@ -17,12 +17,12 @@
 #include "app/services/orvale_service.h"
 #include "app/services/user_feedback_service.h"
 #include "main/screen_engine.h"
-#include "splash_fixture.h"
+#include "screen_fixture.h"
 #include "tarn_common/app_service.h"
 
 namespace tarn::app {
 
-struct ScreenWindow : SplashHome {
+struct ScreenWindow : ScreenHome {
   ScreenWindow() {
     app_service.init();
     window.setGeometry(10, 10, 1280, 720);
@@ -82,7 +82,7 @@ struct ScreenWindow : SplashHome {
 
   common::AppService app_service;
   Capabilities capabilities;
-  OrvaleService orvale{storage, files, ui, splash_native};
+  OrvaleService orvale{storage, files, ui, native_fake};
   LanguageSwitch language_switch{storage, localisation};
   SupportLinks links{Endpoints::built_in()};
   QQuickWindow window;

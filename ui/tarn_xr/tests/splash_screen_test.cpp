@@ -29,29 +29,29 @@ class SplashScreenTest : public ::testing::Test, public ScreenWindow {
 
 TEST_F(SplashScreenTest, TheSpinnerShowsUntilTheChecksPassThenTheFirstRunPage) {
   install_rules();
-  splash_native.hold_accessibility = true;
+  native_fake.hold_accessibility = true;
   show("SplashView");
   ASSERT_TRUE(wait_shown("splashSpinner"));
   EXPECT_FALSE(shows("missingItems"));
   EXPECT_FALSE(shows("allGranted"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !splash_native.pending.empty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !native_fake.pending.empty(); }, 10000));
   EXPECT_TRUE(shows("splashSpinner"));
-  for (const auto& check : splash_native.pending)
+  for (const auto& check : native_fake.pending)
     check.complete(true);
   ASSERT_TRUE(wait_shown("AppInfoView"));
   EXPECT_EQ(router.depth(), 1);
 
   router.go("SplashView", {}, false);
-  for (const auto& check : splash_native.pending)
+  for (const auto& check : native_fake.pending)
     check.complete(true);
-  splash_native.hold_accessibility = false;
+  native_fake.hold_accessibility = false;
   router.go("SplashView", {}, false);
   EXPECT_TRUE(wait_shown("HomeView"));
 }
 
 TEST_F(SplashScreenTest, MissingItemsOfferTheirActionsInEveryLanguage) {
-  splash_native.accessibility = false;
-  splash_native.drivers = {false};
+  native_fake.accessibility = false;
+  native_fake.drivers = {false};
   show("SplashView");
   ASSERT_TRUE(wait_shown("missingItems"));
   for (const char* section : {"driverSection", "accessibilitySection", "udevSection"})
@@ -71,24 +71,24 @@ TEST_F(SplashScreenTest, MissingItemsOfferTheirActionsInEveryLanguage) {
       },
       10000))
       << text_of("messageText").toStdString();
-  EXPECT_TRUE(splash_native.admin_runs.empty());
+  EXPECT_TRUE(native_fake.admin_runs.empty());
 }
 
 TEST_F(SplashScreenTest, RefreshSaysSoBeforeTheChecksAnswer) {
-  splash_native.drivers = {false};
+  native_fake.drivers = {false};
   show("SplashView");
   ASSERT_TRUE(wait_shown("missingItems"));
-  splash_native.hold_accessibility = true;
+  native_fake.hold_accessibility = true;
   click("refreshButton");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return text_of("messageText") == "Refreshed permission status"; }, 10000));
-  EXPECT_EQ(splash_native.pending.size(), 1u) << "the check has not answered yet";
+  EXPECT_EQ(native_fake.pending.size(), 1u) << "the check has not answered yet";
 }
 
 TEST_F(SplashScreenTest, ADriverInstalledFromTheScreenEndsOnAllGranted) {
   install_rules();
   add_installer();
-  splash_native.drivers = {false, true};
+  native_fake.drivers = {false, true};
   show("SplashView");
   ASSERT_TRUE(wait_shown("driverSection"));
   click("installDriverButton");

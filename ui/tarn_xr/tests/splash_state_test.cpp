@@ -7,14 +7,14 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "splash_fixture.h"
+#include "screen_fixture.h"
 
 namespace tarn::app {
 namespace {
 
 constexpr int kWaitMs = 10000;
 
-class SplashStateTest : public ::testing::Test, public SplashHome {};
+class SplashStateTest : public ::testing::Test, public ScreenHome {};
 
 TEST_F(SplashStateTest, TheChecksDecideWhetherTheScreenLeaves) {
   struct Case {
@@ -37,16 +37,16 @@ TEST_F(SplashStateTest, TheChecksDecideWhetherTheScreenLeaves) {
        }) {
     SCOPED_TRACE(c.name);
     router.go("SplashView", {}, false);
-    splash_native.accessibility = c.accessibility;
-    splash_native.drivers = {c.driver};
-    splash_native.test_signing = c.test_signing;
-    splash_native.test_signing_calls = 0;
+    native_fake.accessibility = c.accessibility;
+    native_fake.drivers = {c.driver};
+    native_fake.test_signing = c.test_signing;
+    native_fake.test_signing_calls = 0;
     QFile::remove(usb_rules.target());
     if (c.rules) install_rules();
 
     SplashState state;
     QSignalSpy changed(&state, &SplashState::changed);
-    state.attach(services(c.windows_arm));
+    state.attach(splash_services(c.windows_arm));
     EXPECT_EQ(router.currentScreen() != "SplashView", c.leaves);
     EXPECT_EQ(changed.size(), c.leaves ? 0 : 1);
     EXPECT_TRUE(state.checked());
@@ -54,7 +54,7 @@ TEST_F(SplashStateTest, TheChecksDecideWhetherTheScreenLeaves) {
     EXPECT_EQ(state.driverInstalled(), c.driver);
     EXPECT_EQ(state.udevInstalled(), c.rules);
     EXPECT_EQ(state.testSigningActive(), c.test_signing || !c.windows_arm);
-    EXPECT_EQ(splash_native.test_signing_calls, c.test_signing_calls);
+    EXPECT_EQ(native_fake.test_signing_calls, c.test_signing_calls);
   }
 }
 
@@ -63,7 +63,7 @@ TEST_F(SplashStateTest, TheFirstPassLeadsToTheFirstRunPageThenHome) {
   for (const char* expected : {"AppInfoView", "HomeView"}) {
     router.go("SplashView", {}, false);
     SplashState state;
-    state.attach(services());
+    state.attach(splash_services());
     EXPECT_EQ(router.currentScreen(), expected);
     EXPECT_EQ(router.depth(), 1);
     // Later checks of a splash that has left do nothing.
@@ -78,50 +78,50 @@ TEST_F(SplashStateTest, TheFirstPassLeadsToTheFirstRunPageThenHome) {
 TEST_F(SplashStateTest, RefreshSaysSoBeforeTheChecksAnswer) {
   install_rules();
   router.go("SplashView", {}, false);
-  splash_native.accessibility = false;
+  native_fake.accessibility = false;
   SplashState state;
-  state.attach(services());
-  splash_native.hold_accessibility = true;
+  state.attach(splash_services());
+  native_fake.hold_accessibility = true;
   state.refresh();
   EXPECT_EQ(bar_texts(), QStringList{"Refreshed permission status"});
-  ASSERT_EQ(splash_native.pending.size(), 1u);
-  splash_native.pending.front().complete(true);
+  ASSERT_EQ(native_fake.pending.size(), 1u);
+  native_fake.pending.front().complete(true);
   EXPECT_EQ(router.currentScreen(), "AppInfoView");
 }
 
 TEST_F(SplashStateTest, ApplicationComingBackChecksAgain) {
   SplashState state;
-  state.attach(services());
-  const int before = splash_native.accessibility_calls;
+  state.attach(splash_services());
+  const int before = native_fake.accessibility_calls;
   emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-  EXPECT_EQ(splash_native.accessibility_calls, before + 1);
+  EXPECT_EQ(native_fake.accessibility_calls, before + 1);
   emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-  EXPECT_EQ(splash_native.accessibility_calls, before + 1);
+  EXPECT_EQ(native_fake.accessibility_calls, before + 1);
 }
 
 TEST_F(SplashStateTest, WithoutTheInstallerNothingRunsAndTheBarSaysWhy) {
   install_rules();
-  splash_native.drivers = {false};
+  native_fake.drivers = {false};
   SplashState state;
-  state.attach(services());
+  state.attach(splash_services());
   state.installDisplayDriver();
   EXPECT_EQ(bar_texts(), QStringList{"Failed to install drivers: Installer file not found"});
-  EXPECT_TRUE(splash_native.admin_runs.empty());
+  EXPECT_TRUE(native_fake.admin_runs.empty());
 }
 
 TEST_F(SplashStateTest, ADriverThatAppearsAfterInstallingEndsOnAllGranted) {
   install_rules();
   add_installer();
   router.go("SplashView", {}, false);
-  splash_native.drivers = {false, true};
+  native_fake.drivers = {false, true};
   SplashState state;
-  state.attach(services());
+  state.attach(splash_services());
   ASSERT_FALSE(state.allGranted());
   state.installDisplayDriver();
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.driverInstalled(); }, kWaitMs));
   EXPECT_TRUE(state.allGranted());
   EXPECT_EQ(router.currentScreen(), "SplashView") << "it stays until Continue";
-  EXPECT_EQ(splash_native.admin_runs,
+  EXPECT_EQ(native_fake.admin_runs,
             std::vector<std::string>{"installer.bat in " +
                                      files.virtualDisplayDriverFolder().toStdString()});
   EXPECT_TRUE(bar_texts().isEmpty());
@@ -131,10 +131,10 @@ TEST_F(SplashStateTest, ADriverThatAppearsAfterInstallingEndsOnAllGranted) {
 
 TEST_F(SplashStateTest, ARefusedElevatedRunGivesOneBar) {
   add_installer();
-  splash_native.drivers = {false};
-  splash_native.admin_error = "the user said no";
+  native_fake.drivers = {false};
+  native_fake.admin_error = "the user said no";
   SplashState state;
-  state.attach(services());
+  state.attach(splash_services());
   state.installDisplayDriver();
   EXPECT_EQ(bar_texts(), QStringList{"Failed to install drivers: Failed to install drivers"});
   EXPECT_FALSE(state.driverInstalled());
@@ -142,10 +142,10 @@ TEST_F(SplashStateTest, ARefusedElevatedRunGivesOneBar) {
 
 TEST_F(SplashStateTest, OnArmWithoutTestSigningTheInstallAsksFirstAndCancelRunsNothing) {
   add_installer();
-  splash_native.drivers = {false};
-  splash_native.test_signing = false;
+  native_fake.drivers = {false};
+  native_fake.test_signing = false;
   SplashState state;
-  state.attach(services(true));
+  state.attach(splash_services(true));
   state.installDisplayDriver();
   ASSERT_EQ(dialogs.size(), 1);
   const QVariantMap dialog = dialogs.at(0).at(1).toMap();
@@ -154,23 +154,23 @@ TEST_F(SplashStateTest, OnArmWithoutTestSigningTheInstallAsksFirstAndCancelRunsN
   EXPECT_TRUE(dialog["content"].toString().endsWith(
       "\n\nDo you want to proceed with the installation anyway?"));
   ui.dialogAction(dialogs.at(0).at(0).toInt(), 0);
-  EXPECT_TRUE(splash_native.admin_runs.empty());
+  EXPECT_TRUE(native_fake.admin_runs.empty());
 
   state.installDisplayDriver();
   ASSERT_EQ(dialogs.size(), 2);
   ui.dialogAction(dialogs.at(1).at(0).toInt(), 1);
-  EXPECT_EQ(splash_native.admin_runs.size(), 1u);
+  EXPECT_EQ(native_fake.admin_runs.size(), 1u);
 }
 
 TEST_F(SplashStateTest, ARefusedAccessibilityRequestSaysItCouldNotVerify) {
   install_rules();
-  splash_native.accessibility = false;
+  native_fake.accessibility = false;
   SplashState state;
-  state.attach(services());
-  splash_native.request_answer = false;
+  state.attach(splash_services());
+  native_fake.request_answer = false;
   state.requestAccessibilityPermission();
   EXPECT_EQ(bar_texts(), QStringList{"Unable to verify permission status"});
-  splash_native.request_answer = true;
+  native_fake.request_answer = true;
   state.requestAccessibilityPermission();
   EXPECT_TRUE(state.allGranted());
   EXPECT_EQ(bar_texts().size(), 1);
@@ -180,7 +180,7 @@ TEST_F(SplashStateTest, WithoutThePromptTheRulesDialogCopiesTheCommand) {
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", home.path("no-tools").toUtf8());
   SplashState state;
-  state.attach(services());
+  state.attach(splash_services());
   state.installUsbRules();
   qputenv("PATH", path);
   ASSERT_EQ(dialogs.size(), 1);

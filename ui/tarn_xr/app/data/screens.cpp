@@ -21,7 +21,6 @@ struct WayOn {
 // The pushes each screen makes (the router's table), for the placeholder pages.
 const std::map<QString, std::vector<WayOn>>& ways_on() {
   static const std::map<QString, std::vector<WayOn>> table = {
-      {"HomeView", {{"SettingsView", false}, {"MoreDashboard", false}, {"DetectUsbView", false}}},
       {"MoreDashboard", {{"GamepadView", false}}},
       {"SettingsView", {{"ManageHotkey", false}, {"LanguageSelectionView", false}}},
       {"Dashboard",
@@ -55,6 +54,7 @@ void register_screens(common::AppRouter& router) {
                          QUrl(kModules + "language/LanguageSelectionView.qml"));
   router.register_screen("UpdateView", QUrl(kModules + "update/UpdateView.qml"));
   router.register_screen("SplashView", QUrl(kModules + "splash/SplashView.qml"));
+  router.register_screen("HomeView", QUrl(kModules + "home/HomeView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

@@ -39,7 +39,7 @@ Item {
             mouseClick(findChild(info, "toHomeView"))
             const home = waitForScreen("HomeView")
             compare(Router.depth, 1)
-            mouseClick(findChild(home, "toSettingsView"))
+            mouseClick(findChild(home, "settingsButton"))
             const settings = waitForScreen("SettingsView")
             compare(Router.depth, 2)
             const back = findChild(settings, "backButton")

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the splash screen's tests stand on: the native calls of its checks answered as a test
-// says (or held back), the services it uses, and a program folder with our USB rules.
+// What the screens' tests stand on: the native calls of the splash's checks and of the home
+// screen's devices answered as a test says (or held back), the services the screens use, and a
+// program folder with our USB rules.
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@
 
 namespace tarn::app {
 
-class SplashNative : public FakeNativeLib {
+class ScreenNative : public FakeNativeLib {
  public:
   bool accessibility = true;
   bool hold_accessibility = false;  // the check answers only through `pending`
@@ -51,6 +52,21 @@ class SplashNative : public FakeNativeLib {
   native::Async<bool> requestAccessibilityPermission() override {
     return native::Async<bool>::ready(request_answer);
   }
+  native::Async<native::ArDevice> openxrDevice() override {
+    native::ArDevice device;
+    device.id = "openxr";
+    device.name = "OpenXR Device";
+    device.device_type = native::ar_device_type::OpenXr{};
+    return native::Async<native::ArDevice>::ready(device);
+  }
+  native::Async<native::ArDevice> remoteDevice(const std::string& address,
+                                               const std::string& name) override {
+    native::ArDevice device;
+    device.id = "remote";
+    device.name = name;
+    device.device_type = native::ar_device_type::Remote{address};
+    return native::Async<native::ArDevice>::ready(device);
+  }
   native::Async<native::Unit> runAsAdmin(const std::string& file, std::uint8_t,
                                          const std::string& folder) override {
     admin_runs.push_back(file + " in " + folder);
@@ -61,8 +77,8 @@ class SplashNative : public FakeNativeLib {
   }
 };
 
-struct SplashHome : EngineServicesHome {
-  SplashHome() {
+struct ScreenHome : EngineServicesHome {
+  ScreenHome() {
     register_screens(router);
     QDir().mkpath(home.path("program/lib/udev"));
     QDir().mkpath(home.path("rules.d"));
@@ -74,7 +90,7 @@ struct SplashHome : EngineServicesHome {
     QFile file(files.virtualDisplayDriverFolder() + "/installer.bat");
     file.open(QIODevice::WriteOnly);
   }
-  SplashServices services(bool windows_arm = false) {
+  SplashServices splash_services(bool windows_arm = false) {
     return {&devices, &files, &ui, &screens, &usb_rules, windows_arm, 0};
   }
   // The texts of the bars shown so far.
@@ -85,8 +101,8 @@ struct SplashHome : EngineServicesHome {
     return texts;
   }
 
-  SplashNative splash_native;
-  NativeBridgeService devices{storage, router, splash_native};
+  ScreenNative native_fake;
+  NativeBridgeService devices{storage, router, native_fake};
   Screens screens{router, storage};
   UsbRules usb_rules{home.path("program"), home.path("rules.d")};
 };
