@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include "app/data/capabilities.h"
 #include "app/services/language_switch.h"
@@ -22,8 +23,61 @@
 
 namespace tarn::app {
 
-struct ScreenWindow : ScreenHome {
-  ScreenWindow() {
+// Finds, clicks and waits on the items of a window.
+struct WindowProbe {
+  explicit WindowProbe(QQuickWindow& window) : probed(window) {}
+
+  // From the window's root (the dialogs sit in its overlay), through the visual tree too (a
+  // repeater's items are not the QObject children of the root); a shown item before a hidden one.
+  QQuickItem* find(const char* name) const { return find_in(probed.contentItem(), name); }
+  static QQuickItem* find_in(QQuickItem* root, const char* name) {
+    QQuickItem* hidden = nullptr;
+    std::vector<QQuickItem*> pending{root};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (item->objectName() == QLatin1String(name)) {
+        if (item->isVisible()) return item;
+        if (!hidden) hidden = item;
+      }
+      const QList<QQuickItem*> children = item->childItems();
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return hidden;
+  }
+  // The navigator has finished its transition.
+  bool wait_settled() const {
+    return QTest::qWaitFor(
+        [&] {
+          QQuickItem* navigator = find("navigator");
+          return navigator && !navigator->property("busy").toBool();
+        },
+        10000);
+  }
+  bool shows(const char* name) const {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+  bool wait_shown(const char* name) const {
+    return QTest::qWaitFor([&] { return shows(name); }, 10000);
+  }
+  QString text_of(const char* name) const {
+    QQuickItem* item = find(name);
+    return item ? item->property("text").toString() : QString();
+  }
+  void click(const char* name) {
+    ASSERT_TRUE(wait_settled());
+    QQuickItem* item = find(name);
+    ASSERT_TRUE(item && item->isVisible()) << name;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&probed, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  QQuickWindow& probed;
+};
+
+struct ScreenWindow : ScreenHome, WindowProbe {
+  ScreenWindow() : WindowProbe(window) {
     app_service.init();
     window.setGeometry(10, 10, 1280, 720);
     prepare_screen_engine(
@@ -45,32 +99,6 @@ struct ScreenWindow : ScreenHome {
     router.go(screen, {}, false);
   }
   // Through the visual tree too: a repeater's items are not the QObject children of the root.
-  // From the window's root: the dialogs sit in its overlay.
-  QQuickItem* find(const char* name) const { return find_in(window.contentItem(), name); }
-  static QQuickItem* find_in(QQuickItem* item, const char* name) {
-    if (item->objectName() == QLatin1String(name)) return item;
-    for (QQuickItem* child : item->childItems()) {
-      if (QQuickItem* found = find_in(child, name)) return found;
-    }
-    return item->findChild<QQuickItem*>(QString::fromLatin1(name));
-  }
-  bool shows(const char* name) const {
-    QQuickItem* item = find(name);
-    return item && item->isVisible();
-  }
-  bool wait_shown(const char* name) const {
-    return QTest::qWaitFor([&] { return shows(name); }, 10000);
-  }
-  QString text_of(const char* name) const {
-    QQuickItem* item = find(name);
-    return item ? item->property("text").toString() : QString();
-  }
-  void click(const char* name) {
-    QQuickItem* item = find(name);
-    ASSERT_TRUE(item && item->isVisible()) << name;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-  }
   // Saves the window as <test output>/<name>_<language>.png once drawing has settled.
   void photograph(const QString& name) {
     QTest::qWait(300);

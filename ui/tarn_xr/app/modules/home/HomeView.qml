@@ -62,7 +62,8 @@ AppContainer {
             Layout.fillWidth: true
             visible: NativeBridgeService.devices.length > 0
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: qsTrId("homeSelectDevice")
                 font.pixelSize: 18
                 color: AppColors.ink
