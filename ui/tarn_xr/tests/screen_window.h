@@ -16,6 +16,7 @@
 #include "app/data/capabilities.h"
 #include "app/services/language_switch.h"
 #include "app/services/orvale_service.h"
+#include "app/services/usage_store.h"
 #include "app/services/user_feedback_service.h"
 #include "main/screen_engine.h"
 #include "screen_fixture.h"
@@ -83,7 +84,7 @@ struct ScreenWindow : ScreenHome, WindowProbe {
     prepare_screen_engine(
         engine,
         {&router, &ui, &localisation, &app_service, &files, &storage, &capabilities, &orvale,
-         &devices, &language_switch, &screens, nullptr, nullptr, &links, nullptr, &usb_rules},
+         &devices, &language_switch, &screens, nullptr, &feedback, &links, nullptr, &usb_rules},
         engine);
   }
   ~ScreenWindow() { root.reset(); }
@@ -113,6 +114,8 @@ struct ScreenWindow : ScreenHome, WindowProbe {
   OrvaleService orvale{storage, files, ui, native_fake};
   LanguageSwitch language_switch{storage, localisation};
   SupportLinks links{Endpoints::built_in()};
+  UsageStore usage{home.path("usage.json").toStdString()};
+  UserFeedbackService feedback{usage};
   QQuickWindow window;
   QQmlEngine engine;
   std::unique_ptr<QQuickItem> root;

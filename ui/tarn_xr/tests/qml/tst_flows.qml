@@ -84,7 +84,7 @@ Item {
         function test_5_dashboard_pushes_pass_the_device_on() {
             Router.goNamed("dashboard", { id: "viture" }, {})
             const dashboard = waitForScreen("Dashboard")
-            mouseClick(findChild(dashboard, "toArView"))
+            mouseClick(findChild(dashboard, "option1"))
             const ar = waitForScreen("ArView")
             compare(ar.device.id, "viture")
         }
