@@ -69,14 +69,7 @@ TEST_F(HomeScreenTest, RemoteAndOpenXrPreferencesShowTheirButtonsInOrder) {
 
 class HomeRealHostTest : public ::testing::Test, public RealNativeHost, public WindowProbe {
  protected:
-  HomeRealHostTest() : WindowProbe(window) {
-    host.udev_rules_folder = home.path("rules.d");
-    QDir().mkpath(host.udev_rules_folder);
-    QDir().mkpath(host.program_folder + "/lib/udev");
-    const QString name = QString::fromLatin1(UsbRules::kFileName);
-    QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.program_folder + "/lib/udev/" + name);
-    QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.udev_rules_folder + "/" + name);
-  }
+  HomeRealHostTest() : WindowProbe(window) { rules_installed(host, home); }
   void start(const QByteArray& preferences) {
     home.write_preferences(preferences);
     root = std::make_unique<AppRoot>(host);

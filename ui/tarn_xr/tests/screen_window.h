@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/data/capabilities.h"
+#include "app/host.h"
 #include "app/services/language_switch.h"
 #include "app/services/orvale_service.h"
 #include "app/services/usage_store.h"
@@ -23,6 +24,16 @@
 #include "tarn_common/app_service.h"
 
 namespace tarn::app {
+
+// The whole host with our USB rules shipped and installed in a rules folder of the test's.
+inline void rules_installed(HostContext& host, const TestHome& home) {
+  host.udev_rules_folder = home.path("rules.d");
+  QDir().mkpath(host.udev_rules_folder);
+  QDir().mkpath(host.program_folder + "/lib/udev");
+  const QString name = QString::fromLatin1(UsbRules::kFileName);
+  QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.program_folder + "/lib/udev/" + name);
+  QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.udev_rules_folder + "/" + name);
+}
 
 // Finds, clicks and waits on the items of a window.
 struct WindowProbe {

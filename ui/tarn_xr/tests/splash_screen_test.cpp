@@ -141,14 +141,7 @@ TEST_F(SplashScreenTest, WithoutThePromptTheDialogsCommandLandsOnTheClipboard) {
 
 class SplashRealHostTest : public ::testing::Test, public RealNativeHost {
  protected:
-  SplashRealHostTest() {
-    host.udev_rules_folder = home.path("rules.d");
-    QDir().mkpath(host.udev_rules_folder);
-    QDir().mkpath(host.program_folder + "/lib/udev");
-    const QString name = QString::fromLatin1(UsbRules::kFileName);
-    QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.program_folder + "/lib/udev/" + name);
-    QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.udev_rules_folder + "/" + name);
-  }
+  SplashRealHostTest() { rules_installed(host, home); }
   void expect_start_on(const char* screen) {
     auto root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start()) << home.log_text().toStdString();

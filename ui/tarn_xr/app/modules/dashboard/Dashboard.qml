@@ -27,6 +27,17 @@ AppContainer {
     readonly property var icons: ({ 1: "\u26A1", 2: "\uD83D\uDDA5", 3: "\uD83C\uDF10", 4: "\uD83C\uDFAE",
                                     5: "\uD83D\uDC53", 6: "\uD83C\uDF04" })
 
+    // The environments need no device; the set-ups say which one.
+    function open(option) {
+        if (option.number === 6) {
+            Router.push(option.screen, {})
+        } else if (option.setup !== "") {
+            Router.push(option.screen, { device: page.device, setup: option.setup })
+        } else {
+            Router.push(option.screen, { device: page.device })
+        }
+    }
+
     Connections {
         target: page.Window.window
         enabled: !page.promptConsidered
@@ -45,18 +56,10 @@ AppContainer {
             delegate: DashboardOption {
                 required property var modelData
                 objectName: "option" + modelData.number
-                icon: page.icons[modelData.number]
+                icon: page.icons[modelData.number] // qmllint disable unqualified
                 title: qsTrId(modelData.title)
                 subtitle: qsTrId(modelData.subtitle)
-                onActivated: {
-                    if (modelData.number === 6) {
-                        Router.push(modelData.screen, {})
-                    } else if (modelData.setup !== "") {
-                        Router.push(modelData.screen, { device: page.device, setup: modelData.setup })
-                    } else {
-                        Router.push(modelData.screen, { device: page.device })
-                    }
-                }
+                onActivated: page.open(modelData) // qmllint disable unqualified
             }
         }
     }
