@@ -17,7 +17,8 @@ struct HostContext {
   QStringList arguments;   // after the program name, as UTF-8 (an undecodable one is empty)
   QString program_folder;  // the folder of the resolved program file
   std::function<void()> quit;
-  QString program_file;  // the resolved program file, which the desktop starts for a link
+  QString program_file;       // the resolved program file, which the desktop starts for a link
+  QString udev_rules_folder;  // the system's USB device rules folder when empty
 };
 
 class AppInstance {

@@ -28,6 +28,7 @@
 #include "app/services/tarn_analytics.h"
 #include "app/services/tray_service.h"
 #include "app/services/usage_store.h"
+#include "app/services/usb_rules.h"
 #include "app/services/user_feedback_service.h"
 #include "app/services/virtual_display_service.h"
 #include "app/services/window_position.h"
@@ -176,16 +177,18 @@ void AppRoot::create_singletons() {
   capabilities_ = std::make_unique<Capabilities>();
   language_switch_ = std::make_unique<LanguageSwitch>(*storage_, *localisation_);
   screens_ = std::make_unique<Screens>(*router_, *storage_);
+  usb_rules_ = std::make_unique<UsbRules>(files_->programFolder(), host_.udev_rules_folder);
 }
 
 bool AppRoot::mount_main_app() {
   engine_ = std::make_unique<QQmlEngine>();
-  prepare_screen_engine(*engine_,
-                        {router_.get(), ui_.get(), localisation_.get(), app_service_.get(),
-                         files_.get(), storage_.get(), capabilities_.get(), orvale_.get(),
-                         native_bridge_.get(), language_switch_.get(), screens_.get(),
-                         updates_.get(), feedback_.get(), links_.get(), analytics_.get()},
-                        *engine_);
+  prepare_screen_engine(
+      *engine_,
+      {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),
+       storage_.get(), capabilities_.get(), orvale_.get(), native_bridge_.get(),
+       language_switch_.get(), screens_.get(), updates_.get(), feedback_.get(), links_.get(),
+       analytics_.get(), usb_rules_.get()},
+      *engine_);
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());

@@ -45,6 +45,7 @@ class TarnAnalytics;
 class UsageStore;
 class TrayService;
 class UserFeedbackService;
+class UsbRules;
 class VirtualDisplayService;
 class Vrto3dJsonManager;
 
@@ -99,6 +100,7 @@ class AppRoot : public QObject, public AppInstance {
   std::unique_ptr<Capabilities> capabilities_;
   std::unique_ptr<LanguageSwitch> language_switch_;
   std::unique_ptr<Screens> screens_;
+  std::unique_ptr<UsbRules> usb_rules_;
 
   // Destroyed first: the screens go before the services they use.
   std::unique_ptr<QQmlEngine> engine_;

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QQuickStyle>
 
+#include "app/services/usb_rules.h"
 #include "main/screen_singletons.h"
 
 namespace tarn::app {
@@ -26,8 +27,9 @@ void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, Q
                                    services.devices,
                                    services.language_switch,
                                    services.screens};
-  for (QObject* more : std::initializer_list<QObject*>{services.updates, services.feedback,
-                                                       services.links, services.analytics}) {
+  for (QObject* more :
+       std::initializer_list<QObject*>{services.updates, services.feedback, services.links,
+                                       services.analytics, services.usb_rules}) {
     if (more) exposed.push_back(more);
   }
   expose_services(engine, exposed);

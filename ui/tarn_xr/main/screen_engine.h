@@ -29,6 +29,7 @@ class Screens;
 class StorageService;
 class SupportLinks;
 class UserFeedbackService;
+class UsbRules;
 
 struct ScreenServices {
   common::AppRouter* router = nullptr;
@@ -46,6 +47,7 @@ struct ScreenServices {
   UserFeedbackService* feedback = nullptr;
   SupportLinks* links = nullptr;
   AnalyticsService* analytics = nullptr;
+  UsbRules* usb_rules = nullptr;
 };
 
 // Sets the engine up for the screens. The log and language-list helpers the screens use are

@@ -1,8 +1,8 @@
 #pragma once
 
-// The feature switches of the platform the UI host is built for. The product targets Windows on
-// ARM64 and these are its values: no WebXR browser, no single-window capture, virtual displays
-// removed by the UI host itself.
+// The feature switches of the platform the UI host is built for: Linux, so no Windows test
+// signing and a WebXR browser; no single-window capture, virtual displays removed by the UI host
+// itself.
 
 #include <QObject>
 

@@ -21,14 +21,7 @@ struct WayOn {
 // The pushes each screen makes (the router's table), for the placeholder pages.
 const std::map<QString, std::vector<WayOn>>& ways_on() {
   static const std::map<QString, std::vector<WayOn>> table = {
-      {"HomeView", {{"SettingsView", false}, {"MoreDashboard", false}, {"DetectUsbView", false}}},
-      {"MoreDashboard", {{"GamepadView", false}}},
       {"SettingsView", {{"ManageHotkey", false}, {"LanguageSelectionView", false}}},
-      {"Dashboard",
-       {{"ArView", true},
-        {"GamingModeView", true},
-        {"GlassesOsdView", true},
-        {"ManageEnvironment", false}}},
       {"GamingModeView",
        {{"GameModeConnectionView", true},
         {"VrTo3dConfigManager", false},
@@ -54,6 +47,10 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("LanguageSelectionView",
                          QUrl(kModules + "language/LanguageSelectionView.qml"));
   router.register_screen("UpdateView", QUrl(kModules + "update/UpdateView.qml"));
+  router.register_screen("SplashView", QUrl(kModules + "splash/SplashView.qml"));
+  router.register_screen("HomeView", QUrl(kModules + "home/HomeView.qml"));
+  router.register_screen("Dashboard", QUrl(kModules + "dashboard/Dashboard.qml"));
+  router.register_screen("MoreDashboard", QUrl(kModules + "dashboard/MoreDashboard.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

@@ -437,4 +437,16 @@ void NativeBridgeService::listUsbDevices(Then<std::vector<native::UsbDevice>> th
   native_.listUsbDevices(glasses_service_).then(then);
 }
 
+void NativeBridgeService::hasAccessibilityPermission(Then<bool> then) {
+  native_.hasAccessibilityPermission().then(then);
+}
+
+void NativeBridgeService::requestAccessibilityPermission(Then<bool> then) {
+  native_.requestAccessibilityPermission().then(then);
+}
+
+void NativeBridgeService::checkDriverInstalled(Then<bool> then) {
+  native_.checkDriverInstalled(virtual_display_).then(then);
+}
+
 }  // namespace tarn::app

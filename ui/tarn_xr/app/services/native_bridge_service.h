@@ -98,6 +98,10 @@ class NativeBridgeService : public QObject {
   void runCommandAsAdmin(const std::string& folder,
                          std::function<void(std::expected<void, QString>)> then);
   void listUsbDevices(Then<std::vector<native::UsbDevice>> then);
+  void hasAccessibilityPermission(Then<bool> then);
+  void requestAccessibilityPermission(Then<bool> then);
+  // On the virtual display handle.
+  void checkDriverInstalled(Then<bool> then);
 
  signals:
   void devicesChanged();

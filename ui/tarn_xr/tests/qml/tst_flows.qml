@@ -24,9 +24,9 @@ Item {
         }
 
         function test_1_splash_leads_to_the_first_run_page_once() {
-            const splash = waitForScreen("SplashView")
+            waitForScreen("SplashView")
             verify(StorageService.isFirstTime())
-            mouseClick(findChild(splash, "continueButton"))
+            Screens.leaveSplash()
             waitForScreen("AppInfoView")
             compare(Router.depth, 1)
             verify(!StorageService.isFirstTime())
@@ -39,7 +39,7 @@ Item {
             mouseClick(findChild(info, "toHomeView"))
             const home = waitForScreen("HomeView")
             compare(Router.depth, 1)
-            mouseClick(findChild(home, "toSettingsView"))
+            mouseClick(findChild(home, "settingsButton"))
             const settings = waitForScreen("SettingsView")
             compare(Router.depth, 2)
             const back = findChild(settings, "backButton")
@@ -84,7 +84,7 @@ Item {
         function test_5_dashboard_pushes_pass_the_device_on() {
             Router.goNamed("dashboard", { id: "viture" }, {})
             const dashboard = waitForScreen("Dashboard")
-            mouseClick(findChild(dashboard, "toArView"))
+            mouseClick(findChild(dashboard, "option1"))
             const ar = waitForScreen("ArView")
             compare(ar.device.id, "viture")
         }

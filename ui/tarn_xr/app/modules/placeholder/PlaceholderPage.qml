@@ -28,16 +28,6 @@ AppContainer {
             wrapMode: Text.Wrap
             color: AppColors.inkMuted
         }
-        BusyIndicator {
-            visible: page.screenName === "SplashView"
-            running: visible
-        }
-        Button {
-            objectName: "continueButton"
-            visible: page.screenName === "SplashView"
-            text: qsTrId("actionContinue")
-            onClicked: Screens.leaveSplash()
-        }
         Repeater {
             model: Screens.waysOn(page.screenName)
             delegate: Button {

@@ -1,0 +1,110 @@
+#pragma once
+
+// What the screens' tests stand on: the native calls of the splash's checks and of the home
+// screen's devices answered as a test says (or held back), the services the screens use, and a
+// program folder with our USB rules.
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "app/data/screens.h"
+#include "app/modules/splash/splash_state.h"
+#include "app/services/native_bridge_service.h"
+#include "app/services/usb_rules.h"
+#include "engine_services_home.h"
+
+namespace tarn::app {
+
+class ScreenNative : public FakeNativeLib {
+ public:
+  bool accessibility = true;
+  bool hold_accessibility = false;  // the check answers only through `pending`
+  std::deque<bool> drivers{true};   // one answer a call; the last one stays
+  bool test_signing = true;
+  bool request_answer = true;
+  std::optional<std::string> admin_error;
+  int accessibility_calls = 0;
+  int test_signing_calls = 0;
+  std::vector<native::Async<bool>::Completer> pending;
+  std::vector<std::string> admin_runs;  // "<file> in <folder>"
+
+  native::Async<bool> hasAccessibilityPermission() override {
+    ++accessibility_calls;
+    if (!hold_accessibility) return native::Async<bool>::ready(accessibility);
+    auto [async, completer] = native::Async<bool>::make();
+    pending.push_back(completer);
+    return async;
+  }
+  native::Async<bool> checkDriverInstalled(const native::VirtualDisplayImpl&) override {
+    const bool answer = drivers.front();
+    if (drivers.size() > 1) drivers.pop_front();
+    return native::Async<bool>::ready(answer);
+  }
+  native::Async<bool> isTestSigningEnabled() override {
+    ++test_signing_calls;
+    return native::Async<bool>::ready(test_signing);
+  }
+  native::Async<bool> requestAccessibilityPermission() override {
+    return native::Async<bool>::ready(request_answer);
+  }
+  native::Async<native::ArDevice> openxrDevice() override {
+    native::ArDevice device;
+    device.id = "openxr";
+    device.name = "OpenXR Device";
+    device.device_type = native::ar_device_type::OpenXr{};
+    return native::Async<native::ArDevice>::ready(device);
+  }
+  native::Async<native::ArDevice> remoteDevice(const std::string& address,
+                                               const std::string& name) override {
+    native::ArDevice device;
+    device.id = "remote";
+    device.name = name;
+    device.device_type = native::ar_device_type::Remote{address};
+    return native::Async<native::ArDevice>::ready(device);
+  }
+  native::Async<native::Unit> runAsAdmin(const std::string& file, std::uint8_t,
+                                         const std::string& folder) override {
+    admin_runs.push_back(file + " in " + folder);
+    if (admin_error)
+      return native::Async<native::Unit>::failed(
+          {native::BridgeError::Kind::NativeCall, *admin_error, {}});
+    return native::Async<native::Unit>::ready(native::Unit{});
+  }
+};
+
+struct ScreenHome : EngineServicesHome {
+  ScreenHome() {
+    register_screens(router);
+    QDir().mkpath(home.path("program/lib/udev"));
+    QDir().mkpath(home.path("rules.d"));
+    QFile::copy(QStringLiteral(UDEV_RULES_FILE), usb_rules.ours());
+  }
+  void install_rules() { QFile::copy(usb_rules.ours(), usb_rules.target()); }
+  void add_installer() {
+    QDir().mkpath(files.virtualDisplayDriverFolder());
+    QFile file(files.virtualDisplayDriverFolder() + "/installer.bat");
+    file.open(QIODevice::WriteOnly);
+  }
+  SplashServices splash_services(bool windows_arm = false) {
+    return {&devices, &files, &ui, &screens, &usb_rules, windows_arm, 0};
+  }
+  // The texts of the bars shown so far.
+  QStringList bar_texts() const {
+    QStringList texts;
+    for (const auto& bar : bars)
+      texts << bar.at(2).toString();
+    return texts;
+  }
+
+  ScreenNative native_fake;
+  NativeBridgeService devices{storage, router, native_fake};
+  Screens screens{router, storage};
+  UsbRules usb_rules{home.path("program"), home.path("rules.d")};
+};
+
+}  // namespace tarn::app
