@@ -22,6 +22,8 @@
 #include "plugins/rendering_window_manager/display_panels.h"
 #include "plugins/rendering_window_manager/rendering_window_manager_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/shutdown/exit_flags.h"
+#include "plugins/shutdown/shutdown_plugin.h"
 
 namespace orvale::plugins::rendering_window_manager {
 namespace {
@@ -317,6 +319,36 @@ TEST(DisplayPanels, DeactivatingTheLastPanelEndsTheEngine) {
   out = scene.fire(data::DeactivateMonitorTrigger{display(2)});
   EXPECT_EQ(out, "Monitor Deactivated: 2\nNo Window to render, Closing Orvale\n")
       << "no panel at all";
+}
+
+}  // namespace
+}  // namespace orvale::plugins::rendering_window_manager
+
+namespace orvale::plugins::rendering_window_manager {
+namespace {
+
+TEST(DisplayPanels, TheExitTearsEveryPanelDownBeforeStoppingWhatIsLeft) {
+  logging::testing::LogCapture log;
+  shutdown::exit_prepared().store(false);
+  {
+    PanelScene scene;
+    scene.app.insert_resource(ar_bridge::idle_ar_bridge());
+    scene.app.add_plugins(shutdown::ShutdownPlugin{});
+    scene.fire(data::ActivateMonitorTrigger{{display(1), display(2)}});
+    ASSERT_EQ(scene.registry().entries.size(), 2u);
+    const std::size_t meshes = scene.app.world().resource<engine::Assets<engine::Mesh>>().size();
+
+    scene.app.world().write_message(engine::AppExit::success());
+    scene.app.update();
+    EXPECT_TRUE(shutdown::exit_prepared().load());
+    EXPECT_TRUE(scene.registry().entries.empty());
+    EXPECT_EQ(scene.app.world().resource<engine::Assets<engine::Mesh>>().size(), meshes - 2);
+    EXPECT_EQ(scene.panels().size(), 2u) << "the entities end with the app";
+    EXPECT_EQ(
+        std::ranges::count(log.texts("orvale::gpu_capture"), "Stopping 2 GPU capture stream(s)"), 0)
+        << "the panels' captures went with them";
+  }
+  shutdown::exit_prepared().store(false);
 }
 
 }  // namespace
