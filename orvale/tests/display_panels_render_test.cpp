@@ -16,6 +16,7 @@
 #include "desktop_testing/private_x_server.h"
 #include "logging_testing/log_capture.h"
 #include "orvale/orvale_args.h"
+#include "panel_triggers.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
@@ -94,18 +95,9 @@ class ThreeMonitorPanels : public engine_window::testing::OffscreenSceneTest {
   }
   template <class Trigger>
   std::string fire(Trigger trigger) {
-    ::testing::internal::CaptureStdout();
-    app.world().trigger(std::move(trigger));
-    return ::testing::internal::GetCapturedStdout();
+    return orvale::testing::fire(app, std::move(trigger));
   }
-  std::vector<engine::Entity> panels() {
-    std::vector<engine::Entity> found;
-    for (engine::Entity entity :
-         app.world().query<engine::Entity, engine::With<data::GpuVideoRenderer>>()) {
-      found.push_back(entity);
-    }
-    return found;
-  }
+  std::vector<engine::Entity> panels() { return orvale::testing::display_panels(app); }
   // The camera in front of the row's middle, all three panels in view.
   void face_the_row() {
     const float middle = kPanelX[1];

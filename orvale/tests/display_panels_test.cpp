@@ -17,6 +17,7 @@
 #include "json/json.h"
 #include "logging_testing/log_capture.h"
 #include "orvale/orvale_args.h"
+#include "panel_triggers.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/rendering_window_manager/display_panels.h"
@@ -136,21 +137,11 @@ class PanelScene {
                                               info.image, {}, registry(), bridge.slot));
     return world.spawn(panel.transform, data::GpuVideoRenderer{}, std::move(info));
   }
-  // Runs the trigger; its standard output.
   template <class Trigger>
   std::string fire(Trigger trigger) {
-    ::testing::internal::CaptureStdout();
-    app.world().trigger(std::move(trigger));
-    return ::testing::internal::GetCapturedStdout();
+    return orvale::testing::fire(app, std::move(trigger));
   }
-  std::vector<engine::Entity> panels() {
-    std::vector<engine::Entity> found;
-    for (engine::Entity entity :
-         app.world().query<engine::Entity, engine::With<data::GpuVideoRenderer>>()) {
-      found.push_back(entity);
-    }
-    return found;
-  }
+  std::vector<engine::Entity> panels() { return orvale::testing::display_panels(app); }
   const data::VideoRendererInfo& info(engine::Entity panel) {
     return *app.world().get<data::VideoRendererInfo>(panel);
   }
