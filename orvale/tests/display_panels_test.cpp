@@ -88,30 +88,30 @@ struct Case {
   std::vector<std::string> fired;
 };
 
-// A headless app with the rendering-window manager over four fake 1920×1080 monitors, ids 1 to
-// 4.
+// A headless app with the rendering-window manager over fake 1920×1080 monitors, ids 1 to 4
+// unless told.
 class PanelScene {
  public:
-  explicit PanelScene(bool openxr = false, bool native_3dof = false) {
+  explicit PanelScene(bool openxr = false, bool native_3dof = false, std::uint32_t monitors = 4) {
     common_kvo::CliArgs cli;
     if (openxr)
       cli.ar_device = ar_driver_utils::ArDeviceType{ar_driver_utils::device_kind::OpenXR{}};
     cli.use_native_3dof = native_3dof;
-    auto monitors = std::make_unique<desktop::testing::FakeMonitorSource>();
-    for (std::uint32_t id = 1; id <= 4; ++id) {
-      monitors->monitors.push_back({.device_name = fmt::format("DP-{}", id),
-                                    .friendly_name = fmt::format("DP-{}", id),
-                                    .id = id,
-                                    .x = static_cast<std::int32_t>(id - 1) * 1920,
-                                    .width = 1920,
-                                    .height = 1080});
+    auto desktop_monitors = std::make_unique<desktop::testing::FakeMonitorSource>();
+    for (std::uint32_t id = 1; id <= monitors; ++id) {
+      desktop_monitors->monitors.push_back({.device_name = fmt::format("DP-{}", id),
+                                            .friendly_name = fmt::format("DP-{}", id),
+                                            .id = id,
+                                            .x = static_cast<std::int32_t>(id - 1) * 1920,
+                                            .width = 1920,
+                                            .height = 1080});
     }
     app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt});
     engine::add_material<GpuPanelMaterial>(app);
     app.insert_resource(std::move(cli))
         .insert_resource(OrvaleArgs{})
         .insert_resource(data::make_desktop(
-            std::move(monitors), std::make_unique<desktop::testing::FakeWindowSource>(),
+            std::move(desktop_monitors), std::make_unique<desktop::testing::FakeWindowSource>(),
             std::make_unique<desktop::testing::FakeDisplaySettings>()))
         .init_resource<gpu_capture::GpuCaptureRegistry>()
         .init_resource<gpu_capture::GpuCaptureBridge>()
@@ -340,6 +340,24 @@ TEST(DisplayPanels, TheExitTearsEveryPanelDownBeforeStoppingWhatIsLeft) {
         << "the panels' captures went with them";
   }
   shutdown::exit_prepared().store(false);
+}
+
+}  // namespace
+}  // namespace orvale::plugins::rendering_window_manager
+
+namespace orvale::plugins::rendering_window_manager {
+namespace {
+
+TEST(DisplayPanels, APanelWhoseCaptureCannotStartIsMadeAllTheSame) {
+  logging::testing::LogCapture log;
+  PanelScene scene(false, false, 0);
+  const std::string out = scene.fire(data::ActivateMonitorTrigger{{display(1)}});
+  EXPECT_NE(out.find("Target not found for screen capture\n"), std::string::npos) << out;
+  ASSERT_EQ(scene.panels().size(), 1u);
+  EXPECT_EQ(scene.info(scene.panels()[0]).panel_size, glm::vec2(3.3333335f, 1.8750001f));
+  EXPECT_TRUE(scene.registry().entries.empty());
+  EXPECT_EQ(log.texts("orvale::plugins::rendering_window_manager"),
+            std::vector<std::string>{"GPU capture failed to start for monitor DP-1"});
 }
 
 }  // namespace
