@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "desktop_testing/private_x_server.h"
 #include "desktop_testing/top_level_windows.h"
 #include "platform_testing/child_process.h"
@@ -156,6 +158,47 @@ TEST(PassthroughWithoutCamera, WarnsAndRunsOnUntilSigterm) {
   ASSERT_TRUE(engine.catches(SIGTERM));
   engine.send_signal(SIGTERM);
   EXPECT_EQ(engine.wait_for_exit(30s), 0) << output();
+}
+
+// A display record as the UI host sends it, for the private server's one monitor, "screen".
+std::string screen_record(int id) {
+  return fmt::format(
+      R"({{"id":{},"name":"screen","friendly_name":"screen","x":0,"y":0,"width":1920,)"
+      R"("height":1080,"scale_factor":1.0,"window_type":{{"Display":{{"rotation":0.0,)"
+      R"("refresh_rate":60.0,"is_primary":true}}}},"properties":{{"enabled":true,)"
+      R"("capture_resolution":"R1080p","capture_fps":"F60"}},"pipewire_node_id":null}})",
+      id);
+}
+
+// Two display records on the command line: two panels, each with its live capture, until
+// SIGTERM ends the engine in order.
+TEST(DisplayPanelsProgram, TwoDisplayRecordsCaptureUntilSigterm) {
+  desktop::testing::PrivateXServer server;
+  const platform::testing::TempDir home{"orvale-panels-program-test"};
+  ChildProcess engine{ORVALE_PROGRAM,
+                      {"--json", fmt::format(R"({{"initial_rendering_monitors":[{},{}],)"
+                                             R"("immersive_assets":[]}})",
+                                             screen_record(1), screen_record(2))},
+                      {{"DISPLAY", server.display()},
+                       {"XDG_CONFIG_HOME", home.path().string()},
+                       {"SPDLOG_LEVEL", std::nullopt}}};
+  const std::string active = "GPU capture stream active (1920×1080)";
+  const auto output = [&] { return engine.standard_output() + engine.standard_error(); };
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (count_of(output(), active) < 2 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_FALSE(engine.wait_for_exit(20ms)) << output();
+  }
+  EXPECT_EQ(count_of(output(), active), 2u) << output();
+  EXPECT_EQ(count_of(engine.standard_output(), "Activating Monitor: "), 2u) << output();
+
+  ASSERT_TRUE(engine.catches(SIGTERM));
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_for_exit(30s), 0) << output();
+  expect_lines_in_order(engine.standard_output(),
+                        {"Exit signal received; requesting AppExit", "Preparing orvale for exit",
+                         "Shutting down AR bridge"});
+  EXPECT_EQ(count_of(output(), "GPU capture failed"), 0u) << output();
+  EXPECT_EQ(count_of(output(), "[error]"), 0u) << output();
 }
 
 }  // namespace

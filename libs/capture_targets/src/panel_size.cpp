@@ -6,6 +6,15 @@
 
 namespace capture_targets {
 
+glm::vec2 panel_size(const common_kvo::RenderingWindow& window, float base_size) {
+  const auto width = static_cast<float>(window.width);
+  const auto height = static_cast<float>(window.height);
+  const float longer = std::max(width, height);
+  if (longer <= 0.0f) return glm::vec2(0.0f);
+  const float scale = base_size * 0.13333334f / longer;
+  return {scale * width, scale * height};
+}
+
 PanelSizing panel_sizing(const common_kvo::RenderingWindow& window,
                          std::optional<desktop::Dimensions> capture_output_size, float base_size,
                          std::ostream& out) {
@@ -20,13 +29,7 @@ PanelSizing panel_sizing(const common_kvo::RenderingWindow& window,
   } else {
     out << "Target not found for screen capture" << std::endl;
   }
-  const auto width = static_cast<float>(window.width);
-  const auto height = static_cast<float>(window.height);
-  const float longer = std::max(width, height);
-  if (longer > 0.0f) {
-    const float scale = base_size * 0.13333334f / longer;
-    sizing.panel_size = {scale * width, scale * height};
-  }
+  sizing.panel_size = panel_size(window, base_size);
   out << fmt::format("VideoDecoderSize: {} x {}", sizing.panel_size.x, sizing.panel_size.y)
       << std::endl;
   return sizing;

@@ -62,6 +62,15 @@ TEST_F(AssetsTest, ReservedHandlesAndTheLastHandleDroppingTheAsset) {
             (std::vector<MeshEvent>{{MeshEvent::Kind::added, id}, {MeshEvent::Kind::removed, id}}));
 }
 
+TEST_F(AssetsTest, RemovingAReservedIdWithoutAnAssetIsReported) {
+  const Handle<Mesh> reserved = meshes().reserve_handle();
+  app.update();
+  EXPECT_FALSE(meshes().remove(reserved.id()));
+  EXPECT_FALSE(meshes().remove(AssetId<Mesh>{999})) << "never handed out: nothing reported";
+  app.update();
+  EXPECT_EQ(seen, (std::vector<MeshEvent>{{MeshEvent::Kind::removed, reserved.id()}}));
+}
+
 TEST(Image, ResizeAndReplacePixelsCheckSizes) {
   Result<Image> image = Image::filled(2, 1, ImageFormat::bgra8_unorm, {1, 2, 3, 4});
   ASSERT_TRUE(image);

@@ -16,6 +16,9 @@
 
 namespace orvale::data {
 
+// The marker of every display panel entity.
+struct GpuVideoRenderer {};
+
 // The component of a display panel.
 struct VideoRendererInfo {
   common_kvo::RenderingWindow rendering_window;

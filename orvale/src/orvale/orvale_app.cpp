@@ -19,6 +19,7 @@
 #include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/popup/popup_plugin.h"
 #include "plugins/recenter/recenter_plugin.h"
+#include "plugins/rendering_window_manager/rendering_window_manager_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/setup/setup_plugin.h"
 #include "plugins/shutdown/shutdown_plugin.h"
@@ -59,7 +60,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   steps.push_back(plugin_step(plugins::diagonstic_manager::DiagonsticManagerPlugin{}));
   steps.push_back(plugin_step(plugins::setup::SetupPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
-  steps.push_back(not_built_yet("RenderingWindowManagerPlugin"));  // holding a copy of CliArgs
+  steps.push_back(plugin_step(plugins::rendering_window_manager::RenderingWindowManagerPlugin{}));
   steps.push_back(plugin_step(plugins::input_controller::InputControllerPlugin{}));
   steps.push_back(plugin_step(plugins::glasses_manager::GlassesManagerPlugin{}));
   steps.push_back(plugin_step(plugins::recenter::RecenterPlugin{}));

@@ -16,6 +16,10 @@ struct PanelSizing {
   glm::vec2 panel_size{0.0f};          // scene units; the longer side is 2/15 of the base
 };
 
+// The panel of a display with the display's aspect ratio, its longer side 2/15 of `base_size`;
+// empty for a display without a size.
+glm::vec2 panel_size(const common_kvo::RenderingWindow& window, float base_size);
+
 // The panel of a display whose capture reports `capture_output_size` (none: no capture target
 // was found), with the display's aspect ratio. Prints the output size (or that no target was
 // found) and the panel size on `out`, one line each. A display without a size gets an empty

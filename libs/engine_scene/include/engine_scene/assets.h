@@ -133,10 +133,14 @@ class Assets {
   A* get_mut(const Handle<A>& handle) { return get_mut(handle.id()); }
   bool contains(AssetId<A> id) const { return assets_.contains(id.value); }
 
-  // Removes the asset (its handles then name nothing).
+  // Removes the asset (its handles then name nothing). A reserved id without an asset is
+  // reported removed too, so what others made for it (a streamed texture) goes as well.
   std::optional<A> remove(AssetId<A> id) {
     const auto found = assets_.find(id.value);
-    if (found == assets_.end()) return std::nullopt;
+    if (found == assets_.end()) {
+      if (id.is_valid() && id.value < next_id_) note(AssetEvent<A>::Kind::removed, id);
+      return std::nullopt;
+    }
     std::optional<A> removed(std::move(found->second));
     assets_.erase(found);
     note(AssetEvent<A>::Kind::removed, id);

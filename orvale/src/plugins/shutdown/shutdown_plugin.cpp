@@ -6,6 +6,7 @@
 #include "engine/schedule.h"
 #include "logging/log_target.h"
 #include "platform/console_handler.h"
+#include "plugins/rendering_window_manager/display_panels.h"
 #include "plugins/shutdown/exit_flags.h"
 
 namespace orvale::plugins::shutdown {
@@ -32,14 +33,21 @@ void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits) {
 }
 
 void prepare_app_exit(engine::MessageReader<engine::AppExit> exits,
-                      std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge,
+                      std::optional<engine::ResMut<engine::Assets<engine::Image>>> images,
+                      std::optional<engine::ResMut<engine::Assets<engine::Mesh>>> meshes,
                       std::optional<engine::ResMut<gpu_capture::GpuCaptureRegistry>> captures,
-                      std::optional<engine::ResMut<passthrough::PassthroughCameraState>> cameras) {
+                      engine::Query<const data::VideoRendererInfo&> panels,
+                      std::optional<engine::ResMut<passthrough::PassthroughCameraState>> cameras,
+                      std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge) {
   if (!bridge || exits.is_empty()) return;
   exits.clear();
   if (exit_prepared().exchange(true)) return;
   shutdown_log().info("Preparing orvale for exit");
   // The display panels and the passthrough threads stop before the bridge.
+  if (images && meshes && captures) {
+    for (const data::VideoRendererInfo& panel : panels)
+      rendering_window_manager::despawn_display_panel(panel, **images, **meshes, **captures);
+  }
   if (captures) gpu_capture::stop_all_captures(**captures);
   if (cameras) passthrough::stop_all_passthrough_captures(**cameras);
   shutdown_log().info("Shutting down AR bridge");

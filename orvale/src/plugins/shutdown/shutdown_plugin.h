@@ -9,9 +9,14 @@
 #include <spdlog/logger.h>
 
 #include "ar_bridge/ar_bridge.h"
+#include "data/video_renderer_info.h"
 #include "engine/app.h"
 #include "engine/messages.h"
+#include "engine/query.h"
 #include "engine/resource.h"
+#include "engine_scene/assets.h"
+#include "engine_scene/image.h"
+#include "engine_scene/mesh.h"
 #include "plugins/gpu_capture/capture_registry.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 
@@ -25,13 +30,16 @@ struct ShutdownPlugin {
 void request_app_exit_on_signal(engine::MessageWriter<engine::AppExit> exits);
 
 // Last, so an exit written anywhere in the frame (the menu's Exit in the UI pass) is seen: on
-// the first exit message of the process, stops the display and camera captures, then shuts the
-// tracking bridge down (waiting at most 50 ms for its thread) and gives the workers another 50 ms.
-// Does nothing without the bridge.
+// the first exit message of the process, tears the display panels down, stops the captures
+// left and the camera captures, then shuts the tracking bridge down (waiting at most 50 ms for its
+// thread) and gives the workers another 50 ms. Does nothing without the bridge.
 void prepare_app_exit(engine::MessageReader<engine::AppExit> exits,
-                      std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge,
+                      std::optional<engine::ResMut<engine::Assets<engine::Image>>> images,
+                      std::optional<engine::ResMut<engine::Assets<engine::Mesh>>> meshes,
                       std::optional<engine::ResMut<gpu_capture::GpuCaptureRegistry>> captures,
-                      std::optional<engine::ResMut<passthrough::PassthroughCameraState>> cameras);
+                      engine::Query<const data::VideoRendererInfo&> panels,
+                      std::optional<engine::ResMut<passthrough::PassthroughCameraState>> cameras,
+                      std::optional<engine::ResMut<ar_bridge::ArBridge>> bridge);
 
 // "orvale::plugins::shutdown".
 spdlog::logger& shutdown_log();
