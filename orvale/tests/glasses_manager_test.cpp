@@ -175,7 +175,8 @@ TEST_F(GlassesManager, PositionsMoveTheCameraFromTheFirstSample) {
 // One panel in front of the camera; a yaw of 180 degrees leaves it behind.
 TEST_F(GlassesManager, TheFilmDimsOnceNoPanelIsInViewAndComesBack) {
   auto& meshes = app.world().resource_mut<engine::Assets<engine::Mesh>>();
-  app.world().spawn(DisplayPanel{}, engine::Mesh3d{meshes.add(engine::Mesh::rectangle(1, 1))},
+  app.world().spawn(data::GpuVideoRenderer{},
+                    engine::Mesh3d{meshes.add(engine::Mesh::rectangle(1, 1))},
                     engine::Transform::from_xyz(0, 0, -5));
   connect();
   glass_state().auto_electrochromic_film = true;

@@ -34,7 +34,7 @@ TEST(TrackScreenVisibility, Cases) {
     app.insert_resource(
         data::AppState{.show_recenter_hint = !c.hint, .panels_in_view = !c.in_view});
     for (bool visible : c.panels)
-      app.world().spawn(DisplayPanel{}, engine::ViewVisibility{visible});
+      app.world().spawn(data::GpuVideoRenderer{}, engine::ViewVisibility{visible});
     app.world().spawn(engine::ViewVisibility{true});  // not a panel
     app.add_systems(engine::Update, engine::fn<track_screen_visibility>);
     app.update();

@@ -3,7 +3,7 @@
 namespace orvale::plugins::glasses_manager {
 
 void track_screen_visibility(
-    engine::Query<const engine::ViewVisibility&, engine::With<DisplayPanel>> panels,
+    engine::Query<const engine::ViewVisibility&, engine::With<data::GpuVideoRenderer>> panels,
     engine::ResMut<data::AppState> app_state,
     engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>> settings) {
   bool any_panel = false;
