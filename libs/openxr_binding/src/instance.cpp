@@ -41,6 +41,25 @@ OxrResult<std::shared_ptr<InstanceHandle>> InstanceHandle::create(
   load(i, "xrDestroySession", d.destroy_session);
   load(i, "xrPollEvent", d.poll_event);
   load(i, "xrResultToString", d.result_to_string);
+  load(i, "xrEnumerateViewConfigurations", d.enumerate_view_configurations);
+  load(i, "xrEnumerateViewConfigurationViews", d.enumerate_view_configuration_views);
+  load(i, "xrEnumerateSwapchainFormats", d.enumerate_swapchain_formats);
+  load(i, "xrEnumerateEnvironmentBlendModes", d.enumerate_environment_blend_modes);
+  load(i, "xrCreateSwapchain", d.create_swapchain);
+  load(i, "xrDestroySwapchain", d.destroy_swapchain);
+  load(i, "xrEnumerateSwapchainImages", d.enumerate_swapchain_images);
+  load(i, "xrAcquireSwapchainImage", d.acquire_swapchain_image);
+  load(i, "xrWaitSwapchainImage", d.wait_swapchain_image);
+  load(i, "xrReleaseSwapchainImage", d.release_swapchain_image);
+  load(i, "xrBeginSession", d.begin_session);
+  load(i, "xrEndSession", d.end_session);
+  load(i, "xrRequestExitSession", d.request_exit_session);
+  load(i, "xrWaitFrame", d.wait_frame);
+  load(i, "xrBeginFrame", d.begin_frame);
+  load(i, "xrEndFrame", d.end_frame);
+  load(i, "xrLocateViews", d.locate_views);
+  load(i, "xrCreateReferenceSpace", d.create_reference_space);
+  load(i, "xrDestroySpace", d.destroy_space);
   return handle;
 }
 

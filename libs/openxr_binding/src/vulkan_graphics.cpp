@@ -150,6 +150,12 @@ OxrResult<VulkanGraphics> init_vulkan_graphics(const AppInfo& app_info, const Ox
   auto needs = renderer::InstanceRequirements::for_options(context_options);
   if (!needs) return std::unexpected(oxr_error::GraphicsInstanceError{needs.error()});
   std::vector<const char*> instance_extensions = needs->extensions();
+  // The device always gets VK_KHR_swapchain, which needs the surface extension.
+  if (std::ranges::none_of(instance_extensions, [](const char* name) {
+        return std::strcmp(name, VK_KHR_SURFACE_EXTENSION_NAME) == 0;
+      })) {
+    instance_extensions.push_back(VK_KHR_SURFACE_EXTENSION_NAME);
+  }
   if (config != nullptr) {
     instance_extensions.insert(instance_extensions.end(), config->instance_extensions.begin(),
                                config->instance_extensions.end());

@@ -50,6 +50,25 @@ struct OxrDispatch {
   PFN_xrDestroySession destroy_session = nullptr;
   PFN_xrPollEvent poll_event = nullptr;
   PFN_xrResultToString result_to_string = nullptr;
+  PFN_xrEnumerateViewConfigurations enumerate_view_configurations = nullptr;
+  PFN_xrEnumerateViewConfigurationViews enumerate_view_configuration_views = nullptr;
+  PFN_xrEnumerateSwapchainFormats enumerate_swapchain_formats = nullptr;
+  PFN_xrEnumerateEnvironmentBlendModes enumerate_environment_blend_modes = nullptr;
+  PFN_xrCreateSwapchain create_swapchain = nullptr;
+  PFN_xrDestroySwapchain destroy_swapchain = nullptr;
+  PFN_xrEnumerateSwapchainImages enumerate_swapchain_images = nullptr;
+  PFN_xrAcquireSwapchainImage acquire_swapchain_image = nullptr;
+  PFN_xrWaitSwapchainImage wait_swapchain_image = nullptr;
+  PFN_xrReleaseSwapchainImage release_swapchain_image = nullptr;
+  PFN_xrBeginSession begin_session = nullptr;
+  PFN_xrEndSession end_session = nullptr;
+  PFN_xrRequestExitSession request_exit_session = nullptr;
+  PFN_xrWaitFrame wait_frame = nullptr;
+  PFN_xrBeginFrame begin_frame = nullptr;
+  PFN_xrEndFrame end_frame = nullptr;
+  PFN_xrLocateViews locate_views = nullptr;
+  PFN_xrCreateReferenceSpace create_reference_space = nullptr;
+  PFN_xrDestroySpace destroy_space = nullptr;
 };
 
 class InstanceHandle {

@@ -1,0 +1,43 @@
+#pragma once
+
+// An OpenXR session over the shared Vulkan device. The session, its frame waiter and its frame
+// stream share the one XrSession, destroyed with the last of them; each holds the instance.
+
+#include <memory>
+#include <vector>
+
+#include "openxr_binding/instance.h"
+#include "openxr_binding/vulkan_graphics.h"
+
+namespace openxr_binding {
+
+// Structures chained into xrCreateSession after the graphics binding, linked in themselves.
+struct OxrSessionCreateNextChain {
+  std::vector<XrBaseInStructure*> structures;
+};
+
+class SessionHandle {
+ public:
+  SessionHandle(std::shared_ptr<InstanceHandle> instance, XrSession session)
+      : instance_(std::move(instance)), session_(session) {}
+  SessionHandle(const SessionHandle&) = delete;
+  SessionHandle& operator=(const SessionHandle&) = delete;
+  ~SessionHandle() { instance_->fp().destroy_session(session_); }
+  XrSession handle() const { return session_; }
+
+ private:
+  std::shared_ptr<InstanceHandle> instance_;
+  XrSession session_;
+};
+
+struct VulkanSession {
+  std::shared_ptr<SessionHandle> session;
+  std::shared_ptr<SessionHandle> frame_waiter;
+  std::shared_ptr<SessionHandle> frame_stream;
+};
+
+std::expected<VulkanSession, XrResult> create_vulkan_session(
+    const OxrInstance& instance, XrSystemId system, const SessionGraphicsCreateInfo& graphics,
+    const OxrSessionCreateNextChain& chain);
+
+}  // namespace openxr_binding
