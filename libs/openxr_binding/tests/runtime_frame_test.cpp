@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "openxr_binding/events.h"
 #include "openxr_binding/frame.h"
 #include "openxr_binding/init.h"
 
@@ -19,6 +21,23 @@ struct RuntimeViews {
   std::uint32_t (*view_count)();
   int (*view_image)(std::uint32_t, std::uint32_t*, std::uint32_t*, std::uint8_t*);
   std::uint64_t (*destroyed)(const char*);
+  std::size_t (*call_log)(char*, std::size_t);
+
+  // The calls made so far among `names`, in order.
+  std::vector<std::string> calls_among(const std::vector<std::string>& names) const {
+    std::string text(call_log(nullptr, 0), '\0');
+    call_log(text.data(), text.size());
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const auto end = std::min(text.find('\n', start), text.size());
+      const auto line = text.substr(start, end - start);
+      const auto name = line.substr(0, line.find('('));
+      if (std::ranges::find(names, name) != names.end()) found.push_back(name);
+      start = end + 1;
+    }
+    return found;
+  }
 
   static RuntimeViews load() {
     const char* library = std::getenv("OPENXR_TEST_RUNTIME_LIBRARY");
@@ -27,31 +46,32 @@ struct RuntimeViews {
     return {reinterpret_cast<decltype(set_scenario)>(dlsym(handle, "oxtr_set_scenario")),
             reinterpret_cast<decltype(view_count)>(dlsym(handle, "oxtr_view_count")),
             reinterpret_cast<decltype(view_image)>(dlsym(handle, "oxtr_view_image")),
-            reinterpret_cast<decltype(destroyed)>(dlsym(handle, "oxtr_destroyed"))};
+            reinterpret_cast<decltype(destroyed)>(dlsym(handle, "oxtr_destroyed")),
+            reinterpret_cast<decltype(call_log)>(dlsym(handle, "oxtr_call_log"))};
   }
 };
 
-// Polls events until the session reports `wanted`; false when the queue runs dry first.
-bool poll_until(const OxrInstance& instance, XrSessionState wanted) {
-  for (;;) {
-    XrEventDataBuffer event{XR_TYPE_EVENT_DATA_BUFFER};
-    const XrResult r = instance.instance->fp().poll_event(instance.instance->handle(), &event);
-    if (r != XR_SUCCESS) return false;
+// Drains the events; whether the session reported `wanted` among them.
+bool drained_state(const OxrInstance& instance, XrSessionState wanted) {
+  bool seen = false;
+  const auto drained = drain_events(instance, [&](const OxrEvent& event) {
     if (event.type == XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED &&
-        reinterpret_cast<const XrEventDataSessionStateChanged&>(event).state == wanted) {
-      return true;
+        event.as<XrEventDataSessionStateChanged>().state == wanted) {
+      seen = true;
     }
-  }
+  });
+  return drained && seen;
 }
 
-TEST(RuntimeFrame, BothEyesOfOneSubmissionReachTheRuntime) {
+TEST(RuntimeFrame, StartsDrawsBothEyesInOneSubmissionAndEndsCleanly) {
   const auto runtime = RuntimeViews::load();
   ASSERT_EQ(runtime.set_scenario(R"({"view_width": 96, "view_height": 64})"), 0);
   OxrInitRequest request;
   request.app_info = {"TarnXR", {0, 0, 1}};
   request.exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"});
-  auto xr = init_openxr(request);
-  ASSERT_TRUE(xr) << error_text(xr.error());
+  auto initialised = init_openxr(request);
+  ASSERT_TRUE(initialised) << error_text(initialised.error());
+  auto xr = std::make_optional(std::move(*initialised));
   {
     auto renderer = renderer::Renderer::create(xr->graphics.renderer.context);
     ASSERT_TRUE(renderer) << renderer.error().message;
@@ -65,7 +85,7 @@ TEST(RuntimeFrame, BothEyesOfOneSubmissionReachTheRuntime) {
 
     const auto& fp = xr->instance.instance->fp();
     const XrSession session = objects->session.session->handle();
-    ASSERT_TRUE(poll_until(xr->instance, XR_SESSION_STATE_READY));
+    ASSERT_TRUE(drained_state(xr->instance, XR_SESSION_STATE_READY));
     XrSessionBeginInfo begin{XR_TYPE_SESSION_BEGIN_INFO};
     begin.primaryViewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
     ASSERT_EQ(fp.begin_session(session, &begin), XR_SUCCESS);
@@ -119,9 +139,21 @@ TEST(RuntimeFrame, BothEyesOfOneSubmissionReachTheRuntime) {
     }
     ASSERT_TRUE((*renderer)->finish());
     EXPECT_EQ(xr->graphics.renderer.context->validation_errors(), 0u);
+
+    ASSERT_EQ(fp.request_exit_session(session), XR_SUCCESS);
+    // The runtime moves on from STOPPING only at the next frame's wait.
+    ASSERT_TRUE(wait_frame(fp, session));
+    ASSERT_TRUE(drained_state(xr->instance, XR_SESSION_STATE_STOPPING));
+    ASSERT_EQ(fp.end_session(session), XR_SUCCESS);
+    ASSERT_TRUE(drained_state(xr->instance, XR_SESSION_STATE_EXITING));
   }
   EXPECT_EQ(runtime.destroyed("XrSwapchain"), 1u);
   EXPECT_EQ(runtime.destroyed("XrSession"), 1u);
+  xr.reset();
+  EXPECT_EQ(runtime.calls_among({"xrRequestExitSession", "xrEndSession", "xrDestroySwapchain",
+                                 "xrDestroySession", "xrDestroyInstance"}),
+            (std::vector<std::string>{"xrRequestExitSession", "xrEndSession", "xrDestroySwapchain",
+                                      "xrDestroySession", "xrDestroyInstance"}));
 }
 
 }  // namespace
