@@ -4,12 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/app.h"
 #include "logging_testing/log_capture.h"
 #include "openxr_binding/events_plugin.h"
+#include "openxr_binding/frame.h"
 #include "openxr_binding/init.h"
+#include "openxr_binding/session_systems.h"
 #include "openxr_binding/swapchain.h"
 #include "xr_core/session_plugin.h"
 
@@ -79,6 +85,105 @@ TEST(RuntimeEvents, SessionStatesReachXrStateThroughEveryHandlerInOrder) {
       2);
   EXPECT_TRUE(app.world().has_resource<OxrEventHandlers>());
   EXPECT_EQ(app.world().resource<OxrEventHandlers>().handlers.size(), 3u);
+}
+
+// The calls of the runtime's log among `names`, in order.
+std::vector<std::string> runtime_calls_among(const std::vector<std::string>& names) {
+  void* runtime = dlopen(std::getenv("OPENXR_TEST_RUNTIME_LIBRARY"), RTLD_NOW | RTLD_LOCAL);
+  const auto call_log =
+      reinterpret_cast<std::size_t (*)(char*, std::size_t)>(dlsym(runtime, "oxtr_call_log"));
+  std::string text(call_log(nullptr, 0), '\0');
+  call_log(text.data(), text.size());
+  std::vector<std::string> found;
+  for (std::size_t start = 0; start < text.size();) {
+    const auto end = std::min(text.find('\n', start), text.size());
+    const auto name = text.substr(start, text.find('(', start) - start);
+    if (std::ranges::find(names, name) != names.end()) found.push_back(name);
+    start = end + 1;
+  }
+  return found;
+}
+
+// An engine with the event drain and the session requests over a created session.
+struct SessionEngine {
+  OxrInitialised xr;
+  std::unique_ptr<renderer::Renderer> renderer;
+  OxrSessionObjects objects;
+  engine::App app;
+
+  static std::unique_ptr<SessionEngine> start() {
+    OxrInitRequest request;
+    request.app_info = {"TarnXR", {0, 0, 1}};
+    auto xr = init_openxr(request);
+    if (!xr) throw std::runtime_error(error_text(xr.error()));
+    auto renderer = renderer::Renderer::create(xr->graphics.renderer.context);
+    if (!renderer) throw std::runtime_error(renderer.error().message);
+    auto objects = create_session_objects(xr->instance, xr->system, xr->graphics.session, {},
+                                          OxrSessionConfig{}, **renderer);
+    if (!objects) throw std::runtime_error(error_text(objects.error()));
+    auto engine = std::unique_ptr<SessionEngine>(
+        new SessionEngine{std::move(*xr), std::move(*renderer), std::move(*objects), {}});
+    auto& app = engine->app;
+    app.add_plugins(xr_core::XrSessionPlugin{true});
+    register_event_handler(app, engine::fn<handle_events>);
+    app.add_plugins(OxrEventsPlugin{});
+    add_session_requests(app);
+    app.world().insert_resource(engine->xr.instance);
+    app.world().insert_resource(XrState{XrState::Available});
+    app.world().insert_resource(OxrSession{engine->objects.session.session});
+    return engine;
+  }
+  bool started() { return app.world().resource<OxrSessionStarted>().started; }
+  XrState state() { return app.world().resource<XrState>(); }
+  // Frames of the engine, each with an empty frame of the runtime while the session is begun,
+  // until `done` holds; false when it does not within 50 frames.
+  template <class F>
+  bool update_until(F done) {
+    const auto& fp = xr.instance.instance->fp();
+    const XrSession session = objects.session.session->handle();
+    for (int frame = 0; frame < 50; ++frame) {
+      app.update();
+      if (done()) return true;
+      if (!started()) continue;
+      auto state = wait_frame(fp, session);
+      if (!state || !begin_frame(fp, session) ||
+          !end_frame(fp, session, state->predictedDisplayTime, XR_ENVIRONMENT_BLEND_MODE_OPAQUE,
+                     {})) {
+        return false;
+      }
+    }
+    return false;
+  }
+};
+
+TEST(RuntimeSession, BeginsOnReadyAndEndsAfterAnExitRequest) {
+  logging::testing::LogCapture log;
+  auto engine = SessionEngine::start();
+  ASSERT_TRUE(engine->update_until([&] {
+    return std::ranges::count(log.texts("openxr_binding"), "entered XR state FOCUSED") == 1;
+  }));
+  EXPECT_EQ(engine->state(), XrState{XrState::Running});
+  EXPECT_TRUE(engine->started());
+
+  engine->app.world().write_message(xr_core::XrRequestExitMessage{});
+  ASSERT_TRUE(engine->update_until([&] { return engine->state() == XrState::exiting(false); }));
+  EXPECT_FALSE(engine->started());
+  EXPECT_EQ(runtime_calls_among({"xrBeginSession", "xrRequestExitSession", "xrEndSession"}),
+            (std::vector<std::string>{"xrBeginSession", "xrRequestExitSession", "xrEndSession"}));
+  const auto lines = log.texts("openxr_binding");
+  for (const auto* line : {"entered XR state FOCUSED", "entered XR state STOPPING",
+                           "entered XR state IDLE", "entered XR state EXITING"}) {
+    EXPECT_NE(std::ranges::find(lines, line), lines.end()) << line;
+  }
+}
+
+TEST(RuntimeSession, AnExitBeforeTheBeginIsAnnouncedWithoutAskingTheRuntime) {
+  auto engine = SessionEngine::start();
+  engine->app.world().insert_resource(XrState{XrState::Idle});
+  engine->app.world().write_message(xr_core::XrRequestExitMessage{});
+  engine->app.update();
+  EXPECT_EQ(engine->state(), XrState::exiting(false));
+  EXPECT_TRUE(runtime_calls_among({"xrRequestExitSession"}).empty());
 }
 
 TEST(SessionStates, MapOntoTheEnginesStates) {

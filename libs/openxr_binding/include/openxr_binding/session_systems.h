@@ -1,0 +1,43 @@
+#pragma once
+
+// The session requests of the XR core carried out against the runtime: begin on Ready, end on
+// Stopping, and the request to exit; `OxrSessionStarted` is true from a successful begin until
+// the end.
+
+#include <memory>
+#include <optional>
+
+#include "engine/app.h"
+#include "openxr_binding/session.h"
+#include "xr_core/session.h"
+
+namespace openxr_binding {
+
+// The session in the main world.
+struct OxrSession {
+  std::shared_ptr<SessionHandle> session;
+};
+
+struct OxrSessionStarted {
+  bool started = false;
+};
+
+// XrState Running and OxrSession present.
+bool openxr_session_running(std::optional<engine::Res<xr_core::XrState>> state,
+                            std::optional<engine::Res<OxrSession>> session);
+// A begun session whose state is neither Stopping nor Exiting.
+bool should_run_frame_loop(std::optional<engine::Res<OxrSessionStarted>> started,
+                           std::optional<engine::Res<xr_core::XrState>> state);
+
+void begin_xr_session(engine::World& world);
+void end_xr_session(engine::World& world);
+// A session that is not running is not asked: the exit is announced here (Exiting, no restart).
+void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrSession> session,
+                             engine::Res<OxrSessionStarted> started,
+                             engine::ResMut<xr_core::XrState> state,
+                             engine::MessageWriter<xr_core::XrStateChanged> changes);
+
+// The three systems in XrFirst's SessionStateUpdateEvents, with their conditions.
+void add_session_requests(engine::App& app);
+
+}  // namespace openxr_binding

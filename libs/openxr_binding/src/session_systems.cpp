@@ -1,0 +1,88 @@
+#include "openxr_binding/session_systems.h"
+
+#include <fmt/format.h>
+
+#include "engine/condition.h"
+#include "log_target.h"
+#include "xr_core/session_plugin.h"
+
+namespace openxr_binding {
+namespace {
+
+[[noreturn]] void stop(std::string_view what, XrResult result) {
+  engine::fatal(fmt::format("{}: {}", what, xr_result_description(result)));
+}
+
+}  // namespace
+
+bool openxr_session_running(std::optional<engine::Res<xr_core::XrState>> state,
+                            std::optional<engine::Res<OxrSession>> session) {
+  return state.has_value() && (*state)->state == xr_core::XrState::Running && session.has_value();
+}
+
+bool should_run_frame_loop(std::optional<engine::Res<OxrSessionStarted>> started,
+                           std::optional<engine::Res<xr_core::XrState>> state) {
+  return started.has_value() && (*started)->started && state.has_value() &&
+         (*state)->state != xr_core::XrState::Stopping &&
+         (*state)->state != xr_core::XrState::Exiting;
+}
+
+void begin_xr_session(engine::World& world) {
+  const auto& session = world.resource<OxrSession>().session;
+  const auto& fp = world.resource<OxrInstance>().instance->fp();
+  XrSessionBeginInfo info{XR_TYPE_SESSION_BEGIN_INFO};
+  info.primaryViewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
+  if (const XrResult r = fp.begin_session(session->handle(), &info); XR_FAILED(r)) {
+    stop("Failed to begin session", r);
+  }
+  world.resource_mut<OxrSessionStarted>().started = true;
+  world.run_schedule(xr_core::XrPostSessionBegin);
+}
+
+void end_xr_session(engine::World& world) {
+  world.run_schedule(xr_core::XrPreSessionEnd);
+  const auto& session = world.resource<OxrSession>().session;
+  const auto& fp = world.resource<OxrInstance>().instance->fp();
+  if (const XrResult r = fp.end_session(session->handle()); XR_FAILED(r)) {
+    stop("Failed to end session", r);
+  }
+  world.resource_mut<OxrSessionStarted>().started = false;
+}
+
+void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrSession> session,
+                             engine::Res<OxrSessionStarted> started,
+                             engine::ResMut<xr_core::XrState> state,
+                             engine::MessageWriter<xr_core::XrStateChanged> changes) {
+  if (!started->started) {
+    // The runtime refuses an exit request for a session that is not running.
+    const auto exiting = xr_core::XrState::exiting(false);
+    *state = exiting;
+    changes.write(xr_core::XrStateChanged{exiting});
+    return;
+  }
+  if (const XrResult r = instance->instance->fp().request_exit_session(session->session->handle());
+      XR_FAILED(r)) {
+    stop("Failed to request exit", r);
+  }
+}
+
+void add_session_requests(engine::App& app) {
+  using xr_core::XrState;
+  const auto set = xr_core::system_set(xr_core::XrFirstSet::SessionStateUpdateEvents);
+  app.init_resource<OxrSessionStarted>();
+  app.add_systems(xr_core::XrFirst,
+                  engine::fn<begin_xr_session>
+                      .in_set(set)
+                      .run_if(xr_core::state_equals(XrState{XrState::Ready}))
+                      .run_if(engine::on_message<xr_core::XrBeginSessionMessage>()));
+  app.add_systems(xr_core::XrFirst,
+                  engine::fn<end_xr_session>
+                      .in_set(set)
+                      .run_if(xr_core::state_equals(XrState{XrState::Stopping}))
+                      .run_if(engine::on_message<xr_core::XrEndSessionMessage>()));
+  app.add_systems(
+      xr_core::XrFirst,
+      engine::fn<request_exit_xr_session>.in_set(set).run_if(engine::fn<xr_core::session_created>).run_if(engine::on_message<xr_core::XrRequestExitMessage>()));
+}
+
+}  // namespace openxr_binding
