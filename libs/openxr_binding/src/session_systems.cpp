@@ -66,6 +66,35 @@ void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrS
   }
 }
 
+bool state_is_exiting(std::optional<engine::Res<xr_core::XrState>> state) {
+  return state.has_value() && (*state)->state == xr_core::XrState::Exiting;
+}
+
+void destroy_xr_session(engine::World& world) {
+  world.run_schedule(xr_core::XrPreDestroySession);
+  world.remove_resource<OxrSession>();
+  // A session lost while running was never ended: the frame loop must not go on.
+  if (auto* started = world.get_resource_mut<OxrSessionStarted>()) started->started = false;
+  world.insert_resource(xr_core::XrState{xr_core::XrState::Available});
+}
+
+void detect_session_destroyed(engine::Res<xr_core::XrDestroySessionRender> destroy,
+                              engine::MessageWriter<xr_core::XrSessionDestroyedMessage> destroyed,
+                              engine::Commands commands, engine::Local<bool> was_set) {
+  const bool set = destroy->flag->load(std::memory_order_relaxed);
+  if (*was_set && !set) {
+    oxr_log().debug("XrSession was fully destroyed!");
+    destroyed.write(xr_core::XrSessionDestroyedMessage{});
+    commands.insert_resource(xr_core::XrState{xr_core::XrState::Available});
+  }
+  *was_set = set;
+}
+
+void request_render_session_destroy(engine::Res<xr_core::XrDestroySessionRender> destroy) {
+  destroy->flag->store(true, std::memory_order_relaxed);
+  oxr_log().debug("setting destroy render session");
+}
+
 void add_session_requests(engine::App& app) {
   using xr_core::XrState;
   const auto set = xr_core::system_set(xr_core::XrFirstSet::SessionStateUpdateEvents);
@@ -83,6 +112,13 @@ void add_session_requests(engine::App& app) {
   app.add_systems(
       xr_core::XrFirst,
       engine::fn<request_exit_xr_session>.in_set(set).run_if(engine::fn<xr_core::session_created>).run_if(engine::on_message<xr_core::XrRequestExitMessage>()));
+  app.add_systems(
+      xr_core::XrFirst,
+      engine::chain(engine::fn<destroy_xr_session>, engine::fn<request_render_session_destroy>)
+          .in_set(set)
+          .run_if(engine::fn<state_is_exiting>)
+          .run_if(engine::on_message<xr_core::XrDestroySessionMessage>()));
+  app.add_systems(xr_core::XrFirst, engine::fn<detect_session_destroyed>.in_set(set));
 }
 
 }  // namespace openxr_binding

@@ -156,7 +156,7 @@ struct SessionEngine {
   }
 };
 
-TEST(RuntimeSession, BeginsOnReadyAndEndsAfterAnExitRequest) {
+TEST(RuntimeSession, BeginsOnReadyEndsAfterAnExitRequestAndIsTornDown) {
   logging::testing::LogCapture log;
   auto engine = SessionEngine::start();
   ASSERT_TRUE(engine->update_until([&] {
@@ -170,6 +170,21 @@ TEST(RuntimeSession, BeginsOnReadyAndEndsAfterAnExitRequest) {
   EXPECT_FALSE(engine->started());
   EXPECT_EQ(runtime_calls_among({"xrBeginSession", "xrRequestExitSession", "xrEndSession"}),
             (std::vector<std::string>{"xrBeginSession", "xrRequestExitSession", "xrEndSession"}));
+
+  // The XR core answers Exiting with a destroy request: the main world lets go and tells the
+  // render world, whose acknowledgement ends the teardown.
+  auto& world = engine->app.world();
+  const auto flag = world.resource<xr_core::XrDestroySessionRender>().flag;
+  ASSERT_TRUE(engine->update_until([&] { return !world.has_resource<OxrSession>(); }));
+  EXPECT_TRUE(flag->load());
+  EXPECT_EQ(engine->state(), XrState{XrState::Available});
+  flag->store(false);
+  engine->app.update();
+  EXPECT_EQ(world.resource<engine::Messages<xr_core::XrSessionDestroyedMessage>>().size(), 1u);
+  engine->objects = {};
+  EXPECT_EQ(runtime_calls_among({"xrDestroySwapchain", "xrDestroySession"}),
+            (std::vector<std::string>{"xrDestroySwapchain", "xrDestroySession"}));
+
   const auto lines = log.texts("openxr_binding");
   for (const auto* line : {"entered XR state FOCUSED", "entered XR state STOPPING",
                            "entered XR state IDLE", "entered XR state EXITING"}) {

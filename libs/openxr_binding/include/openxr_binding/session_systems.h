@@ -8,8 +8,9 @@
 #include <optional>
 
 #include "engine/app.h"
+#include "engine/commands.h"
 #include "openxr_binding/session.h"
-#include "xr_core/session.h"
+#include "xr_core/session_plugin.h"
 
 namespace openxr_binding {
 
@@ -37,7 +38,18 @@ void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrS
                              engine::ResMut<xr_core::XrState> state,
                              engine::MessageWriter<xr_core::XrStateChanged> changes);
 
-// The three systems in XrFirst's SessionStateUpdateEvents, with their conditions.
+// Runs XrPreDestroySession, drops this world's session objects, clears OxrSessionStarted and
+// sets XrState to Available.
+void destroy_xr_session(engine::World& world);
+// Tells the render world to drop its session objects too.
+void request_render_session_destroy(engine::Res<xr_core::XrDestroySessionRender> destroy);
+// Once the render world has let go (the flag falls): XrSessionDestroyedMessage and Available.
+void detect_session_destroyed(engine::Res<xr_core::XrDestroySessionRender> destroy,
+                              engine::MessageWriter<xr_core::XrSessionDestroyedMessage> destroyed,
+                              engine::Commands commands, engine::Local<bool> was_set);
+bool state_is_exiting(std::optional<engine::Res<xr_core::XrState>> state);
+
+// The systems in XrFirst's SessionStateUpdateEvents, with their conditions.
 void add_session_requests(engine::App& app);
 
 }  // namespace openxr_binding
