@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -17,6 +15,7 @@
 #include "openxr_binding/init.h"
 #include "openxr_binding/session_systems.h"
 #include "openxr_binding/swapchain.h"
+#include "test_runtime.h"
 #include "xr_core/session_plugin.h"
 
 namespace openxr_binding {
@@ -87,23 +86,6 @@ TEST(RuntimeEvents, SessionStatesReachXrStateThroughEveryHandlerInOrder) {
   EXPECT_EQ(app.world().resource<OxrEventHandlers>().handlers.size(), 3u);
 }
 
-// The calls of the runtime's log among `names`, in order.
-std::vector<std::string> runtime_calls_among(const std::vector<std::string>& names) {
-  void* runtime = dlopen(std::getenv("OPENXR_TEST_RUNTIME_LIBRARY"), RTLD_NOW | RTLD_LOCAL);
-  const auto call_log =
-      reinterpret_cast<std::size_t (*)(char*, std::size_t)>(dlsym(runtime, "oxtr_call_log"));
-  std::string text(call_log(nullptr, 0), '\0');
-  call_log(text.data(), text.size());
-  std::vector<std::string> found;
-  for (std::size_t start = 0; start < text.size();) {
-    const auto end = std::min(text.find('\n', start), text.size());
-    const auto name = text.substr(start, text.find('(', start) - start);
-    if (std::ranges::find(names, name) != names.end()) found.push_back(name);
-    start = end + 1;
-  }
-  return found;
-}
-
 // An engine with the event drain and the session requests over a created session.
 struct SessionEngine {
   OxrInitialised xr;
@@ -168,7 +150,8 @@ TEST(RuntimeSession, BeginsOnReadyEndsAfterAnExitRequestAndIsTornDown) {
   engine->app.world().write_message(xr_core::XrRequestExitMessage{});
   ASSERT_TRUE(engine->update_until([&] { return engine->state() == XrState::exiting(false); }));
   EXPECT_FALSE(engine->started());
-  EXPECT_EQ(runtime_calls_among({"xrBeginSession", "xrRequestExitSession", "xrEndSession"}),
+  EXPECT_EQ(testing::TestRuntime::load().calls_among(
+                {"xrBeginSession", "xrRequestExitSession", "xrEndSession"}),
             (std::vector<std::string>{"xrBeginSession", "xrRequestExitSession", "xrEndSession"}));
 
   // The XR core answers Exiting with a destroy request: the main world lets go and tells the
@@ -182,7 +165,7 @@ TEST(RuntimeSession, BeginsOnReadyEndsAfterAnExitRequestAndIsTornDown) {
   engine->app.update();
   EXPECT_EQ(world.resource<engine::Messages<xr_core::XrSessionDestroyedMessage>>().size(), 1u);
   engine->objects = {};
-  EXPECT_EQ(runtime_calls_among({"xrDestroySwapchain", "xrDestroySession"}),
+  EXPECT_EQ(testing::TestRuntime::load().calls_among({"xrDestroySwapchain", "xrDestroySession"}),
             (std::vector<std::string>{"xrDestroySwapchain", "xrDestroySession"}));
 
   const auto lines = log.texts("openxr_binding");
@@ -198,7 +181,7 @@ TEST(RuntimeSession, AnExitBeforeTheBeginIsAnnouncedWithoutAskingTheRuntime) {
   engine->app.world().write_message(xr_core::XrRequestExitMessage{});
   engine->app.update();
   EXPECT_EQ(engine->state(), XrState::exiting(false));
-  EXPECT_TRUE(runtime_calls_among({"xrRequestExitSession"}).empty());
+  EXPECT_TRUE(testing::TestRuntime::load().calls_among({"xrRequestExitSession"}).empty());
 }
 
 TEST(SessionStates, MapOntoTheEnginesStates) {

@@ -1,55 +1,15 @@
 // A session through the loader against the test runtime: created with its swapchain, begun, and
 // frames drawn by the renderer into both layers of the acquired image, read back by the runtime.
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <stdexcept>
 
 #include "openxr_binding/events.h"
 #include "openxr_binding/frame.h"
 #include "openxr_binding/init.h"
+#include "test_runtime.h"
 
 namespace openxr_binding {
 namespace {
-
-struct RuntimeViews {
-  int (*set_scenario)(const char*);
-  std::uint32_t (*view_count)();
-  int (*view_image)(std::uint32_t, std::uint32_t*, std::uint32_t*, std::uint8_t*);
-  std::uint64_t (*destroyed)(const char*);
-  std::size_t (*call_log)(char*, std::size_t);
-
-  // The calls made so far among `names`, in order.
-  std::vector<std::string> calls_among(const std::vector<std::string>& names) const {
-    std::string text(call_log(nullptr, 0), '\0');
-    call_log(text.data(), text.size());
-    std::vector<std::string> found;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const auto end = std::min(text.find('\n', start), text.size());
-      const auto line = text.substr(start, end - start);
-      const auto name = line.substr(0, line.find('('));
-      if (std::ranges::find(names, name) != names.end()) found.push_back(name);
-      start = end + 1;
-    }
-    return found;
-  }
-
-  static RuntimeViews load() {
-    const char* library = std::getenv("OPENXR_TEST_RUNTIME_LIBRARY");
-    void* handle = library != nullptr ? dlopen(library, RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (handle == nullptr) throw std::runtime_error("cannot load the test runtime");
-    return {reinterpret_cast<decltype(set_scenario)>(dlsym(handle, "oxtr_set_scenario")),
-            reinterpret_cast<decltype(view_count)>(dlsym(handle, "oxtr_view_count")),
-            reinterpret_cast<decltype(view_image)>(dlsym(handle, "oxtr_view_image")),
-            reinterpret_cast<decltype(destroyed)>(dlsym(handle, "oxtr_destroyed")),
-            reinterpret_cast<decltype(call_log)>(dlsym(handle, "oxtr_call_log"))};
-  }
-};
 
 // Drains the events; whether the session reported `wanted` among them.
 bool drained_state(const OxrInstance& instance, XrSessionState wanted) {
@@ -64,7 +24,7 @@ bool drained_state(const OxrInstance& instance, XrSessionState wanted) {
 }
 
 TEST(RuntimeFrame, StartsDrawsBothEyesInOneSubmissionAndEndsCleanly) {
-  const auto runtime = RuntimeViews::load();
+  const auto runtime = testing::TestRuntime::load();
   ASSERT_EQ(runtime.set_scenario(R"({"view_width": 96, "view_height": 64})"), 0);
   OxrInitRequest request;
   request.app_info = {"TarnXR", {0, 0, 1}};

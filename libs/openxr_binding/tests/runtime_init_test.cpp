@@ -1,16 +1,12 @@
 // Initialisation through the Khronos loader against the test runtime (one instance per process:
 // ctest runs each test alone).
 
-#include <dlfcn.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <stdexcept>
-
 #include "logging_testing/log_capture.h"
 #include "openxr_binding/init.h"
+#include "test_runtime.h"
 
 namespace openxr_binding {
 namespace {
@@ -18,27 +14,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-// The runtime's control functions (the loader's copy of the library).
-struct RuntimeControl {
-  int (*set_scenario)(const char*);
-  std::size_t (*call_log)(char*, std::size_t);
-  std::uint64_t (*destroyed)(const char*);
-
-  static RuntimeControl load() {
-    const char* library = std::getenv("OPENXR_TEST_RUNTIME_LIBRARY");
-    void* handle = library != nullptr ? dlopen(library, RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (handle == nullptr) throw std::runtime_error("cannot load the test runtime");
-    return {reinterpret_cast<decltype(set_scenario)>(dlsym(handle, "oxtr_set_scenario")),
-            reinterpret_cast<decltype(call_log)>(dlsym(handle, "oxtr_call_log")),
-            reinterpret_cast<decltype(destroyed)>(dlsym(handle, "oxtr_destroyed"))};
-  }
-  std::string log() const {
-    std::string text(call_log(nullptr, 0), '\0');
-    call_log(text.data(), text.size());
-    return text;
-  }
-};
 
 OxrInitRequest tarnxr_request() {
   OxrInitRequest request;
@@ -48,7 +23,7 @@ OxrInitRequest tarnxr_request() {
 }
 
 TEST(RuntimeInit, SharesOneVulkanDeviceWithTheRuntime) {
-  const auto control = RuntimeControl::load();
+  const auto control = testing::TestRuntime::load();
   ASSERT_EQ(control.set_scenario("{}"), 0);
   logging::testing::LogCapture log;
   {
@@ -75,7 +50,7 @@ TEST(RuntimeInit, SharesOneVulkanDeviceWithTheRuntime) {
 }
 
 TEST(RuntimeInit, AMissingExtensionIsWarnedAboutAndLeftOut) {
-  const auto control = RuntimeControl::load();
+  const auto control = testing::TestRuntime::load();
   ASSERT_EQ(control.set_scenario("{}"), 0);
   logging::testing::LogCapture log;
   auto request = tarnxr_request();
@@ -89,7 +64,7 @@ TEST(RuntimeInit, AMissingExtensionIsWarnedAboutAndLeftOut) {
 }
 
 TEST(RuntimeInit, AnEmptyBackendListMeansNoBackend) {
-  const auto control = RuntimeControl::load();
+  const auto control = testing::TestRuntime::load();
   ASSERT_EQ(control.set_scenario("{}"), 0);
   auto request = tarnxr_request();
   request.backends = std::vector<GraphicsBackend>{};
@@ -99,7 +74,7 @@ TEST(RuntimeInit, AnEmptyBackendListMeansNoBackend) {
 }
 
 TEST(RuntimeInit, NoHeadsetFailsAtTheSystem) {
-  const auto control = RuntimeControl::load();
+  const auto control = testing::TestRuntime::load();
   ASSERT_EQ(control.set_scenario(R"({"hmd_available": false})"), 0);
   auto initialised = init_openxr(tarnxr_request());
   ASSERT_FALSE(initialised);
@@ -109,7 +84,7 @@ TEST(RuntimeInit, NoHeadsetFailsAtTheSystem) {
 }
 
 TEST(RuntimeInit, ANulInTheApplicationNameFailsBeforeAnyVulkanInstance) {
-  const auto control = RuntimeControl::load();
+  const auto control = testing::TestRuntime::load();
   ASSERT_EQ(control.set_scenario("{}"), 0);
   auto request = tarnxr_request();
   request.app_info.name = std::string("Tarn\0XR", 7);
