@@ -51,8 +51,10 @@ void end_xr_session(engine::World& world) {
 
 void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrSession> session,
                              engine::Res<OxrSessionStarted> started,
+                             engine::ResMut<OxrSessionEnd> end,
                              engine::ResMut<xr_core::XrState> state,
                              engine::MessageWriter<xr_core::XrStateChanged> changes) {
+  end->exit_requested = true;
   if (!started->started) {
     // The runtime refuses an exit request for a session that is not running.
     const auto exiting = xr_core::XrState::exiting(false);
@@ -72,6 +74,9 @@ bool state_is_exiting(std::optional<engine::Res<xr_core::XrState>> state) {
 
 void destroy_xr_session(engine::World& world) {
   world.run_schedule(xr_core::XrPreDestroySession);
+  if (auto* end = world.get_resource_mut<OxrSessionEnd>()) {
+    end->restart = world.resource<xr_core::XrState>().should_restart;
+  }
   world.remove_resource<OxrSession>();
   // A session lost while running was never ended: the frame loop must not go on.
   if (auto* started = world.get_resource_mut<OxrSessionStarted>()) started->started = false;
@@ -79,13 +84,23 @@ void destroy_xr_session(engine::World& world) {
 }
 
 void detect_session_destroyed(engine::Res<xr_core::XrDestroySessionRender> destroy,
+                              engine::ResMut<OxrSessionEnd> end,
                               engine::MessageWriter<xr_core::XrSessionDestroyedMessage> destroyed,
+                              engine::MessageWriter<xr_core::XrStateChanged> changes,
+                              engine::MessageWriter<engine::AppExit> exits,
                               engine::Commands commands, engine::Local<bool> was_set) {
   const bool set = destroy->flag->load(std::memory_order_relaxed);
   if (*was_set && !set) {
     oxr_log().debug("XrSession was fully destroyed!");
     destroyed.write(xr_core::XrSessionDestroyedMessage{});
     commands.insert_resource(xr_core::XrState{xr_core::XrState::Available});
+    if (end->restart) {
+      changes.write(xr_core::XrStateChanged{xr_core::XrState{xr_core::XrState::Available}});
+    } else if (!end->exit_requested) {
+      oxr_log().info("OpenXR runtime ended the session");
+      exits.write(engine::AppExit::success());
+    }
+    *end = {};
   }
   *was_set = set;
 }
@@ -99,6 +114,7 @@ void add_session_requests(engine::App& app) {
   using xr_core::XrState;
   const auto set = xr_core::system_set(xr_core::XrFirstSet::SessionStateUpdateEvents);
   app.init_resource<OxrSessionStarted>();
+  app.init_resource<OxrSessionEnd>();
   app.add_systems(xr_core::XrFirst,
                   engine::fn<begin_xr_session>
                       .in_set(set)

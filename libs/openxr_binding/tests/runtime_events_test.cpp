@@ -93,7 +93,10 @@ struct SessionEngine {
   OxrSessionObjects objects;
   engine::App app;
 
-  static std::unique_ptr<SessionEngine> start() {
+  static std::unique_ptr<SessionEngine> start(const char* scenario = "{}") {
+    if (testing::TestRuntime::load().set_scenario(scenario) != 0) {
+      throw std::runtime_error("not a scenario");
+    }
     OxrInitRequest request;
     request.app_info = {"TarnXR", {0, 0, 1}};
     auto xr = init_openxr(request);
@@ -116,6 +119,15 @@ struct SessionEngine {
     return engine;
   }
   bool started() { return app.world().resource<OxrSessionStarted>().started; }
+  // The render world's acknowledgement of a teardown, then one frame.
+  void acknowledge_teardown() {
+    app.world().resource<xr_core::XrDestroySessionRender>().flag->store(false);
+    app.update();
+  }
+  template <class M>
+  std::size_t messages() {
+    return app.world().resource<engine::Messages<M>>().size();
+  }
   XrState state() { return app.world().resource<XrState>(); }
   // Frames of the engine, each with an empty frame of the runtime while the session is begun,
   // until `done` holds; false when it does not within 50 frames.
@@ -161,9 +173,9 @@ TEST(RuntimeSession, BeginsOnReadyEndsAfterAnExitRequestAndIsTornDown) {
   ASSERT_TRUE(engine->update_until([&] { return !world.has_resource<OxrSession>(); }));
   EXPECT_TRUE(flag->load());
   EXPECT_EQ(engine->state(), XrState{XrState::Available});
-  flag->store(false);
-  engine->app.update();
-  EXPECT_EQ(world.resource<engine::Messages<xr_core::XrSessionDestroyedMessage>>().size(), 1u);
+  engine->acknowledge_teardown();
+  EXPECT_EQ(engine->messages<xr_core::XrSessionDestroyedMessage>(), 1u);
+  EXPECT_EQ(engine->messages<engine::AppExit>(), 0u) << "the engine asked for the end";
   engine->objects = {};
   EXPECT_EQ(testing::TestRuntime::load().calls_among({"xrDestroySwapchain", "xrDestroySession"}),
             (std::vector<std::string>{"xrDestroySwapchain", "xrDestroySession"}));
@@ -182,6 +194,34 @@ TEST(RuntimeSession, AnExitBeforeTheBeginIsAnnouncedWithoutAskingTheRuntime) {
   engine->app.update();
   EXPECT_EQ(engine->state(), XrState::exiting(false));
   EXPECT_TRUE(testing::TestRuntime::load().calls_among({"xrRequestExitSession"}).empty());
+}
+
+TEST(RuntimeSession, ARuntimeThatEndsTheSessionEndsTheEngine) {
+  logging::testing::LogCapture log;
+  auto engine = SessionEngine::start(R"({"steps": [{"frame": 3, "session_state": "STOPPING"}]})");
+  auto& world = engine->app.world();
+  ASSERT_TRUE(engine->update_until([&] { return !world.has_resource<OxrSession>(); }));
+  engine->acknowledge_teardown();
+  EXPECT_EQ(engine->messages<engine::AppExit>(), 1u);
+  EXPECT_EQ(std::ranges::count(log.texts("openxr_binding"), "OpenXR runtime ended the session"), 1);
+}
+
+TEST(RuntimeSession, ALostSessionIsAnnouncedAvailableAgain) {
+  auto engine =
+      SessionEngine::start(R"({"steps": [{"frame": 3, "session_state": "LOSS_PENDING"}]})");
+  auto& world = engine->app.world();
+  ASSERT_TRUE(engine->update_until([&] { return engine->state() == XrState::exiting(true); }));
+  ASSERT_TRUE(engine->update_until([&] { return !world.has_resource<OxrSession>(); }));
+  EXPECT_FALSE(engine->started()) << "lost while running, never ended: the teardown clears it";
+  engine->acknowledge_teardown();
+  EXPECT_EQ(engine->messages<engine::AppExit>(), 0u);
+  std::uint64_t cursor = 0;
+  std::vector<XrState> announced;
+  for (const auto& change :
+       world.resource<engine::Messages<xr_core::XrStateChanged>>().read(cursor)) {
+    announced.push_back(change.state);
+  }
+  EXPECT_THAT(announced, ::testing::Contains(XrState{XrState::Available}));
 }
 
 TEST(SessionStates, MapOntoTheEnginesStates) {

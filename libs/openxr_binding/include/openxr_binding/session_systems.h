@@ -23,6 +23,13 @@ struct OxrSessionStarted {
   bool started = false;
 };
 
+// How the session came to its end, for what follows its teardown: a new session after a loss,
+// the end of the engine when the runtime ended it unasked.
+struct OxrSessionEnd {
+  bool exit_requested = false;
+  bool restart = false;
+};
+
 // XrState Running and OxrSession present.
 bool openxr_session_running(std::optional<engine::Res<xr_core::XrState>> state,
                             std::optional<engine::Res<OxrSession>> session);
@@ -35,6 +42,7 @@ void end_xr_session(engine::World& world);
 // A session that is not running is not asked: the exit is announced here (Exiting, no restart).
 void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrSession> session,
                              engine::Res<OxrSessionStarted> started,
+                             engine::ResMut<OxrSessionEnd> end,
                              engine::ResMut<xr_core::XrState> state,
                              engine::MessageWriter<xr_core::XrStateChanged> changes);
 
@@ -43,9 +51,14 @@ void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrS
 void destroy_xr_session(engine::World& world);
 // Tells the render world to drop its session objects too.
 void request_render_session_destroy(engine::Res<xr_core::XrDestroySessionRender> destroy);
-// Once the render world has let go (the flag falls): XrSessionDestroyedMessage and Available.
+// Once the render world has let go (the flag falls): XrSessionDestroyedMessage and Available;
+// after a loss Available is announced again (a new session), and a session the runtime ended
+// unasked ends the engine.
 void detect_session_destroyed(engine::Res<xr_core::XrDestroySessionRender> destroy,
+                              engine::ResMut<OxrSessionEnd> end,
                               engine::MessageWriter<xr_core::XrSessionDestroyedMessage> destroyed,
+                              engine::MessageWriter<xr_core::XrStateChanged> changes,
+                              engine::MessageWriter<engine::AppExit> exits,
                               engine::Commands commands, engine::Local<bool> was_set);
 bool state_is_exiting(std::optional<engine::Res<xr_core::XrState>> state);
 
