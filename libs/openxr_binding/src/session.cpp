@@ -6,7 +6,7 @@ std::expected<VulkanSession, XrResult> create_vulkan_session(
     const OxrInstance& instance, XrSystemId system, const SessionGraphicsCreateInfo& graphics,
     const OxrSessionCreateNextChain& chain) {
   XrGraphicsBindingVulkanKHR binding{XR_TYPE_GRAPHICS_BINDING_VULKAN_KHR};
-  binding.next = chain.structures.empty() ? nullptr : chain.structures.front();
+  binding.next = chain.head();
   binding.instance = graphics.instance;
   binding.physicalDevice = graphics.physical_device;
   binding.device = graphics.device;

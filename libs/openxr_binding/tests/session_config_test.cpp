@@ -1,4 +1,5 @@
 #include "openxr_binding/session_config.h"
+#include "openxr_binding/session.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,26 @@ TEST(ChooseBlendMode, OrvalesWishesAgainstOpaqueAndAdditive) {
             XR_ENVIRONMENT_BLEND_MODE_ALPHA_BLEND);
   EXPECT_EQ(error_debug(choose_blend_mode(wishes, {}).error()), "NoAvailableBlendMode");
   EXPECT_FALSE(choose_blend_mode({}, {XR_ENVIRONMENT_BLEND_MODE_OPAQUE}));
+}
+
+TEST(SessionCreateNextChain, LinksOwnedCopiesInTheOrderAppended) {
+  OxrSessionCreateNextChain chain;
+  EXPECT_EQ(chain.head(), nullptr);
+  XrSessionCreateInfoOverlayEXTX first{XR_TYPE_SESSION_CREATE_INFO_OVERLAY_EXTX};
+  first.next = &first;  // the copy's next is cleared
+  first.sessionLayersPlacement = 7;
+  XrSessionCreateInfoOverlayEXTX second{XR_TYPE_SESSION_CREATE_INFO_OVERLAY_EXTX};
+  second.sessionLayersPlacement = 8;
+  chain.append(first);
+  chain.append(second);
+  const auto* head = static_cast<const XrSessionCreateInfoOverlayEXTX*>(chain.head());
+  ASSERT_NE(head, nullptr);
+  EXPECT_NE(head, &first);
+  EXPECT_EQ(head->sessionLayersPlacement, 7u);
+  const auto* next = static_cast<const XrSessionCreateInfoOverlayEXTX*>(head->next);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->sessionLayersPlacement, 8u);
+  EXPECT_EQ(next->next, nullptr);
 }
 
 }  // namespace

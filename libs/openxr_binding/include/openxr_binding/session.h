@@ -11,9 +11,25 @@
 
 namespace openxr_binding {
 
-// Structures chained into xrCreateSession after the graphics binding, linked in themselves.
-struct OxrSessionCreateNextChain {
-  std::vector<XrBaseInStructure*> structures;
+// Structures chained into xrCreateSession after the graphics binding: owned copies, each
+// appended one linked from the one before it.
+class OxrSessionCreateNextChain {
+ public:
+  template <class T>
+  void append(const T& structure) {
+    auto copy = std::make_shared<T>(structure);
+    copy->next = nullptr;
+    auto* header = reinterpret_cast<XrBaseOutStructure*>(copy.get());
+    if (!structures_.empty()) structures_.back()->next = header;
+    structures_.push_back(header);
+    owned_.push_back(std::move(copy));
+  }
+  // The first structure appended; null when there is none.
+  const void* head() const { return structures_.empty() ? nullptr : structures_.front(); }
+
+ private:
+  std::vector<XrBaseOutStructure*> structures_;
+  std::vector<std::shared_ptr<void>> owned_;
 };
 
 class SessionHandle {
