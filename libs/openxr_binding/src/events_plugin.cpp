@@ -82,8 +82,21 @@ std::optional<xr_core::XrState> xr_state_of(XrSessionState state) {
 }
 
 void handle_events(engine::In<OxrEventIn> event, engine::ResMut<xr_core::XrState> state,
-                   engine::MessageWriter<xr_core::XrStateChanged> changes) {
+                   engine::MessageWriter<xr_core::XrStateChanged> changes,
+                   std::optional<engine::ResMut<OxrSessionEnd>> end,
+                   engine::MessageWriter<xr_core::XrRequestExitMessage> exit_requests,
+                   engine::MessageWriter<engine::AppExit> exits) {
   switch (event->event.type) {
+    case XR_TYPE_EVENT_DATA_INSTANCE_LOSS_PENDING:
+      oxr_log().warn("OpenXR instance loss pending");
+      if (end.has_value()) (*end)->instance_lost = true;
+      if (state->state >= xr_core::XrState::Idle) {
+        exit_requests.write({});
+      } else {
+        oxr_log().info("OpenXR runtime ended the session");
+        exits.write(engine::AppExit::success());
+      }
+      return;
     case XR_TYPE_EVENT_DATA_EVENTS_LOST:
       oxr_log().warn("lost {} XR events", event->event.as<XrEventDataEventsLost>().lostEventCount);
       return;

@@ -55,17 +55,20 @@ void request_exit_xr_session(engine::Res<OxrInstance> instance, engine::Res<OxrS
                              engine::ResMut<xr_core::XrState> state,
                              engine::MessageWriter<xr_core::XrStateChanged> changes) {
   end->exit_requested = true;
-  if (!started->started) {
-    // The runtime refuses an exit request for a session that is not running.
+  const auto announce_exit = [&] {
     const auto exiting = xr_core::XrState::exiting(false);
     *state = exiting;
     changes.write(xr_core::XrStateChanged{exiting});
-    return;
+  };
+  // The runtime refuses an exit request for a session that is not running.
+  if (!started->started) return announce_exit();
+  const XrResult r = instance->instance->fp().request_exit_session(session->session->handle());
+  if (r == XR_ERROR_INSTANCE_LOST) {
+    // Nothing more can be asked of the runtime: the session is over.
+    oxr_log().warn("OpenXR instance lost: the session ends without the runtime");
+    return announce_exit();
   }
-  if (const XrResult r = instance->instance->fp().request_exit_session(session->session->handle());
-      XR_FAILED(r)) {
-    stop("Failed to request exit", r);
-  }
+  if (XR_FAILED(r)) stop("Failed to request exit", r);
 }
 
 bool state_is_exiting(std::optional<engine::Res<xr_core::XrState>> state) {
@@ -94,9 +97,9 @@ void detect_session_destroyed(engine::Res<xr_core::XrDestroySessionRender> destr
     oxr_log().debug("XrSession was fully destroyed!");
     destroyed.write(xr_core::XrSessionDestroyedMessage{});
     commands.insert_resource(xr_core::XrState{xr_core::XrState::Available});
-    if (end->restart) {
+    if (end->restart && !end->instance_lost) {
       changes.write(xr_core::XrStateChanged{xr_core::XrState{xr_core::XrState::Available}});
-    } else if (!end->exit_requested) {
+    } else if (!end->exit_requested || end->instance_lost) {
       oxr_log().info("OpenXR runtime ended the session");
       exits.write(engine::AppExit::success());
     }

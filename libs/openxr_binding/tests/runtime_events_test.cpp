@@ -139,11 +139,11 @@ struct SessionEngine {
       app.update();
       if (done()) return true;
       if (!started()) continue;
+      // A runtime that lost its instance refuses frames; the engine's requests go on.
       auto state = wait_frame(fp, session);
-      if (!state || !begin_frame(fp, session) ||
-          !end_frame(fp, session, state->predictedDisplayTime, XR_ENVIRONMENT_BLEND_MODE_OPAQUE,
-                     {})) {
-        return false;
+      if (state && begin_frame(fp, session)) {
+        (void)end_frame(fp, session, state->predictedDisplayTime, XR_ENVIRONMENT_BLEND_MODE_OPAQUE,
+                        {});
       }
     }
     return false;
@@ -201,6 +201,20 @@ TEST(RuntimeSession, ARuntimeThatEndsTheSessionEndsTheEngine) {
   auto engine = SessionEngine::start(R"({"steps": [{"frame": 3, "session_state": "STOPPING"}]})");
   auto& world = engine->app.world();
   ASSERT_TRUE(engine->update_until([&] { return !world.has_resource<OxrSession>(); }));
+  engine->acknowledge_teardown();
+  EXPECT_EQ(engine->messages<engine::AppExit>(), 1u);
+  EXPECT_EQ(std::ranges::count(log.texts("openxr_binding"), "OpenXR runtime ended the session"), 1);
+}
+
+TEST(RuntimeSession, AnInstanceLossEndsTheSessionAndThenTheEngine) {
+  logging::testing::LogCapture log;
+  auto engine =
+      SessionEngine::start(R"({"steps": [{"frame": 3, "event": "INSTANCE_LOSS_PENDING"}]})");
+  auto& world = engine->app.world();
+  ASSERT_TRUE(engine->update_until([&] { return !world.has_resource<OxrSession>(); }));
+  // The runtime has lost the instance already and refuses the request: the teardown follows.
+  EXPECT_EQ(testing::TestRuntime::load().calls_among({"xrRequestExitSession"}),
+            (std::vector<std::string>{"xrRequestExitSession"}));
   engine->acknowledge_teardown();
   EXPECT_EQ(engine->messages<engine::AppExit>(), 1u);
   EXPECT_EQ(std::ranges::count(log.texts("openxr_binding"), "OpenXR runtime ended the session"), 1);

@@ -11,6 +11,7 @@
 #include "engine/app.h"
 #include "engine/one_shot.h"
 #include "openxr_binding/events.h"
+#include "openxr_binding/session_systems.h"
 #include "xr_core/session.h"
 
 namespace openxr_binding {
@@ -42,8 +43,12 @@ void register_event_handler(engine::App& app, S handler) {
 // The state the runtime's session state stands for; none for UNKNOWN and later values.
 std::optional<xr_core::XrState> xr_state_of(XrSessionState state);
 
+// An instance loss ends the session and, after its teardown, the engine.
 void handle_events(engine::In<OxrEventIn> event, engine::ResMut<xr_core::XrState> state,
-                   engine::MessageWriter<xr_core::XrStateChanged> changes);
+                   engine::MessageWriter<xr_core::XrStateChanged> changes,
+                   std::optional<engine::ResMut<OxrSessionEnd>> end,
+                   engine::MessageWriter<xr_core::XrRequestExitMessage> exit_requests,
+                   engine::MessageWriter<engine::AppExit> exits);
 
 struct OxrEventsPlugin {
   void build(engine::App& app) const;

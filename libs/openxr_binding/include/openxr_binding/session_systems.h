@@ -28,6 +28,7 @@ struct OxrSessionStarted {
 struct OxrSessionEnd {
   bool exit_requested = false;
   bool restart = false;
+  bool instance_lost = false;  // the runtime will lose the instance: no session can follow
 };
 
 // XrState Running and OxrSession present.
