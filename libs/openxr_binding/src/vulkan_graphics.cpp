@@ -1,0 +1,266 @@
+#include "openxr_binding/vulkan_graphics.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+#include <cstring>
+#include <string>
+
+#include "log_target.h"
+#include "openxr_binding/formats.h"
+
+namespace openxr_binding {
+namespace {
+
+constexpr const char* base_device_extensions[] = {
+    "VK_KHR_swapchain", "VK_KHR_draw_indirect_count", "VK_KHR_timeline_semaphore",
+    "VK_KHR_imageless_framebuffer", "VK_KHR_image_format_list"};
+
+std::string xr_version_text(XrVersion version) {
+  return fmt::format("{}.{}.{}", XR_VERSION_MAJOR(version), XR_VERSION_MINOR(version),
+                     XR_VERSION_PATCH(version));
+}
+
+// The system's Vulkan loader, opened by its name, with its entry point.
+class VulkanLoader {
+ public:
+  static OxrResult<VulkanLoader> open() {
+    VulkanLoader loader;
+    loader.library_ = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (loader.library_ == nullptr) {
+      return std::unexpected(oxr_error::Init{VulkanLoadingError{dlerror()}});
+    }
+    loader.get_instance_proc_addr_ = reinterpret_cast<PFN_vkGetInstanceProcAddr>(
+        dlsym(loader.library_, "vkGetInstanceProcAddr"));
+    if (loader.get_instance_proc_addr_ == nullptr) {
+      return std::unexpected(
+          oxr_error::Init{VulkanLoadingError{"vkGetInstanceProcAddr not found in libvulkan.so.1"}});
+    }
+    return loader;
+  }
+  VulkanLoader(VulkanLoader&& other) noexcept
+      : library_(std::exchange(other.library_, nullptr)),
+        get_instance_proc_addr_(other.get_instance_proc_addr_) {}
+  VulkanLoader& operator=(VulkanLoader&&) = delete;
+  ~VulkanLoader() {
+    if (library_ != nullptr) dlclose(library_);
+  }
+  PFN_vkGetInstanceProcAddr get_instance_proc_addr() const { return get_instance_proc_addr_; }
+
+ private:
+  VulkanLoader() = default;
+  void* library_ = nullptr;
+  PFN_vkGetInstanceProcAddr get_instance_proc_addr_ = nullptr;
+};
+
+// The instance and device the runtime made for us; destroyed device first.
+class SharedVulkanObjects {
+ public:
+  SharedVulkanObjects(VulkanLoader loader, VkInstance instance)
+      : loader_(std::move(loader)), instance_(instance) {}
+  SharedVulkanObjects(const SharedVulkanObjects&) = delete;
+  SharedVulkanObjects& operator=(const SharedVulkanObjects&) = delete;
+  ~SharedVulkanObjects() {
+    const auto get = loader_.get_instance_proc_addr();
+    if (device_ != VK_NULL_HANDLE) {
+      reinterpret_cast<PFN_vkDestroyDevice>(get(instance_, "vkDestroyDevice"))(device_, nullptr);
+    }
+    reinterpret_cast<PFN_vkDestroyInstance>(get(instance_, "vkDestroyInstance"))(instance_,
+                                                                                 nullptr);
+  }
+  VkInstance instance() const { return instance_; }
+  void set_device(VkDevice device) { device_ = device; }
+  PFN_vkGetInstanceProcAddr get_instance_proc_addr() const {
+    return loader_.get_instance_proc_addr();
+  }
+
+ private:
+  VulkanLoader loader_;
+  VkInstance instance_;
+  VkDevice device_ = VK_NULL_HANDLE;
+};
+
+// The context, then the objects under it, die together with the last holder of the context.
+struct SharedContext {
+  std::unique_ptr<SharedVulkanObjects> objects;
+  std::shared_ptr<renderer::GpuContext> context;
+};
+
+// An OpenXR call's XrResult and the Vulkan result it carries.
+OxrResult<void> runtime_vulkan_call(XrResult xr, VkResult vk) {
+  if (XR_FAILED(xr)) return std::unexpected(oxr_error::OpenXrError{xr});
+  if (vk < 0) return std::unexpected(oxr_error::Init{VulkanError{vk}});
+  return {};
+}
+
+}  // namespace
+
+OxrResult<void> check_vulkan_requirements(XrVersion min_api, XrVersion max_api) {
+  const XrVersion target = XR_MAKE_VERSION(1, 2, 0);
+  if (min_api <= target && XR_VERSION_MAJOR(max_api) >= 1) return {};
+  oxr_log().error("OpenXR runtime requires Vulkan version > {}, < {}.0.0", xr_version_text(min_api),
+                  XR_VERSION_MAJOR(max_api) + 1);
+  return std::unexpected(oxr_error::FailedGraphicsRequirements{});
+}
+
+std::vector<const char*> without_adjacent_repeats(std::vector<const char*> names) {
+  const auto repeated = std::ranges::unique(
+      names, [](const char* a, const char* b) { return std::strcmp(a, b) == 0; });
+  names.erase(repeated.begin(), repeated.end());
+  return names;
+}
+
+std::vector<const char*> device_extension_list(const std::vector<const char*>& renderer_needs,
+                                               const OxrManualGraphicsConfig* config) {
+  std::vector<const char*> names = renderer_needs;
+  names.insert(names.end(), std::begin(base_device_extensions), std::end(base_device_extensions));
+  if (config != nullptr) {
+    names.insert(names.end(), config->device_extensions.begin(), config->device_extensions.end());
+  }
+  return without_adjacent_repeats(std::move(names));
+}
+
+OxrResult<VulkanGraphics> init_vulkan_graphics(const AppInfo& app_info, const OxrInstance& instance,
+                                               XrSystemId system,
+                                               const OxrManualGraphicsConfig* config,
+                                               const VulkanGraphicsOptions& options) {
+  const auto& fp = instance.instance->fp();
+  const XrInstance xr = instance.instance->handle();
+  if (fp.get_vulkan_graphics_requirements2 == nullptr || fp.create_vulkan_instance == nullptr ||
+      fp.get_vulkan_graphics_device2 == nullptr || fp.create_vulkan_device == nullptr) {
+    return std::unexpected(oxr_error::OpenXrError{XR_ERROR_EXTENSION_NOT_PRESENT});
+  }
+  XrGraphicsRequirementsVulkan2KHR requirements{XR_TYPE_GRAPHICS_REQUIREMENTS_VULKAN2_KHR};
+  if (const XrResult r = fp.get_vulkan_graphics_requirements2(xr, system, &requirements);
+      XR_FAILED(r)) {
+    return std::unexpected(oxr_error::OpenXrError{r});
+  }
+  if (auto ok = check_vulkan_requirements(requirements.minApiVersionSupported,
+                                          requirements.maxApiVersionSupported);
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  auto loader = VulkanLoader::open();
+  if (!loader) return std::unexpected(loader.error());
+
+  renderer::ContextOptions context_options;
+  context_options.application_name = app_info.name;
+  context_options.presentation = options.presentation;
+  auto needs = renderer::InstanceRequirements::for_options(context_options);
+  if (!needs) return std::unexpected(oxr_error::GraphicsInstanceError{needs.error()});
+  std::vector<const char*> instance_extensions = needs->extensions();
+  // The device always gets VK_KHR_swapchain, which needs the surface extension.
+  if (std::ranges::none_of(instance_extensions, [](const char* name) {
+        return std::strcmp(name, VK_KHR_SURFACE_EXTENSION_NAME) == 0;
+      })) {
+    instance_extensions.push_back(VK_KHR_SURFACE_EXTENSION_NAME);
+  }
+  if (config != nullptr) {
+    instance_extensions.insert(instance_extensions.end(), config->instance_extensions.begin(),
+                               config->instance_extensions.end());
+  }
+  instance_extensions = without_adjacent_repeats(std::move(instance_extensions));
+
+  if (const auto nul = app_info.name.find('\0'); nul != std::string::npos) {
+    return std::unexpected(oxr_error::NulError{nul});
+  }
+  VkApplicationInfo application{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+  application.pApplicationName = app_info.name.c_str();
+  application.applicationVersion = 1;
+  application.pEngineName = app_info.name.c_str();
+  application.engineVersion = 1;
+  application.apiVersion = target_vulkan_version;
+  VkInstanceCreateInfo instance_info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+  instance_info.pApplicationInfo = &application;
+  // The renderer's own layers (the validation layer, when asked for) and nothing else.
+  instance_info.enabledLayerCount = static_cast<std::uint32_t>(needs->layers().size());
+  instance_info.ppEnabledLayerNames = needs->layers().data();
+  instance_info.enabledExtensionCount = static_cast<std::uint32_t>(instance_extensions.size());
+  instance_info.ppEnabledExtensionNames = instance_extensions.data();
+
+  XrVulkanInstanceCreateInfoKHR create_instance{XR_TYPE_VULKAN_INSTANCE_CREATE_INFO_KHR};
+  create_instance.systemId = system;
+  create_instance.pfnGetInstanceProcAddr = loader->get_instance_proc_addr();
+  create_instance.vulkanCreateInfo = &instance_info;
+  VkInstance vk_instance = VK_NULL_HANDLE;
+  VkResult vk_result = VK_SUCCESS;
+  if (auto ok = runtime_vulkan_call(
+          fp.create_vulkan_instance(xr, &create_instance, &vk_instance, &vk_result), vk_result);
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  renderer::keep_driver_modules_loaded();
+  // From here on every failure destroys the instance with the objects.
+  auto objects = std::make_unique<SharedVulkanObjects>(std::move(*loader), vk_instance);
+
+  XrVulkanGraphicsDeviceGetInfoKHR device_get{XR_TYPE_VULKAN_GRAPHICS_DEVICE_GET_INFO_KHR};
+  device_get.systemId = system;
+  device_get.vulkanInstance = vk_instance;
+  VkPhysicalDevice physical = VK_NULL_HANDLE;
+  if (const XrResult r = fp.get_vulkan_graphics_device2(xr, &device_get, &physical); XR_FAILED(r)) {
+    return std::unexpected(oxr_error::OpenXrError{r});
+  }
+  const auto get = objects->get_instance_proc_addr();
+  VkPhysicalDeviceProperties properties{};
+  reinterpret_cast<PFN_vkGetPhysicalDeviceProperties>(
+      get(vk_instance, "vkGetPhysicalDeviceProperties"))(physical, &properties);
+  if (properties.apiVersion < target_vulkan_version) {
+    oxr_log().error("Vulkan physical device doesn't support version 1.2.0");
+    return std::unexpected(oxr_error::FailedGraphicsRequirements{});
+  }
+
+  renderer::DeviceRequirements device_needs(options.presentation, physical);
+  const auto device_extensions = device_extension_list(device_needs.extensions(), config);
+  VkDeviceCreateInfo device_info = device_needs.create_info(0);
+  device_info.enabledExtensionCount = static_cast<std::uint32_t>(device_extensions.size());
+  device_info.ppEnabledExtensionNames = device_extensions.data();
+
+  XrVulkanDeviceCreateInfoKHR create_device{XR_TYPE_VULKAN_DEVICE_CREATE_INFO_KHR};
+  create_device.systemId = system;
+  create_device.pfnGetInstanceProcAddr = get;
+  create_device.vulkanPhysicalDevice = physical;
+  create_device.vulkanCreateInfo = &device_info;
+  VkDevice vk_device = VK_NULL_HANDLE;
+  if (auto ok = runtime_vulkan_call(
+          fp.create_vulkan_device(xr, &create_device, &vk_device, &vk_result), vk_result);
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  objects->set_device(vk_device);
+
+  renderer::ExternalVulkan external;
+  external.instance = vk_instance;
+  external.physical_device = physical;
+  external.device = vk_device;
+  for (const char* name : device_extensions)
+    external.enabled_device_extensions.emplace_back(name);
+  external.validation = needs->debug_utils();
+  auto context = renderer::GpuContext::adopt(external);
+  if (!context) return std::unexpected(oxr_error::GraphicsDeviceError{context.error()});
+
+  auto shared = std::make_shared<SharedContext>();
+  shared->objects = std::move(objects);
+  shared->context = std::move(*context);
+  std::shared_ptr<renderer::GpuContext> handle(shared, shared->context.get());
+  return VulkanGraphics{RendererHandles{std::move(handle)},
+                        SessionGraphicsCreateInfo{vk_instance, physical, vk_device, 0, 0}};
+}
+
+OxrResult<std::shared_ptr<renderer::RenderTarget>> wrap_swapchain_image(
+    VkImage image, renderer::Renderer& renderer, renderer::TextureFormat format,
+    SwapchainImageSize size, std::uint32_t layer) {
+  const auto vulkan = texture_format_to_vulkan_format(format);
+  if (!vulkan) return std::unexpected(oxr_error::UnsupportedTextureFormat{format});
+  renderer::ExternalImage external;
+  external.image = image;
+  external.format = static_cast<VkFormat>(*vulkan);
+  external.extent = {size.width, size.height};
+  external.array_layers = size.array_layers;
+  external.layer = layer;
+  auto target = renderer.wrap_external_image(external);
+  if (!target) return std::unexpected(oxr_error::GraphicsDeviceError{target.error()});
+  return std::move(*target);
+}
+
+}  // namespace openxr_binding
