@@ -81,7 +81,8 @@ void spawn_immersive_assets(const common_kvo::CliArgs& cli,
     const auto stored = scene.assets.find(asset.name);
     commands.spawn(
         stored != scene.assets.end() ? scene_transform(stored->second) : engine::Transform{},
-        SceneComponent{asset.name}, ImmersiveAssetSource{asset.path, is_environment_image(asset.path)});
+        SceneComponent{asset.name},
+        ImmersiveAssetSource{asset.path, is_environment_image(asset.path)});
   }
 }
 
