@@ -170,26 +170,27 @@ bool is_external_camera(std::string_view name) {
 }
 
 std::vector<std::uint32_t> resolve_camera_spec(const CameraBackend& backend,
-                                               std::string_view spec) {
-  if (spec.empty()) return {0};
-  if (const std::optional<std::uint32_t> index = parse_index(spec)) return {*index};
+                                               std::string_view device) {
+  if (device.empty()) return {0};
+  if (const std::optional<std::uint32_t> index = parse_index(device)) return {*index};
   for (const std::string_view prefix :
        {std::string_view("/dev/video"), std::string_view("video")}) {
-    if (spec.starts_with(prefix)) {
-      const std::string_view rest = spec.substr(prefix.size());
+    if (device.starts_with(prefix)) {
+      const std::string_view rest = device.substr(prefix.size());
       return rest.empty() ? std::vector<std::uint32_t>{0} : resolve_node(backend, rest);
     }
   }
-  if (ascii_lower(spec) == "usb") return usb_order(backend);
+  if (ascii_lower(device) == "usb") return usb_order(backend);
   return {0};
 }
 
-std::expected<OpenedCamera, std::string> open_camera(CameraBackend& backend, std::string_view spec,
+std::expected<OpenedCamera, std::string> open_camera(CameraBackend& backend,
+                                                     std::string_view device,
                                                      const ProbePause& pause) {
   const auto stopped = [&] {
-    return std::unexpected(fmt::format("opening the camera for device {} was stopped", spec));
+    return std::unexpected(fmt::format("opening the camera for device {} was stopped", device));
   };
-  for (const std::uint32_t index : resolve_camera_spec(backend, spec)) {
+  for (const std::uint32_t index : resolve_camera_spec(backend, device)) {
     auto camera = backend.open_by_index(index);
     if (!camera || !(*camera)->is_open()) continue;
     const auto best = best_probe(**camera, pause);
@@ -205,7 +206,7 @@ std::expected<OpenedCamera, std::string> open_camera(CameraBackend& backend, std
     return opened;
   }
   return std::unexpected(
-      fmt::format("no camera opened for device {}; try another index or `usb`", spec));
+      fmt::format("no camera opened for device {}; try another index or `usb`", device));
 }
 
 std::expected<bool, std::string> read_frame(OpenedCamera& camera, CameraFrame& frame) {

@@ -30,7 +30,7 @@ TEST(ResolveCameraSpec, FollowsTheRuleTable) {
                                        {.name = "USB Camera", .path = "/dev/video2"},
                                        {.name = "Capture Card", .path = "/dev/video12"}});
   struct Case {
-    std::string spec;
+    std::string device;
     Indices candidates;
   };
   for (const Case& c : {Case{"", {0}},
@@ -60,7 +60,8 @@ TEST(ResolveCameraSpec, FollowsTheRuleTable) {
                         Case{" usb", {0}},
                         Case{"usb ", {0}},
                         Case{"cam", {0}}}) {
-    EXPECT_EQ(resolve_camera_spec(backend, c.spec), c.candidates) << "spec '" << c.spec << "'";
+    EXPECT_EQ(resolve_camera_spec(backend, c.device), c.candidates)
+        << "device '" << c.device << "'";
   }
 }
 

@@ -166,18 +166,18 @@ TEST(OpenCamera, FailsWhenNoCandidateOpens) {
   ScriptedCamera not_open = camera("HD Webcam", "/dev/video1");
   not_open.reports_open = false;
   struct Case {
-    std::string spec;
+    std::string device;
     std::vector<ScriptedCamera> cameras;
   };
   for (const Case& c : {Case{"cam", {fails}}, Case{"usb", {fails, not_open}}, Case{"usb", {}},
                         Case{"5", {camera()}}, Case{"/dev/video3", {camera()}}}) {
     ScriptedCameraBackend backend(c.cameras);
     RecordedPauses pauses;
-    const auto opened = open_camera(backend, c.spec, pauses.pause());
-    ASSERT_FALSE(opened.has_value()) << c.spec;
+    const auto opened = open_camera(backend, c.device, pauses.pause());
+    ASSERT_FALSE(opened.has_value()) << c.device;
     EXPECT_EQ(opened.error(),
-              "no camera opened for device " + c.spec + "; try another index or `usb`");
-    EXPECT_TRUE(pauses.pauses.empty()) << c.spec;
+              "no camera opened for device " + c.device + "; try another index or `usb`");
+    EXPECT_TRUE(pauses.pauses.empty()) << c.device;
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A camera chosen by a short device spec (an index, "/dev/videoN" or "videoN", or "usb"), opened
+// A camera chosen by a short device choice (an index, "/dev/videoN" or "videoN", or "usb"), opened
 // at the largest of three probed capture sizes, and the camera list of the menu's picker.
 
 #include <chrono>
@@ -43,10 +43,12 @@ std::vector<CameraEntry> list_cameras(const CameraBackend& backend);
 bool is_integrated_camera(std::string_view name);
 bool is_external_camera(std::string_view name);
 
-// The camera indices to try, in order. A spec naming a device node that is not listed gives none.
-std::vector<std::uint32_t> resolve_camera_spec(const CameraBackend& backend, std::string_view spec);
+// The camera indices to try, in order. A choice naming a device node that is not listed gives none.
+std::vector<std::uint32_t> resolve_camera_spec(const CameraBackend& backend,
+                                               std::string_view device);
 
-std::expected<OpenedCamera, std::string> open_camera(CameraBackend& backend, std::string_view spec,
+std::expected<OpenedCamera, std::string> open_camera(CameraBackend& backend,
+                                                     std::string_view device,
                                                      const ProbePause& pause = sleep_for_probe);
 
 std::expected<bool, std::string> read_frame(OpenedCamera& camera, CameraFrame& frame);

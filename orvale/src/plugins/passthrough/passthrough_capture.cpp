@@ -23,7 +23,7 @@ spdlog::logger& log() {
 constexpr const char* kCameraThreadName = "passthrough-cam";
 
 struct CameraThreadInputs {
-  std::string spec;
+  std::string device;
   std::shared_ptr<hand_detection::CameraBackend> cameras;
   std::shared_ptr<DisplaySlot> display;
   std::shared_ptr<DetectSlot> detect;
@@ -83,12 +83,12 @@ void stream(const CameraThreadInputs& in, hand_detection::OpenedCamera& camera,
 
 void passthrough_camera_thread(const CameraThreadInputs& in, const std::stop_token& token) {
   auto camera =
-      hand_detection::open_camera(*in.cameras, in.spec, [&](std::chrono::milliseconds duration) {
+      hand_detection::open_camera(*in.cameras, in.device, [&](std::chrono::milliseconds duration) {
         return pause_unless_stopped(duration, *in.stop, token);
       });
   if (!camera) {
     log().error("Passthrough capture thread failed to open camera for requested device {}",
-                in.spec);
+                in.device);
     log().debug("{}", camera.error());
     in.progress->opening.store(CameraOpening::failed);
     return;

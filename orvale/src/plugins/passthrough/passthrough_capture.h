@@ -1,9 +1,9 @@
 #pragma once
 
-// One running passthrough capture: the camera thread, which opens the camera for a device spec and
-// keeps the newest picture in the display slot (and, for the hand detector, in the detect slot),
-// and the detector thread when one is given. The shared slots and flags of the capture and of the
-// hand-tracking side are reference counted: the threads hold them as long as they run.
+// One running passthrough capture: the camera thread, which opens the camera for a device choice
+// and keeps the newest picture in the display slot (and, for the hand detector, in the detect
+// slot), and the detector thread when one is given. The shared slots and flags of the capture and
+// of the hand-tracking side are reference counted: the threads hold them as long as they run.
 
 #include <atomic>
 #include <cstdint>
@@ -100,7 +100,7 @@ struct CaptureRequest {
   bool hand_tracking = false;
 };
 
-// The device spec: the uid, else the index in decimal, else "usb".
+// The device choice: the uid, else the index in decimal, else "usb".
 std::string device_spec(const CaptureRequest& request);
 
 // Clears `stop` and starts the threads; empty when the camera thread cannot be started. Without
