@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -169,9 +170,12 @@ TEST_F(AnalyticsTest, AnEndpointThatIsDownKeepsTheQueueAndTheLogClean) {
   server.stop();
   AnalyticsService& service = start("http://127.0.0.1:9/batch");
   service.logArDevice(device("Rokid Max", "Rokid"));
-  tick();
-  QTest::qWait(500);
-  tick();
+  QSignalSpy finished(client.get(), &TarnAnalytics::batchFinished);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == attempt; }, kWaitMs));
+    EXPECT_FALSE(finished.back().front().toBool());
+  }
   EXPECT_EQ(store->texts("analytics_queue").size(), 2);
   EXPECT_TRUE(home.log_text().isEmpty()) << home.log_text().toStdString();
 }

@@ -88,6 +88,7 @@ void TarnAnalytics::track(const std::string& event, const Properties& properties
   while (static_cast<std::size_t>(queue.size()) > kQueueLimit)
     queue.removeFirst();
   store_.set_texts(kQueue, queue);
+  emit batchFinished(true);
 }
 
 void TarnAnalytics::send_batch() {
@@ -115,6 +116,7 @@ void TarnAnalytics::on_batch_finished() {
   if (reply->error() != QNetworkReply::NoError) {
     qDebug().noquote() << QStringLiteral("Analytics: the batch was not sent: ") +
                               reply->errorString();
+    emit batchFinished(false);
     return;
   }
   // Events tracked meanwhile stay.
@@ -122,6 +124,7 @@ void TarnAnalytics::on_batch_finished() {
   for (const QString& event : sent)
     queue.removeOne(event);
   store_.set_texts(kQueue, queue);
+  emit batchFinished(true);
 }
 
 }  // namespace tarn::app

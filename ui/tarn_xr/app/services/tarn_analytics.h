@@ -49,6 +49,10 @@ class TarnAnalytics : public QObject {
 
   static Schedule every_minute();
 
+ signals:
+  // A batch's transfer ended, delivered or not.
+  void batchFinished(bool delivered);
+
  private:
   void on_batch_finished();
 
