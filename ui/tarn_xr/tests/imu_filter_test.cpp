@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/modules/imu_filter/imu_filter_state.h"
+#include "app/services/orvale_command.h"
 #include "screen_window.h"
 
 namespace tarn::app {
@@ -105,21 +109,38 @@ class ImuFilterPageTest : public ::testing::Test, public ScreenWindow {
     QQuickItem* item = find(row);
     return item ? WindowProbe::find_in(item, "parameterLabel")->property("text").toString() : "";
   }
+  // Scrolls the page's list so that the item is in the window.
+  void reveal(const char* name) {
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
+    QQuickItem* list = find("filterList");
+    QQuickItem* item = find(name);
+    ASSERT_TRUE(list && item) << name;
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    const double y = item->mapToItem(content, QPointF(0, 0)).y();
+    const double last = std::max(0.0, list->property("contentHeight").toDouble() - list->height());
+    list->setProperty("contentY", std::clamp(y - list->height() / 3, 0.0, last));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
+  }
+  void tap(const char* name) {
+    reveal(name);
+    click(name);
+  }
   // Presses the row's slider at `fraction` of its length, as a user's tap moves it there.
   void tap_slider(const char* row, double fraction) {
     ASSERT_TRUE(shows(row)) << row;
+    reveal(row);
     QQuickItem* slider = WindowProbe::find_in(find(row), "parameterSlider");
     ASSERT_TRUE(slider);
-    const QPointF at = slider->mapToScene(QPointF(slider->width() * fraction, slider->height() / 2));
+    const QPointF at =
+        slider->mapToScene(QPointF(slider->width() * fraction, slider->height() / 2));
     QTest::mouseClick(&window, Qt::LeftButton, {}, at.toPoint());
   }
   std::vector<native::ImuFilterType> sent_filters() const {
     std::vector<native::ImuFilterType> filters;
     for (const auto& message : native_fake.sent) {
       const auto* command = std::get_if<native::server_message::GlassesCommand>(&message);
-      const auto* set = command ? std::get_if<native::fusion_command::SetImuFilter>(
-                                      &command->command)
-                                : nullptr;
+      const auto* set =
+          command ? std::get_if<native::fusion_command::SetImuFilter>(&command->command) : nullptr;
       if (set) filters.push_back(set->filter);
     }
     return filters;
@@ -143,51 +164,52 @@ TEST_F(ImuFilterPageTest, AClampedStoredFilterIsWhatApplyStoresAndSends) {
   const ImuFilterType clamped{FusionAhrs{1.0F, 2000.0F, 10.0F, 20.0F}};
   EXPECT_EQ(storage.getImuFilterType(), clamped);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sent_filters().empty(); }, 10000));
-  EXPECT_EQ(sent_filters(), std::vector<native::ImuFilterType>{to_native(clamped)});
+  EXPECT_EQ(sent_filters(), (std::vector<native::ImuFilterType>{to_native(clamped)}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, 10000));
   EXPECT_EQ(bars.back().at(2).toString(), "Head tracking updated");
 }
 
 TEST_F(ImuFilterPageTest, KindsKeepTheirOwnValuesAndResetRestoresTheSelectedOnesDefaults) {
   open();
-  click("radio_madgwick");
+  tap("radio_madgwick");
   tap_slider("betaRow", 0.9);
   const double moved_beta = state().beta();
   EXPECT_GT(moved_beta, 0.1);
-  click("filterCard_mahony");
+  tap("filterCard_mahony");
   ASSERT_TRUE(wait_shown("kpRow"));
   tap_slider("kpRow", 0.9);
   tap_slider("kiRow", 0.9);
   EXPECT_NE(row_text("kpRow"), "kp: 0.50");
   photograph("imu_filter_mahony");
-  click("reset_mahony");
+  tap("reset_mahony");
   EXPECT_EQ(row_text("kpRow"), "kp: 0.50");
   EXPECT_EQ(row_text("kiRow"), "ki: 0.000");
-  click("radio_madgwick");
+  tap("radio_madgwick");
   EXPECT_EQ(state().beta(), moved_beta);
   EXPECT_EQ(row_text("betaRow"), QString("Beta: %1").arg(moved_beta, 0, 'f', 3));
   EXPECT_FALSE(shows("reset_plain"));
 }
 
 TEST_F(ImuFilterPageTest, BackStoresAndSendsNothingAndPlainIsSentWithoutParameters) {
-  storage.setImuFilterType(ImuFilterType{Mahony{1.0, 0.1}});
+  const ImuFilterType stored{Mahony{1.0, 0.1}};
+  storage.setImuFilterType(stored);
   open();
   tap_slider("kpRow", 0.1);
   click("backButton");
   ASSERT_TRUE(wait_shown("HomeView"));
-  EXPECT_EQ(storage.getImuFilterType(), ImuFilterType{Mahony{1.0, 0.1}});
+  EXPECT_EQ(storage.getImuFilterType(), stored);
+  EXPECT_TRUE(sent_filters().empty());
 
   router.push("ImuFilterSelectionView");
   ASSERT_TRUE(wait_shown("reset_mahony"));
-  click("radio_plain");
+  tap("radio_plain");
   EXPECT_FALSE(shows("reset_mahony"));
   click("applyButton");
   ASSERT_TRUE(wait_shown("HomeView"));
   EXPECT_EQ(storage.getImuFilterType(), ImuFilterType{Plain{}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sent_filters().empty(); }, 10000));
-  EXPECT_EQ(sent_filters(),
-            std::vector<native::ImuFilterType>{native::ImuFilterType{native::imu_filter_type::Plain{}}})
-      << "only the plain filter went out";
+  const std::vector<native::ImuFilterType> plain{{native::imu_filter_type::Plain{}}};
+  EXPECT_EQ(sent_filters(), plain) << "only the plain filter went out";
 }
 
 }  // namespace

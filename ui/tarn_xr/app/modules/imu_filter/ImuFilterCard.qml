@@ -66,7 +66,7 @@ Rectangle {
             wrapMode: Text.Wrap
             color: AppColors.inkMuted
         }
-        ColumnLayout {
+        Column {
             id: parameterColumn
             Layout.fillWidth: true
             visible: card.selected

@@ -34,25 +34,24 @@ Page {
         }
     }
 
-    component ParameterRow: ColumnLayout {
+    component ParameterRow: Column {
         id: row
         required property string label
         required property real value
         required property real from
         required property real to
         signal moved(real value)
-        Layout.fillWidth: true
-        spacing: 0
+        width: parent ? parent.width : 0
         Label {
             objectName: "parameterLabel"
-            Layout.fillWidth: true
+            width: row.width
             text: row.label
             wrapMode: Text.Wrap
             color: AppColors.ink
         }
         Slider {
             objectName: "parameterSlider"
-            Layout.fillWidth: true
+            width: row.width
             from: row.from
             to: row.to
             value: row.value
@@ -61,6 +60,7 @@ Page {
     }
 
     Flickable {
+        objectName: "filterList"
         anchors.fill: parent
         anchors.bottomMargin: applyButton.height + 32
         contentWidth: width

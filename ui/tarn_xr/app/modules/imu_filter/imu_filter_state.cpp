@@ -60,7 +60,9 @@ void ImuFilterState::edit(T ImuFilterValues::*member, double value) {
   emit changed();
 }
 
-void ImuFilterState::setGain(double value) { edit(&ImuFilterValues::gain, value); }
+void ImuFilterState::setGain(double value) {
+  edit(&ImuFilterValues::gain, value);
+}
 void ImuFilterState::setGyroscopeRange(double value) {
   edit(&ImuFilterValues::gyroscope_range, value);
 }
@@ -70,9 +72,15 @@ void ImuFilterState::setAccelerationRejection(double value) {
 void ImuFilterState::setMagneticRejection(double value) {
   edit(&ImuFilterValues::magnetic_rejection, value);
 }
-void ImuFilterState::setBeta(double value) { edit(&ImuFilterValues::beta, value); }
-void ImuFilterState::setKp(double value) { edit(&ImuFilterValues::kp, value); }
-void ImuFilterState::setKi(double value) { edit(&ImuFilterValues::ki, value); }
+void ImuFilterState::setBeta(double value) {
+  edit(&ImuFilterValues::beta, value);
+}
+void ImuFilterState::setKp(double value) {
+  edit(&ImuFilterValues::kp, value);
+}
+void ImuFilterState::setKi(double value) {
+  edit(&ImuFilterValues::ki, value);
+}
 
 void ImuFilterState::reset() {
   choice_.values = reset_kind(choice_.values, choice_.kind);

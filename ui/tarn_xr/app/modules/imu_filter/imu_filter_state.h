@@ -26,10 +26,10 @@ class ImuFilterState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString kind READ kind WRITE select NOTIFY changed)
   Q_PROPERTY(double gain READ gain WRITE setGain NOTIFY changed)
   Q_PROPERTY(double gyroscopeRange READ gyroscopeRange WRITE setGyroscopeRange NOTIFY changed)
-  Q_PROPERTY(double accelerationRejection READ accelerationRejection WRITE
-                 setAccelerationRejection NOTIFY changed)
-  Q_PROPERTY(double magneticRejection READ magneticRejection WRITE setMagneticRejection NOTIFY
-                 changed)
+  Q_PROPERTY(double accelerationRejection READ accelerationRejection WRITE setAccelerationRejection
+                 NOTIFY changed)
+  Q_PROPERTY(
+      double magneticRejection READ magneticRejection WRITE setMagneticRejection NOTIFY changed)
   Q_PROPERTY(double beta READ beta WRITE setBeta NOTIFY changed)
   Q_PROPERTY(double kp READ kp WRITE setKp NOTIFY changed)
   Q_PROPERTY(double ki READ ki WRITE setKi NOTIFY changed)
