@@ -20,6 +20,7 @@
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
 #include "main/app_root.h"
+#include "real_native_host.h"
 #include "test_support.h"
 
 namespace tarn::app {
@@ -135,13 +136,7 @@ TEST_F(HotkeysX11Test, ABoundChordSendsItsActionToTheEngineWithNumLockOffOrOn) {
   EXPECT_TRUE(home.app_log_text().contains("Unreadable hotkey of HotKeyAction.backToOrvale"));
 
   // A connected engine without a selected device is stopped by the device service.
-  auto& devices = root->locator().get<NativeBridgeService>();
-  std::optional<native::ArDevice> glasses;
-  devices.loadVirtualGlasses([&](auto device) {
-    if (device) glasses = *device;
-  });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return glasses.has_value(); }, kPatienceMs));
-  devices.set_selected_device(glasses);
+  ASSERT_TRUE(select_virtual_glasses(root->locator().get<NativeBridgeService>(), kPatienceMs));
 
   int announced = 0;
   QObject::connect(&root->locator().get<HotkeyService>(), &HotkeyService::hotKeyActionStream,

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtQuickTest/quicktest.h>
-
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -109,26 +106,14 @@ class ImuFilterPageTest : public ::testing::Test, public ScreenWindow {
     QQuickItem* item = find(row);
     return item ? WindowProbe::find_in(item, "parameterLabel")->property("text").toString() : "";
   }
-  // Scrolls the page's list so that the item is in the window.
-  void reveal(const char* name) {
-    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
-    QQuickItem* list = find("filterList");
-    QQuickItem* item = find(name);
-    ASSERT_TRUE(list && item) << name;
-    auto* content = list->property("contentItem").value<QQuickItem*>();
-    const double y = item->mapToItem(content, QPointF(0, 0)).y();
-    const double last = std::max(0.0, list->property("contentHeight").toDouble() - list->height());
-    list->setProperty("contentY", std::clamp(y - list->height() / 3, 0.0, last));
-    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
-  }
   void tap(const char* name) {
-    reveal(name);
+    reveal("filterList", name);
     click(name);
   }
   // Presses the row's slider at `fraction` of its length, as a user's tap moves it there.
   void tap_slider(const char* row, double fraction) {
     ASSERT_TRUE(shows(row)) << row;
-    reveal(row);
+    reveal("filterList", row);
     QQuickItem* slider = WindowProbe::find_in(find(row), "parameterSlider");
     ASSERT_TRUE(slider);
     const QPointF at =

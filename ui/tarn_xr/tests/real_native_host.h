@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QTest>
+
+#include <optional>
 
 #include "app/host.h"
 #include "app/services/native_bridge_service.h"
@@ -15,6 +18,18 @@
 #include "test_support.h"
 
 namespace tarn::app {
+
+// Selects the native library's virtual glasses, so that a connected engine is kept running (the
+// device service stops one without a selected device); false when none came.
+inline bool select_virtual_glasses(NativeBridgeService& devices, int patience_ms) {
+  std::optional<native::ArDevice> glasses;
+  devices.loadVirtualGlasses([&](auto device) {
+    if (device) glasses = *device;
+  });
+  if (!QTest::qWaitFor([&] { return glasses.has_value(); }, patience_ms)) return false;
+  devices.set_selected_device(glasses);
+  return true;
+}
 
 struct RealNativeHost {
   RealNativeHost() {

@@ -4,11 +4,14 @@
 // the root screen with its navigator, bars and dialogs over the splash's services, with ways to
 // find, click and photograph what is shown.
 
+#include <QtQuickTest/quicktest.h>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -76,6 +79,18 @@ struct WindowProbe {
   QString text_of(const char* name) const {
     QQuickItem* item = find(name);
     return item ? item->property("text").toString() : QString();
+  }
+  // Scrolls the flickable `list` so that the item is in the window, a third from its top.
+  void reveal(const char* list_name, const char* name) {
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&probed));
+    QQuickItem* list = find(list_name);
+    QQuickItem* item = find(name);
+    ASSERT_TRUE(list && item) << name;
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    const double y = item->mapToItem(content, QPointF(0, 0)).y();
+    const double last = std::max(0.0, list->property("contentHeight").toDouble() - list->height());
+    list->setProperty("contentY", std::clamp(y - list->height() / 3, 0.0, last));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&probed));
   }
   void click(const char* name) {
     ASSERT_TRUE(wait_settled());
