@@ -4,21 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QtQuickTest/quicktest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-
-#include <memory>
 
 #include "app/modules/glasses_settings/glasses_settings_edit.h"
 #include "app/services/orvale_service.h"
-#include "main/app_root.h"
-#include "real_native_host.h"
-#include "screen_window.h"
+#include "running_host.h"
 #include "tarn_common/app_router.h"
-#include "tarn_common/qml_services.h"
 
 namespace tarn::app {
 namespace {
@@ -154,52 +147,22 @@ TEST(GlassesSettingsEditTest, WiresRunFromTheGlassesColumnToTheCameraColumn) {
 
 // The whole UI host on the real native library; the engine is a Python stand-in on the link's
 // socket that prints every glasses-settings message it gets and sends the lines of its input.
-class GlassesSettingsPanelTest : public ::testing::Test, public RealNativeHost {
+class GlassesSettingsPanelTest : public ::testing::Test, public RunningHost {
  protected:
-  static constexpr int kPatienceMs = 60000;
-
   void SetUp() override {
-    root = std::make_unique<AppRoot>(host);
-    ASSERT_TRUE(root->start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return home.app_log_text().contains("ArSocket: Server started"); }, kPatienceMs));
-    ASSERT_TRUE(select_virtual_glasses(root->locator().get<NativeBridgeService>(), kPatienceMs));
-    engine.start("/usr/bin/python3", {"-u", "-c",
-                                      "import socket, sys, threading\n"
-                                      "s = socket.socket(socket.AF_UNIX)\n"
-                                      "s.connect(sys.argv[1])\n"
-                                      "def forward():\n"
-                                      "    for line in sys.stdin:\n"
-                                      "        s.sendall(line.encode())\n"
-                                      "threading.Thread(target=forward, daemon=True).start()\n"
-                                      "for line in s.makefile():\n"
-                                      "    if 'GlassesSettings' in line:\n"
-                                      "        print(line.strip())\n",
-                                      home.path("xdg_runtime_dir/tarnxr.sock")});
-    ASSERT_TRUE(engine.waitForStarted());
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(start_link("GlassesSettings"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return orvale().isOrvaleConnected(); }, kPatienceMs))
-        << engine.readAllStandardError().toStdString() << home.app_log_text().toStdString();
-  }
-  void TearDown() override {
-    engine.kill();
-    engine.waitForFinished();
+        << link.readAllStandardError().toStdString() << home.app_log_text().toStdString();
   }
 
   OrvaleService& orvale() { return root->locator().get<OrvaleService>(); }
-  // The services the screens see.
-  template <class T>
-  T& shown() {
-    T* service = common::service_for<T>(root->engine());
-    EXPECT_TRUE(service);
-    return *service;
-  }
   common::AppRouter& router() { return shown<common::AppRouter>(); }
   // The engine reports its settings: `state` is a JSON object text or "null".
   void report(const QString& fov, const QString& state) {
-    engine.write(QStringLiteral(R"({"GlassesSettingsChanged":{"camera_fov":%1,"glass_state":%2}})")
-                     .arg(fov, state)
-                     .toUtf8() +
-                 "\n");
+    send_line(QStringLiteral(R"({"GlassesSettingsChanged":{"camera_fov":%1,"glass_state":%2}})")
+                  .arg(fov, state)
+                  .toUtf8());
   }
   static QString reported_state_json() {
     return R"({"name":"XREAL Air","pause_3dof":false,"yaw_sensitivity":1.0,"invert_yaw":false,)"
@@ -207,14 +170,6 @@ class GlassesSettingsPanelTest : public ::testing::Test, public RealNativeHost {
            R"("invert_roll":false,"glasses_sensitivity":1.0,"six_dof_sensitivity":4.5,)"
            R"("pause_6dof":true,"auto_electrochromic_film":true,)"
            R"("axis_pairs":[["yaw","yaw"],["pitch","pitch"],["roll","roll"]]})";
-  }
-  // The messages the stand-in received so far, the newest last.
-  const QStringList& received() {
-    received_ += QString::fromUtf8(engine.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    return received_;
-  }
-  bool wait_received(qsizetype count) {
-    return QTest::qWaitFor([&] { return received().size() >= count; }, kPatienceMs);
   }
   // The glasses state of the newest update.
   QJsonObject last_update_state() {
@@ -227,22 +182,6 @@ class GlassesSettingsPanelTest : public ::testing::Test, public RealNativeHost {
     slider->setProperty("value", value);
     QMetaObject::invokeMethod(slider, "moved");
   }
-  QQuickItem* in(const char* outer, const char* inner) {
-    QQuickItem* item = probe.find(outer);
-    return item ? WindowProbe::find_in(item, inner) : nullptr;
-  }
-  void photograph(const QString& name) {
-    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
-    const QString file = QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/" + name +
-                         "_" + shown<locale::Localisation>().currentCode() + ".png";
-    QDir().mkpath(QFileInfo(file).path());
-    ASSERT_TRUE(window.grabWindow().save(file)) << file.toStdString();
-  }
-
-  std::unique_ptr<AppRoot> root;
-  QProcess engine;
-  QStringList received_;
-  WindowProbe probe{window};
 };
 
 TEST_F(GlassesSettingsPanelTest, EditsGoOutWholeReportsAreTheTruthAndJoinsDrawTheirWire) {
@@ -314,7 +253,7 @@ TEST_F(GlassesSettingsPanelTest, EditsGoOutWholeReportsAreTheTruthAndJoinsDrawTh
 
   // Offline: only the hint; Reset tells that the engine is not connected.
   QSignalSpy bars(&shown<common::Ui>(), &common::Ui::barRequested);
-  engine.kill();
+  link.kill();
   ASSERT_TRUE(probe.wait_shown("offlineHint"));
   EXPECT_FALSE(probe.shows("sensitivityCard"));
   probe.click("resetButton");
