@@ -37,6 +37,7 @@ Item {
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
         background: Rectangle { color: "black"; radius: 6 }
         contentItem: Label {
+            objectName: "firstUseTooltip"
             text: wrapper.text
             color: "white"
             wrapMode: Text.Wrap

@@ -80,6 +80,16 @@ struct WindowProbe {
     QQuickItem* item = find(name);
     return item ? item->property("text").toString() : QString();
   }
+  // A popup (a dialog, a tooltip) or its dimmer is over the window's content.
+  bool popup_shown() const {
+    for (QQuickItem* layer : probed.contentItem()->childItems()) {
+      if (!layer->inherits("QQuickOverlay")) continue;
+      for (QQuickItem* child : layer->childItems()) {
+        if (child->isVisible()) return true;
+      }
+    }
+    return false;
+  }
   // Scrolls the flickable `list` so that the item is in the window, a third from its top.
   void reveal(const char* list_name, const char* name) {
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&probed));

@@ -1,0 +1,242 @@
+// The controls that steer the running engine: the move pad's sums and repeat on a tick source of
+// the test's, and the connect button and the connected controls in a window on the test display.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QQmlComponent>
+
+#include <memory>
+
+#include "app/modules/orvale_controls/move_pad.h"
+#include "app/modules/orvale_controls/orvale_controls_state.h"
+#include "screen_window.h"
+
+namespace tarn::app {
+namespace {
+
+// The pad with a repeat that ticks when the test says, linked while `linked` is true.
+struct PadUnderTest {
+  std::vector<MoveVector> sent;
+  std::function<void()> tick;
+  bool linked = true;
+  MovePad pad{[this](MoveVector v) { sent.push_back(v); }, [this] { return linked; },
+              MovePad::Repeat{[this](std::function<void()> t) { tick = std::move(t); },
+                              [this] { tick = nullptr; }}};
+};
+
+TEST(MovePadTest, AHeldButtonRepeatsItsMoveAndReleasingSendsOneStop) {
+  PadUnderTest t;
+  t.pad.press(MoveButton::top);
+  ASSERT_TRUE(t.tick);
+  t.tick();
+  t.tick();
+  EXPECT_EQ(t.sent, std::vector<MoveVector>(3, MoveVector{0, -1, 0}));
+  t.pad.release(MoveButton::top);
+  EXPECT_FALSE(t.tick) << "the repeat ended";
+  EXPECT_EQ(t.sent.back(), MoveVector{});
+  EXPECT_EQ(t.sent.size(), 4U);
+}
+
+TEST(MovePadTest, HeldButtonsAddUpAndOppositesStopThePad) {
+  struct Case {
+    const char* name;
+    std::vector<MoveButton> pressed;
+    std::vector<MoveVector> sent;
+  };
+  const Case cases[] = {
+      {"top and column upper", {MoveButton::top, MoveButton::up}, {{0, -1, 0}, {0, -1, 1}}},
+      {"lower left", {MoveButton::left}, {{1, 0, 0}}},
+      {"lower right then column lower",
+       {MoveButton::right, MoveButton::down},
+       {{-1, 0, 0}, {-1, 0, -1}}},
+      {"left then right: one stop", {MoveButton::left, MoveButton::right}, {{1, 0, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    PadUnderTest t;
+    for (MoveButton button : c.pressed)
+      t.pad.press(button);
+    EXPECT_EQ(t.sent, c.sent) << c.name;
+  }
+
+  // Both opposite buttons are forgotten: releasing either sends nothing, a new press moves.
+  PadUnderTest t;
+  t.pad.press(MoveButton::left);
+  t.pad.press(MoveButton::right);
+  t.pad.release(MoveButton::left);
+  t.pad.release(MoveButton::right);
+  EXPECT_EQ(t.sent.size(), 2U);
+  EXPECT_FALSE(t.pad.repeating());
+  t.pad.press(MoveButton::bottom);
+  EXPECT_EQ(t.sent.back(), (MoveVector{0, 1, 0}));
+}
+
+TEST(MovePadTest, ALostLinkStopsTheRepeatAndSendsNothing) {
+  PadUnderTest t;
+  t.pad.press(MoveButton::up);
+  t.linked = false;
+  t.pad.stop(true);
+  EXPECT_FALSE(t.tick);
+  EXPECT_EQ(t.sent, std::vector<MoveVector>{(MoveVector{0, 0, 1})});
+  EXPECT_EQ(t.pad.vector(), MoveVector{});
+}
+
+// The engine program for the connecting state: the GPU check answers, a start only sleeps.
+constexpr const char* kSleepingEngine = R"(#!/bin/sh
+if [ "$1" = "--check-gpu" ]; then
+  printf '{"vulkan_adapters": 1, "dx12_adapters": 0}'
+  exit 0
+fi
+exec sleep 600
+)";
+
+class OrvaleControlsTest : public ::testing::Test, public ScreenWindow {
+ protected:
+  void SetUp() override {
+    bool linked = false;
+    orvale.init([&] { linked = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linked; }, 10000));
+    native::ArDevice glasses{"air",  "XREAL Air", "XREAL",
+                             0x3318, 0x0424,      native::ar_device_type::Xreal{}};
+    devices.set_selected_device(glasses);
+    show("HomeView");
+    ASSERT_TRUE(wait_settled());
+  }
+  // The controls on a panel over the home screen, as a set-up panel holds them.
+  QQuickItem* place(const QByteArray& controls) {
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport TarnXR\n"
+        "Rectangle { color: AppColors.background; width: 1280; height: 720\n"
+        "  Column { x: 24; y: 24; width: 1232; spacing: 24\n" +
+            controls + "\n} }",
+        QUrl("qrc:/controls_test.qml"));
+    panel.reset(qobject_cast<QQuickItem*>(component.create(engine.rootContext())));
+    EXPECT_TRUE(panel) << component.errorString().toStdString();
+    if (panel) panel->setParentItem(window.contentItem());
+    return panel.get();
+  }
+  void link_up() { orvale.handle_client_message(native::client_message::Connected{}); }
+  // Presses the button of the open dialog that carries `label`.
+  void press_dialog_button(const QString& label) {
+    ASSERT_FALSE(dialogs.isEmpty());
+    const QVariantList args = dialogs.back();
+    const QStringList labels = args.at(1).toMap()["buttons"].toStringList();
+    ASSERT_TRUE(labels.contains(label)) << labels.join(", ").toStdString();
+    ui.dialogAction(args.at(0).toInt(), static_cast<int>(labels.indexOf(label)));
+  }
+  std::vector<native::server_message::CameraMoveInput> moves() const {
+    std::vector<native::server_message::CameraMoveInput> found;
+    for (const auto& message : native_fake.sent) {
+      if (const auto* move = std::get_if<native::server_message::CameraMoveInput>(&message))
+        found.push_back(*move);
+    }
+    return found;
+  }
+
+  std::unique_ptr<QQuickItem> panel;
+};
+
+TEST_F(OrvaleControlsTest, LaunchAsksOncePerVendorThenConnectsAndDisconnectAlwaysStops) {
+  ASSERT_TRUE(place("ConnectOrvaleButton {}"));
+  QSignalSpy connects(find("connectOrvaleButton"), SIGNAL(connect()));
+  QSignalSpy tooltip_done(find("connectOrvaleButton"), SIGNAL(tooltipDone()));
+  EXPECT_EQ(text_of("connectButton"), "Launch");
+  // The first-use tooltip a second after the button shows; a press anywhere closes it for good.
+  ASSERT_TRUE(wait_shown("firstUseTooltip"));
+  photograph("connect_first_use_tooltip");
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(1000, 600));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tooltip_done.size() == 1; }, 10000));
+  EXPECT_FALSE(storage.canShowTooltip("connect_orvale_button"));
+
+  click("connectButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.isEmpty(); }, 10000));
+  EXPECT_EQ(dialogs.back().at(1).toMap()["title"].toString(), "Calibrate");
+  photograph("connect_calibrate_dialog");
+  press_dialog_button("Don't show again");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connects.size() == 1; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, 10000));
+  EXPECT_FALSE(storage.canShowInfoDialog("calibrate_13080"));
+
+  const auto shown_dialogs = dialogs.size();
+  click("connectButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connects.size() == 2; }, 10000));
+  EXPECT_EQ(dialogs.size(), shown_dialogs) << "declined for this vendor";
+
+  // Connected with no display listed: Disconnect still stops the engine.
+  link_up();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("connectButton") == "Disconnect"; }, 10000));
+  click("connectButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !orvale.isOrvaleConnected(); }, 10000));
+  EXPECT_EQ(text_of("connectButton"), "Launch");
+}
+
+TEST_F(OrvaleControlsTest, ATapWhileConnectingCancelsTheStart) {
+  QDir().mkpath(home.path("program/binaries"));
+  QFile script(home.path("program/binaries/orvale"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(kSleepingEngine);
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  place("ConnectOrvaleButton {}");
+  orvale.startArServer(AppFeature::opentrack, *devices.selected_device(), ArServerType::udp, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("connectProgress"); }, 10000));
+  ASSERT_TRUE(orvale.isOrvaleConnecting());
+  click("connectButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, 10000));
+  EXPECT_EQ(bar_texts().back(), "Orvale disconnected");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return orvale.current_pid() == 0; }, 10000));
+}
+
+TEST_F(OrvaleControlsTest, TheMovePadRepeatsWhileHeldAndTheToolsComeBackWhenTheLinkGoes) {
+  place(R"(OrvaleButtons { width: parent.width; buttonTypes: ["addDesktop", "removeAll"] })");
+  ASSERT_TRUE(wait_shown("addDesktopButton"));
+  EXPECT_FALSE(shows("recenterButton"));
+  for (const char* code : {"en", "de", "es", "fr", "ja", "ru", "zh"}) {
+    language_switch.select(code);
+    photograph("orvale_tools");
+  }
+  link_up();
+  ASSERT_TRUE(wait_shown("recenterButton"));
+  for (const char* code : {"en", "de", "es", "fr", "ja", "ru", "zh"}) {
+    language_switch.select(code);
+    photograph("orvale_connected_controls");
+  }
+  language_switch.select("en");
+
+  QQuickItem* top = find("moveTop");
+  const QPoint centre = top->mapToScene(QPointF(18, 18)).toPoint();
+  QTest::mousePress(&window, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return moves().size() >= 3; }, 10000)) << "repeated";
+  QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return moves().back() == native::server_message::CameraMoveInput{}; }, 10000));
+  for (std::size_t i = 0; i + 1 < moves().size(); ++i)
+    EXPECT_EQ(moves()[i], (native::server_message::CameraMoveInput{0, -1, 0})) << i;
+  auto* state = panel->findChild<OrvaleControlsState*>();
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(state->pad().repeating());
+
+  click("enterOrvaleButton");
+  EXPECT_TRUE(
+      std::holds_alternative<native::server_message::MoveMouseToOrvale>(native_fake.sent.back()));
+  click("calibrateButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.isEmpty(); }, 10000));
+  press_dialog_button("Continue");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return std::holds_alternative<native::server_message::StartCalibration>(
+            native_fake.sent.back());
+      },
+      10000));
+
+  orvale.stopOrvaleProcessIfRunning();
+  ASSERT_TRUE(wait_shown("addDesktopButton"));
+  state->enterOrvale();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, 10000));
+  EXPECT_EQ(bar_texts().back(), "Orvale is not connected");
+}
+
+}  // namespace
+}  // namespace tarn::app
