@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QFile>
 #include <QSignalSpy>
 
 #include "app/modules/glasses_osd/osd_settings.h"
 #include "app/services/orvale_service.h"
 #include "running_host.h"
+#include "sleeping_engine.h"
 #include "tarn_common/app_router.h"
 
 namespace tarn::app {
@@ -84,25 +84,10 @@ TEST(OsdSettingsTest, LevelsAndListsHaveTheirMaximaDefaultsAndSettings) {
   EXPECT_EQ(apply_event(read, native::FusionEvent{ev::Error{"hid gone"}}).error, "hid gone");
 }
 
-// The engine program: the GPU check answers, every other start only sleeps. Its link is a
-// Python stand-in that prints each glasses command it gets and sends the lines of its input.
-constexpr const char* kSleepingEngine = R"(#!/bin/sh
-if [ "$1" = "--check-gpu" ]; then
-  printf '{"vulkan_adapters": 1, "dx12_adapters": 0}'
-  exit 0
-fi
-exec sleep 600
-)";
-
 class GlassesOsdPageTest : public ::testing::Test, public RunningHost {
  protected:
   void SetUp() override {
-    QDir().mkpath(home.path("program/binaries"));
-    QFile script(home.path("program/binaries/orvale"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(kSleepingEngine);
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(install_sleeping_engine(home));
     ASSERT_TRUE(launch());
   }
 
@@ -132,10 +117,12 @@ TEST_F(GlassesOsdPageTest, ReportedSettingsBecomeCardsInTheirOrderAndLeavingStop
   event(
       R"({"SupportedGlassSettings":[["Volume",null],["Brightness",10],["ElectrochromicFilm",2]]})");
   ASSERT_TRUE(wait_received(3));
-  EXPECT_EQ(received(),
-            (QStringList{R"({"GlassesCommand":{"ReadGlassSetting":"Volume"}})",
-                         R"({"GlassesCommand":{"ReadGlassSetting":"Brightness"}})",
-                         R"({"GlassesCommand":{"ReadGlassSetting":"ElectrochromicFilm"}})"}));
+  EXPECT_EQ(received().join('\n').toStdString(),
+            R"({"GlassesCommand":{"ReadGlassSetting":"Volume"}})"
+            "\n"
+            R"({"GlassesCommand":{"ReadGlassSetting":"Brightness"}})"
+            "\n"
+            R"({"GlassesCommand":{"ReadGlassSetting":"ElectrochromicFilm"}})");
   ASSERT_TRUE(probe.wait_shown("osdCard_glassesOsdElectrochromic"));
   ASSERT_TRUE(probe.wait_settled());
   EXPECT_LT(top_of("osdCard_glassesOsdBrightness"), top_of("osdCard_glassesOsdVolume"));

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QQmlComponent>
 
 #include <memory>
@@ -11,6 +10,7 @@
 #include "app/modules/orvale_controls/move_pad.h"
 #include "app/modules/orvale_controls/orvale_controls_state.h"
 #include "screen_window.h"
+#include "sleeping_engine.h"
 
 namespace tarn::app {
 namespace {
@@ -80,15 +80,6 @@ TEST(MovePadTest, ALostLinkStopsTheRepeatAndSendsNothing) {
   EXPECT_EQ(t.sent, std::vector<MoveVector>{(MoveVector{0, 0, 1})});
   EXPECT_EQ(t.pad.vector(), MoveVector{});
 }
-
-// The engine program for the connecting state: the GPU check answers, a start only sleeps.
-constexpr const char* kSleepingEngine = R"(#!/bin/sh
-if [ "$1" = "--check-gpu" ]; then
-  printf '{"vulkan_adapters": 1, "dx12_adapters": 0}'
-  exit 0
-fi
-exec sleep 600
-)";
 
 class OrvaleControlsTest : public ::testing::Test, public ScreenWindow {
  protected:
@@ -172,12 +163,7 @@ TEST_F(OrvaleControlsTest, LaunchAsksOncePerVendorThenConnectsAndDisconnectAlway
 }
 
 TEST_F(OrvaleControlsTest, ATapWhileConnectingCancelsTheStart) {
-  QDir().mkpath(home.path("program/binaries"));
-  QFile script(home.path("program/binaries/orvale"));
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write(kSleepingEngine);
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(install_sleeping_engine(home));
   place("ConnectOrvaleButton {}");
   orvale.startArServer(AppFeature::opentrack, *devices.selected_device(), ArServerType::udp, {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("connectProgress"); }, 10000));
