@@ -85,7 +85,7 @@ void observe_activate_fixed_display_setup_trigger(
   }
 
   const auto count = static_cast<std::int32_t>(windows.size());
-  const std::int32_t used_columns = std::min(count, usable_columns(columns));
+  const std::int32_t used_columns = count > 0 ? std::min(count, usable_columns(columns)) : 0;
   logging::print_line(fmt::format("Arranging {} monitors in grid", count));
   const GridStyle style = style_of(base_size, *cli, *args, *curvature, *gap);
   const PanelCapture capture{*desktop->capture_targets, bridge->slot};
