@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -74,6 +75,10 @@ TEST(DisplaySync, TheDesktopTakesTheRowsAndColumnsOfThePanels) {
        .monitors = row_of(2),
        .panels = {{1, 0, 0.099f}, {2, 4, 0}},
        .places = {{"DP-1", {0, 0}}, {"DP-2", {1920, 0}}}},
+      {.name = "a height that is not a number is a row of its own",
+       .monitors = row_of(2),
+       .panels = {{1, 0, 0}, {2, 4, std::nanf("")}},
+       .places = {{"DP-1", {0, -1080}}, {"DP-2", {0, 0}}}},
       {.name = "a monitor without a panel stays and the rows start right of it",
        .monitors = {monitor(1, 1920, 0), monitor(2, 3840, 0), monitor(3, 0, 0)},
        .panels = {{1, 0, 0}, {2, 4, 0}},

@@ -195,6 +195,18 @@ TEST(BasicModeRelayout, ThePanelsTakeTheGridOfTheCurrentCurvatureAndGap) {
   EXPECT_FALSE(scene.app.world().resource<NativeViewportFitTracker>().last_fit);
 }
 
+TEST(BasicModeRelayout, AGivenColumnCountBelowOneCountsAsOne) {
+  logging::testing::LogCapture log;
+  PanelScene scene({.basic_mode = true, .fixed_row_column = std::pair{2, 0}});
+  scene.stand({.id = 1});
+  const engine::Entity second = scene.stand({.id = 2});
+  scene.fire(data::RelayoutBasicModeGridTrigger{});
+  EXPECT_EQ(scene.transform(second).translation.x, 0.0f);
+  EXPECT_FLOAT_EQ(scene.transform(second).translation.y, -(1.8750001f + 0.1f));
+  EXPECT_EQ(log.texts("orvale::plugins::rendering_window_manager"),
+            std::vector<std::string>{"A grid of 0 columns is laid out in 1 column"});
+}
+
 TEST(BasicModeRelayout, OutsideBasicModeNothingChanges) {
   PanelScene scene;
   const engine::Transform at = engine::Transform::from_xyz(1.0f, 2.0f, 3.0f);
