@@ -1,6 +1,7 @@
 // The built engine on an Xvfb of three monitors, started as the UI host starts it with a fixed
-// grid of one row and three columns: the three panels are laid out in the grid and the camera
-// zooms out over them, without a desktop sync (switched off in the stored settings).
+// grid of one row and three columns: the three panels are laid out in the grid, then the camera
+// zooms out over them, or with native head tracking they are fitted to the window; no desktop
+// sync (switched off in the stored settings).
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,15 @@ std::string monitor_record(int id, std::string_view name, int x) {
       id, name, name, x, x == 0);
 }
 
-TEST(FixedGridProgram, ThreeMonitorsInOneRowOfThreeThenTheCameraZoomsOut) {
+struct GridRun {
+  std::string name;
+  bool native_3dof;
+  std::string_view last_line;  // what the set-up ends with
+};
+
+// Runs the engine with the three monitors in a fixed grid of one row; its standard output once
+// `run.last_line` was printed and SIGTERM ended it.
+std::string run_fixed_grid(const GridRun& run) {
   desktop::testing::PrivateXServer server{"5760x1080x24"};
   const char* names[] = {"LEFT", "MIDDLE", "RIGHT"};
   std::string records;
@@ -49,7 +58,7 @@ TEST(FixedGridProgram, ThreeMonitorsInOneRowOfThreeThenTheCameraZoomsOut) {
     const auto set = run_to_end(
         "xrandr", {"-display", server.display(), "--setmonitor", names[i],
                    fmt::format("1920/508x1080/286+{}+0", i * 1920), i == 0 ? "screen" : "none"});
-    ASSERT_EQ(set.status, 0) << set.standard_error;
+    EXPECT_EQ(set.status, 0) << set.standard_error;
     records += (i == 0 ? "" : ",") + monitor_record(i + 1, names[i], i * 1920);
   }
   const platform::testing::TempDir home{"orvale-fixed-grid-test"};
@@ -64,27 +73,36 @@ TEST(FixedGridProgram, ThreeMonitorsInOneRowOfThreeThenTheCameraZoomsOut) {
   ChildProcess engine{
       ORVALE_PROGRAM,
       {"--json", fmt::format(R"({{"initial_rendering_monitors":[{}],"fixed_row_column":[1,3],)"
-                             R"("immersive_assets":[]}})",
-                             records)},
+                             R"("use_native_3dof":{},"immersive_assets":[]}})",
+                             records, run.native_3dof)},
       {{"DISPLAY", server.display()},
        {"XDG_CONFIG_HOME", home.path().string()},
        {"SPDLOG_LEVEL", std::nullopt}}};
   const auto output = [&] { return engine.standard_output() + engine.standard_error(); };
-  ASSERT_TRUE(engine.wait_for_output("Zooming out camera\n", 120s)) << output();
-
-  ASSERT_TRUE(engine.catches(SIGTERM));
+  EXPECT_TRUE(engine.wait_for_output(run.last_line, 120s)) << output();
+  EXPECT_TRUE(engine.catches(SIGTERM));
   engine.send_signal(SIGTERM);
   EXPECT_EQ(engine.wait_for_exit(30s), 0) << output();
-  const std::string& out = engine.standard_output();
-  EXPECT_EQ(count_of(out, "Fixed Row Column: (1, 3)\n"), 1u) << out;
-  EXPECT_EQ(count_of(out, "Activating Fixed Display Setup: (1, 3)\n"), 1u) << out;
-  for (int id = 1; id <= 3; ++id) {
-    EXPECT_EQ(count_of(out, fmt::format("Creating new monitor {} at grid position\n", id)), 1u)
-        << out;
+  return engine.standard_output();
+}
+
+TEST(FixedGridProgram, ThreeMonitorsInOneRowOfThreeThenTheCameraZoomsOutOrThePanelsFit) {
+  const GridRun runs[] = {{"the camera follows the head", false, "Zooming out camera\n"},
+                          {"native head tracking", true, "Fixed display viewport fit: window="}};
+  for (const GridRun& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string out = run_fixed_grid(run);
+    EXPECT_EQ(count_of(out, "Fixed Row Column: (1, 3)\n"), 1u) << out;
+    EXPECT_EQ(count_of(out, "Activating Fixed Display Setup: (1, 3)\n"), 1u) << out;
+    for (int id = 1; id <= 3; ++id) {
+      EXPECT_EQ(count_of(out, fmt::format("Creating new monitor {} at grid position\n", id)), 1u)
+          << out;
+    }
+    EXPECT_EQ(count_of(out, "Grid setup completed with 3 monitors\n"), 1u) << out;
+    EXPECT_LT(out.find("Grid setup completed"), out.find(run.last_line)) << out;
+    EXPECT_EQ(count_of(out, "Syncing display positions"), 0u) << "the sync is off";
+    EXPECT_EQ(count_of(out, "Zooming out camera"), run.native_3dof ? 0u : 1u) << out;
   }
-  EXPECT_EQ(count_of(out, "Grid setup completed with 3 monitors\n"), 1u) << out;
-  EXPECT_LT(out.find("Grid setup completed"), out.find("Zooming out camera")) << out;
-  EXPECT_EQ(count_of(out, "Syncing display positions"), 0u) << "the sync is off";
 }
 
 }  // namespace
