@@ -17,7 +17,7 @@
 #include "json/json.h"
 #include "logging_testing/log_capture.h"
 #include "orvale/orvale_args.h"
-#include "panel_triggers.h"
+#include "panel_scene.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/rendering_window_manager/display_panels.h"
@@ -30,34 +30,10 @@ namespace orvale::plugins::rendering_window_manager {
 namespace {
 
 using common_kvo::RenderingWindow;
-
-// The triggers a row of panels fired, in order.
-struct Fired {
-  std::vector<std::string> names;
-};
-void record_sync(engine::On<data::SyncDisplayPositionsTrigger>, engine::ResMut<Fired> fired) {
-  fired->names.push_back("Sync");
-}
-void record_zoom_out(engine::On<data::ZoomOutCameraTrigger>, engine::ResMut<Fired> fired) {
-  fired->names.push_back("ZoomOut");
-}
-
-RenderingWindow display(std::uint32_t id, std::uint32_t width = 1920, std::uint32_t height = 1080) {
-  RenderingWindow window;
-  window.id = id;
-  window.name = fmt::format("DP-{}", id);
-  window.friendly_name = window.name;
-  window.width = width;
-  window.height = height;
-  return window;
-}
-
-// A panel already in the scene.
-struct Standing {
-  std::uint32_t id = 0;
-  engine::Transform transform;
-  glm::vec2 size{3.3333335f, 1.8750001f};
-};
+using testing::display;
+using testing::Fired;
+using testing::PanelScene;
+using testing::Standing;
 
 engine::Transform new_panel_at(float x, float z = 0.0f) {
   engine::Transform transform = engine::Transform::from_xyz(x, 0.0f, z);
@@ -86,75 +62,6 @@ struct Case {
   bool native_3dof = false;
   std::vector<Panel> made;  // the new panels, in spawn order
   std::vector<std::string> fired;
-};
-
-// A headless app with the rendering-window manager over fake 1920×1080 monitors, ids 1 to 4
-// unless told.
-class PanelScene {
- public:
-  explicit PanelScene(bool openxr = false, bool native_3dof = false, std::uint32_t monitors = 4) {
-    common_kvo::CliArgs cli;
-    if (openxr)
-      cli.ar_device = ar_driver_utils::ArDeviceType{ar_driver_utils::device_kind::OpenXR{}};
-    cli.use_native_3dof = native_3dof;
-    auto desktop_monitors = std::make_unique<desktop::testing::FakeMonitorSource>();
-    for (std::uint32_t id = 1; id <= monitors; ++id) {
-      desktop_monitors->monitors.push_back({.device_name = fmt::format("DP-{}", id),
-                                            .friendly_name = fmt::format("DP-{}", id),
-                                            .id = id,
-                                            .x = static_cast<std::int32_t>(id - 1) * 1920,
-                                            .width = 1920,
-                                            .height = 1080});
-    }
-    app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt});
-    engine::add_material<GpuPanelMaterial>(app);
-    app.insert_resource(std::move(cli))
-        .insert_resource(OrvaleArgs{})
-        .insert_resource(data::make_desktop(
-            std::move(desktop_monitors), std::make_unique<desktop::testing::FakeWindowSource>(),
-            std::make_unique<desktop::testing::FakeDisplaySettings>()))
-        .init_resource<gpu_capture::GpuCaptureRegistry>()
-        .init_resource<gpu_capture::GpuCaptureBridge>()
-        .init_resource<Fired>()
-        .add_observer(engine::fn<record_sync>)
-        .add_observer(engine::fn<record_zoom_out>);
-    orvale::testing::count_exits_of(app);
-    app.add_plugins(resource_register::ResourceRegisterPlugin{}, RenderingWindowManagerPlugin{});
-    app.update();
-  }
-  // A panel as an activation leaves it, with a capture, with an image of its own.
-  engine::Entity stand(const Standing& panel) {
-    engine::World& world = app.world();
-    data::VideoRendererInfo info;
-    info.rendering_window = display(panel.id);
-    info.image = world.resource_mut<engine::Assets<engine::Image>>().reserve_handle();
-    info.mesh = world.resource_mut<engine::Assets<engine::Mesh>>().add(
-        engine::Mesh::rectangle(panel.size.x, panel.size.y));
-    info.panel_size = panel.size;
-    info.curvature = 0.5f;
-    auto& bridge = world.resource<gpu_capture::GpuCaptureBridge>();
-    EXPECT_TRUE(gpu_capture::register_capture({}, *world.resource<data::Desktop>().capture_targets,
-                                              info.image, {}, registry(), bridge.slot));
-    return world.spawn(panel.transform, data::GpuVideoRenderer{}, std::move(info));
-  }
-  template <class Trigger>
-  std::string fire(Trigger trigger) {
-    return orvale::testing::fire(app, std::move(trigger));
-  }
-  std::vector<engine::Entity> panels() { return orvale::testing::display_panels(app); }
-  const data::VideoRendererInfo& info(engine::Entity panel) {
-    return *app.world().get<data::VideoRendererInfo>(panel);
-  }
-  gpu_capture::GpuCaptureRegistry& registry() {
-    return app.world().resource_mut<gpu_capture::GpuCaptureRegistry>();
-  }
-  engine::Tick fit_changed() {
-    return app.world().resource_slot(engine::type_id<NativeViewportFitTracker>())->changed;
-  }
-
-  const platform::testing::TempDir home{"orvale-panels-test"};
-  const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
-  engine::App app;
 };
 
 void expect_transform(const engine::Transform& seen, const engine::Transform& expected) {
@@ -206,7 +113,7 @@ TEST(DisplayPanels, ActivationsPlaceTheirPanelsAndFireTheirTriggers) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    PanelScene scene(test.openxr, test.native_3dof);
+    PanelScene scene({.openxr = test.openxr, .native_3dof = test.native_3dof});
     engine::World& world = scene.app.world();
     std::vector<engine::Entity> before;
     std::vector<engine::AssetId<engine::Image>> before_images;
@@ -350,7 +257,7 @@ namespace {
 
 TEST(DisplayPanels, APanelWhoseCaptureCannotStartIsMadeAllTheSame) {
   logging::testing::LogCapture log;
-  PanelScene scene(false, false, 0);
+  PanelScene scene({.monitors = 0});
   const std::string out = scene.fire(data::ActivateMonitorTrigger{{display(1)}});
   EXPECT_NE(out.find("Target not found for screen capture\n"), std::string::npos) << out;
   ASSERT_EQ(scene.panels().size(), 1u);

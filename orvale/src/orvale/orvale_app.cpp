@@ -52,7 +52,8 @@ std::vector<PluginStep> xr_plugin_steps() {
   return steps;
 }
 
-std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr) {
+std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
+                                            const common_kvo::CliArgs& cli) {
   std::vector<PluginStep> steps;
   // Mesh picking is one of the scene plugins, added with them before these steps.
   steps.push_back({"MeshPickingPlugin", [](engine::App&) {}});
@@ -60,7 +61,8 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr)
   steps.push_back(plugin_step(plugins::diagonstic_manager::DiagonsticManagerPlugin{}));
   steps.push_back(plugin_step(plugins::setup::SetupPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
-  steps.push_back(plugin_step(plugins::rendering_window_manager::RenderingWindowManagerPlugin{}));
+  steps.push_back(
+      plugin_step(plugins::rendering_window_manager::RenderingWindowManagerPlugin{cli}));
   steps.push_back(plugin_step(plugins::input_controller::InputControllerPlugin{}));
   steps.push_back(plugin_step(plugins::glasses_manager::GlassesManagerPlugin{}));
   steps.push_back(plugin_step(plugins::recenter::RecenterPlugin{}));
@@ -135,7 +137,7 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   if (openxr) add_plugin_steps(app, xr_plugin_steps());
   // Transparent black: what no panel covers stays dark and see-through in the glasses.
   app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0.0f, 0.0f, 0.0f, 0.0f)});
-  add_plugin_steps(app, orvale_plugin_steps(args, openxr));
+  add_plugin_steps(app, orvale_plugin_steps(args, openxr, cli));
   return app.run();
 }
 

@@ -24,8 +24,10 @@ bool is_openxr(const std::optional<ArDeviceType>& kind);
 // The XR runtime's plugins, which extend the game engine's default set for OpenXR.
 std::vector<PluginStep> xr_plugin_steps();
 
-// The engine's own plugins, in the order they are added.
-std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr);
+// The engine's own plugins, in the order they are added; those that keep a copy of the start-up
+// record get `cli`.
+std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
+                                            const common_kvo::CliArgs& cli = {});
 
 // The game engine's scene plugins with the windowed runner, and the engine's window.
 void add_default_plugins(engine::App& app, const GraphicsSettings& graphics);

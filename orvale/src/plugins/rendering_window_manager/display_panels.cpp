@@ -16,11 +16,6 @@ namespace {
 
 constexpr float row_gap = 0.2f;
 
-spdlog::logger& log() {
-  static spdlog::logger& target = logging::log_target("orvale::plugins::rendering_window_manager");
-  return target;
-}
-
 bool is_openxr(const common_kvo::CliArgs& cli) {
   return cli.ar_device &&
          std::holds_alternative<ar_driver_utils::device_kind::OpenXR>(*cli.ar_device);
@@ -32,6 +27,24 @@ void despawn_quietly(engine::Commands& commands, engine::Entity entity) {
 }
 
 }  // namespace
+
+spdlog::logger& manager_log() {
+  static spdlog::logger& target = logging::log_target("orvale::plugins::rendering_window_manager");
+  return target;
+}
+
+void after_panels_arranged(engine::Commands& commands,
+                           const persistent_resources::AppSettings& settings,
+                           const common_kvo::CliArgs& cli,
+                           engine::ResMut<NativeViewportFitTracker>& fit) {
+  fit.set_changed();
+  if (settings.auto_sync_monitors) commands.trigger(data::SyncDisplayPositionsTrigger{});
+  if (!cli.use_native_3dof) {
+    commands.trigger(data::ZoomOutCameraTrigger{});
+  } else {
+    fit->last_fit.reset();
+  }
+}
 
 PanelParts start_display_capture_for_monitor(float base_size, std::optional<float> curvature,
                                              std::optional<float> corner_radius, PanelStores stores,
@@ -48,9 +61,17 @@ PanelParts start_display_capture_for_monitor(float base_size, std::optional<floa
       capture_targets::capture_options_for(window, capture.targets.find_capture_target(window));
   if (!gpu_capture::register_capture(options, capture.targets, parts.info.image, parts.material,
                                      stores.registry, capture.slot)) {
-    log().warn("GPU capture failed to start for monitor {}", window.name);
+    manager_log().warn("GPU capture failed to start for monitor {}", window.name);
   }
   return parts;
+}
+
+engine::EntityCommands spawn_display_panel(engine::Commands& commands, PanelParts parts,
+                                           const engine::Transform& transform) {
+  engine::Mesh3d mesh{parts.info.mesh};
+  return commands.spawn(
+      std::move(mesh), engine::MeshMaterial3d<GpuPanelMaterial>{std::move(parts.material)},
+      transform, data::InputControllableEntity{}, data::GpuVideoRenderer{}, std::move(parts.info));
 }
 
 void despawn_display_panel(const data::VideoRendererInfo& info,
@@ -83,7 +104,7 @@ std::vector<engine::Transform> panel_transforms(
       continue;
     }
     engine::Transform transform = engine::Transform::from_xyz(x, 0.0f, z);
-    transform.rotation = glm::quat(half_turn_w, 1.0f, 0.0f, 0.0f);
+    transform.rotation = panel_base_orientation();
     transforms.push_back(transform);
     x += capture_targets::panel_size(window, base_size).x + row_gap;
   }
@@ -131,21 +152,10 @@ void observe_activate_monitor(
     PanelParts parts = start_display_capture_for_monitor(base_size, std::nullopt, std::nullopt,
                                                          {*images, *meshes, *materials, *registry},
                                                          capture, windows[i]);
-    engine::Mesh3d mesh{parts.info.mesh};
-    commands.spawn(std::move(mesh),
-                   engine::MeshMaterial3d<GpuPanelMaterial>{std::move(parts.material)},
-                   transforms[i], data::InputControllableEntity{}, data::GpuVideoRenderer{},
-                   std::move(parts.info));
+    spawn_display_panel(commands, std::move(parts), transforms[i]);
   }
 
-  if (windows.size() < 2) return;
-  fit.set_changed();
-  if (app_settings.auto_sync_monitors) commands.trigger(data::SyncDisplayPositionsTrigger{});
-  if (!cli->use_native_3dof) {
-    commands.trigger(data::ZoomOutCameraTrigger{});
-  } else {
-    fit->last_fit.reset();
-  }
+  if (windows.size() >= 2) after_panels_arranged(commands, app_settings, *cli, fit);
 }
 
 void observe_deactivate_monitor(engine::On<data::DeactivateMonitorTrigger> trigger,

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <spdlog/logger.h>
+
 #include "capture_targets/capture_targets.h"
 #include "common_kvo/cli_args.h"
 #include "common_kvo/rendering_window.h"
@@ -23,6 +25,7 @@
 #include "plugins/gpu_capture/capture_context.h"
 #include "plugins/gpu_capture/capture_registry.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
+#include "plugins/rendering_window_manager/grid_layout.h"
 #include "plugins/rendering_window_manager/native_viewport.h"
 
 namespace orvale::plugins::rendering_window_manager {
@@ -56,6 +59,16 @@ PanelParts start_display_capture_for_monitor(float base_size, std::optional<floa
                                              const PanelCapture& capture,
                                              const common_kvo::RenderingWindow& window);
 
+// After panels were arranged: the fit is marked changed; the desktop follows when the settings
+// say so; without native head tracking the camera zooms out, with it the fit runs again.
+void after_panels_arranged(engine::Commands& commands,
+                           const persistent_resources::AppSettings& settings,
+                           const common_kvo::CliArgs& cli,
+                           engine::ResMut<NativeViewportFitTracker>& fit);
+
+// The log target of the rendering-window manager.
+spdlog::logger& manager_log();
+
 // Releases a panel's image, mesh and captures; its entity is despawned by the caller, and its
 // material goes with the entity's handle.
 void despawn_display_panel(const data::VideoRendererInfo& info,
@@ -81,8 +94,9 @@ std::vector<engine::Transform> panel_transforms(
     const std::unordered_map<std::uint32_t, engine::Transform>& kept, float start, float base_size,
     float z);
 
-// A new panel's turn: its image's first row is its top edge, and its image faces the wearer.
-inline constexpr float half_turn_w = -4.371139e-8f;  // cos 90° in single precision
+// Spawns a panel entity of `parts` at `transform`, as every activation and set-up makes one.
+engine::EntityCommands spawn_display_panel(engine::Commands& commands, PanelParts parts,
+                                           const engine::Transform& transform);
 
 void observe_activate_monitor(
     engine::On<data::ActivateMonitorTrigger> trigger, engine::Commands commands,
