@@ -10,8 +10,8 @@
 namespace engine {
 
 // Möller–Trumbore.
-std::optional<float> ray_triangle_distance(const Ray3d& ray, glm::vec3 a, glm::vec3 b,
-                                           glm::vec3 c) {
+std::optional<TriangleHit> ray_triangle_hit(const Ray3d& ray, glm::vec3 a, glm::vec3 b,
+                                            glm::vec3 c) {
   constexpr float kEpsilon = 1e-7f;
   const glm::vec3 edge1 = b - a;
   const glm::vec3 edge2 = c - a;
@@ -27,7 +27,7 @@ std::optional<float> ray_triangle_distance(const Ray3d& ray, glm::vec3 a, glm::v
   if (v < 0.0f || u + v > 1.0f) return std::nullopt;
   const float distance = glm::dot(edge2, q) * inverse;
   if (!(distance > kEpsilon)) return std::nullopt;
-  return distance;
+  return TriangleHit{distance, u, v};
 }
 
 // The slab test in the box's own frame; distances stay those of the world ray.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/one_shot.h"
 #include "scene_fixture.h"
 
 namespace engine {
@@ -62,6 +63,9 @@ TEST_F(PickingTest, PressAndReleaseOnAQuadFirePressAndClickWithHitAndDuration) {
   EXPECT_NEAR(press.hit.position.y, 0.0f, 1e-5f);
   EXPECT_NEAR(press.hit.position.z, 0.0f, 1e-5f);
   EXPECT_NEAR(press.hit.normal.z, 1.0f, 1e-5f) << "facing the camera";
+  EXPECT_NEAR(press.hit.uv.x, 0.5f + 0.690356f / 2, 1e-4f) << "texture (0, 0) at the top left";
+  EXPECT_NEAR(press.hit.uv.y, 0.5f, 1e-4f);
+  EXPECT_EQ(press.hit.triangle, 0u) << "the lower right half of the rectangle";
   EXPECT_TRUE(heard().clicks.empty());
 
   app.update();
@@ -119,6 +123,59 @@ TEST_F(PickingTest, TheWindowsCursorAndMouseButtonsDriveThePointer) {
   ASSERT_EQ(heard().clicks.size(), 1u);
   EXPECT_EQ(heard().clicks[0].entity, quad);
   EXPECT_EQ(heard().clicks[0].button, PointerButton::primary);
+}
+
+TEST_F(PickingTest, NoPressWhileTheUiClaimsThePointer) {
+  const Entity quad = spawn_quad(Transform{});
+  const Entity window = *world().query<Entity, With<PrimaryWindow>>().single();
+  world().get<Window>(window)->cursor_position = glm::vec2(400, 300);
+  auto click = [&] {
+    world().write_message(MouseButtonInput{MouseButton::Left, ButtonState::pressed, window});
+    app.update();
+    world().write_message(MouseButtonInput{MouseButton::Left, ButtonState::released, window});
+    app.update();
+  };
+  for (const UiInputCapture claim :
+       {UiInputCapture{.pointer_over_area = true}, UiInputCapture{.wants_pointer_input = true},
+        UiInputCapture{.using_pointer = true}}) {
+    world().insert_resource(claim);
+    click();
+  }
+  EXPECT_TRUE(heard().presses.empty());
+  EXPECT_TRUE(heard().clicks.empty()) << "a release without its press is no click";
+
+  world().insert_resource(UiInputCapture{.wants_keyboard_input = true});
+  click();
+  ASSERT_EQ(heard().clicks.size(), 1u) << "the keyboard's claim leaves the pointer";
+  EXPECT_EQ(heard().clicks[0].entity, quad);
+}
+
+// A world ray aimed at a texel of a placed rectangle reports that texel.
+TEST_F(PickingTest, AWorldRayCastReportsTheTextureCoordinateOfItsHit) {
+  Transform place = Transform::from_xyz(1.0f, -0.5f, -2.0f);
+  place.rotation = glm::angleAxis(1.0f, glm::normalize(glm::vec3(0.3f, 1.0f, 0.2f)));
+  place.scale = glm::vec3(2.0f, 0.5f, 1.0f);
+  const Entity quad = spawn_quad(place);
+  const glm::mat4 matrix = world().get<GlobalTransform>(quad)->matrix();
+  const auto cast = register_system(
+      world(), named("cast", [this](In<Ray3d> ray, PickTargets targets, Res<Assets<Mesh>> meshes) {
+        return cast_world_ray(*ray, camera, targets, *meshes);
+      }));
+  for (const glm::vec2 uv :
+       {glm::vec2(0.5f, 0.5f), glm::vec2(0.1f, 0.8f), glm::vec2(0.95f, 0.05f)}) {
+    const glm::vec3 aim = glm::vec3(matrix * glm::vec4(2 * uv.x - 1, 1 - 2 * uv.y, 0, 1));
+    const glm::vec3 origin(0.3f, 0.4f, 5.0f);
+    const Ray3d ray{origin, glm::normalize(aim - origin)};
+    const auto cast_hit = run_system_with(world(), cast, ray);
+    ASSERT_TRUE(cast_hit.has_value());
+    const std::optional<PointerHit>& hit = *cast_hit;
+    ASSERT_TRUE(hit.has_value()) << uv.x << ", " << uv.y;
+    EXPECT_EQ(hit->entity, quad);
+    EXPECT_EQ(hit->hit.camera, camera);
+    EXPECT_NEAR(hit->hit.uv.x, uv.x, 1e-4f);
+    EXPECT_NEAR(hit->hit.uv.y, uv.y, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit->hit.position, aim), 0.0f, 1e-4f);
+  }
 }
 
 }  // namespace
