@@ -1,6 +1,7 @@
 #include "engine_scene/picking.h"
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,45 @@ TEST_F(PickingTest, AWorldRayCastReportsTheTextureCoordinateOfItsHit) {
     EXPECT_NEAR(hit->hit.uv.y, uv.y, 1e-4f);
     EXPECT_NEAR(glm::distance(hit->hit.position, aim), 0.0f, 1e-4f);
   }
+}
+
+// Rows of quads bent into half a circle, meeting at y = 0, turned half a turn about X as panels
+// are: rays aimed along the shared edge from anywhere in front hit one of the two triangles beside
+// it.
+TEST(MeshRayCast, RaysAlongASharedEdgeDoNotFallThrough) {
+  Mesh rows;
+  for (const float y : {-0.5f, 0.0f, 0.5f}) {
+    for (int k = 0; k <= 8; ++k) {
+      const float a = (k / 8.0f - 0.5f) * 3.1415927f;  // bent into half a circle
+      rows.positions.emplace_back(0.63661975f * std::sin(a), y,
+                                  -0.63661975f * (1.0f - std::cos(a)));
+      rows.normals.emplace_back(-std::sin(a), 0.0f, -std::cos(a));
+      rows.uvs.emplace_back(k / 8.0f, y + 0.5f);
+    }
+  }
+  for (std::uint32_t r = 0; r < 2; ++r) {
+    for (std::uint32_t k = 0; k < 8; ++k) {
+      const std::uint32_t i = r * 9 + k;
+      rows.indices.insert(rows.indices.end(), {i, i + 9, i + 1, i + 1, i + 9, i + 10});
+    }
+  }
+  Transform place = Transform::from_xyz(0.0f, 0.0f, -2.0f);
+  place.rotation = glm::quat(-4.371139e-8f, 1.0f, 0.0f, 0.0f);
+  const glm::mat4 matrix = place.compute_matrix();
+  int missed = 0;
+  for (int i = 0; i <= 200; ++i) {
+    const float a = (i / 200.0f - 0.5f) * 3.1f;
+    const glm::vec3 aim = glm::vec3(matrix * glm::vec4(0.63661975f * std::sin(a), 0.0f,
+                                                       -0.63661975f * (1.0f - std::cos(a)), 1.0f));
+    const Ray3d ray{glm::vec3(0.0f), glm::normalize(glm::vec3(aim.x, 0.0f, aim.z))};
+    const auto hit = rows.cast_ray(ray, matrix);
+    if (!hit) {
+      ++missed;
+      continue;
+    }
+    EXPECT_NEAR(hit->uv.y, 0.5f, 1e-4f);
+  }
+  EXPECT_EQ(missed, 0);
 }
 
 }  // namespace
