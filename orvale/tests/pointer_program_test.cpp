@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 
 #include <fmt/format.h>
+#include <glm/vec2.hpp>
 
 #include "desktop/monitors.h"
 #include "desktop_testing/private_x_server.h"
@@ -51,59 +54,104 @@ std::uint32_t monitor_id(const std::string& display) {
   return monitors && !monitors->empty() ? monitors->front().id : 0;
 }
 
-TEST(PointerProgram, AClickOnThePanelMovesThePointerToThatSpotOfTheMonitor) {
-  desktop::testing::PrivateXServer server;
-  const platform::testing::TempDir home{"orvale-pointer-program-test"};
-  const std::string record = screen_record(static_cast<int>(monitor_id(server.display())));
-  ChildProcess engine{
-      ORVALE_PROGRAM,
-      {"--json",
-       fmt::format(R"({{"initial_rendering_monitors":[{}],"immersive_assets":[]}})", record)},
-      {{"DISPLAY", server.display()},
-       {"XDG_CONFIG_HOME", home.path().string()},
-       {"SPDLOG_LEVEL", std::nullopt}}};
-  const auto output = [&] { return engine.standard_output() + engine.standard_error(); };
-  const auto ready = [&] {
+struct Screen {
+  int width;
+  int height;
+  friend void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.width << "x" << screen.height;
+  }
+};
+
+class PointerProgram : public ::testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    auto deadline = std::chrono::steady_clock::now() + 180s;
+    while (!ready() && std::chrono::steady_clock::now() < deadline) {
+      ASSERT_FALSE(engine_.wait_for_exit(50ms)) << output();
+    }
+    ASSERT_TRUE(ready()) << output();
+  }
+  void TearDown() override {
+    ASSERT_TRUE(engine_.catches(SIGTERM));
+    engine_.send_signal(SIGTERM);
+    EXPECT_EQ(engine_.wait_for_exit(30s), 0) << output();
+    EXPECT_EQ(output().find("[error]"), std::string::npos) << output();
+  }
+  std::string output() const { return engine_.standard_output() + engine_.standard_error(); }
+  bool ready() const {
     return output().find("GPU capture stream active") != std::string::npos &&
            output().find("Setting borderless") != std::string::npos;
-  };
-  auto deadline = std::chrono::steady_clock::now() + 180s;
-  while (!ready() && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_FALSE(engine.wait_for_exit(50ms)) << output();
   }
-  ASSERT_TRUE(ready()) << output();
+  // Clicks at the window's point until the engine reports a hit after the ones seen before;
+  // that hit, in the monitor's pixels.
+  std::optional<glm::dvec2> click(int x, int y) {
+    static const std::regex hit_line("Screen Hit: x: ([0-9.]+), y: ([0-9.]+)");
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      xdotool(server_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+      engine_.collect_output(500ms);
+      const std::string out = output();
+      std::smatch hit;
+      if (std::regex_search(out.cbegin() + static_cast<std::ptrdiff_t>(seen_), out.cend(), hit,
+                            hit_line)) {
+        seen_ = static_cast<std::size_t>(hit[0].second - out.cbegin());
+        return glm::dvec2(std::stod(hit[1].str()), std::stod(hit[2].str()));
+      }
+    }
+    return std::nullopt;
+  }
+  // Waits until the X pointer stands on the pixel that holds the point.
+  void expect_pointer_on(glm::dvec2 point) {
+    const std::string expected = fmt::format("{} {}", std::floor(point.x), std::floor(point.y));
+    std::string location;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while ((location = pointer_location(server_.display())) != expected &&
+           std::chrono::steady_clock::now() < deadline) {
+      engine_.collect_output(50ms);
+    }
+    EXPECT_EQ(location, expected) << output();
+  }
 
-  // Right of and below the panel's centre, which shows the monitor's centre: the monitor's spot
-  // there lies further out, as the panel is smaller than the monitor.
-  const std::regex hit_line("Screen Hit: x: ([0-9.]+), y: ([0-9.]+)");
-  std::smatch hit;
-  deadline = std::chrono::steady_clock::now() + 120s;
-  std::string seen;
-  while (std::chrono::steady_clock::now() < deadline) {
-    xdotool(server.display(), {"mousemove", "1400", "800", "click", "1"});
-    engine.collect_output(500ms);
-    seen = output();
-    if (std::regex_search(seen, hit, hit_line)) break;
-  }
-  ASSERT_FALSE(hit.empty()) << seen;
-  const double x = std::stod(hit[1].str());
-  const double y = std::stod(hit[2].str());
-  EXPECT_GT(x, 1400.0) << seen;
-  EXPECT_GT(y, 800.0) << seen;
-  const std::string expected = fmt::format("{} {}", std::floor(x), std::floor(y));
-  std::string location;
-  deadline = std::chrono::steady_clock::now() + 30s;
-  while ((location = pointer_location(server.display())) != expected &&
-         std::chrono::steady_clock::now() < deadline) {
-    engine.collect_output(50ms);
-  }
-  EXPECT_EQ(location, expected) << seen;
+  const Screen screen_ = GetParam();
+  desktop::testing::PrivateXServer server_{fmt::format("{}x{}x24", screen_.width, screen_.height)};
+  const platform::testing::TempDir home_{"orvale-pointer-program-test"};
+  ChildProcess engine_{
+      ORVALE_PROGRAM,
+      {"--json", fmt::format(R"({{"initial_rendering_monitors":[{}],"immersive_assets":[]}})",
+                             screen_record(static_cast<int>(monitor_id(server_.display())),
+                                           screen_.width, screen_.height))},
+      {{"DISPLAY", server_.display()},
+       {"XDG_CONFIG_HOME", home_.path().string()},
+       {"SPDLOG_LEVEL", std::nullopt}}};
+  std::size_t seen_ = 0;  // how far the output's hits were read
+};
 
-  ASSERT_TRUE(engine.catches(SIGTERM));
-  engine.send_signal(SIGTERM);
-  EXPECT_EQ(engine.wait_for_exit(30s), 0) << output();
-  EXPECT_EQ(output().find("[error]"), std::string::npos) << output();
+// The panel stands in the middle of the view and shows the whole monitor, captured at 1080p: its
+// centre is the monitor's centre in the monitor's own pixels, and a click further out lands
+// further out on the monitor, as the panel is smaller than the monitor.
+TEST_P(PointerProgram, AClickOnThePanelMovesThePointerToThatSpotOfTheMonitor) {
+  const auto centre = click(screen_.width / 2, screen_.height / 2);
+  ASSERT_TRUE(centre.has_value()) << output();
+  EXPECT_NEAR(centre->x, screen_.width / 2.0, 2.0);
+  EXPECT_NEAR(centre->y, screen_.height / 2.0, 2.0);
+  expect_pointer_on(*centre);
+
+  const int x = screen_.width * 3 / 4;
+  const int y = screen_.height * 3 / 4;
+  const auto out = click(x, y);
+  ASSERT_TRUE(out.has_value()) << output();
+  EXPECT_GT(out->x, x);
+  EXPECT_GT(out->y, y);
+  EXPECT_LT(out->x, screen_.width);
+  EXPECT_LT(out->y, screen_.height);
+  expect_pointer_on(*out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitors, PointerProgram,
+                         ::testing::Values(Screen{1920, 1080}, Screen{2560, 1440}),
+                         [](const auto& info) {
+                           return fmt::format("{}x{}", info.param.width, info.param.height);
+                         });
 
 }  // namespace
 }  // namespace orvale::testing
