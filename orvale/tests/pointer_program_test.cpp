@@ -70,6 +70,16 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
       ASSERT_FALSE(engine_.wait_for_exit(50ms)) << output();
     }
     ASSERT_TRUE(ready()) << output();
+    // The window covers the monitor only once its pipelines are ready.
+    const std::string covering = fmt::format("-geometry {}x{}+0+0", screen_.width, screen_.height);
+    std::string geometry;
+    while (geometry.find(covering) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      ChildProcess info{"xwininfo", {"-name", "TarnXR Orvale"}, {{"DISPLAY", server_.display()}}};
+      ASSERT_EQ(info.wait_for_exit(30s), 0) << info.standard_error();
+      geometry = info.standard_output();
+    }
+    ASSERT_NE(geometry.find(covering), std::string::npos) << geometry;
   }
   void TearDown() override {
     ASSERT_TRUE(engine_.catches(SIGTERM));
@@ -130,10 +140,11 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
 // centre is the monitor's centre in the monitor's own pixels, and a click further out lands
 // further out on the monitor, as the panel is smaller than the monitor.
 TEST_P(PointerProgram, AClickOnThePanelMovesThePointerToThatSpotOfTheMonitor) {
+  const glm::dvec2 middle(screen_.width / 2.0, screen_.height / 2.0);
   const auto centre = click(screen_.width / 2, screen_.height / 2);
   ASSERT_TRUE(centre.has_value()) << output();
-  EXPECT_NEAR(centre->x, screen_.width / 2.0, 2.0);
-  EXPECT_NEAR(centre->y, screen_.height / 2.0, 2.0);
+  EXPECT_NEAR(centre->x, middle.x, 2.0);
+  EXPECT_NEAR(centre->y, middle.y, 2.0);
   expect_pointer_on(*centre);
 
   const int x = screen_.width * 3 / 4;
