@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -54,6 +58,49 @@ std::uint32_t monitor_id(const std::string& display) {
   return monitors && !monitors->empty() ? monitors->front().id : 0;
 }
 
+// Every button press the server sees from any device, as an XInput2 raw listener on the root.
+class RawButtonPresses {
+ public:
+  explicit RawButtonPresses(const std::string& display)
+      : display_(XOpenDisplay(display.c_str()), &XCloseDisplay) {
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 0;
+    if (!display_ ||
+        !XQueryExtension(display_.get(), "XInputExtension", &opcode_, &event, &error) ||
+        XIQueryVersion(display_.get(), &major, &minor) != Success) {
+      ADD_FAILURE() << "no XInput2 on " << display;
+      display_.reset();
+      return;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask{XIAllMasterDevices, sizeof(bits), bits};
+    XISelectEvents(display_.get(), DefaultRootWindow(display_.get()), &mask, 1);
+    XSync(display_.get(), False);
+  }
+  // The presses so far, counted once the server has sent all it saw.
+  int count() {
+    if (!display_) return -1;
+    XSync(display_.get(), False);
+    while (XPending(display_.get()) > 0) {
+      XEvent event;
+      XNextEvent(display_.get(), &event);
+      if (event.xcookie.type == GenericEvent && event.xcookie.extension == opcode_ &&
+          event.xcookie.evtype == XI_RawButtonPress) {
+        ++presses_;
+      }
+    }
+    return presses_;
+  }
+
+ private:
+  std::unique_ptr<Display, decltype(&XCloseDisplay)> display_;
+  int opcode_ = 0;
+  int presses_ = 0;
+};
+
 struct Screen {
   int width;
   int height;
@@ -98,7 +145,10 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
     static const std::regex hit_line("Screen Hit: x: ([0-9.]+), y: ([0-9.]+)");
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < deadline) {
-      xdotool(server_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+      // Through another spot first: a pointer that does not move tells the window nothing.
+      xdotool(server_.display(), {"mousemove", "1", "1", "mousemove", std::to_string(x),
+                                  std::to_string(y), "click", "1"});
+      ++clicks_;
       engine_.collect_output(500ms);
       const std::string out = output();
       std::smatch hit;
@@ -134,6 +184,8 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
        {"XDG_CONFIG_HOME", home_.path().string()},
        {"SPDLOG_LEVEL", std::nullopt}}};
   std::size_t seen_ = 0;  // how far the output's hits were read
+  RawButtonPresses presses_{server_.display()};
+  int clicks_ = 0;  // xdotool's
 };
 
 // The panel stands in the middle of the view and shows the whole monitor, captured at 1080p: its
@@ -156,6 +208,7 @@ TEST_P(PointerProgram, AClickOnThePanelMovesThePointerToThatSpotOfTheMonitor) {
   EXPECT_LT(out->x, screen_.width);
   EXPECT_LT(out->y, screen_.height);
   expect_pointer_on(*out);
+  EXPECT_EQ(presses_.count(), clicks_) << "no button but xdotool's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, PointerProgram,
