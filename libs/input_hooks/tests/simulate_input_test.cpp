@@ -89,5 +89,14 @@ TEST(SimulateInputWithoutDisplay, FailsAndOpensTheDisplayOnceThereIsOne) {
   EXPECT_EQ(xdotool_location(server.display()), (CursorPosition{10, 20}));
 }
 
+TEST(SimulateInputWithoutXTest, IsRefusedAndSaysWhy) {
+  desktop::testing::PrivateXServer server("640x480x24", {"-extension", "XTEST"});
+  const platform::testing::ScopedEnv display("DISPLAY", server.display());
+  const auto moved = simulate_input(PointerMove{10.0, 20.0});
+  ASSERT_FALSE(moved.has_value());
+  EXPECT_EQ(moved.error().message, "the X server has no XTEST extension");
+  EXPECT_FALSE(XTestConnection::open(server.display().c_str()).has_value());
+}
+
 }  // namespace
 }  // namespace input_hooks
