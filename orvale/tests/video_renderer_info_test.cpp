@@ -3,6 +3,7 @@
 #include "data/video_renderer_info.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -39,7 +40,7 @@ TEST(CurvedPanelMesh, GridFollowsTheSizeAndTheBend) {
 }
 
 TEST(CurvedPanelMesh, FlatPanelLiesInItsPlaneFacingMinusZ) {
-  for (float curvature : {0.0f, -1.0f}) {
+  for (float curvature : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
     const engine::Mesh mesh = build_curved_panel_mesh(2.0f, 1.0f, curvature);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
       EXPECT_EQ(mesh.positions[i].z, 0.0f);

@@ -44,32 +44,38 @@ std::optional<RayHit> Mesh::cast_ray(const Ray3d& ray, const glm::mat4& world_fr
   const glm::mat4 local_from_world = glm::inverse(world_from_local);
   const glm::vec3 direction = glm::vec3(local_from_world * glm::vec4(ray.direction, 0.0f));
   const Ray3d local{glm::vec3(local_from_world * glm::vec4(ray.origin, 1.0f)), direction};
-  std::optional<float> nearest;
+  std::optional<TriangleHit> nearest;
   std::size_t nearest_triangle = 0;
-  auto corner = [&](std::size_t i) -> std::optional<glm::vec3> {
+  auto vertex_of = [&](std::size_t i) -> std::optional<std::size_t> {
     const std::size_t vertex = indices.empty() ? i : indices[i];
     if (vertex >= positions.size()) return std::nullopt;
-    return positions[vertex];
+    return vertex;
   };
   for (std::size_t triangle = 0; triangle < triangle_count(); ++triangle) {
-    const auto a = corner(3 * triangle);
-    const auto b = corner(3 * triangle + 1);
-    const auto c = corner(3 * triangle + 2);
+    const auto a = vertex_of(3 * triangle);
+    const auto b = vertex_of(3 * triangle + 1);
+    const auto c = vertex_of(3 * triangle + 2);
     if (!a || !b || !c) continue;
-    const auto distance = ray_triangle_distance(local, *a, *b, *c);
-    if (distance && (!nearest || *distance < *nearest)) {
-      nearest = distance;
+    const auto hit = ray_triangle_hit(local, positions[*a], positions[*b], positions[*c]);
+    if (hit && (!nearest || hit->distance < nearest->distance)) {
+      nearest = hit;
       nearest_triangle = triangle;
     }
   }
   if (!nearest) return std::nullopt;
-  const glm::vec3 point = glm::vec3(world_from_local * glm::vec4(local.at(*nearest), 1.0f));
-  const glm::vec3 a = *corner(3 * nearest_triangle);
-  const glm::vec3 face =
-      glm::cross(*corner(3 * nearest_triangle + 1) - a, *corner(3 * nearest_triangle + 2) - a);
+  const std::size_t a = *vertex_of(3 * nearest_triangle);
+  const std::size_t b = *vertex_of(3 * nearest_triangle + 1);
+  const std::size_t c = *vertex_of(3 * nearest_triangle + 2);
+  const glm::vec3 point =
+      glm::vec3(world_from_local * glm::vec4(local.at(nearest->distance), 1.0f));
+  const glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
   glm::vec3 normal = glm::normalize(glm::transpose(glm::mat3(local_from_world)) * face);
   if (glm::dot(normal, ray.direction) > 0) normal = -normal;
-  return RayHit{glm::length(point - ray.origin), point, normal};
+  glm::vec2 uv{0.0f};
+  if (uvs.size() == positions.size()) {
+    uv = uvs[a] * (1.0f - nearest->u - nearest->v) + uvs[b] * nearest->u + uvs[c] * nearest->v;
+  }
+  return RayHit{glm::length(point - ray.origin), point, normal, uv, nearest_triangle};
 }
 
 void calculate_bounds(Query<Entity, const Mesh3d&, const Aabb*> meshes,

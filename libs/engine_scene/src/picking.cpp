@@ -29,8 +29,10 @@ struct CameraView {
   const GlobalTransform* transform;
 };
 
-std::optional<PointerHit> nearest_hit(const Ray3d& ray, Entity camera, const PickTargets& targets,
-                                      const Assets<Mesh>& meshes) {
+}  // namespace
+
+std::optional<PointerHit> cast_world_ray(const Ray3d& ray, Entity camera,
+                                         const PickTargets& targets, const Assets<Mesh>& meshes) {
   std::optional<PointerHit> nearest;
   for (auto [entity, shown, transform, box, inherited, pickable] : targets) {
     if ((pickable && !pickable->enabled) || (inherited && !inherited->visible)) continue;
@@ -42,13 +44,12 @@ std::optional<PointerHit> nearest_hit(const Ray3d& ray, Entity camera, const Pic
     if (!mesh) continue;
     const std::optional<RayHit> hit = mesh->cast_ray(ray, transform.matrix());
     if (hit && (!nearest || hit->distance < nearest->hit.depth)) {
-      nearest = PointerHit{entity, HitData{camera, hit->distance, hit->point, hit->normal}};
+      nearest = PointerHit{
+          entity, HitData{camera, hit->distance, hit->point, hit->normal, hit->uv, hit->triangle}};
     }
   }
   return nearest;
 }
-
-}  // namespace
 
 std::optional<PointerHit> pick(const PickCameras& cameras, const PickTargets& targets,
                                const Assets<Mesh>& meshes, Entity window, Entity primary_window,
@@ -63,7 +64,7 @@ std::optional<PointerHit> pick(const PickCameras& cameras, const PickTargets& ta
   for (const CameraView& view : views) {
     const auto ray = viewport_to_world(*view.camera, *view.projection, *view.transform, position);
     if (!ray) continue;
-    if (auto hit = nearest_hit(*ray, view.entity, targets, meshes)) return hit;
+    if (auto hit = cast_world_ray(*ray, view.entity, targets, meshes)) return hit;
   }
   return std::nullopt;
 }
@@ -79,6 +80,7 @@ constexpr std::array<std::pair<MouseButton, PointerButton>, 3> kMouseButtons = {
 // The primary window's cursor and mouse buttons as pointer input.
 void mouse_pointer_input(Query<Entity, const Window&, With<PrimaryWindow>> windows,
                          Res<ButtonInput<MouseButton>> buttons, MessageWriter<PointerInput> pointer,
+                         std::optional<Res<UiInputCapture>> ui,
                          Local<std::optional<glm::vec2>> last_position) {
   const auto window = windows.single();
   if (!window) return;
@@ -92,8 +94,9 @@ void mouse_pointer_input(Query<Entity, const Window&, With<PrimaryWindow>> windo
     pointer.write({PointerInput::Action::move, PointerButton::primary, position, entity});
   }
   *last_position = position;
+  const bool ui_claims = ui && (*ui)->claims_pointer();
   for (const auto& [mouse, button] : kMouseButtons) {
-    if (buttons->just_pressed(mouse)) {
+    if (buttons->just_pressed(mouse) && !ui_claims) {
       pointer.write({PointerInput::Action::press, button, position, entity});
     }
     if (buttons->just_released(mouse)) {

@@ -9,10 +9,12 @@
 
 namespace engine {
 
-// Möller–Trumbore.
-std::optional<float> ray_triangle_distance(const Ray3d& ray, glm::vec3 a, glm::vec3 b,
-                                           glm::vec3 c) {
+// Möller–Trumbore. The barycentric bounds give a little, so that a ray along the edge two
+// triangles share hits one of them instead of falling through between both.
+std::optional<TriangleHit> ray_triangle_hit(const Ray3d& ray, glm::vec3 a, glm::vec3 b,
+                                            glm::vec3 c) {
   constexpr float kEpsilon = 1e-7f;
+  constexpr float kEdge = 1e-5f;
   const glm::vec3 edge1 = b - a;
   const glm::vec3 edge2 = c - a;
   const glm::vec3 p = glm::cross(ray.direction, edge2);
@@ -21,13 +23,14 @@ std::optional<float> ray_triangle_distance(const Ray3d& ray, glm::vec3 a, glm::v
   const float inverse = 1.0f / determinant;
   const glm::vec3 t = ray.origin - a;
   const float u = glm::dot(t, p) * inverse;
-  if (u < 0.0f || u > 1.0f) return std::nullopt;
+  if (u < -kEdge || u > 1.0f + kEdge) return std::nullopt;
   const glm::vec3 q = glm::cross(t, edge1);
   const float v = glm::dot(ray.direction, q) * inverse;
-  if (v < 0.0f || u + v > 1.0f) return std::nullopt;
+  if (v < -kEdge || u + v > 1.0f + kEdge) return std::nullopt;
   const float distance = glm::dot(edge2, q) * inverse;
   if (!(distance > kEpsilon)) return std::nullopt;
-  return distance;
+  return TriangleHit{distance, std::clamp(u, 0.0f, 1.0f),
+                     std::clamp(v, 0.0f, 1.0f - std::clamp(u, 0.0f, 1.0f))};
 }
 
 // The slab test in the box's own frame; distances stay those of the world ray.

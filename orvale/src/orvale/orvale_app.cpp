@@ -16,6 +16,7 @@
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
 #include "plugins/input_controller/input_controller_plugin.h"
+#include "plugins/panel_pointer/panel_pointer.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/popup/popup_plugin.h"
 #include "plugins/recenter/recenter_plugin.h"
@@ -61,8 +62,11 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
   steps.push_back(plugin_step(plugins::diagonstic_manager::DiagonsticManagerPlugin{}));
   steps.push_back(plugin_step(plugins::setup::SetupPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
-  steps.push_back(
-      plugin_step(plugins::rendering_window_manager::RenderingWindowManagerPlugin{cli}));
+  steps.push_back({"RenderingWindowManagerPlugin", [cli](engine::App& app) {
+                     app.add_plugins(
+                         plugins::rendering_window_manager::RenderingWindowManagerPlugin{cli},
+                         plugins::panel_pointer::PanelPointerPlugin{});
+                   }});
   steps.push_back(plugin_step(plugins::input_controller::InputControllerPlugin{}));
   steps.push_back(plugin_step(plugins::glasses_manager::GlassesManagerPlugin{}));
   steps.push_back(plugin_step(plugins::recenter::RecenterPlugin{}));

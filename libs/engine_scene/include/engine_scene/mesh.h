@@ -35,7 +35,8 @@ struct Mesh {
   std::size_t triangle_count() const;
   std::optional<Aabb> compute_aabb() const { return Aabb::enclosing(positions); }
 
-  // The nearest hit of a world ray on the mesh placed by `world_from_local` (both faces count).
+  // The nearest hit of a world ray on the mesh placed by `world_from_local` (both faces count),
+  // with the texture coordinate there (0, 0 when the mesh has none).
   std::optional<RayHit> cast_ray(const Ray3d& ray, const glm::mat4& world_from_local) const;
 };
 

@@ -7,11 +7,13 @@
 // A press triggers `Press` on it, a release `Release`, and a release over the entity that was
 // pressed also `Click` with the time between (the frame clock). The triggers reach the
 // observers of the entity and of its ancestors, so a panel hears clicks on its children.
+// No press is dispatched while the immediate-mode UI claims the pointer (`UiInputCapture`).
 //
 //   commands.spawn(Mesh3d{quad}, Transform{}).observe(fn<pointer_click>);
 //   void pointer_click(On<Click> click, ...) { click->hit.position; click->duration; }
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 
 #include <glm/vec2.hpp>
@@ -38,6 +40,8 @@ struct HitData {
   float depth = 0.0f;  // distance from the camera's near plane along the ray
   glm::vec3 position{0.0f};
   glm::vec3 normal{0.0f};
+  glm::vec2 uv{0.0f};        // the mesh's texture coordinate at the hit
+  std::size_t triangle = 0;  // the index of the mesh's triangle hit
 };
 
 struct Press {
@@ -73,6 +77,22 @@ struct PointerHit {
 using PickCameras = Query<Entity, const Camera&, const Projection&, const GlobalTransform&>;
 using PickTargets = Query<Entity, const Mesh3d&, const GlobalTransform&, const Aabb*,
                           const InheritedVisibility*, const Pickable*>;
+
+// What the immediate-mode UI claimed in its last frame; present while there is a UI.
+struct UiInputCapture {
+  bool pointer_over_area = false;
+  bool wants_pointer_input = false;
+  bool using_pointer = false;
+  bool wants_keyboard_input = false;
+  bool context_menu_open = false;
+
+  bool claims_pointer() const { return pointer_over_area || wants_pointer_input || using_pointer; }
+  bool any() const { return claims_pointer() || wants_keyboard_input || context_menu_open; }
+};
+
+// The nearest hit of a world ray among the targets, reported as seen from `camera`.
+std::optional<PointerHit> cast_world_ray(const Ray3d& ray, Entity camera,
+                                         const PickTargets& targets, const Assets<Mesh>& meshes);
 
 // The entity under a pointer position of a window (a default Entity for the primary one).
 std::optional<PointerHit> pick(const PickCameras& cameras, const PickTargets& targets,

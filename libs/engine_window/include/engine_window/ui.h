@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "engine_scene/picking.h"
 #include "engine_scene/scene.h"
 #include "renderer/ui_context.h"
 #include "renderer/window.h"
@@ -23,18 +24,7 @@ struct PrimaryUiContext {
 };
 
 // What the UI claimed in the last UI frame; present while there is a UI.
-struct UiInputCapture {
-  bool pointer_over_area = false;
-  bool wants_pointer_input = false;
-  bool using_pointer = false;
-  bool wants_keyboard_input = false;
-  bool context_menu_open = false;
-
-  bool any() const {
-    return pointer_over_area || wants_pointer_input || using_pointer || wants_keyboard_input ||
-           context_menu_open;
-  }
-};
+using engine::UiInputCapture;
 
 inline constexpr engine::SystemSet UiPassSystems{"UiPassSystems"};
 

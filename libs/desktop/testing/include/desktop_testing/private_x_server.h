@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform_testing/child_process.h"
 
@@ -12,9 +13,11 @@ namespace desktop::testing {
 
 class PrivateXServer {
  public:
-  // `screen` as Xvfb's -screen takes it. Throws std::runtime_error when the server does not
+  // `screen` as Xvfb's -screen takes it, `extra` more of Xvfb's arguments ("-extension",
+  // "XTEST" leaves that extension out). Throws std::runtime_error when the server does not
   // start.
-  explicit PrivateXServer(std::string_view screen = "1920x1080x24");
+  explicit PrivateXServer(std::string_view screen = "1920x1080x24",
+                          const std::vector<std::string>& extra = {});
 
   // ":N", for DISPLAY.
   const std::string& display() const { return display_; }

@@ -1,0 +1,52 @@
+#include "input_hooks/simulated_input.h"
+
+#include <mutex>
+#include <optional>
+
+#include "input_hooks/xtest_connection.h"
+
+namespace input_hooks {
+namespace {
+
+struct SharedConnection {
+  std::mutex mutex;
+  std::optional<XTestConnection> connection;  // none until an opening succeeded
+};
+
+// Kept until the process ends and never closed: closing after the server went would end the
+// process from Xlib's error handler.
+SharedConnection& shared() {
+  static SharedConnection* instance = new SharedConnection;
+  return *instance;
+}
+
+// The open connection, opened now when there is none; the caller holds the mutex.
+std::expected<XTestConnection*, SimulateError> connection(SharedConnection& shared) {
+  if (!shared.connection) {
+    auto opened = XTestConnection::open();
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    shared.connection.emplace(std::move(*opened));
+  }
+  return &*shared.connection;
+}
+
+}  // namespace
+
+std::expected<void, SimulateError> simulate_input(const SimulatedInput& input) {
+  SharedConnection& state = shared();
+  const std::scoped_lock lock(state.mutex);
+  auto open = connection(state);
+  if (!open) return std::unexpected(std::move(open.error()));
+  return std::visit(
+      [&](const PointerMove& move) { return (*open)->move_pointer_to(move.x, move.y); }, input);
+}
+
+std::optional<CursorPosition> cursor_position() {
+  SharedConnection& state = shared();
+  const std::scoped_lock lock(state.mutex);
+  auto open = connection(state);
+  if (!open) return std::nullopt;
+  return (*open)->pointer_position();
+}
+
+}  // namespace input_hooks
