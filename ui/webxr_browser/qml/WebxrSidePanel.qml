@@ -31,6 +31,7 @@ Drawer {
         Column {
             id: content
             width: panel.width
+            spacing: 6
 
             Column {
                 objectName: "drawerHeader"
