@@ -40,6 +40,7 @@
 #include "tarn_common/ui.h"
 #include "tarn_common/window_control.h"
 #include "tarnxr_locale/localisation.h"
+#include "webxr_browser/web_view_environment.h"
 
 namespace tarn::app {
 
@@ -124,7 +125,10 @@ void AppRoot::init_common_services() {
 }
 
 void AppRoot::create_singletons() {
-  // The web view's environment is prepared only where the build offers WebXR.
+  // The web view's environment is prepared only where the build offers WebXR, on the web engine
+  // the runner started.
+  if (Capabilities::supportsWebXR() && host_.web_engine_started)
+    webxr::initializeWebViewEnvironment();
   files_ = create<FileService>(locator_, "FileService", *ui_, host_.program_folder);
   files_->init();
   deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments,

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "app/modules/webxr/webxr_browser_setup.h"
 #include "app/services/webxr_preferences.h"
 #include "test_support.h"
 
@@ -101,6 +102,25 @@ TEST_F(WebxrStorageTest, DeletingTheLastEntryRemovesTheKeyFromTheFile) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return remaining.has_value(); }));
   EXPECT_TRUE(remaining->empty());
   EXPECT_FALSE(file_text().contains("webxr_browser_history"));
+}
+
+// The browser's home page and searches go to the search engine of the endpoint table, which the
+// per-user file overrides.
+TEST_F(WebxrStorageTest, TheBrowsersSearchEngineComesFromTheEndpointTable) {
+  open(R"({"webxr_browser_history": "[{\"url\": \"https://a.example/\"}]"})");
+  WebxrBrowserSetup built_in(*service, Endpoints::built_in(), {});
+  EXPECT_EQ(built_in.state().homeAddressUrl(), QUrl("https://www.google.com/"));
+  EXPECT_EQ(built_in.state().tabList().tabs()[0].url, "https://www.google.com/");
+  EXPECT_EQ(built_in.state().historyEntries().size(), 1);
+
+  const QString file = home.path("endpoints.json");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(R"({"webxr_search_origin": "http://127.0.0.1:9"})");
+  out.close();
+  WebxrBrowserSetup overridden(*service, Endpoints::load(file.toStdString()), {});
+  EXPECT_EQ(overridden.state().addressText(), "http://127.0.0.1:9/");
+  EXPECT_EQ(overridden.state().tabList().tabs()[0].url, "http://127.0.0.1:9/");
 }
 
 }  // namespace

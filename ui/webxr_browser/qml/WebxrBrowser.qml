@@ -10,6 +10,11 @@ Item {
     id: root
     required property var browser
     required property var environment
+    // Components of the host's side-panel entries: before incognito, and after the bindings
+    // entry.
+    property var leadingDrawerEntries: []
+    property var drawerEntries: []
+    property url drawerIcon
     signal closeRequested()
 
     BusyIndicator {
@@ -44,19 +49,22 @@ Item {
                 anchors.leftMargin: 6
                 anchors.rightMargin: 6
                 BarIconButton {
+                    objectName: "backButton"
                     icon: "\u2190"
                     tooltip: qsTrId("webxrTooltipBack")
-                    onTap: if (pages.activeView) pages.activeView.goBack()
+                    onTap: root.browser.actOnPage(WebxrBrowserState.Back)
                 }
                 BarIconButton {
+                    objectName: "forwardButton"
                     icon: "\u2192"
                     tooltip: qsTrId("webxrTooltipForward")
-                    onTap: if (pages.activeView) pages.activeView.goForward()
+                    onTap: root.browser.actOnPage(WebxrBrowserState.Forward)
                 }
                 BarIconButton {
+                    objectName: "reloadButton"
                     icon: "\u21BB"
                     tooltip: qsTrId("webxrTooltipReload")
-                    onTap: if (pages.activeView) pages.activeView.reload()
+                    onTap: root.browser.actOnPage(WebxrBrowserState.Reload)
                 }
                 TextField {
                     id: address
@@ -92,7 +100,6 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: Math.max(0, Math.min(root.browser.activeIndex, count - 1))
-            property var activeView: repeater.count > 0 ? repeater.itemAt(currentIndex) : null
 
             // One view per tab, made once the user scripts are there; all are made again at
             // their tabs' addresses when the profile changes.
@@ -172,71 +179,16 @@ Item {
         }
     }
 
-    Drawer {
+    WebxrSidePanel {
         id: panel
-        edge: Qt.RightEdge
+        objectName: "sidePanel"
+        browser: root.browser
+        leadingEntries: root.leadingDrawerEntries
+        entries: root.drawerEntries
+        icon: root.drawerIcon
         width: Math.min(360, root.width * 0.8)
         height: root.height
-        ListView {
-            anchors.fill: parent
-            clip: true
-            model: ObjectModel {
-                Label {
-                    width: 300
-                    padding: 16
-                    font.bold: true
-                    text: qsTrId("webxrDrawerTitle")
-                }
-                WebxrSwitchRow {
-                    objectName: "incognitoSwitch"
-                    width: panel.width
-                    icon: "\u25D1"
-                    title: qsTrId("webxrIncognitoMode")
-                    subtitle: qsTrId("webxrIncognitoModeSubtitle")
-                    value: root.browser.incognito
-                    onChanged: value => root.browser.setIncognito(value)
-                }
-                ItemDelegate {
-                    objectName: "historyEntry"
-                    width: panel.width
-                    text: qsTrId("webxrBrowsingHistory") + "\n" + root.browser.historySubtitle
-                    onClicked: {
-                        panel.close()
-                        root.openHistory()
-                    }
-                }
-                ItemDelegate {
-                    objectName: "bindingsEntry"
-                    width: panel.width
-                    text: qsTrId("webxrPlayModeBindings") + "\n" + qsTrId("hotkeyManageSubtitle")
-                    onClicked: {
-                        panel.close()
-                        bindingsPage.active = true
-                    }
-                }
-                WebxrStereoControl {
-                    width: panel.width
-                    value: root.browser.sessionSettings.stereoEnabled
-                    onChanged: value => root.browser.onStereoChanged(value)
-                }
-                WebxrPassthroughControl {
-                    width: panel.width
-                    value: root.browser.sessionSettings.passthroughEnabled
-                    onChanged: value => root.browser.onPassthroughChanged(value)
-                }
-                WebxrPassthroughFovControl {
-                    width: panel.width
-                    visible: root.browser.sessionSettings.passthroughEnabled
-                    settings: root.browser.sessionSettings
-                    onChanged: degrees => root.browser.onPassthroughFovChanged(degrees)
-                }
-                WebxrFovControl {
-                    objectName: "fovControl"
-                    width: panel.width
-                    settings: root.browser.sessionSettings
-                    onChanged: degrees => root.browser.onFovChanged(degrees)
-                }
-            }
-        }
+        onHistoryRequested: root.openHistory()
+        onBindingsRequested: bindingsPage.active = true
     }
 }

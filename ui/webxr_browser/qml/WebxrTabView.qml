@@ -1,5 +1,6 @@
 import QtQuick
 import QtWebEngine
+import TarnXR
 
 // One tab's page: the browser's user scripts and channel, its address, title and progress
 // reported to the browser state, and the page's permission requests answered by it.
@@ -26,7 +27,10 @@ WebEngineView {
         if (request.status === WebEngineView.LoadSucceededStatus)
             browser.pageLoaded(tabId, request.url, view.title)
     }
-    onContextMenuRequested: function(request) { request.accepted = false }
+    // Accepted: no menu (play mode); otherwise the web engine's own.
+    onContextMenuRequested: function(request) {
+        request.accepted = browser.contextMenuDisabled(tabId)
+    }
     onFullScreenRequested: function(request) { request.accept() }
     onFeaturePermissionRequested: function(origin, feature) {
         const kind = feature === WebEngineView.MediaVideoCapture ? "camera"
@@ -41,6 +45,12 @@ WebEngineView {
     Connections {
         target: view.browser
         function onLoadRequested(id, address) { if (id === view.tabId) view.url = address }
+        function onPageActionRequested(id, action) {
+            if (id !== view.tabId) return
+            if (action === WebxrBrowserState.Back) view.goBack()
+            else if (action === WebxrBrowserState.Forward) view.goForward()
+            else view.reload()
+        }
         function onDeliveryRequested(id, script, ticket) {
             if (id !== view.tabId) return
             // Without a world the script runs in the page's own (main) world.

@@ -207,5 +207,30 @@ TEST(WebxrBrowserState, NewBindingsAreStoredAndIncognitoSwitchesShowANotice) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return state.notice().isEmpty(); }));
 }
 
+// A tab that becomes active gets its page's context menu back; adding a tab changes nothing,
+// and a tab without a view takes no setting.
+TEST(WebxrBrowserState, TheActiveTabsContextMenuComesBackWhenTheTabChanges) {
+  testing::use_language("en");
+  testing::MemoryStore store;
+  SharedPreferencesWebxrBrowserStorage storage(store);
+  WebxrBrowserState state(storage, {});
+  state.viewCreated("0");
+  state.applyWebViewPointerSettings(true);
+  EXPECT_TRUE(state.contextMenuDisabled("0"));
+  state.addTab();
+  state.applyWebViewPointerSettings(true);
+  EXPECT_FALSE(state.contextMenuDisabled("1"));
+  state.viewCreated("1");
+  state.applyWebViewPointerSettings(true);
+  EXPECT_TRUE(state.contextMenuDisabled("0"));
+  EXPECT_TRUE(state.contextMenuDisabled("1"));
+  state.selectTab("0");
+  EXPECT_FALSE(state.contextMenuDisabled("0"));
+  EXPECT_TRUE(state.contextMenuDisabled("1"));
+  state.closeTab("0");
+  EXPECT_EQ(state.activeTabId(), QString("1"));
+  EXPECT_FALSE(state.contextMenuDisabled("1"));
+}
+
 }  // namespace
 }  // namespace webxr

@@ -6,6 +6,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -83,19 +85,27 @@ void keep_drops(QtMsgType, const QMessageLogContext& context, const QString& tex
 class WebxrWebView : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The stored profile of each test process in a folder of its own.
+    static QTemporaryDir data_home;
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
     prepareWebEngine();
     tarn::ui_testing::ensure_application();
-    static auto localisation =
+    localisation =
         std::make_unique<tarn::locale::Localisation>([] { return QStringList{"en-US"}; });
     (void)localisation->preheat("en");
     QLoggingCategory::setFilterRules(QStringLiteral("tarnxr.webxr.bridge.debug=true"));
   }
 
   void SetUp() override {
-    state.setSearchOrigin(server.origin());
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine,
                             QUrl(QStringLiteral("qrc:/TarnXR/webxr_browser/WebxrBrowser.qml")));
+    show(component);
+  }
+
+  void show(QQmlComponent& component) {
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    state.setSearchOrigin(server.origin());
     root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{"browser", QVariant::fromValue(&state)},
          {"environment", QVariant::fromValue(&WebViewEnvironmentService::instance())}})));
@@ -106,10 +116,34 @@ class WebxrWebView : public ::testing::Test {
     window.show();
   }
 
+  // Searches the visual tree: the side panel's items and the host's entries have no object
+  // parent in the browser.
+  QQuickItem* item(const QString& name, QQuickItem* under = nullptr) {
+    if (!under) {
+      under = window.contentItem();
+      while (under->parentItem())
+        under = under->parentItem();
+    }
+    for (auto* child : under->childItems()) {
+      if (child->objectName() == name) return child;
+      if (auto* found = item(name, child)) return found;
+    }
+    return nullptr;
+  }
+  void tap(const QString& button) {
+    ASSERT_TRUE(item(button)) << button.toStdString();
+    QMetaObject::invokeMethod(item(button), "tap");
+  }
+  bool shows(const QString& path) {
+    return QTest::qWaitFor(
+        [&] { return active().url == server.origin().toString() + path && !active().loading(); },
+        60000);
+  }
   const WebxrTab& active() { return *state.tabList().activeTab(); }
   void open(const QString& path) { state.navigateToUrl(server.origin().toString() + path); }
   qsizetype visits() { return storage.getHistory().size(); }
 
+  static inline std::unique_ptr<tarn::locale::Localisation> localisation;
   PageServer server;
   testing::MemoryStore store;
   SharedPreferencesWebxrBrowserStorage storage{store};
@@ -236,6 +270,110 @@ TEST_F(WebxrWebView, FloodOfReportsIsDroppedAndFramesGoOn) {
   EXPECT_TRUE(frames);
   EXPECT_FALSE(active().usesGlasses);
   EXPECT_EQ(g_drops.size(), 10001);
+}
+
+// The start-up step makes the shared profiles once: "webview2" in "<AppDataLocation>/webview2"
+// and the one of incognito mode, both with the browser's user agent.
+TEST_F(WebxrWebView, TheStartUpMakesTheProfilesOnce) {
+  initializeWebViewEnvironment();
+  auto& environment = WebViewEnvironmentService::instance();
+  initializeWebViewEnvironment();
+  EXPECT_EQ(&environment, &WebViewEnvironmentService::instance());
+  EXPECT_EQ(environment.profile()->storageName(), QString("webview2"));
+  EXPECT_EQ(environment.profile()->persistentStoragePath(),
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/webview2");
+  EXPECT_EQ(environment.profile()->httpUserAgent(), QString::fromLatin1(kBrowserUserAgent));
+  EXPECT_TRUE(environment.incognitoProfile()->isOffTheRecord());
+  EXPECT_EQ(environment.incognitoProfile()->httpUserAgent(),
+            QString::fromLatin1(kBrowserUserAgent));
+}
+
+TEST_F(WebxrWebView, BackForwardAndReloadActOnTheActivePage) {
+  // Each load that succeeds is a visit.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visits() == 1; }, 60000));
+  open("/one");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visits() == 2; }, 60000));
+  open("/two");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visits() == 3; }, 60000));
+  tap("backButton");
+  ASSERT_TRUE(shows("/one")) << active().url.toStdString();
+  EXPECT_EQ(state.addressText(), server.origin().toString() + "/one");
+  tap("forwardButton");
+  ASSERT_TRUE(shows("/two"));
+  EXPECT_EQ(state.addressText(), server.origin().toString() + "/two");
+  const auto before = server.requests("/two\t").size();
+  tap("reloadButton");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests("/two\t").size() > before; }, 60000));
+
+  // The buttons act on the active tab's page only.
+  state.addTab();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return active().hasView && shows("/"); }, 60000));
+  state.selectTab("0");
+  tap("backButton");
+  ASSERT_TRUE(shows("/one"));
+  EXPECT_EQ(state.tabList().tabs()[1].url, server.origin().toString() + "/");
+}
+
+// The browser with entries of the host's own in its side panel, shown open in every language.
+class WebxrSidePanelTest : public WebxrWebView {
+ protected:
+  void SetUp() override {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+      import QtQuick
+      import QtQuick.Controls
+      import TarnXR
+      WebxrBrowser {
+          leadingDrawerEntries: [leading]
+          drawerEntries: [further]
+          drawerIcon: "qrc:/TarnXR/app/data/tray_icon.png"
+          Component { id: leading; Label { objectName: "leadingEntry"; text: "Lead"; color: "white"; padding: 12 } }
+          Component { id: further; Label { objectName: "furtherEntry"; text: "More"; color: "white"; padding: 12 } }
+      })",
+                      QUrl(QStringLiteral("qrc:/side_panel_test.qml")));
+    show(component);
+  }
+  qreal top(const QString& name) {
+    QQuickItem* found = item(name);
+    EXPECT_TRUE(found) << name.toStdString();
+    return found ? found->mapToScene({0, 0}).y() : -1;
+  }
+};
+
+TEST_F(WebxrSidePanelTest, HoldsTheHostsEntriesInTheirPlacesInEveryLanguage) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.historyEntries().size() == 1; }, 60000));
+  state.onPassthroughChanged(true);
+  for (const char* code : {"en", "de", "es", "fr", "ja", "ru", "zh"}) {
+    ASSERT_TRUE(localisation->preheat(QString::fromLatin1(code)));
+    engine.retranslate();
+    auto* panel = root->findChild<QObject*>("sidePanel");
+    ASSERT_TRUE(panel);
+    QMetaObject::invokeMethod(panel, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("position").toReal() == 1.0; }));
+    EXPECT_TRUE(item("drawerIcon")->isVisible());
+    const qreal order[] = {
+        top("drawerHeader"),      top("leadingEntry"),          top("incognitoSwitch"),
+        top("historyEntry"),      top("bindingsEntry"),         top("furtherEntry"),
+        top("passthroughSwitch"), top("passthroughFovControl"), top("fovControl")};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+      EXPECT_LT(order[i - 1], order[i]) << code << " entry " << i;
+    // The subtitles made by the browser's state follow the language too.
+    EXPECT_EQ(item("entrySubtitle", item("historyEntry"))->property("text").toString(),
+              tarn::locale::text("webxrHistoryRecentPages", {"1"}))
+        << code;
+    // Texts wrap, whatever their length: the switches stay inside the window.
+    for (const char* row : {"incognitoSwitch", "passthroughSwitch"}) {
+      QQuickItem* toggle = item("settingSwitch", item(row));
+      ASSERT_TRUE(toggle);
+      EXPECT_LE(toggle->mapToScene({toggle->width(), 0}).x(), window.width()) << code << row;
+    }
+    ASSERT_TRUE(window.grabWindow().save(
+        QStringLiteral(TEST_OUTPUT_DIR "/webxr_side_panel_%1.png").arg(code)));
+    QMetaObject::invokeMethod(panel, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("position").toReal() == 0.0; }));
+  }
+  ASSERT_TRUE(localisation->preheat(QStringLiteral("en")));
 }
 
 }  // namespace

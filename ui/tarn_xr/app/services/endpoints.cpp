@@ -10,6 +10,7 @@
 #include "platform/os_error.h"
 #include "platform/small_file.h"
 #include "tarn_common/log.h"
+#include "webxr_browser/browser_addresses.h"
 
 namespace tarn::app {
 
@@ -62,6 +63,7 @@ Endpoints Endpoints::built_in() {
       .driver_source_page = QStringLiteral("https://tarnxr.com/drivers"),
       .analytics_endpoint = {},
       .analytics_key = {},
+      .webxr_search_origin = QString::fromLatin1(webxr::kDefaultSearchOrigin),
   };
 }
 
@@ -94,6 +96,7 @@ Endpoints Endpoints::load(const std::filesystem::path& override_file) {
       {"driver_source_page", &Endpoints::driver_source_page},
       {"analytics_endpoint", &Endpoints::analytics_endpoint},
       {"analytics_key", &Endpoints::analytics_key},
+      {"webxr_search_origin", &Endpoints::webxr_search_origin},
   };
   for (const auto& [name, value] : *entries) {
     auto field = fields.find(name);

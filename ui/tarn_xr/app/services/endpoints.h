@@ -1,8 +1,9 @@
 #pragma once
 
 // The outside addresses and keys of the UI host: the update feed and its public key, the maker's
-// pages and the analytics endpoint. Defaults are built in; "endpoints.json" beside the
-// preferences overrides any of them per user (a JSON object of texts under the names below).
+// pages, the analytics endpoint and the WebXR browser's search engine. Defaults are built in;
+// "endpoints.json" beside the preferences overrides any of them per user (a JSON object of texts
+// under the names below).
 
 #include <QString>
 #include <QUrl>
@@ -21,6 +22,8 @@ struct Endpoints {
   QString driver_source_page;  // "driver_source_page"
   QString analytics_endpoint;  // "analytics_endpoint": none, no analytics
   QString analytics_key;       // "analytics_key"
+  // "webxr_search_origin": the WebXR browser's home page ("/") and searches ("/search")
+  QString webxr_search_origin;
 
   QUrl feed_url() const;
   QUrl getting_started_url() const;

@@ -81,6 +81,10 @@ class WebxrBrowserState : public QObject {
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
  public:
+  // The toolbar's steps in the active page's history.
+  enum class PageAction { Back, Forward, Reload };
+  Q_ENUM(PageAction)
+
   // Gives true when the camera may be used for passthrough.
   using CameraPermission = std::function<void(std::function<void(bool)>)>;
 
@@ -114,6 +118,8 @@ class WebxrBrowserState : public QObject {
   Q_INVOKABLE void closeTab(const QString& id);
   Q_INVOKABLE void submitAddress(const QString& text);
   Q_INVOKABLE void navigateToUrl(const QString& url);
+  // Back, forward or reload in the active tab's page; nothing without a view.
+  Q_INVOKABLE void actOnPage(webxr::WebxrBrowserState::PageAction action);
   Q_INVOKABLE void onFovChanged(double degrees);
   Q_INVOKABLE void onStereoChanged(bool enabled);
   Q_INVOKABLE void onPassthroughChanged(bool enabled);
@@ -138,6 +144,10 @@ class WebxrBrowserState : public QObject {
   Q_INVOKABLE void pageProgressChanged(const QString& tabId, int percent);
   Q_INVOKABLE void pageLoaded(const QString& tabId, const QUrl& url, const QString& title);
   Q_INVOKABLE void delivered(int ticket);
+  Q_INVOKABLE bool contextMenuDisabled(const QString& tabId);
+  // The active tab's page settings whose only change is the context menu; nothing without a
+  // view.
+  Q_INVOKABLE void applyWebViewPointerSettings(bool disableContextMenu);
   // `kind`: "camera", "microphone", "cameraAndMicrophone" or anything else; `answer` is called
   // with the grant.
   Q_INVOKABLE void decidePermission(const QString& kind, const QJSValue& answer);
@@ -146,6 +156,10 @@ class WebxrBrowserState : public QObject {
   // Hands the message to the active tab's page after the ones before it; dropped (and `done`
   // called at once) without a page.
   void sendToBridge(std::string message, std::function<void()> done = {});
+
+ protected:
+  // The texts made here follow a change of the interface language.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   void searchOriginChanged();
@@ -160,6 +174,7 @@ class WebxrBrowserState : public QObject {
   // For the view: load `url` in the tab's web view; run `script` in its page, then call
   // `delivered(ticket)`.
   void loadRequested(const QString& tabId, const QUrl& url);
+  void pageActionRequested(const QString& tabId, webxr::WebxrBrowserState::PageAction action);
   void deliveryRequested(const QString& tabId, const QString& script, int ticket);
   // Every view is to be made again at its tab's address (the profile changed).
   void viewsRecreated();

@@ -16,6 +16,7 @@ struct WebxrTab {
   QString title;
   double progress = 0;  // strictly between 0 and 1 while the page loads
   bool hasView = false;
+  bool contextMenuDisabled = false;  // play mode takes the right button from the page's menu
   // Reported by the page.
   bool ready = false;
   bool xrSessionActive = false;

@@ -1,5 +1,7 @@
 #include "webxr_browser/browser_state.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QQmlWebChannel>
@@ -110,6 +112,16 @@ WebxrBrowserState::WebxrBrowserState(WebxrBrowserStorage& storage,
     emit noticeChanged();
   });
   QTimer::singleShot(0, this, &WebxrBrowserState::loadUserScripts);
+  if (auto* application = QCoreApplication::instance()) application->installEventFilter(this);
+}
+
+bool WebxrBrowserState::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+    emit historyChanged();
+    if (model_.rowCount() > 0)
+      emit model_.dataChanged(model_.index(0), model_.index(model_.rowCount() - 1));
+  }
+  return false;
 }
 
 WebxrBrowserState::~WebxrBrowserState() {
@@ -251,6 +263,17 @@ void WebxrBrowserState::closeTab(const QString& id) {
 
 void WebxrBrowserState::apply_active_tab_side_effects() {
   if (const auto* active = tabs_.activeTab()) setAddressText(active->url);
+  applyWebViewPointerSettings(false);
+}
+
+bool WebxrBrowserState::contextMenuDisabled(const QString& tabId) {
+  const auto* tab = tabs_.find(tabId);
+  return tab && tab->contextMenuDisabled;
+}
+
+void WebxrBrowserState::applyWebViewPointerSettings(bool disableContextMenu) {
+  const auto* active = tabs_.activeTab();
+  if (active && active->hasView) tabs_.find(active->id)->contextMenuDisabled = disableContextMenu;
 }
 
 void WebxrBrowserState::load_in_active_tab(const QUrl& url) {
@@ -264,6 +287,11 @@ void WebxrBrowserState::submitAddress(const QString& text) {
 
 void WebxrBrowserState::navigateToUrl(const QString& url) {
   load_in_active_tab(QUrl(url));
+}
+
+void WebxrBrowserState::actOnPage(PageAction action) {
+  const auto* active = tabs_.activeTab();
+  if (active && active->hasView) emit pageActionRequested(active->id, action);
 }
 
 void WebxrBrowserState::set_session_settings(const WebxrSessionSettings& settings) {

@@ -20,6 +20,10 @@ void prepareWebEngine() {
   QtWebEngineQuick::initialize();
 }
 
+void initializeWebViewEnvironment() {
+  (void)WebViewEnvironmentService::instance();
+}
+
 WebViewEnvironmentService& WebViewEnvironmentService::instance() {
   static auto* service = new WebViewEnvironmentService;
   return *service;

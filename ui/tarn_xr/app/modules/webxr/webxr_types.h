@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include "webxr_browser/browser_state.h"
 #include "webxr_browser/key_area.h"
 #include "webxr_browser/qml_kit.h"
 
@@ -14,6 +15,14 @@ struct WebxrKeyArea {
   Q_GADGET
   QML_FOREIGN(webxr::WebxrKeyArea)
   QML_NAMED_ELEMENT(WebxrKeyArea)
+};
+
+// The browser's state comes from the host; QML reads its enumerations.
+struct WebxrBrowserState {
+  Q_GADGET
+  QML_FOREIGN(webxr::WebxrBrowserState)
+  QML_NAMED_ELEMENT(WebxrBrowserState)
+  QML_UNCREATABLE("The host makes the browser's state.")
 };
 
 struct WebxrBindingsDraft {
