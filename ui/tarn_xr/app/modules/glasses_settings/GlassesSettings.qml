@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -128,12 +129,10 @@ Item {
                     visible: panel.showPause3Dof
                     title: qsTrId("arPause3dof")
                     description: qsTrId("arPause3dofDesc")
-                    trailing: Component {
-                        Switch {
-                            objectName: "pauseSwitch"
-                            checked: settings.pause3Dof
-                            onToggled: settings.setPause3Dof(checked)
-                        }
+                    trailing: Switch {
+                        objectName: "pauseSwitch"
+                        checked: settings.pause3Dof
+                        onToggled: settings.setPause3Dof(checked)
                     }
                 }
 
@@ -142,13 +141,11 @@ Item {
                     visible: panel.showFov
                     title: qsTrId("arFov")
                     description: qsTrId("arFovDesc")
-                    trailing: Component {
-                        Label {
-                            objectName: "fovValue"
-                            text: Math.round(settings.cameraFov) + "\u00B0"
-                            font.bold: true
-                            color: AppColors.ink
-                        }
+                    trailing: Label {
+                        objectName: "fovValue"
+                        text: Math.round(settings.cameraFov) + "\u00B0"
+                        font.bold: true
+                        color: AppColors.ink
                     }
                     Slider {
                         objectName: "fovSlider"

@@ -9,7 +9,8 @@ Rectangle {
     id: card
     property string title
     property string description
-    property Component trailing: null
+    // Shown at the right of the title.
+    property alias trailing: trailingHolder.data
     default property alias body: bodyColumn.data
 
     Layout.fillWidth: true
@@ -46,7 +47,11 @@ Rectangle {
                     color: AppColors.inkMuted
                 }
             }
-            Loader { sourceComponent: card.trailing }
+            Item {
+                id: trailingHolder
+                implicitWidth: childrenRect.width
+                implicitHeight: childrenRect.height
+            }
         }
         Column {
             id: bodyColumn
