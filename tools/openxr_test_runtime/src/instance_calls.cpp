@@ -102,8 +102,8 @@ XrResult XRAPI_CALL get_instance_properties(XrInstance instance, XrInstancePrope
     if (XrResult r = check_instance(instance, &data); XR_FAILED(r)) return r;
     if (out == nullptr || out->type != XR_TYPE_INSTANCE_PROPERTIES)
       return XR_ERROR_VALIDATION_FAILURE;
-    out->runtimeVersion = XR_MAKE_VERSION(0, 1, 0);
-    std::strncpy(out->runtimeName, "Tarn test runtime", XR_MAX_RUNTIME_NAME_SIZE - 1);
+    out->runtimeVersion = XR_MAKE_VERSION(1, 2, 3);
+    std::strncpy(out->runtimeName, "openxr_test_runtime", XR_MAX_RUNTIME_NAME_SIZE - 1);
     return XR_SUCCESS;
   });
 }
