@@ -55,7 +55,7 @@ void setup_views(const OxrCurrentSessionConfig& config, ManualTextureViews& tabl
     camera.target = xr_texture_view(eye);
     xr_core::XrProjection projection;
     commands->spawn(std::move(camera), xr_core::XrCamera{eye},
-                    engine::Projection(std::move(projection)));
+                    engine::Projection(std::move(projection)), engine::Transform{});
   }
 }
 

@@ -23,6 +23,8 @@ TestRuntime TestRuntime::load() {
   r.destroyed = reinterpret_cast<decltype(r.destroyed)>(get("oxtr_destroyed"));
   r.view_count = reinterpret_cast<decltype(r.view_count)>(get("oxtr_view_count"));
   r.view_image = reinterpret_cast<decltype(r.view_image)>(get("oxtr_view_image"));
+  r.frames_rendered = reinterpret_cast<decltype(r.frames_rendered)>(get("oxtr_frames_rendered"));
+  r.call_count = reinterpret_cast<decltype(r.call_count)>(get("oxtr_call_count"));
   return r;
 }
 

@@ -1,0 +1,154 @@
+// The binding's plugins in an engine drawing offscreen, through the loader against the test
+// runtime: the session starts by itself, both eyes see the scene where the runtime's views put
+// it, and an application exit ends the session before the engine.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <glm/matrix.hpp>
+
+#include "engine_window/offscreen_runner.h"
+#include "engine_window/render_plugin.h"
+#include "logging_testing/log_capture.h"
+#include "openxr_binding/events_plugin.h"
+#include "openxr_binding/init_plugin.h"
+#include "openxr_binding/reference_space.h"
+#include "openxr_binding/render_plugin.h"
+#include "test_runtime.h"
+#include "xr_core/camera.h"
+
+namespace openxr_binding {
+namespace {
+
+using ::testing::Contains;
+using xr_core::XrState;
+
+constexpr std::uint32_t kWidth = 96;
+constexpr std::uint32_t kHeight = 64;
+const glm::vec3 kRedCentre{-0.6f, 1.6f, -5.0f};
+const glm::vec3 kGreyCentre{0.6f, 1.6f, -5.0f};
+
+struct XrEngine {
+  testing::TestRuntime runtime = testing::TestRuntime::load();
+  engine::App app;
+  std::unique_ptr<engine_window::OffscreenHost> host;
+
+  explicit XrEngine(const char* scenario) {
+    if (runtime.set_scenario(scenario) != 0) throw std::runtime_error("not a scenario");
+    engine::Window window;
+    window.resolution = {kWidth, kHeight, 1.0f};
+    app.add_plugins(engine::ScenePlugins{window},
+                    engine_window::OffscreenRunnerPlugin{{.width = kWidth, .height = kHeight}});
+    app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0, 0, 0, 0)});
+    app.insert_resource(orvale_session_config());
+    app.add_plugins(xr_core::XrSessionPlugin{true});
+    app.add_plugins(OxrInitPlugin{.exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"})});
+    app.add_plugins(OxrEventsPlugin{}, OxrReferenceSpacePlugin{}, OxrRenderPlugin{},
+                    xr_core::XrCameraPlugin{});
+    spawn_panel(kRedCentre, engine::Color::srgba(1, 0, 0));
+    spawn_panel(kGreyCentre, engine::Color::srgba(128 / 255.0f, 128 / 255.0f, 128 / 255.0f));
+    auto made = engine_window::OffscreenHost::create(app, {.width = kWidth, .height = kHeight});
+    if (!made) throw std::runtime_error(made.error().message);
+    host = std::move(*made);
+  }
+
+  void spawn_panel(glm::vec3 centre, engine::Color color) {
+    engine::World& world = app.world();
+    auto mesh =
+        world.resource_mut<engine::Assets<engine::Mesh>>().add(engine::Mesh::rectangle(1.0f, 1.0f));
+    auto material = world.resource_mut<engine::Assets<engine::UnlitMaterial>>().add(
+        engine::UnlitMaterial{.color = color});
+    world.spawn(engine::Mesh3d{mesh}, engine::MeshMaterial3d<engine::UnlitMaterial>{material},
+                engine::Transform::from_translation(centre));
+  }
+
+  // Frames until `done` holds; false when it does not within 300 frames.
+  template <class F>
+  bool frames_until(F done) {
+    for (int frame = 0; frame < 300; ++frame) {
+      if (host->frame().has_value()) return done();
+      if (done()) return true;
+    }
+    return false;
+  }
+};
+
+// Where a point of the scene lands in a view's image.
+glm::vec2 in_view(const XrView& view, glm::vec3 point) {
+  engine::Transform pose;
+  pose.rotation = to_unit_quat(view.pose.orientation);
+  pose.translation = {view.pose.position.x, view.pose.position.y, view.pose.position.z};
+  const glm::mat4 projection = xr_core::calculate_projection(
+      0.1f, view.fov.angleLeft, view.fov.angleRight, view.fov.angleDown, view.fov.angleUp);
+  const glm::vec4 clip = projection * glm::inverse(pose.compute_matrix()) * glm::vec4(point, 1);
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {(ndc.x + 1) / 2 * kWidth, (1 - ndc.y) / 2 * kHeight};
+}
+
+std::array<int, 4> pixel(const std::vector<std::uint8_t>& rgba, glm::vec2 at) {
+  const std::size_t i = (static_cast<std::size_t>(at.y) * kWidth + static_cast<std::size_t>(at.x));
+  return {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+}
+
+::testing::AssertionResult near(std::array<int, 4> seen, std::array<int, 4> expected) {
+  for (int c = 0; c < 4; ++c) {
+    if (std::abs(seen[c] - expected[c]) > 2) {
+      return ::testing::AssertionFailure()
+             << "(" << seen[0] << ", " << seen[1] << ", " << seen[2] << ", " << seen[3] << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(RuntimeEngine, ShowsTheSceneInBothEyesAndEndsTheSessionBeforeTheEngine) {
+  logging::testing::LogCapture log;
+  std::optional<XrEngine> xr(std::in_place,
+                             R"({"view_width": 96, "view_height": 64, "pace_hz": 0})");
+  ASSERT_TRUE(xr->frames_until([&] { return xr->runtime.frames_rendered() >= 5; }));
+  const auto lines = log.texts("openxr_binding");
+  EXPECT_THAT(lines, Contains("Loaded OpenXR runtime: openxr_test_runtime 1.2.3"));
+  EXPECT_THAT(lines, Contains("entered XR state FOCUSED"));
+  EXPECT_EQ(std::ranges::count(lines, "XrCamera resolution: 96x64"), 2);
+  EXPECT_EQ(xr->app.world().resource<OxrEnvironmentBlendModes>().chosen,
+            XR_ENVIRONMENT_BLEND_MODE_OPAQUE);
+  EXPECT_EQ(xr->runtime.call_count("xrWaitFrame"), xr->runtime.call_count("xrEndFrame"));
+
+  const auto& views = xr->app.world().resource<OxrViews>().views;
+  ASSERT_EQ(views.size(), 2u);
+  ASSERT_EQ(xr->runtime.view_count(), 2u);
+  std::array<float, 2> red_x{};
+  for (std::uint32_t eye = 0; eye < 2; ++eye) {
+    std::uint32_t width = 0, height = 0;
+    ASSERT_EQ(xr->runtime.view_image(eye, &width, &height, nullptr), 0);
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    std::vector<std::uint8_t> rgba(width * height * 4);
+    xr->runtime.view_image(eye, &width, &height, rgba.data());
+    const glm::vec2 red = in_view(views[eye], kRedCentre);
+    red_x[eye] = red.x;
+    EXPECT_TRUE(near(pixel(rgba, red), {255, 0, 0, 255})) << "eye " << eye;
+    EXPECT_TRUE(near(pixel(rgba, in_view(views[eye], kGreyCentre)), {128, 128, 128, 255}))
+        << "eye " << eye;
+    EXPECT_TRUE(near(pixel(rgba, {0, 0}), {0, 0, 0, 0})) << "eye " << eye;
+    EXPECT_TRUE(near(pixel(rgba, {kWidth - 1, kHeight - 1}), {0, 0, 0, 0})) << "eye " << eye;
+  }
+  EXPECT_GT(red_x[0], red_x[1]) << "the left eye sees the panel further right";
+
+  EXPECT_EQ(
+      xr->app.world().resource<engine_window::RenderGpuContext>().context->validation_errors(), 0u);
+
+  xr->app.world().write_message(engine::AppExit::success());
+  ASSERT_TRUE(xr->frames_until([&] {
+    return xr->app.world().resource<XrState>() == XrState{XrState::Available} &&
+           xr->runtime.destroyed("XrSession") == 1;
+  }));
+  xr.reset();
+  EXPECT_EQ(testing::TestRuntime::load().calls_among({"xrRequestExitSession", "xrEndSession",
+                                                      "xrDestroySwapchain", "xrDestroySession",
+                                                      "xrDestroyInstance"}),
+            (std::vector<std::string>{"xrRequestExitSession", "xrEndSession", "xrDestroySwapchain",
+                                      "xrDestroySession", "xrDestroyInstance"}));
+}
+
+}  // namespace
+}  // namespace openxr_binding
