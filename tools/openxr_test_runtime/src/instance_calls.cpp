@@ -188,8 +188,10 @@ XrResult XRAPI_CALL enumerate_blend_modes(XrInstance instance, XrSystemId system
     if (XrResult r = check_system(instance, system, &data); XR_FAILED(r)) return r;
     if (type != XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO)
       return XR_ERROR_VIEW_CONFIGURATION_TYPE_UNSUPPORTED;
-    return fill_list(capacity, count, out,
-                     std::vector<XrEnvironmentBlendMode>{XR_ENVIRONMENT_BLEND_MODE_OPAQUE});
+    std::vector<XrEnvironmentBlendMode> offered;
+    for (const std::uint32_t mode : state().scenario.blend_modes)
+      offered.push_back(static_cast<XrEnvironmentBlendMode>(mode));
+    return fill_list(capacity, count, out, offered);
   });
 }
 

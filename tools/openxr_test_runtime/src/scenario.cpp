@@ -39,6 +39,8 @@ struct json::Describe<oxtr::Scenario> {
       json::field("view_height", &oxtr::Scenario::view_height, 256u),
       json::field("ipd", &oxtr::Scenario::ipd, 0.063f),
       json::field("pace_hz", &oxtr::Scenario::pace_hz, 0u),
+      json::field("blend_modes", &oxtr::Scenario::blend_modes,
+                  [] { return std::vector<std::uint32_t>{1}; }),
       json::field("render_frames", &oxtr::Scenario::render_frames),
       json::field("interaction_profile", &oxtr::Scenario::interaction_profile,
                   [] { return std::string("/interaction_profiles/khr/simple_controller"); }),

@@ -43,7 +43,9 @@ struct Scenario {
   std::uint32_t view_width = 256;
   std::uint32_t view_height = 256;
   float ipd = 0.063f;
-  std::uint32_t pace_hz = 0;                   // 0: xrWaitFrame returns at once
+  std::uint32_t pace_hz = 0;  // 0: xrWaitFrame returns at once
+  // The environment blend modes offered, as XrEnvironmentBlendMode numbers, in order.
+  std::vector<std::uint32_t> blend_modes{1};
   std::optional<std::uint64_t> render_frames;  // shouldRender turns false after this many
   std::string interaction_profile = "/interaction_profiles/khr/simple_controller";
   std::vector<ScenarioStep> steps;

@@ -24,6 +24,15 @@ class OxrSessionCreateNextChain {
     structures_.push_back(header);
     owned_.push_back(std::move(copy));
   }
+  // The structure of `type` appended first, to be changed in place; null when there is none.
+  template <class T>
+  T* find(XrStructureType type) {
+    for (XrBaseOutStructure* structure : structures_) {
+      if (structure->type == type) return reinterpret_cast<T*>(structure);
+    }
+    return nullptr;
+  }
+  std::size_t size() const { return structures_.size(); }
   // The first structure appended; null when there is none.
   const void* head() const { return structures_.empty() ? nullptr : structures_.front(); }
 
