@@ -233,5 +233,98 @@ TEST_F(OpenXrEngine, ShowsThePanelInBothEyesAndEndsTheSessionOnSigterm) {
   EXPECT_EQ(count_of(output(), "VUID"), 0u) << output();
 }
 
+TEST_F(OpenXrEngine, ALostSessionIsFollowedByANewOneThatRenders) {
+  start(R"({"view_width": 160, "view_height": 120,
+            "steps": [{"frame": 30, "session_state": "LOSS_PENDING"}]})");
+  ASSERT_TRUE(wait_for("entered XR state LOSS_PENDING"));
+  ASSERT_TRUE(wait_for("entered XR state FOCUSED", 2));
+  ASSERT_TRUE(wait_for_call("xrCreateSession(", 2));
+  // Frames of the second session with the projection layer.
+  const std::size_t second = calls().rfind("xrCreateSession(");
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (calls().find("views=2", second) == std::string::npos) {
+    ASSERT_FALSE(engine->wait_for_exit(20ms)) << output();
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the second session renders";
+  }
+  EXPECT_EQ(count_of(output(), "Failed to"), 0u) << output();
+  end_with_sigterm();
+  EXPECT_EQ(count_of(calls(), "xrDestroySession("), 2u);
+}
+
+TEST_F(OpenXrEngine, ASessionTheRuntimeEndsEndsTheEngine) {
+  start(R"({"view_width": 160, "view_height": 120,
+            "steps": [{"frame": 30, "session_state": "STOPPING"}]})");
+  ASSERT_TRUE(wait_for("entered XR state EXITING"));
+  EXPECT_EQ(engine->wait_for_exit(60s), 0) << output();
+  EXPECT_EQ(count_of(output(), "OpenXR runtime ended the session"), 1u) << output();
+  EXPECT_EQ(count_of(calls(), "xrRequestExitSession("), 0u);
+}
+
+TEST_F(OpenXrEngine, WithoutAStageTheViewsStandInLocal) {
+  start(R"({"view_width": 320, "view_height": 240, "stage": false})");
+  ASSERT_TRUE(wait_for("entered XR state FOCUSED"));
+  EXPECT_EQ(count_of(output(), "Error while creating reference space: "), 1u) << output();
+  // In LOCAL the head is at the space's origin: the panel is 1.6 m higher in the eyes than over
+  // the stage's floor.
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  for (;;) {
+    auto view = read_view(out.path() / "view-0.png");
+    if (view && near(view->at(in_eye(0, kPanelCentre + glm::vec3(0.0f, 1.6f, 0.0f), view->width,
+                                     view->height)),
+                     {255, 0, 0, 255})) {
+      break;
+    }
+    ASSERT_FALSE(engine->wait_for_exit(50ms)) << output();
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the panel is seen in LOCAL";
+  }
+  EXPECT_NE(calls().find("xrCreateReferenceSpace(type=2)"), std::string::npos);
+  end_with_sigterm();
+}
+
+// OpenXR cannot start: the line says why, and the engine runs on with its window alone.
+struct FailedStart {
+  const char* name;
+  const char* scenario;
+  bool manifest;
+  const char* line;
+};
+
+class OpenXrFailedStart : public OpenXrEngine, public ::testing::WithParamInterface<FailedStart> {};
+
+TEST_P(OpenXrFailedStart, TheWindowRunsOn) {
+  const FailedStart& failure = GetParam();
+  start(failure.scenario,
+        failure.manifest ? std::nullopt : std::optional<std::string>("/nonexistent.json"));
+  ASSERT_TRUE(wait_for(failure.line));
+  // The renderer on a device of its own.
+  ASSERT_TRUE(wait_for("[renderer] [info] Vulkan device \""));
+  EXPECT_EQ(count_of(output(), "Failed to initialize openxr: "), 1u) << output();
+  EXPECT_FALSE(engine->wait_for_exit(1s)) << output();
+  end_with_sigterm();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenXrFailedStart,
+    ::testing::Values(
+        FailedStart{"NoRuntime", "{}", false, "Failed to initialize openxr: OpenXR error: "},
+        FailedStart{"NoVulkanEnable2", R"({"extensions_off": ["XR_KHR_vulkan_enable2"]})", true,
+                    "Failed to initialize openxr: No compatible backend available"},
+        FailedStart{"Vulkan13AtLeast", R"({"min_vulkan_version": [1, 3, 0]})", true,
+                    "OpenXR runtime requires Vulkan version > 1.3.0, < 2.0.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenXrEngine, WithoutHandTrackingOnAnUnnamedSystemTheSessionRuns) {
+  start(R"({"view_width": 160, "view_height": 120, "system_name": "",
+            "extensions_off": ["XR_EXT_hand_tracking"]})");
+  ASSERT_TRUE(wait_for("entered XR state FOCUSED"));
+  EXPECT_EQ(count_of(output(),
+                     "Extension \"XR_EXT_hand_tracking\" not available in the current "
+                     "OpenXR runtime. Disabling extension."),
+            1u)
+      << output();
+  EXPECT_EQ(count_of(output(), "Using system: <unnamed>"), 1u) << output();
+  end_with_sigterm();
+}
+
 }  // namespace
 }  // namespace orvale::testing

@@ -4,6 +4,7 @@
 
 #include <openxr/openxr_reflection.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -29,9 +30,14 @@ constexpr Extension extensions[] = {
     {XR_EXTX_OVERLAY_EXTENSION_NAME, XR_EXTX_overlay_SPEC_VERSION},
 };
 
+bool offered(std::string_view name) {
+  return std::ranges::find(state().scenario.extensions_off, name) ==
+         state().scenario.extensions_off.end();
+}
+
 bool known_extension(std::string_view name) {
   for (const Extension& e : extensions) {
-    if (name == e.name) return true;
+    if (name == e.name) return offered(name);
   }
   return false;
 }
@@ -57,6 +63,7 @@ XrResult XRAPI_CALL enumerate_extensions(const char* layer, std::uint32_t capaci
     if (layer != nullptr && *layer != '\0') return XR_ERROR_API_LAYER_NOT_PRESENT;
     std::vector<XrExtensionProperties> list;
     for (const Extension& e : extensions) {
+      if (!offered(e.name)) continue;
       XrExtensionProperties p{XR_TYPE_EXTENSION_PROPERTIES};
       std::strncpy(p.extensionName, e.name, XR_MAX_EXTENSION_NAME_SIZE - 1);
       p.extensionVersion = e.version;
@@ -165,7 +172,8 @@ XrResult XRAPI_CALL get_system_properties(XrInstance instance, XrSystemId system
       return XR_ERROR_VALIDATION_FAILURE;
     out->systemId = the_system;
     out->vendorId = 0x7a72;
-    std::strncpy(out->systemName, "Tarn test HMD", XR_MAX_SYSTEM_NAME_SIZE - 1);
+    std::strncpy(out->systemName, state().scenario.system_name.c_str(),
+                 XR_MAX_SYSTEM_NAME_SIZE - 1);
     out->graphicsProperties = {state().scenario.view_width * 2, state().scenario.view_height * 2,
                                XR_MIN_COMPOSITION_LAYERS_SUPPORTED};
     out->trackingProperties = {XR_TRUE, XR_TRUE};
@@ -263,7 +271,8 @@ XrResult XRAPI_CALL get_vulkan_requirements2(XrInstance instance, XrSystemId sys
     if (XrResult r = require_vulkan(instance, system, &data); XR_FAILED(r)) return r;
     if (out == nullptr || out->type != XR_TYPE_GRAPHICS_REQUIREMENTS_VULKAN2_KHR)
       return XR_ERROR_VALIDATION_FAILURE;
-    out->minApiVersionSupported = XR_MAKE_VERSION(1, 0, 0);
+    const auto& min = state().scenario.min_vulkan_version;
+    out->minApiVersionSupported = XR_MAKE_VERSION(min[0], min[1], min[2]);
     out->maxApiVersionSupported = XR_MAKE_VERSION(1, 3, 0);
     data->graphics_requirements_queried = true;
     return XR_SUCCESS;

@@ -39,6 +39,14 @@ struct json::Describe<oxtr::Scenario> {
       json::field("view_height", &oxtr::Scenario::view_height, 256u),
       json::field("ipd", &oxtr::Scenario::ipd, 0.063f),
       json::field("pace_hz", &oxtr::Scenario::pace_hz, 0u),
+      json::field("extensions_off", &oxtr::Scenario::extensions_off,
+                  [] { return std::vector<std::string>{}; }),
+      json::field("system_name", &oxtr::Scenario::system_name,
+                  [] { return std::string("Tarn test HMD"); }),
+      json::field("min_vulkan_version", &oxtr::Scenario::min_vulkan_version,
+                  [] {
+                    return std::array<std::uint32_t, 3>{1, 0, 0};
+                  }),
       json::field("blend_modes", &oxtr::Scenario::blend_modes,
                   [] { return std::vector<std::uint32_t>{1}; }),
       json::field("render_frames", &oxtr::Scenario::render_frames),

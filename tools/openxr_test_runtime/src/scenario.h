@@ -44,6 +44,11 @@ struct Scenario {
   std::uint32_t view_height = 256;
   float ipd = 0.063f;
   std::uint32_t pace_hz = 0;  // 0: xrWaitFrame returns at once
+  // Extensions the runtime does not offer.
+  std::vector<std::string> extensions_off;
+  std::string system_name = "Tarn test HMD";
+  // The lowest Vulkan version the runtime's graphics requirements accept: major, minor, patch.
+  std::array<std::uint32_t, 3> min_vulkan_version{1, 0, 0};
   // The environment blend modes offered, as XrEnvironmentBlendMode numbers, in order.
   std::vector<std::uint32_t> blend_modes{1};
   std::optional<std::uint64_t> render_frames;  // shouldRender turns false after this many
