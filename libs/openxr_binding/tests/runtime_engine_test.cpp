@@ -152,3 +152,71 @@ TEST(RuntimeEngine, ShowsTheSceneInBothEyesAndEndsTheSessionBeforeTheEngine) {
 
 }  // namespace
 }  // namespace openxr_binding
+
+namespace openxr_binding {
+namespace {
+
+// Frames of the engine, each noting the frame state the main world waited for.
+std::vector<OxrFrameState> frame_states(XrEngine& xr, int frames) {
+  std::vector<OxrFrameState> states;
+  for (int frame = 0; frame < frames; ++frame) {
+    EXPECT_FALSE(xr.host->frame().has_value());
+    if (const auto* state = xr.app.world().get_resource<OxrFrameState>()) states.push_back(*state);
+  }
+  return states;
+}
+
+TEST(RuntimeEngine, PacedViewsGiveTheirSwapchainAndOneEndPerWait) {
+  XrEngine xr(R"({"view_width": 320, "view_height": 240, "pace_hz": 20, "blend_modes": [1, 2]})");
+  const auto states = frame_states(xr, 12);
+  EXPECT_EQ(xr.app.world().resource<OxrCurrentSessionConfig>().resolution, (Resolution{320, 240}));
+  EXPECT_EQ(xr.app.world().resource<OxrEnvironmentBlendModes>().chosen,
+            XR_ENVIRONMENT_BLEND_MODE_ADDITIVE)
+      << "alpha blend is not offered";
+  EXPECT_EQ(xr.runtime.call_count("xrWaitFrame"), xr.runtime.call_count("xrEndFrame"));
+  ASSERT_GE(states.size(), 5u);
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    if (states[i].predicted_display_time == states[i - 1].predicted_display_time) continue;
+    // Paced: never sooner than a period after the frame before.
+    EXPECT_GE(states[i].predicted_display_time - states[i - 1].predicted_display_time, 50'000'000)
+        << "frame " << i;
+    EXPECT_EQ(states[i].predicted_display_period, 50'000'000);
+  }
+}
+
+TEST(RuntimeEngine, FramesNotToBeRenderedEndWithoutLayersOrImages) {
+  XrEngine xr(R"({"view_width": 64, "view_height": 48, "render_frames": 3})");
+  const auto states = frame_states(xr, 30);
+  ASSERT_FALSE(states.empty());
+  EXPECT_FALSE(states.back().should_render);
+  const std::uint64_t acquired = xr.runtime.call_count("xrAcquireSwapchainImage");
+  const std::uint64_t ended = xr.runtime.call_count("xrEndFrame");
+  frame_states(xr, 5);
+  EXPECT_EQ(xr.runtime.call_count("xrAcquireSwapchainImage"), acquired) << "no image acquired";
+  EXPECT_EQ(xr.runtime.call_count("xrEndFrame"), ended + 5);
+  EXPECT_LE(xr.runtime.frames_rendered(), 3u);
+  const std::string log = xr.runtime.log();
+  EXPECT_NE(log.rfind("views=0"), std::string::npos);
+  EXPECT_GT(log.rfind("views=0"), log.rfind("views=2")) << "the last frames have no layer";
+  for (auto [camera, xr_camera] :
+       xr.app.world().query<const engine::Camera&, const xr_core::XrCamera&>()) {
+    EXPECT_FALSE(camera.is_active) << "eye " << xr_camera.view_index;
+  }
+}
+
+TEST(RuntimeEngine, AFailedFrameEndIsLoggedAndTheLoopGoesOn) {
+  logging::testing::LogCapture log;
+  XrEngine xr(R"({"view_width": 64, "view_height": 48,
+                  "forced_results": [{"function": "xrEndFrame", "nth": 5, "result": -1}]})");
+  ASSERT_TRUE(xr.frames_until([&] { return xr.runtime.call_count("xrEndFrame") >= 10; }));
+  const auto lines = log.texts("openxr_binding");
+  EXPECT_EQ(std::ranges::count_if(lines,
+                                  [](const std::string& line) {
+                                    return line.starts_with("Failed to end frame stream: ");
+                                  }),
+            1);
+  EXPECT_GE(xr.runtime.frames_rendered(), 5u);
+}
+
+}  // namespace
+}  // namespace openxr_binding

@@ -43,14 +43,16 @@ class OxrSessionCreateNextChain {
 
 class SessionHandle {
  public:
-  SessionHandle(std::shared_ptr<InstanceHandle> instance, XrSession session)
-      : instance_(std::move(instance)), session_(session) {}
+  SessionHandle(std::shared_ptr<InstanceHandle> instance, XrSession session,
+                std::shared_ptr<const void> keep_alive)
+      : keep_alive_(std::move(keep_alive)), instance_(std::move(instance)), session_(session) {}
   SessionHandle(const SessionHandle&) = delete;
   SessionHandle& operator=(const SessionHandle&) = delete;
   ~SessionHandle() { instance_->fp().destroy_session(session_); }
   XrSession handle() const { return session_; }
 
  private:
+  std::shared_ptr<const void> keep_alive_;  // released last: the graphics device
   std::shared_ptr<InstanceHandle> instance_;
   XrSession session_;
 };
