@@ -7,15 +7,14 @@
 
 #include <glm/matrix.hpp>
 
-#include "engine_window/offscreen_runner.h"
 #include "engine_window/render_plugin.h"
 #include "logging_testing/log_capture.h"
 #include "openxr_binding/events_plugin.h"
 #include "openxr_binding/init_plugin.h"
 #include "openxr_binding/reference_space.h"
 #include "openxr_binding/render_plugin.h"
-#include "test_runtime.h"
 #include "xr_core/camera.h"
+#include "xr_engine.h"
 
 namespace openxr_binding {
 namespace {
@@ -23,55 +22,11 @@ namespace {
 using ::testing::Contains;
 using xr_core::XrState;
 
-constexpr std::uint32_t kWidth = 96;
-constexpr std::uint32_t kHeight = 64;
-const glm::vec3 kRedCentre{-0.6f, 1.6f, -5.0f};
-const glm::vec3 kGreyCentre{0.6f, 1.6f, -5.0f};
-
-struct XrEngine {
-  testing::TestRuntime runtime = testing::TestRuntime::load();
-  engine::App app;
-  std::unique_ptr<engine_window::OffscreenHost> host;
-
-  explicit XrEngine(const char* scenario) {
-    if (runtime.set_scenario(scenario) != 0) throw std::runtime_error("not a scenario");
-    engine::Window window;
-    window.resolution = {kWidth, kHeight, 1.0f};
-    app.add_plugins(engine::ScenePlugins{window},
-                    engine_window::OffscreenRunnerPlugin{{.width = kWidth, .height = kHeight}});
-    app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0, 0, 0, 0)});
-    app.insert_resource(orvale_session_config());
-    app.add_plugins(xr_core::XrSessionPlugin{true});
-    app.add_plugins(OxrInitPlugin{.exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"})});
-    app.add_plugins(OxrEventsPlugin{}, OxrReferenceSpacePlugin{}, OxrRenderPlugin{},
-                    xr_core::XrCameraPlugin{});
-    spawn_panel(kRedCentre, engine::Color::srgba(1, 0, 0));
-    spawn_panel(kGreyCentre, engine::Color::srgba(128 / 255.0f, 128 / 255.0f, 128 / 255.0f));
-    auto made = engine_window::OffscreenHost::create(app, {.width = kWidth, .height = kHeight});
-    if (!made) throw std::runtime_error(made.error().message);
-    host = std::move(*made);
-  }
-
-  void spawn_panel(glm::vec3 centre, engine::Color color) {
-    engine::World& world = app.world();
-    auto mesh =
-        world.resource_mut<engine::Assets<engine::Mesh>>().add(engine::Mesh::rectangle(1.0f, 1.0f));
-    auto material = world.resource_mut<engine::Assets<engine::UnlitMaterial>>().add(
-        engine::UnlitMaterial{.color = color});
-    world.spawn(engine::Mesh3d{mesh}, engine::MeshMaterial3d<engine::UnlitMaterial>{material},
-                engine::Transform::from_translation(centre));
-  }
-
-  // Frames until `done` holds; false when it does not within 300 frames.
-  template <class F>
-  bool frames_until(F done) {
-    for (int frame = 0; frame < 300; ++frame) {
-      if (host->frame().has_value()) return done();
-      if (done()) return true;
-    }
-    return false;
-  }
-};
+using testing::kHeight;
+using testing::kWidth;
+using testing::XrEngine;
+constexpr glm::vec3 kRedCentre{-0.6f, 1.6f, -5.0f};
+constexpr glm::vec3 kGreyCentre{0.6f, 1.6f, -5.0f};
 
 // Where a point of the scene lands in a view's image.
 glm::vec2 in_view(const XrView& view, glm::vec3 point) {
@@ -104,6 +59,8 @@ TEST(RuntimeEngine, ShowsTheSceneInBothEyesAndEndsTheSessionBeforeTheEngine) {
   logging::testing::LogCapture log;
   std::optional<XrEngine> xr(std::in_place,
                              R"({"view_width": 96, "view_height": 64, "pace_hz": 0})");
+  xr->spawn_panel(kRedCentre, engine::Color::srgba(1, 0, 0));
+  xr->spawn_panel(kGreyCentre, engine::Color::srgba(128 / 255.0f, 128 / 255.0f, 128 / 255.0f));
   ASSERT_TRUE(xr->frames_until([&] { return xr->runtime.frames_rendered() >= 5; }));
   const auto lines = log.texts("openxr_binding");
   EXPECT_THAT(lines, Contains("Loaded OpenXR runtime: openxr_test_runtime 1.2.3"));
@@ -155,16 +112,6 @@ TEST(RuntimeEngine, ShowsTheSceneInBothEyesAndEndsTheSessionBeforeTheEngine) {
 
 namespace openxr_binding {
 namespace {
-
-// Frames of the engine, each noting the frame state the main world waited for.
-std::vector<OxrFrameState> frame_states(XrEngine& xr, int frames) {
-  std::vector<OxrFrameState> states;
-  for (int frame = 0; frame < frames; ++frame) {
-    EXPECT_FALSE(xr.host->frame().has_value());
-    if (const auto* state = xr.app.world().get_resource<OxrFrameState>()) states.push_back(*state);
-  }
-  return states;
-}
 
 TEST(RuntimeEngine, PacedViewsGiveTheirSwapchainAndOneEndPerWait) {
   XrEngine xr(R"({"view_width": 320, "view_height": 240, "pace_hz": 20, "blend_modes": [1, 2]})");

@@ -11,6 +11,8 @@ struct json::Describe<oxtr::ScenarioStep> {
       std::tuple{json::field("frame", &oxtr::ScenarioStep::frame, std::uint64_t{0}),
                  json::field("session_state", &oxtr::ScenarioStep::session_state),
                  json::field("event", &oxtr::ScenarioStep::event),
+                 json::field("visible", &oxtr::ScenarioStep::visible),
+                 json::field("flags", &oxtr::ScenarioStep::flags),
                  json::field("input_path", &oxtr::ScenarioStep::input_path),
                  json::field("input_value", &oxtr::ScenarioStep::input_value),
                  json::field("interaction_profile", &oxtr::ScenarioStep::interaction_profile),

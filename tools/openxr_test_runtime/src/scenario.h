@@ -19,7 +19,11 @@ struct ScenarioStep {
   std::uint64_t frame = 0;
   std::optional<std::string> session_state;  // "STOPPING", "LOSS_PENDING"
   std::optional<std::string> event;          // "EVENTS_LOST", "INSTANCE_LOSS_PENDING", "UNKNOWN",
-                                             // "VISIBILITY_MASK_CHANGED"
+                                             // "VISIBILITY_MASK_CHANGED",
+                                             // "MAIN_SESSION_VISIBILITY_CHANGED"
+  // The overlay's main session: its visible field and flags.
+  std::optional<std::uint32_t> visible;
+  std::optional<std::uint64_t> flags;
   std::optional<std::string> input_path;
   std::optional<float> input_value;
   std::optional<std::string> interaction_profile;
