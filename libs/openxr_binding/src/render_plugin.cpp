@@ -107,6 +107,20 @@ std::unique_ptr<CompositionLayer> StereoProjectionLayerSource::get(
                                            std::array<XrView, 2>{views->views[0], views->views[1]});
 }
 
+void merge_located_views(std::vector<XrView>& stored, std::span<const XrView> located,
+                         XrViewStateFlags flags) {
+  const bool orientation = (flags & XR_VIEW_STATE_ORIENTATION_VALID_BIT) != 0;
+  const bool position = (flags & XR_VIEW_STATE_POSITION_VALID_BIT) != 0;
+  if (orientation && position) {
+    stored.assign(located.begin(), located.end());
+    return;
+  }
+  for (std::size_t i = 0; i < std::min(stored.size(), located.size()); ++i) {
+    if (orientation) stored[i].pose.orientation = located[i].pose.orientation;
+    if (position) stored[i].pose.position = located[i].pose.position;
+  }
+}
+
 namespace frame_loop {
 
 void wait_frame(engine::Res<OxrInstance> instance, engine::ResMut<OxrFrameWaiter> waiter,
@@ -143,16 +157,7 @@ void locate_views(engine::Res<OxrInstance> instance, engine::Res<OxrSession> ses
     oxr_log().warn("failed to locate views: {}", error_text(located.error()));
     return;
   }
-  const bool orientation = (located->state.viewStateFlags & XR_VIEW_STATE_ORIENTATION_VALID_BIT);
-  const bool position = (located->state.viewStateFlags & XR_VIEW_STATE_POSITION_VALID_BIT);
-  if (orientation && position) {
-    views->views.assign(located->views.begin(), located->views.end());
-    return;
-  }
-  for (std::size_t i = 0; i < std::min(views->views.size(), located->views.size()); ++i) {
-    if (orientation) views->views[i].pose.orientation = located->views[i].pose.orientation;
-    if (position) views->views[i].pose.position = located->views[i].pose.position;
-  }
+  merge_located_views(views->views, located->views, located->state.viewStateFlags);
 }
 
 void update_views(

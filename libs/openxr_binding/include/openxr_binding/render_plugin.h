@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/app.h"
@@ -49,6 +50,13 @@ inline constexpr engine::SystemSet OxrWaitFrameSystem{"OxrWaitFrameSystem"};
 // 2e-4 of 1 stays as it is, anything else is normalised.
 glm::quat to_unit_quat(const XrQuaternionf& orientation);
 
+// A source of a layer for each frame, asked by the render world's frame end.
+// A located list replaces the stored one when both validity bits are set; with one of them only
+// that half of each stored pose is replaced; with neither nothing changes.
+void merge_located_views(std::vector<XrView>& stored, std::span<const XrView> located,
+                         XrViewStateFlags flags);
+
+// A source of a layer for each frame, asked by the render world's frame end.
 class CompositionLayerSource {
  public:
   virtual ~CompositionLayerSource() = default;
