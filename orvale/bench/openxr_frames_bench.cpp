@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "desktop_testing/private_x_server.h"
+#include "display_record.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 
@@ -48,12 +49,8 @@ std::string monitor_record(int index) {
   std::uint32_t hash = 2166136261u;
   for (unsigned char c : name)
     hash = (hash ^ c) * 16777619u;
-  return fmt::format(
-      R"({{"id":{},"name":"{}","friendly_name":"{}","x":{},"y":0,"width":1920,"height":1080,)"
-      R"("scale_factor":1.0,"window_type":{{"Display":{{"rotation":0.0,"refresh_rate":60.0,)"
-      R"("is_primary":false}}}},"properties":{{"enabled":true,"capture_resolution":"R1080p",)"
-      R"("capture_fps":"F60"}},"pipewire_node_id":null}})",
-      0x80000000u | (hash & 0x7fffffffu), name, name, 1920 * index);
+  return orvale::testing::display_record(0x80000000u | (hash & 0x7fffffffu), name, 1920 * index,
+                                         false);
 }
 
 // Frames per second the runtime ended while `program` ran, once it rendered its first frame.

@@ -18,6 +18,7 @@
 #include <glm/matrix.hpp>
 
 #include "desktop_testing/private_x_server.h"
+#include "display_record.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 #include "xr_core/camera.h"
@@ -32,12 +33,7 @@ using platform::testing::ChildProcess;
 constexpr std::uint32_t kRightMonitorId = 2610419589u;
 
 std::string right_monitor_record() {
-  return fmt::format(
-      R"({{"id":{},"name":"RIGHT","friendly_name":"RIGHT","x":1920,"y":0,"width":1920,)"
-      R"("height":1080,"scale_factor":1.0,"window_type":{{"Display":{{"rotation":0.0,)"
-      R"("refresh_rate":60.0,"is_primary":false}}}},"properties":{{"enabled":true,)"
-      R"("capture_resolution":"R1080p","capture_fps":"F60"}},"pipewire_node_id":null}})",
-      kRightMonitorId);
+  return display_record(kRightMonitorId, "RIGHT", 1920, false);
 }
 
 std::size_t count_of(const std::string& text, std::string_view line) {

@@ -17,6 +17,7 @@
 
 #include "desktop_testing/private_x_server.h"
 #include "desktop_testing/top_level_windows.h"
+#include "display_record.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 #include "settings_files.h"
@@ -164,12 +165,7 @@ TEST(PassthroughWithoutCamera, WarnsAndRunsOnUntilSigterm) {
 
 // A display record as the UI host sends it, for the private server's one monitor, "screen".
 std::string screen_record(int id) {
-  return fmt::format(
-      R"({{"id":{},"name":"screen","friendly_name":"screen","x":0,"y":0,"width":1920,)"
-      R"("height":1080,"scale_factor":1.0,"window_type":{{"Display":{{"rotation":0.0,)"
-      R"("refresh_rate":60.0,"is_primary":true}}}},"properties":{{"enabled":true,)"
-      R"("capture_resolution":"R1080p","capture_fps":"F60"}},"pipewire_node_id":null}})",
-      id);
+  return display_record(static_cast<std::uint32_t>(id), "screen", 0, true);
 }
 
 // Two display records on the command line: two panels, each with its live capture, until
