@@ -283,6 +283,7 @@ struct FailedStart {
   const char* scenario;
   bool manifest;
   const char* line;
+  friend void PrintTo(const FailedStart& failure, std::ostream* out) { *out << failure.name; }
 };
 
 class OpenXrFailedStart : public OpenXrEngine, public ::testing::WithParamInterface<FailedStart> {};
@@ -319,6 +320,9 @@ TEST_F(OpenXrEngine, WithoutHandTrackingOnAnUnnamedSystemTheSessionRuns) {
             1u)
       << output();
   EXPECT_EQ(count_of(output(), "Using system: <unnamed>"), 1u) << output();
+  EXPECT_EQ(
+      count_of(calls(), "xrCreateInstance(application=TarnXR extensions=XR_KHR_vulkan_enable2)"),
+      1u);
   end_with_sigterm();
 }
 

@@ -81,7 +81,10 @@ XrResult XRAPI_CALL enumerate_extensions(const char* layer, std::uint32_t capaci
 
 XrResult XRAPI_CALL create_instance(const XrInstanceCreateInfo* info, XrInstance* instance) {
   const std::string name = info != nullptr ? info->applicationInfo.applicationName : "";
-  return call("xrCreateInstance", fmt::format("application={}", name), [&] {
+  std::string enabled;
+  for (std::uint32_t i = 0; info != nullptr && i < info->enabledExtensionCount; ++i)
+    enabled += (i == 0 ? "" : ",") + std::string(info->enabledExtensionNames[i]);
+  return call("xrCreateInstance", fmt::format("application={} extensions={}", name, enabled), [&] {
     if (info == nullptr || instance == nullptr || info->type != XR_TYPE_INSTANCE_CREATE_INFO)
       return XR_ERROR_VALIDATION_FAILURE;
     if (XR_VERSION_MAJOR(info->applicationInfo.apiVersion) != 1)
