@@ -1,7 +1,8 @@
 // orvale in OpenXR mode against the test runtime, unthrottled (the runtime's frame wait returns at
 // once), two 1024x1024 views and three 1080p panels of a private Xvfb's monitors: the frames per
 // second the runtime ends with a projection layer over 10 s, beside Debian's hello_xr on the same
-// runtime and views. Prints both and the ratio (goal: orvale at 60 frames a second or more).
+// runtime and views (the runtime reads no view back). Prints both and the ratio (goal: orvale at
+// 60 frames a second or more).
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -27,7 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using platform::testing::ChildProcess;
 constexpr auto kDuration = 10s;
-constexpr const char* kScenario = R"({"view_width": 1024, "view_height": 1024, "pace_hz": 0})";
+constexpr const char* kScenario =
+    R"({"view_width": 1024, "view_height": 1024, "pace_hz": 0, "capture_views": false})";
 
 std::size_t count_of(const std::string& text, std::string_view part) {
   std::size_t count = 0;
@@ -61,7 +63,8 @@ double frames_per_second(const std::string& program, const std::vector<std::stri
   environment["XR_RUNTIME_JSON"] = OPENXR_TEST_RUNTIME_MANIFEST;
   environment["XR_TEST_RUNTIME_SCENARIO"] = (out / "scenario.json").string();
   environment["XR_TEST_RUNTIME_OUT"] = out.string();
-  ChildProcess child(program, arguments, environment);
+  // hello_xr ends when its standard input does.
+  ChildProcess child(program, arguments, environment, platform::testing::ChildInput::open_pipe);
   const auto deadline = std::chrono::steady_clock::now() + 120s;
   while (rendered(out) < 10 && std::chrono::steady_clock::now() < deadline) {
     if (child.wait_for_exit(50ms)) return 0.0;

@@ -178,7 +178,7 @@ XrResult XRAPI_CALL end_frame(XrSession session, const XrFrameEndInfo* info) {
         projection = reinterpret_cast<const XrCompositionLayerProjection*>(info->layers[i]);
     }
     if (projection != nullptr) {
-      capture(*data, *projection);
+      if (s.scenario.capture_views) capture(*data, *projection);
       ++s.frames_rendered;
     }
     data->begun_time.reset();

@@ -49,6 +49,7 @@ struct json::Describe<oxtr::Scenario> {
                   [] {
                     return std::array<std::uint32_t, 3>{1, 0, 0};
                   }),
+      json::field("capture_views", &oxtr::Scenario::capture_views, true),
       json::field("blend_modes", &oxtr::Scenario::blend_modes,
                   [] { return std::vector<std::uint32_t>{1}; }),
       json::field("render_frames", &oxtr::Scenario::render_frames),

@@ -53,6 +53,8 @@ struct Scenario {
   std::string system_name = "Tarn test HMD";
   // The lowest Vulkan version the runtime's graphics requirements accept: major, minor, patch.
   std::array<std::uint32_t, 3> min_vulkan_version{1, 0, 0};
+  // Each projection layer read back (and written as PNG files); off for benchmarks.
+  bool capture_views = true;
   // The environment blend modes offered, as XrEnvironmentBlendMode numbers, in order.
   std::vector<std::uint32_t> blend_modes{1};
   std::optional<std::uint64_t> render_frames;  // shouldRender turns false after this many
