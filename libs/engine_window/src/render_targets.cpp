@@ -1,5 +1,7 @@
 #include "engine_window/render_targets.h"
 
+#include <algorithm>
+
 namespace engine_window {
 
 const ManualTextureView* ManualTextureViews::get(engine::ManualTextureViewHandle handle) const {
@@ -34,28 +36,39 @@ renderer::Result<renderer::RenderTarget*> ViewTargets::texture(
 renderer::Result<renderer::RenderTarget*> ViewTargets::manual(
     renderer::Renderer& renderer, engine::ManualTextureViewHandle handle,
     const ManualTextureView& view) {
-  Manual& entry = manual_[handle.id];
-  if (!entry.target || entry.view != view) {
+  std::vector<Manual>& entries = manual_[handle.id];
+  auto found = std::ranges::find(entries, view, &Manual::view);
+  if (found == entries.end()) {
     auto made = renderer.wrap_external_image(
         {view.image, view.format, view.size, view.array_layers, view.layer, view.final_layout});
-    if (!made) {
-      manual_.erase(handle.id);
-      return std::unexpected(made.error());
+    if (!made) return std::unexpected(made.error());
+    // Another size or format than before: the earlier images are gone.
+    if (!entries.empty() && (entries.front().view.size.width != view.size.width ||
+                             entries.front().view.size.height != view.size.height ||
+                             entries.front().view.format != view.format)) {
+      entries.clear();
     }
-    entry = {view, std::move(*made)};
+    found = entries.insert(entries.end(), Manual{view, std::move(*made)});
   }
-  return entry.target.get();
+  last_manual_[handle.id] = found->target;
+  return found->target.get();
 }
 
 std::shared_ptr<renderer::RenderTarget> ViewTargets::manual_target(
     engine::ManualTextureViewHandle handle) const {
-  const auto found = manual_.find(handle.id);
-  return found == manual_.end() ? nullptr : found->second.target;
+  const auto found = last_manual_.find(handle.id);
+  return found == last_manual_.end() ? nullptr : found->second;
+}
+
+void ViewTargets::forget(engine::ManualTextureViewHandle handle) {
+  manual_.erase(handle.id);
+  last_manual_.erase(handle.id);
 }
 
 void ViewTargets::release() {
   textures_.clear();
   manual_.clear();
+  last_manual_.clear();
 }
 
 void size_manual_view_cameras(engine::Query<engine::Camera&, engine::Projection*> cameras,

@@ -21,7 +21,7 @@ std::expected<VulkanSession, XrResult> create_vulkan_session(
       XR_FAILED(r)) {
     return std::unexpected(r);
   }
-  auto shared = std::make_shared<SessionHandle>(instance.instance, session);
+  auto shared = std::make_shared<SessionHandle>(instance.instance, session, graphics.keep_alive);
   return VulkanSession{shared, shared, shared};
 }
 

@@ -81,6 +81,11 @@ void destroy_xr_session(engine::World& world) {
     end->restart = world.resource<xr_core::XrState>().should_restart;
   }
   world.remove_resource<OxrSession>();
+  world.remove_resource<OxrFrameWaiter>();
+  world.remove_resource<OxrFrameStream>();
+  world.remove_resource<OxrSwapchain>();
+  world.remove_resource<OxrSwapchainImages>();
+  world.remove_resource<OxrCurrentSessionConfig>();
   // A session lost while running was never ended: the frame loop must not go on.
   if (auto* started = world.get_resource_mut<OxrSessionStarted>()) started->started = false;
   world.insert_resource(xr_core::XrState{xr_core::XrState::Available});

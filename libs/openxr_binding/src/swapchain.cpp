@@ -35,12 +35,16 @@ OxrResult<std::uint32_t> Swapchain::acquire() {
   if (const XrResult r = fp_->acquire_swapchain_image(swapchain_, nullptr, &index); XR_FAILED(r)) {
     return std::unexpected(oxr_error::OpenXrError{r});
   }
+  return index;
+}
+
+OxrResult<void> Swapchain::wait() {
   XrSwapchainImageWaitInfo wait{XR_TYPE_SWAPCHAIN_IMAGE_WAIT_INFO};
   wait.timeout = XR_INFINITE_DURATION;
   if (const XrResult r = fp_->wait_swapchain_image(swapchain_, &wait); XR_FAILED(r)) {
     return std::unexpected(oxr_error::OpenXrError{r});
   }
-  return index;
+  return {};
 }
 
 OxrResult<void> Swapchain::release() {
@@ -53,8 +57,7 @@ OxrResult<void> Swapchain::release() {
 OxrResult<OxrSessionObjects> create_session_objects(const OxrInstance& instance, XrSystemId system,
                                                     const SessionGraphicsCreateInfo& graphics,
                                                     const OxrSessionCreateNextChain& chain,
-                                                    const OxrSessionConfig& config,
-                                                    renderer::Renderer& renderer) {
+                                                    const OxrSessionConfig& config) {
   const auto& fp = instance.instance->fp();
   const XrInstance xr = instance.instance->handle();
   auto session = create_vulkan_session(instance, system, graphics, chain);
@@ -123,16 +126,9 @@ OxrResult<OxrSessionObjects> create_session_objects(const OxrInstance& instance,
       XrSwapchainImageVulkan2KHR{XR_TYPE_SWAPCHAIN_IMAGE_VULKAN2_KHR});
   if (!images) return std::unexpected(images.error());
   if (images->empty()) return std::unexpected(oxr_error::OpenXrError{XR_ERROR_RUNTIME_FAILURE});
-  auto targets = std::make_shared<OxrSwapchainImages>();
-  for (const auto& image : *images) {
-    auto& layers = targets->emplace_back();
-    for (std::uint32_t layer = 0; layer < 2; ++layer) {
-      auto target = wrap_swapchain_image(image.image, renderer, *format,
-                                         {resolution->width, resolution->height, 2}, layer);
-      if (!target) return std::unexpected(target.error());
-      layers[layer] = std::move(*target);
-    }
-  }
+  auto vk_images = std::make_shared<std::vector<VkImage>>();
+  for (const auto& image : *images)
+    vk_images->push_back(image.image);
 
   auto blend_modes = enumerate<XrEnvironmentBlendMode>(
       [&](std::uint32_t n, std::uint32_t* count, XrEnvironmentBlendMode* out) {
@@ -144,7 +140,7 @@ OxrResult<OxrSessionObjects> create_session_objects(const OxrInstance& instance,
 
   return OxrSessionObjects{std::move(*session),
                            std::move(swapchain),
-                           std::move(targets),
+                           OxrSwapchainImages{std::move(vk_images)},
                            {*format, *resolution},
                            {std::move(*blend_modes), *blend_mode}};
 }

@@ -243,8 +243,11 @@ OxrResult<VulkanGraphics> init_vulkan_graphics(const AppInfo& app_info, const Ox
   shared->objects = std::move(objects);
   shared->context = std::move(*context);
   std::shared_ptr<renderer::GpuContext> handle(shared, shared->context.get());
-  return VulkanGraphics{RendererHandles{std::move(handle)},
-                        SessionGraphicsCreateInfo{vk_instance, physical, vk_device, 0, 0}};
+  // A session's objects on the device go before the device does.
+  std::shared_ptr<const void> keep_device = handle;
+  return VulkanGraphics{
+      RendererHandles{std::move(handle)},
+      SessionGraphicsCreateInfo{vk_instance, physical, vk_device, 0, 0, std::move(keep_device)}};
 }
 
 OxrResult<std::shared_ptr<renderer::RenderTarget>> wrap_swapchain_image(

@@ -41,8 +41,6 @@ TEST(RuntimeEvents, SessionStatesReachXrStateThroughEveryHandlerInOrder) {
   request.app_info = {"TarnXR", {0, 0, 1}};
   auto xr = init_openxr(request);
   ASSERT_TRUE(xr) << error_text(xr.error());
-  auto renderer = renderer::Renderer::create(xr->graphics.renderer.context);
-  ASSERT_TRUE(renderer);
 
   logging::testing::LogCapture log;
   engine::App app;
@@ -59,7 +57,7 @@ TEST(RuntimeEvents, SessionStatesReachXrStateThroughEveryHandlerInOrder) {
   app.world().insert_resource(xr->instance);
   app.world().insert_resource(XrState{XrState::Available});
   auto objects = create_session_objects(xr->instance, xr->system, xr->graphics.session, {},
-                                        OxrSessionConfig{}, **renderer);
+                                        OxrSessionConfig{});
   ASSERT_TRUE(objects) << error_text(objects.error());
   app.update();
 
@@ -89,7 +87,6 @@ TEST(RuntimeEvents, SessionStatesReachXrStateThroughEveryHandlerInOrder) {
 // An engine with the event drain and the session requests over a created session.
 struct SessionEngine {
   OxrInitialised xr;
-  std::unique_ptr<renderer::Renderer> renderer;
   OxrSessionObjects objects;
   engine::App app;
 
@@ -101,13 +98,11 @@ struct SessionEngine {
     request.app_info = {"TarnXR", {0, 0, 1}};
     auto xr = init_openxr(request);
     if (!xr) throw std::runtime_error(error_text(xr.error()));
-    auto renderer = renderer::Renderer::create(xr->graphics.renderer.context);
-    if (!renderer) throw std::runtime_error(renderer.error().message);
     auto objects = create_session_objects(xr->instance, xr->system, xr->graphics.session, {},
-                                          OxrSessionConfig{}, **renderer);
+                                          OxrSessionConfig{});
     if (!objects) throw std::runtime_error(error_text(objects.error()));
-    auto engine = std::unique_ptr<SessionEngine>(
-        new SessionEngine{std::move(*xr), std::move(*renderer), std::move(*objects), {}});
+    auto engine =
+        std::unique_ptr<SessionEngine>(new SessionEngine{std::move(*xr), std::move(*objects), {}});
     auto& app = engine->app;
     app.add_plugins(xr_core::XrSessionPlugin{true});
     register_event_handler(app, engine::fn<handle_events>);

@@ -36,7 +36,7 @@ TEST(RuntimeFrame, StartsDrawsBothEyesInOneSubmissionAndEndsCleanly) {
     auto renderer = renderer::Renderer::create(xr->graphics.renderer.context);
     ASSERT_TRUE(renderer) << renderer.error().message;
     auto objects = create_session_objects(xr->instance, xr->system, xr->graphics.session, {},
-                                          orvale_session_config(), **renderer);
+                                          orvale_session_config());
     ASSERT_TRUE(objects) << error_text(objects.error());
     EXPECT_EQ(objects->config.format,
               renderer::TextureFormat(renderer::TextureFormatKind::Rgba8UnormSrgb));
@@ -61,7 +61,14 @@ TEST(RuntimeFrame, StartsDrawsBothEyesInOneSubmissionAndEndsCleanly) {
       ASSERT_TRUE(views);
       auto index = objects->swapchain->acquire();
       ASSERT_TRUE(index) << error_text(index.error());
-      const auto& layers = objects->images->at(*index);
+      ASSERT_TRUE(objects->swapchain->wait());
+      std::array<std::shared_ptr<renderer::RenderTarget>, 2> layers;
+      for (std::uint32_t eye = 0; eye < 2; ++eye) {
+        auto wrapped = wrap_swapchain_image(objects->images.images->at(*index), **renderer,
+                                            objects->config.format, {96, 64, 2}, eye);
+        ASSERT_TRUE(wrapped) << error_text(wrapped.error());
+        layers[eye] = std::move(*wrapped);
+      }
       renderer::FrameContent left;
       left.clear_color = {1.0f, 0.0f, 0.0f, 1.0f};
       renderer::FrameContent right;

@@ -39,7 +39,7 @@ TEST(RuntimeInit, SharesOneVulkanDeviceWithTheRuntime) {
     EXPECT_EQ(session.queue_family_index, 0u);
     EXPECT_FALSE(context.owns_objects());
     EXPECT_THAT(log.texts("openxr_binding"),
-                ElementsAre("Loaded OpenXR runtime: Tarn test runtime 0.1.0",
+                ElementsAre("Loaded OpenXR runtime: openxr_test_runtime 1.2.3",
                             "Using system: Tarn test HMD"));
     const auto calls = control.log();
     EXPECT_THAT(calls, HasSubstr("xrCreateInstance(application=TarnXR"));

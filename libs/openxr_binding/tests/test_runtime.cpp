@@ -23,6 +23,10 @@ TestRuntime TestRuntime::load() {
   r.destroyed = reinterpret_cast<decltype(r.destroyed)>(get("oxtr_destroyed"));
   r.view_count = reinterpret_cast<decltype(r.view_count)>(get("oxtr_view_count"));
   r.view_image = reinterpret_cast<decltype(r.view_image)>(get("oxtr_view_image"));
+  r.frames_rendered = reinterpret_cast<decltype(r.frames_rendered)>(get("oxtr_frames_rendered"));
+  r.call_count = reinterpret_cast<decltype(r.call_count)>(get("oxtr_call_count"));
+  r.apply_step = reinterpret_cast<decltype(r.apply_step)>(get("oxtr_apply_step"));
+  r.overlay_structs = reinterpret_cast<decltype(r.overlay_structs)>(get("oxtr_overlay_structs"));
   return r;
 }
 

@@ -15,6 +15,10 @@ struct TestRuntime {
   std::uint64_t (*destroyed)(const char*);
   std::uint32_t (*view_count)();
   int (*view_image)(std::uint32_t, std::uint32_t*, std::uint32_t*, std::uint8_t*);
+  std::uint64_t (*frames_rendered)();
+  std::uint64_t (*call_count)(const char*);
+  int (*apply_step)(const char*);
+  std::uint64_t (*overlay_structs)();
 
   static TestRuntime load();
   std::string log() const;

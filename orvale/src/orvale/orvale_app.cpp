@@ -39,20 +39,6 @@ bool is_openxr(const std::optional<ArDeviceType>& kind) {
   return kind && std::holds_alternative<ar_driver_utils::device_kind::OpenXR>(*kind);
 }
 
-std::vector<PluginStep> xr_plugin_steps() {
-  std::vector<PluginStep> steps;
-  for (const char* name :
-       {"XrSessionPlugin", "OxrInitPlugin", "OxrEventsPlugin", "OxrReferenceSpacePlugin",
-        "OxrRenderPlugin", "HandTrackingPlugin", "XrCameraPlugin", "OxrActionAttachingPlugin",
-        "OxrActionBindingPlugin", "OxrActionSyncingPlugin", "OxrOverlayPlugin", "OxrSpatialPlugin",
-        "OxrSpacePatchingPlugin"}) {
-    steps.push_back(not_built_yet(name));
-  }
-  // Then OxrSessionConfig with the blend modes alpha blend, additive, opaque.
-  steps.push_back(not_built_yet("OxrSessionConfig"));
-  return steps;
-}
-
 std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
                                             const common_kvo::CliArgs& cli) {
   std::vector<PluginStep> steps;
@@ -97,7 +83,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
   return steps;
 }
 
-void add_default_plugins(engine::App& app, const GraphicsSettings& graphics) {
+void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, bool openxr) {
   if (graphics.backends == Backends::Dx12) {
     logging::log_target("orvale::orvale")
         .warn("Direct3D 12 is not available on this system; rendering with Vulkan");
@@ -106,7 +92,9 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics) {
   // engine's window, and its close request ends the application.
   app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt},
                   engine_window::WindowRunnerPlugin{
-                      .host = {.ui_font_sizes = controller_ui::menu_ui_options().font_sizes},
+                      .host = {.vsync = !openxr,
+                               .pace_frames = !openxr,
+                               .ui_font_sizes = controller_ui::menu_ui_options().font_sizes},
                       .exit_condition = engine_window::ExitCondition::dont_exit,
                       .close_when_requested = false});
 }
@@ -137,7 +125,7 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
     logging::log_target("orvale::orvale")
         .error("The desktop cannot be reached: {}", desktop.error());
   }
-  add_default_plugins(app, graphics);
+  add_default_plugins(app, graphics, openxr);
   if (openxr) add_plugin_steps(app, xr_plugin_steps());
   // Transparent black: what no panel covers stays dark and see-through in the glasses.
   app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0.0f, 0.0f, 0.0f, 0.0f)});

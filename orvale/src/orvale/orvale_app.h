@@ -21,7 +21,8 @@ std::optional<ArDeviceType> settle_device_kind(std::optional<ArDeviceType> from_
 
 bool is_openxr(const std::optional<ArDeviceType>& kind);
 
-// The XR runtime's plugins, which extend the game engine's default set for OpenXR.
+// The XR runtime's plugins, which extend the game engine's default set for OpenXR
+// (plugins/openxr/).
 std::vector<PluginStep> xr_plugin_steps();
 
 // The engine's own plugins, in the order they are added; those that keep a copy of the start-up
@@ -29,8 +30,9 @@ std::vector<PluginStep> xr_plugin_steps();
 std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
                                             const common_kvo::CliArgs& cli = {});
 
-// The game engine's scene plugins with the windowed runner, and the engine's window.
-void add_default_plugins(engine::App& app, const GraphicsSettings& graphics);
+// The game engine's scene plugins with the windowed runner, and the engine's window; with OpenXR
+// the runtime's frame wait paces the frames.
+void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, bool openxr = false);
 
 // Builds the application and runs it until it ends.
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,

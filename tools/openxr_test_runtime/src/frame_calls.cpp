@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -163,7 +164,9 @@ XrResult XRAPI_CALL end_frame(XrSession session, const XrFrameEndInfo* info) {
     if (!data->running) return XR_ERROR_SESSION_NOT_RUNNING;
     if (!data->begun_time) return XR_ERROR_CALL_ORDER_INVALID;
     if (!data->frame_times.contains(info->displayTime)) return XR_ERROR_TIME_INVALID;
-    if (info->environmentBlendMode != XR_ENVIRONMENT_BLEND_MODE_OPAQUE)
+    if (std::ranges::find(s.scenario.blend_modes,
+                          static_cast<std::uint32_t>(info->environmentBlendMode)) ==
+        s.scenario.blend_modes.end())
       return XR_ERROR_ENVIRONMENT_BLEND_MODE_UNSUPPORTED;
     if (info->layerCount > XR_MIN_COMPOSITION_LAYERS_SUPPORTED)
       return XR_ERROR_LAYER_LIMIT_EXCEEDED;
@@ -175,15 +178,16 @@ XrResult XRAPI_CALL end_frame(XrSession session, const XrFrameEndInfo* info) {
         projection = reinterpret_cast<const XrCompositionLayerProjection*>(info->layers[i]);
     }
     if (projection != nullptr) {
-      capture(*data, *projection);
+      if (s.scenario.capture_views) capture(*data, *projection);
       ++s.frames_rendered;
     }
     data->begun_time.reset();
     ++data->frames_ended;
     ++s.frames_ended;
     advance_state(session, *data);
-    arguments = fmt::format("frame={} views={}", s.frames_ended,
-                            projection != nullptr ? projection->viewCount : 0);
+    arguments = fmt::format("frame={} views={} blend={}", s.frames_ended,
+                            projection != nullptr ? projection->viewCount : 0,
+                            static_cast<int>(info->environmentBlendMode));
     apply_scenario_steps();
     return XR_SUCCESS;
   });

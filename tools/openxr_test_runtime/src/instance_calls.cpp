@@ -4,6 +4,7 @@
 
 #include <openxr/openxr_reflection.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -29,9 +30,14 @@ constexpr Extension extensions[] = {
     {XR_EXTX_OVERLAY_EXTENSION_NAME, XR_EXTX_overlay_SPEC_VERSION},
 };
 
+bool offered(std::string_view name) {
+  return std::ranges::find(state().scenario.extensions_off, name) ==
+         state().scenario.extensions_off.end();
+}
+
 bool known_extension(std::string_view name) {
   for (const Extension& e : extensions) {
-    if (name == e.name) return true;
+    if (name == e.name) return offered(name);
   }
   return false;
 }
@@ -57,6 +63,7 @@ XrResult XRAPI_CALL enumerate_extensions(const char* layer, std::uint32_t capaci
     if (layer != nullptr && *layer != '\0') return XR_ERROR_API_LAYER_NOT_PRESENT;
     std::vector<XrExtensionProperties> list;
     for (const Extension& e : extensions) {
+      if (!offered(e.name)) continue;
       XrExtensionProperties p{XR_TYPE_EXTENSION_PROPERTIES};
       std::strncpy(p.extensionName, e.name, XR_MAX_EXTENSION_NAME_SIZE - 1);
       p.extensionVersion = e.version;
@@ -74,7 +81,10 @@ XrResult XRAPI_CALL enumerate_extensions(const char* layer, std::uint32_t capaci
 
 XrResult XRAPI_CALL create_instance(const XrInstanceCreateInfo* info, XrInstance* instance) {
   const std::string name = info != nullptr ? info->applicationInfo.applicationName : "";
-  return call("xrCreateInstance", fmt::format("application={}", name), [&] {
+  std::string enabled;
+  for (std::uint32_t i = 0; info != nullptr && i < info->enabledExtensionCount; ++i)
+    enabled += (i == 0 ? "" : ",") + std::string(info->enabledExtensionNames[i]);
+  return call("xrCreateInstance", fmt::format("application={} extensions={}", name, enabled), [&] {
     if (info == nullptr || instance == nullptr || info->type != XR_TYPE_INSTANCE_CREATE_INFO)
       return XR_ERROR_VALIDATION_FAILURE;
     if (XR_VERSION_MAJOR(info->applicationInfo.apiVersion) != 1)
@@ -102,8 +112,8 @@ XrResult XRAPI_CALL get_instance_properties(XrInstance instance, XrInstancePrope
     if (XrResult r = check_instance(instance, &data); XR_FAILED(r)) return r;
     if (out == nullptr || out->type != XR_TYPE_INSTANCE_PROPERTIES)
       return XR_ERROR_VALIDATION_FAILURE;
-    out->runtimeVersion = XR_MAKE_VERSION(0, 1, 0);
-    std::strncpy(out->runtimeName, "Tarn test runtime", XR_MAX_RUNTIME_NAME_SIZE - 1);
+    out->runtimeVersion = XR_MAKE_VERSION(1, 2, 3);
+    std::strncpy(out->runtimeName, "openxr_test_runtime", XR_MAX_RUNTIME_NAME_SIZE - 1);
     return XR_SUCCESS;
   });
 }
@@ -165,7 +175,8 @@ XrResult XRAPI_CALL get_system_properties(XrInstance instance, XrSystemId system
       return XR_ERROR_VALIDATION_FAILURE;
     out->systemId = the_system;
     out->vendorId = 0x7a72;
-    std::strncpy(out->systemName, "Tarn test HMD", XR_MAX_SYSTEM_NAME_SIZE - 1);
+    std::strncpy(out->systemName, state().scenario.system_name.c_str(),
+                 XR_MAX_SYSTEM_NAME_SIZE - 1);
     out->graphicsProperties = {state().scenario.view_width * 2, state().scenario.view_height * 2,
                                XR_MIN_COMPOSITION_LAYERS_SUPPORTED};
     out->trackingProperties = {XR_TRUE, XR_TRUE};
@@ -188,8 +199,10 @@ XrResult XRAPI_CALL enumerate_blend_modes(XrInstance instance, XrSystemId system
     if (XrResult r = check_system(instance, system, &data); XR_FAILED(r)) return r;
     if (type != XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO)
       return XR_ERROR_VIEW_CONFIGURATION_TYPE_UNSUPPORTED;
-    return fill_list(capacity, count, out,
-                     std::vector<XrEnvironmentBlendMode>{XR_ENVIRONMENT_BLEND_MODE_OPAQUE});
+    std::vector<XrEnvironmentBlendMode> offered;
+    for (const std::uint32_t mode : state().scenario.blend_modes)
+      offered.push_back(static_cast<XrEnvironmentBlendMode>(mode));
+    return fill_list(capacity, count, out, offered);
   });
 }
 
@@ -261,7 +274,8 @@ XrResult XRAPI_CALL get_vulkan_requirements2(XrInstance instance, XrSystemId sys
     if (XrResult r = require_vulkan(instance, system, &data); XR_FAILED(r)) return r;
     if (out == nullptr || out->type != XR_TYPE_GRAPHICS_REQUIREMENTS_VULKAN2_KHR)
       return XR_ERROR_VALIDATION_FAILURE;
-    out->minApiVersionSupported = XR_MAKE_VERSION(1, 0, 0);
+    const auto& min = state().scenario.min_vulkan_version;
+    out->minApiVersionSupported = XR_MAKE_VERSION(min[0], min[1], min[2]);
     out->maxApiVersionSupported = XR_MAKE_VERSION(1, 3, 0);
     data->graphics_requirements_queried = true;
     return XR_SUCCESS;

@@ -19,7 +19,11 @@ struct ScenarioStep {
   std::uint64_t frame = 0;
   std::optional<std::string> session_state;  // "STOPPING", "LOSS_PENDING"
   std::optional<std::string> event;          // "EVENTS_LOST", "INSTANCE_LOSS_PENDING", "UNKNOWN",
-                                             // "VISIBILITY_MASK_CHANGED"
+                                             // "VISIBILITY_MASK_CHANGED",
+                                             // "MAIN_SESSION_VISIBILITY_CHANGED"
+  // The overlay's main session: its visible field and flags.
+  std::optional<std::uint32_t> visible;
+  std::optional<std::uint64_t> flags;
   std::optional<std::string> input_path;
   std::optional<float> input_value;
   std::optional<std::string> interaction_profile;
@@ -43,7 +47,16 @@ struct Scenario {
   std::uint32_t view_width = 256;
   std::uint32_t view_height = 256;
   float ipd = 0.063f;
-  std::uint32_t pace_hz = 0;                   // 0: xrWaitFrame returns at once
+  std::uint32_t pace_hz = 0;  // 0: xrWaitFrame returns at once
+  // Extensions the runtime does not offer.
+  std::vector<std::string> extensions_off;
+  std::string system_name = "Tarn test HMD";
+  // The lowest Vulkan version the runtime's graphics requirements accept: major, minor, patch.
+  std::array<std::uint32_t, 3> min_vulkan_version{1, 0, 0};
+  // Each projection layer read back (and written as PNG files); off for benchmarks.
+  bool capture_views = true;
+  // The environment blend modes offered, as XrEnvironmentBlendMode numbers, in order.
+  std::vector<std::uint32_t> blend_modes{1};
   std::optional<std::uint64_t> render_frames;  // shouldRender turns false after this many
   std::string interaction_profile = "/interaction_profiles/khr/simple_controller";
   std::vector<ScenarioStep> steps;

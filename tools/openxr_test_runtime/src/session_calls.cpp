@@ -492,6 +492,12 @@ void apply_step(const ScenarioStep& step) {
       push_event(event);
     }
   }
+  if (step.event == "MAIN_SESSION_VISIBILITY_CHANGED") {
+    auto* changed = reinterpret_cast<XrEventDataMainSessionVisibilityChangedEXTX*>(&event);
+    *changed = {XR_TYPE_EVENT_DATA_MAIN_SESSION_VISIBILITY_CHANGED_EXTX, nullptr,
+                step.visible.value_or(XR_TRUE), step.flags.value_or(0)};
+    push_event(event);
+  }
   if (step.input_path) s.inputs[*step.input_path] = step.input_value.value_or(0.0f);
   if (step.head_pose) s.head = pose_from(step.head_pose->data());
   if (step.left_hand_pose)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <vulkan/vulkan.h>
 
@@ -44,8 +45,9 @@ struct ManualTextureViews {
   void remove(engine::ManualTextureViewHandle handle);
 };
 
-// The render targets of render textures and manual texture views, kept in the render world and
-// made anew when the texture's image or the view's entry changes.
+// The render targets of render textures and manual texture views, kept in the render world; a
+// texture's made anew when its image changes, a view's kept for every image the entry has named
+// (an XR swapchain's images take turns) until the view is forgotten.
 class ViewTargets {
  public:
   renderer::Result<renderer::RenderTarget*> texture(renderer::Renderer& renderer,
@@ -57,6 +59,8 @@ class ViewTargets {
   // The target last used for a manual texture view, if any.
   std::shared_ptr<renderer::RenderTarget> manual_target(
       engine::ManualTextureViewHandle handle) const;
+  // Drops the view's targets (before the images they draw into go).
+  void forget(engine::ManualTextureViewHandle handle);
   // Drops the targets before the renderer goes.
   void release();
 
@@ -66,7 +70,8 @@ class ViewTargets {
     std::shared_ptr<renderer::RenderTarget> target;
   };
   std::unordered_map<std::uint64_t, std::shared_ptr<renderer::RenderTarget>> textures_;
-  std::unordered_map<std::uint32_t, Manual> manual_;
+  std::unordered_map<std::uint32_t, std::vector<Manual>> manual_;
+  std::unordered_map<std::uint32_t, std::shared_ptr<renderer::RenderTarget>> last_manual_;
 };
 
 // PostUpdate, after CameraUpdate: cameras that draw into a manual texture view take its size.

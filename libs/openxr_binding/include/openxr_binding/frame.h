@@ -20,14 +20,21 @@ struct LocatedViews {
 OxrResult<LocatedViews> locate_views(const OxrDispatch& fp, XrSession session, XrSpace space,
                                      XrTime time);
 
+// A layer of a frame, alive until xrEndFrame has returned.
+class CompositionLayer {
+ public:
+  virtual ~CompositionLayer() = default;
+  virtual const XrCompositionLayerBaseHeader* header() const = 0;
+};
+
 // Both eyes' views of one image, layer i for eye i. It points into itself: it stays in place.
-class StereoProjectionLayer {
+class StereoProjectionLayer final : public CompositionLayer {
  public:
   StereoProjectionLayer(XrSpace space, XrSwapchain swapchain, Resolution resolution,
                         const std::array<XrView, 2>& views);
   StereoProjectionLayer(const StereoProjectionLayer&) = delete;
   StereoProjectionLayer& operator=(const StereoProjectionLayer&) = delete;
-  const XrCompositionLayerBaseHeader* header() const {
+  const XrCompositionLayerBaseHeader* header() const override {
     return reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer_);
   }
 

@@ -24,6 +24,15 @@ class OxrSessionCreateNextChain {
     structures_.push_back(header);
     owned_.push_back(std::move(copy));
   }
+  // The structure of `type` appended first, to be changed in place; null when there is none.
+  template <class T>
+  T* find(XrStructureType type) {
+    for (XrBaseOutStructure* structure : structures_) {
+      if (structure->type == type) return reinterpret_cast<T*>(structure);
+    }
+    return nullptr;
+  }
+  std::size_t size() const { return structures_.size(); }
   // The first structure appended; null when there is none.
   const void* head() const { return structures_.empty() ? nullptr : structures_.front(); }
 
@@ -34,14 +43,16 @@ class OxrSessionCreateNextChain {
 
 class SessionHandle {
  public:
-  SessionHandle(std::shared_ptr<InstanceHandle> instance, XrSession session)
-      : instance_(std::move(instance)), session_(session) {}
+  SessionHandle(std::shared_ptr<InstanceHandle> instance, XrSession session,
+                std::shared_ptr<const void> keep_alive)
+      : keep_alive_(std::move(keep_alive)), instance_(std::move(instance)), session_(session) {}
   SessionHandle(const SessionHandle&) = delete;
   SessionHandle& operator=(const SessionHandle&) = delete;
   ~SessionHandle() { instance_->fp().destroy_session(session_); }
   XrSession handle() const { return session_; }
 
  private:
+  std::shared_ptr<const void> keep_alive_;  // released last: the graphics device
   std::shared_ptr<InstanceHandle> instance_;
   XrSession session_;
 };

@@ -10,6 +10,7 @@
 #include "engine/app.h"
 #include "engine/commands.h"
 #include "openxr_binding/session.h"
+#include "openxr_binding/swapchain.h"
 #include "xr_core/session_plugin.h"
 
 namespace openxr_binding {
@@ -21,6 +22,37 @@ struct OxrSession {
 
 struct OxrSessionStarted {
   bool started = false;
+};
+
+struct OxrSystemId {
+  XrSystemId id = XR_NULL_SYSTEM_ID;
+};
+
+// The xrWaitFrame side of the session (main world) and its xrBeginFrame/xrEndFrame side (render
+// world).
+struct OxrFrameWaiter {
+  std::shared_ptr<SessionHandle> session;
+};
+struct OxrFrameStream {
+  std::shared_ptr<SessionHandle> session;
+};
+
+// The swapchain, in the render world alone: whether this frame holds an image to draw into and
+// whether it is waited for.
+struct OxrSwapchain {
+  std::shared_ptr<Swapchain> swapchain;
+  bool acquired = false;
+  bool waited = false;
+};
+
+// What the render world takes over from a created session at its next extraction.
+struct OxrRenderResources {
+  OxrSession session;
+  OxrFrameStream frame_stream;
+  OxrSwapchain swapchain;
+  OxrSwapchainImages images;
+  OxrCurrentSessionConfig config;
+  xr_core::XrDestroySessionRender destroy;
 };
 
 // How the session came to its end, for what follows its teardown: a new session after a loss,

@@ -1,7 +1,7 @@
 #pragma once
 
-// A session with its stereo swapchain (one image of two layers, a layer per eye), the images as
-// render targets, and the choices made for it.
+// A session with its stereo swapchain (one image of two layers, a layer per eye), its images,
+// and the choices made for it.
 
 #include <array>
 #include <memory>
@@ -9,7 +9,6 @@
 
 #include "openxr_binding/session.h"
 #include "openxr_binding/session_config.h"
-#include "renderer/renderer.h"
 
 namespace openxr_binding {
 
@@ -22,8 +21,10 @@ class Swapchain {
   ~Swapchain() { fp_->destroy_swapchain(swapchain_); }
   XrSwapchain handle() const { return swapchain_; }
 
-  // The acquired image's index, waited for.
+  // The acquired image's index.
   OxrResult<std::uint32_t> acquire();
+  // Until the acquired image may be drawn into.
+  OxrResult<void> wait();
   OxrResult<void> release();
 
  private:
@@ -32,8 +33,11 @@ class Swapchain {
   XrSwapchain swapchain_;
 };
 
-// Per swapchain image, its two layers as targets (left eye, right eye).
-using OxrSwapchainImages = std::vector<std::array<std::shared_ptr<renderer::RenderTarget>, 2>>;
+// The swapchain's images in the runtime's order, each of two layers (left eye, right eye); one
+// list shared by both worlds.
+struct OxrSwapchainImages {
+  std::shared_ptr<const std::vector<VkImage>> images;
+};
 
 struct OxrCurrentSessionConfig {
   renderer::TextureFormat format;
@@ -48,7 +52,7 @@ struct OxrEnvironmentBlendModes {
 struct OxrSessionObjects {
   VulkanSession session;
   std::shared_ptr<Swapchain> swapchain;
-  std::shared_ptr<const OxrSwapchainImages> images;
+  OxrSwapchainImages images;
   OxrCurrentSessionConfig config;
   OxrEnvironmentBlendModes blend_modes;
 };
@@ -57,7 +61,6 @@ struct OxrSessionObjects {
 OxrResult<OxrSessionObjects> create_session_objects(const OxrInstance& instance, XrSystemId system,
                                                     const SessionGraphicsCreateInfo& graphics,
                                                     const OxrSessionCreateNextChain& chain,
-                                                    const OxrSessionConfig& config,
-                                                    renderer::Renderer& renderer);
+                                                    const OxrSessionConfig& config);
 
 }  // namespace openxr_binding

@@ -28,6 +28,8 @@ struct SessionGraphicsCreateInfo {
   VkDevice device = VK_NULL_HANDLE;
   std::uint32_t queue_family_index = 0;
   std::uint32_t queue_index = 0;
+  // What keeps the device alive while a session created on it exists.
+  std::shared_ptr<const void> keep_alive;
 };
 
 // The renderer's context over the shared objects.

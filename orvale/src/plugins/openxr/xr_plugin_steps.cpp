@@ -1,0 +1,41 @@
+// The OpenXR binding's plugins as orvale adds them, after the engine's default plugins: the
+// session starts by itself, the renderer draws on the device it shares with the runtime, and the
+// frames are paced by the runtime's frame wait alone.
+
+#include "openxr_binding/events_plugin.h"
+#include "openxr_binding/init_plugin.h"
+#include "openxr_binding/overlay.h"
+#include "openxr_binding/reference_space.h"
+#include "openxr_binding/render_plugin.h"
+#include "orvale/orvale_app.h"
+#include "xr_core/camera.h"
+#include "xr_core/session_plugin.h"
+
+namespace orvale {
+
+std::vector<PluginStep> xr_plugin_steps() {
+  using namespace openxr_binding;
+  std::vector<PluginStep> steps;
+  steps.push_back(plugin_step(xr_core::XrSessionPlugin{.auto_handle = true}));
+  steps.push_back(plugin_step(OxrInitPlugin{.app_info = {"TarnXR", {0, 0, 1}},
+                                            .exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"}),
+                                            .graphics = {.presentation = true}}));
+  steps.push_back(plugin_step(OxrEventsPlugin{}));
+  steps.push_back(plugin_step(
+      OxrReferenceSpacePlugin{.default_primary_ref_space = XR_REFERENCE_SPACE_TYPE_STAGE}));
+  steps.push_back(plugin_step(OxrRenderPlugin{.create_cameras = true, .run_wait_frame = true}));
+  steps.push_back(not_built_yet("HandTrackingPlugin"));
+  steps.push_back(plugin_step(xr_core::XrCameraPlugin{}));
+  steps.push_back(not_built_yet("OxrActionAttachingPlugin"));
+  steps.push_back(not_built_yet("OxrActionBindingPlugin"));
+  steps.push_back(not_built_yet("OxrActionSyncingPlugin"));
+  steps.push_back(plugin_step(OxrOverlayPlugin{}));
+  steps.push_back(not_built_yet("OxrSpatialPlugin"));
+  steps.push_back(not_built_yet("OxrSpacePatchingPlugin"));
+  // Read when the session is created: it replaces the binding's default.
+  steps.push_back(
+      {"OxrSessionConfig", [](engine::App& app) { app.insert_resource(orvale_session_config()); }});
+  return steps;
+}
+
+}  // namespace orvale
