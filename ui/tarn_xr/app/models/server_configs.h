@@ -62,10 +62,12 @@ struct json::Describe<tarn::app::NetworkProtocolConfig> {
       std::tuple{json::field("host", &T::host), json::field("port", &T::port)};
 };
 
+// The stored mouse record: `sensitivity` must be a JSON real (1500.0; a bare 1500 is refused),
+// `invert` missing or null reads as false.
 template <>
-struct json::Describe<tarn::app::MouseEventHandlerConfig> {
+struct json::Codec<tarn::app::MouseEventHandlerConfig> {
   using T = tarn::app::MouseEventHandlerConfig;
-  static constexpr std::string_view name = "MouseEventHandlerConfig";
-  static constexpr auto fields =
-      std::tuple{json::field("sensitivity", &T::sensitivity), json::field("invert", &T::invert)};
+  static Result<void> read(Reader& r, T& out);
+  static void write(Writer& w, const T& value);
+  static void debug(std::string& out, const T& value);
 };
