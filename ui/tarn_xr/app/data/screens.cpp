@@ -51,6 +51,7 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("HomeView", QUrl(kModules + "home/HomeView.qml"));
   router.register_screen("Dashboard", QUrl(kModules + "dashboard/Dashboard.qml"));
   router.register_screen("MoreDashboard", QUrl(kModules + "dashboard/MoreDashboard.qml"));
+  router.register_screen("GamepadView", QUrl(kModules + "game_mode/GamepadView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {
