@@ -6,8 +6,7 @@
 
 namespace tarn::app {
 
-std::shared_ptr<GamepadFeed> GamepadFeed::make(native::NativeLibApi& native,
-                                               native::VigemServiceImpl pad) {
+std::shared_ptr<GamepadFeed> GamepadFeed::make(native::NativeLibApi& native, PadHandle pad) {
   return std::shared_ptr<GamepadFeed>(new GamepadFeed(native, std::move(pad)));
 }
 
@@ -51,7 +50,7 @@ void GamepadFeed::finished() {
 }
 
 void GamepadFeed::run(Connect step) {
-  native_.connectXbox360(pad_).then(
+  native_.connectXbox360(pad_()).then(
       [self = shared_from_this(), done = std::move(step.done)](auto result) {
         if (done) {
           if (result) {
@@ -65,12 +64,12 @@ void GamepadFeed::run(Connect step) {
 }
 
 void GamepadFeed::run(const Update& step) {
-  native_.isConnected(pad_).then([self = shared_from_this(), state = step.state](auto connected) {
+  native_.isConnected(pad_()).then([self = shared_from_this(), state = step.state](auto connected) {
     if (!connected || !*connected) {
       self->finished();
       return;
     }
-    self->native_.updateGamepad(self->pad_, state).then([self](auto result) {
+    self->native_.updateGamepad(self->pad_(), state).then([self](auto result) {
       if (!result) {
         log::debug(QStringLiteral("UDP gamepad ViGEm update failed: ") +
                    QString::fromStdString(result.error().text()));
@@ -81,7 +80,7 @@ void GamepadFeed::run(const Update& step) {
 }
 
 void GamepadFeed::run(Disconnect step) {
-  native_.disconnect(pad_).then(
+  native_.disconnect(pad_()).then(
       [self = shared_from_this(), done = std::move(step.done)](auto result) {
         if (!result) {
           log::debug(QStringLiteral("ViGEm disconnect after UDP stop: ") +

@@ -25,8 +25,9 @@ class GamepadFeed : public std::enable_shared_from_this<GamepadFeed> {
   using Connected = std::function<void(std::expected<void, QString>)>;
   using Done = std::function<void()>;
 
-  static std::shared_ptr<GamepadFeed> make(native::NativeLibApi& native,
-                                           native::VigemServiceImpl pad);
+  // The pad's handle is asked for at each call: the host makes it while it starts.
+  using PadHandle = std::function<native::VigemServiceImpl()>;
+  static std::shared_ptr<GamepadFeed> make(native::NativeLibApi& native, PadHandle pad);
 
   void connect(Connected done);
   // Asks whether the pad is plugged in, then sets its report; a pad that is not is left alone.
@@ -45,7 +46,7 @@ class GamepadFeed : public std::enable_shared_from_this<GamepadFeed> {
   };
   using Step = std::variant<Connect, Update, Disconnect>;
 
-  GamepadFeed(native::NativeLibApi& native, native::VigemServiceImpl pad)
+  GamepadFeed(native::NativeLibApi& native, PadHandle pad)
       : native_(native), pad_(std::move(pad)) {}
 
   void push(Step step);
@@ -56,7 +57,7 @@ class GamepadFeed : public std::enable_shared_from_this<GamepadFeed> {
   void finished();
 
   native::NativeLibApi& native_;
-  native::VigemServiceImpl pad_;
+  PadHandle pad_;
   std::deque<Step> queue_;
   std::size_t queued_states_ = 0;
   bool in_flight_ = false;

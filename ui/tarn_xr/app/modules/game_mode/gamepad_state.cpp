@@ -45,7 +45,10 @@ void GamepadState::componentComplete() {
 
 void GamepadState::attach(GamepadServices services) {
   services_ = std::move(services);
-  feed_ = GamepadFeed::make(services_.devices->native(), services_.devices->vigem_service());
+  QPointer<NativeBridgeService> devices(services_.devices);
+  feed_ = GamepadFeed::make(services_.devices->native(), [devices] {
+    return devices ? devices->vigem_service() : native::VigemServiceImpl{};
+  });
 }
 
 QString GamepadState::gate() const {

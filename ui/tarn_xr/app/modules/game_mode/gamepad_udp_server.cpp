@@ -1,6 +1,7 @@
 #include "app/modules/game_mode/gamepad_udp_server.h"
 
 #include <QNetworkDatagram>
+#include <QVariant>
 
 #include <span>
 
@@ -12,6 +13,7 @@ namespace {
 
 // A datagram longer than this is read in part: only its first 12 bytes count.
 constexpr qint64 kLongestRead = 64;
+constexpr int kReceiveBuffer = 1 << 20;
 
 }  // namespace
 
@@ -48,6 +50,9 @@ std::expected<void, QString> GamepadUdpServer::bind(const QHostAddress& address,
   sender_.reset();
   if (!socket_.bind(address, port, QAbstractSocket::DontShareAddress))
     return std::unexpected(socket_.errorString());
+  // Room for a burst while the UI loop is busy (a 12-byte datagram takes about 1 KiB here); the
+  // system may give less.
+  socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReceiveBuffer));
   return {};
 }
 
