@@ -22,10 +22,6 @@ struct WayOn {
 const std::map<QString, std::vector<WayOn>>& ways_on() {
   static const std::map<QString, std::vector<WayOn>> table = {
       {"SettingsView", {{"ManageHotkey", false}, {"LanguageSelectionView", false}}},
-      {"GamingModeView",
-       {{"GameModeConnectionView", true},
-        {"VrTo3dConfigManager", false},
-        {"MonitorSelectionView", true}}},
   };
   return table;
 }
@@ -52,6 +48,9 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("Dashboard", QUrl(kModules + "dashboard/Dashboard.qml"));
   router.register_screen("MoreDashboard", QUrl(kModules + "dashboard/MoreDashboard.qml"));
   router.register_screen("GamepadView", QUrl(kModules + "game_mode/GamepadView.qml"));
+  router.register_screen("GamingModeView", QUrl(kModules + "game_mode/GamingModeView.qml"));
+  router.register_screen("GameModeConnectionView",
+                         QUrl(kModules + "game_mode/GameModeConnectionView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

@@ -10,10 +10,14 @@ std::vector<std::string> NetworkProtocolConfig::get_args() const {
   return {"--host", host, "--port", std::to_string(port)};
 }
 
+std::string decimal_text(double value) {
+  std::string text;
+  json::append_double(text, value, json::ExponentStyle::Json);
+  return text;
+}
+
 std::vector<std::string> MouseEventHandlerConfig::get_args() const {
-  std::string value;
-  json::append_double(value, sensitivity, json::ExponentStyle::Json);
-  return {"--sensitivity", value, "--invert", invert ? "true" : "false"};
+  return {"--sensitivity", decimal_text(sensitivity), "--invert", invert ? "true" : "false"};
 }
 
 }  // namespace tarn::app

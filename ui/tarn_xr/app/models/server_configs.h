@@ -42,6 +42,9 @@ struct NetworkProtocolConfig {
   bool operator==(const NetworkProtocolConfig&) const = default;
 };
 
+// The shortest decimal text that reads back as the value, with ".0" after a whole value.
+std::string decimal_text(double value);
+
 struct MouseEventHandlerConfig {
   double sensitivity = 2000.0;
   bool invert = false;
