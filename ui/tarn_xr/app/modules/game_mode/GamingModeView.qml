@@ -80,7 +80,7 @@ AppContainer {
         NetworkProtocolConfigEditorDialog {
             id: networkEditor
             width: parent.width
-            check: (host, port) => modes.checkNetwork(host, port)
+            rules: modes
             onSaved: (host, port) => {
                 networkDialog.close()
                 modes.saveNetwork(page.editedMode, host, port)
@@ -94,7 +94,7 @@ AppContainer {
         parent: Overlay.overlay
         sensitivity: modes.sensitivity
         invert: modes.invert
-        check: (text) => modes.checkSensitivity(text)
+        rules: modes
         onSaved: (sensitivity, invert) => modes.saveMouse(sensitivity, invert)
     }
 

@@ -9,8 +9,8 @@ Dialog {
     objectName: "mouseConfigDialog"
     property string sensitivity
     property bool invert
-    // Gives the text key of the sensitivity's message ("" when valid).
-    property var check: function(text) { return "" }
+    // Its checkSensitivity gives the message key ("" when valid).
+    property GamingModeState rules
     property string sensitivityError
     signal saved(string sensitivity, bool invert)
 
@@ -116,13 +116,13 @@ Dialog {
             objectName: "mouseCancelButton"
             flat: true
             text: qsTrId("actionCancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.close()
         }
         Button {
             objectName: "mouseSaveButton"
             text: qsTrId("actionSave")
             onClicked: {
-                const problem = dialog.check(sensitivityField.text)
+                const problem = dialog.rules.checkSensitivity(sensitivityField.text)
                 dialog.sensitivityError = problem
                 if (problem !== "") return
                 dialog.saved(sensitivityField.text, invertSwitch.checked)

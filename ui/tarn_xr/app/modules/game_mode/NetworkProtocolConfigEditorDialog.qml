@@ -12,8 +12,8 @@ ColumnLayout {
     property string host
     property string port
     property bool hideButtons: false
-    // Gives {host, port} the text key of each field's message ("" when valid).
-    property var check: function(host, port) { return { host: "", port: "" } }
+    // Its checkNetwork gives each field's message key ("" when valid).
+    property GamingModeState rules
     property string hostError
     property string portError
     signal saved(string host, string port)
@@ -22,7 +22,7 @@ ColumnLayout {
     spacing: 8
 
     function saveConfig() {
-        const problems = editor.check(hostField.text, portField.text)
+        const problems = editor.rules.checkNetwork(hostField.text, portField.text)
         editor.hostError = problems.host
         editor.portError = problems.port
         if (problems.host === "" && problems.port === "") editor.saved(hostField.text, portField.text)

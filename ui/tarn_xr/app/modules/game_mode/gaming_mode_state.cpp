@@ -75,15 +75,16 @@ const NetworkProtocolConfig* GamingModeState::network(const QString& mode) const
   return nullptr;
 }
 
-QVariantMap GamingModeState::networkConfig(const QString& mode) const {
+QVariant GamingModeState::networkConfig(const QString& mode) const {
   const NetworkProtocolConfig* config = network(mode);
   if (!config) return {};
-  return {{"host", QString::fromStdString(config->host)}, {"port", QString::number(config->port)}};
+  return QVariantMap{{"host", QString::fromStdString(config->host)},
+                     {"port", QString::number(config->port)}};
 }
 
-QVariantMap GamingModeState::checkNetwork(const QString& host, const QString& port) const {
-  return {{"host", network_host_error(host).value_or(QString())},
-          {"port", network_port_error(port).value_or(QString())}};
+QVariant GamingModeState::checkNetwork(const QString& host, const QString& port) const {
+  return QVariantMap{{"host", network_host_error(host).value_or(QString())},
+                     {"port", network_port_error(port).value_or(QString())}};
 }
 
 bool GamingModeState::saveNetwork(const QString& mode, const QString& host, const QString& port) {

@@ -47,9 +47,9 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   bool invert() const { return mouse_.invert; }
 
   // {host, port} of "steamvr", "opentrack" or "webxr", as the dialog fills its fields.
-  Q_INVOKABLE QVariantMap networkConfig(const QString& mode) const;
+  Q_INVOKABLE QVariant networkConfig(const QString& mode) const;
   // {host, port}: the text key of each field's message, or "" when it is valid.
-  Q_INVOKABLE QVariantMap checkNetwork(const QString& host, const QString& port) const;
+  Q_INVOKABLE QVariant checkNetwork(const QString& host, const QString& port) const;
   // Valid fields only: the record (host trimmed) replaces the mode's and is stored.
   Q_INVOKABLE bool saveNetwork(const QString& mode, const QString& host, const QString& port);
   // The text key of the sensitivity's message, or "" when it is valid.
