@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 
 #include "brisel/runtime.h"
 #include "platform/os_error.h"
+#include "platform/unique_fd.h"
 
 namespace brisel {
 namespace {
@@ -100,8 +102,31 @@ Outcome<void> set_up_axis(int fd, std::uint16_t code, std::int32_t minimum, std:
 
 }  // namespace
 
+GamepadRecorder::GamepadRecorder(std::string record_file) : record_file_(std::move(record_file)) {
+  append_line(R"({"plugged":true})");
+}
+
+GamepadRecorder::~GamepadRecorder() {
+  append_line(R"({"plugged":false})");
+}
+
+void GamepadRecorder::append_line(const std::string& line) {
+  if (record_file_.empty()) return;
+  const platform::UniqueFd fd(
+      open(record_file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+  const std::string text = line + "\n";
+  if (!fd || write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    log().warn("cannot append to the game pad record {}: {}", record_file_,
+               platform::os_error_text(errno));
+}
+
 Outcome<void> GamepadRecorder::send(const VigemXboxGamepadState& state) {
   std::lock_guard lock(mutex_);
+  append_line(
+      fmt::format(R"({{"buttons":{},"leftTrigger":{},"rightTrigger":{},"thumbLX":{},"thumbLY":{},)"
+                  R"("thumbRX":{},"thumbRY":{}}})",
+                  state.buttons, state.left_trigger, state.right_trigger, state.thumb_lx,
+                  state.thumb_ly, state.thumb_rx, state.thumb_ry));
   states_.push_back(state);
   if (states_.size() > kKeptStates) states_.pop_front();
   return {};
@@ -150,7 +175,8 @@ Outcome<void> VigemService::connect_xbox360() {
     output_ = std::move(*pad);
   } else {
     log().info("no writable {}: the virtual game pad records what it is sent", uinput_path_);
-    output_ = std::make_unique<GamepadRecorder>();
+    const char* record = std::getenv("BRISEL_GAMEPAD_RECORD");
+    output_ = std::make_unique<GamepadRecorder>(record ? record : "");
   }
   return {};
 }

@@ -1,5 +1,8 @@
 #include "brisel/system.h"
 
+#include <sys/utsname.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,8 +35,12 @@ std::optional<std::string> log_folder() {
   return (*state / "tarn_xr" / "logs").string();
 }
 
-std::optional<std::string> driver_version(const std::string&) {
-  return std::nullopt;
+std::optional<std::string> driver_version(const std::string& path) {
+  if (std::filesystem::path(path).filename() != "uinput") return std::nullopt;
+  if (access(path.c_str(), W_OK) != 0) return "recorder (no writable " + path + ")";
+  utsname system{};
+  uname(&system);
+  return std::string("uinput, Linux ") + system.release;
 }
 
 Outcome<void> run_as_admin(const std::string& file, const std::string& folder) {

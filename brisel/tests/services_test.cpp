@@ -12,8 +12,10 @@
 #include "brisel/faults.h"
 #include "brisel/gamepad.h"
 #include "brisel/glasses.h"
+#include "brisel/system.h"
 #include "desktop_testing/fake_monitor_source.h"
 #include "json/json.h"
+#include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "posted.h"
 
@@ -151,6 +153,37 @@ TEST(Gamepad, WithoutUinputThePadRecordsWhatItIsSent) {
   EXPECT_EQ(states[0], (native::VigemXboxGamepadState{0x1000, 255, 0, -1, 1, 2, 3}));
   ASSERT_TRUE(pad->disconnect());
   EXPECT_FALSE(pad->is_connected());
+}
+
+TEST(Gamepad, TheRecorderAppendsEachStateToItsFile) {
+  platform::testing::TempDir folder;
+  const auto file = folder.path() / "pad.jsonl";
+  const platform::testing::ScopedEnv record("BRISEL_GAMEPAD_RECORD", file.string());
+  auto pad = Ref<VigemService>::make("/nonexistent/uinput");
+  ASSERT_TRUE(pad->connect_xbox360());
+  ASSERT_TRUE(pad->update({0x1005, 255, 128, -32768, 32767, 1, -1}));
+  ASSERT_TRUE(pad->disconnect());
+  std::ifstream lines(file);
+  std::vector<std::string> read;
+  for (std::string line; std::getline(lines, line);)
+    read.push_back(line);
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      R"({"plugged":true})",
+                      R"({"buttons":4101,"leftTrigger":255,"rightTrigger":128,"thumbLX":-32768,)"
+                      R"("thumbLY":32767,"thumbRX":1,"thumbRY":-1})",
+                      R"({"plugged":false})"}));
+}
+
+TEST(Gamepad, TheUinputProbeSaysWhatThePadWillBe) {
+  EXPECT_EQ(driver_version("/nonexistent/uinput"), "recorder (no writable /nonexistent/uinput)");
+  EXPECT_EQ(driver_version("/nonexistent/ViGEmBus.sys"), std::nullopt);
+  platform::testing::TempDir folder;
+  const auto writable = folder.path() / "uinput";
+  std::ofstream(writable).put('\n');
+  const auto answer = driver_version(writable.string());
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->starts_with("uinput, Linux ")) << *answer;
+  EXPECT_GT(answer->size(), std::string("uinput, Linux ").size());
 }
 
 TEST(Gamepad, TheRecorderKeepsTheNewestStates) {

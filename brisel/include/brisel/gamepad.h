@@ -26,14 +26,24 @@ class GamepadOutput {
 };
 
 // What a pad without a device was sent: every state in order, the oldest dropped past
-// kKeptStates.
+// kKeptStates. With a record file, each state is also appended to it as one JSON line
+// ({"buttons":4101,"leftTrigger":255,...}), after {"plugged":true} when the pad is made and
+// before {"plugged":false} when it goes.
 class GamepadRecorder final : public GamepadOutput {
  public:
   static constexpr std::size_t kKeptStates = 1024;
+  explicit GamepadRecorder(std::string record_file = {});
+  ~GamepadRecorder() override;
+  GamepadRecorder(const GamepadRecorder&) = delete;
+  GamepadRecorder& operator=(const GamepadRecorder&) = delete;
+
   Outcome<void> send(const VigemXboxGamepadState& state) override;
   std::deque<VigemXboxGamepadState> states() const;
 
  private:
+  void append_line(const std::string& line);
+
+  std::string record_file_;
   mutable std::mutex mutex_;
   std::deque<VigemXboxGamepadState> states_;
 };
@@ -43,7 +53,8 @@ Outcome<std::unique_ptr<GamepadOutput>> open_uinput_gamepad(const std::string& d
 
 class VigemService final : public Object {
  public:
-  // Opens `uinput_path` when it can be written; the recorder otherwise.
+  // Opens `uinput_path` when it can be written; the recorder otherwise (recording into the file
+  // that BRISEL_GAMEPAD_RECORD names, when set).
   explicit VigemService(std::string uinput_path = "/dev/uinput")
       : Object(tarn::native::opaque::VigemService::name), uinput_path_(std::move(uinput_path)) {}
 

@@ -16,7 +16,9 @@ Outcome<std::string> storage_directory();
 // creates it.
 std::optional<std::string> log_folder();
 
-// Linux keeps no version in a driver file: always none.
+// Linux keeps no version in a driver file. The virtual game pad's device (a path ending in
+// "uinput") answers what the pad will be: "uinput, Linux <kernel release>" when it can be
+// written, else "recorder (no writable <path>)"; every other path answers none.
 std::optional<std::string> driver_version(const std::string& path);
 
 // Refused: the display driver it would install is our own in-memory stand-in, which needs no

@@ -32,7 +32,7 @@ TEST_F(FileServiceTest, CompanionsLiveBesideTheProgram) {
   EXPECT_EQ(files.bundledOrvaleAssetsPath(), "/opt/tarnxr/binaries/orvale_assets");
   EXPECT_EQ(files.virtualDisplayDriverFolder(), "/opt/tarnxr/virtual_display_driver");
   EXPECT_EQ(files.virtualGamepadDriverPath(),
-            "/opt/tarnxr/virtual_gamepad_driver/vigembus_installer.exe");
+            "/opt/tarnxr/virtual_gamepad_driver/install_uinput_rule");
   EXPECT_EQ(files.orvaleAssetsPath(), home.path("xdg_cache_home/tarnxr/assets"));
   ASSERT_EQ(files.licences().size(), 11u);
   EXPECT_EQ(files.licences()[7].first, "tiny_aes");

@@ -32,6 +32,8 @@ class ScreenNative : public FakeNativeLib {
   int test_signing_calls = 0;
   std::vector<native::Async<bool>::Completer> pending;
   std::vector<std::string> admin_runs;  // "<file> in <folder>"
+  // The virtual pad: the probe's answer; connects, queries and updates succeed.
+  std::optional<std::string> driver_version = "uinput, Linux 6.1.0";
 
   native::Async<bool> hasAccessibilityPermission() override {
     ++accessibility_calls;
@@ -66,6 +68,15 @@ class ScreenNative : public FakeNativeLib {
     device.name = name;
     device.device_type = native::ar_device_type::Remote{address};
     return native::Async<native::ArDevice>::ready(device);
+  }
+  native::Async<std::optional<std::string>> getDriverVersion(const std::string&) override {
+    return native::Async<std::optional<std::string>>::ready(driver_version);
+  }
+  native::Async<native::Unit> connectXbox360(const native::VigemServiceImpl&) override {
+    return native::Async<native::Unit>::ready(native::Unit{});
+  }
+  native::Async<native::Unit> disconnect(const native::VigemServiceImpl&) override {
+    return native::Async<native::Unit>::ready(native::Unit{});
   }
   native::Async<native::Unit> runAsAdmin(const std::string& file, std::uint8_t,
                                          const std::string& folder) override {

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -232,7 +234,7 @@ TEST_F(StorageTest, UnreadableValuesAreLoggedRemovedAndDefaulted) {
     "openTrackConfig": "{\"host\": \"127.0.0.1\"}",
     "steamVRConfig": "{\"host\": \"127.0.0.1\", \"port\": \"4242\"}",
     "webSocketHandlerConfig": "not json",
-    "mouseEventHandlerConfig": "{\"sensitivity\": 2000.0}",
+    "mouseEventHandlerConfig": "{\"sensitivity\": 1500, \"invert\": true}",
     "supportedGpuBackends": "{\"vulkan\": true}",
     "imuFilterType": "{\"Kalman\": {}}",
     "immersiveAssets": ["{\"name\": \"a\", \"path\": \"/a\"}", "{\"name\": 5}", "{\"name\": \"c\", \"path\": \"/c\"}"],
@@ -248,6 +250,38 @@ TEST_F(StorageTest, UnreadableValuesAreLoggedRemovedAndDefaulted) {
         home.log_text().contains(QStringLiteral("Failed to read the preference %1: ").arg(c.key)))
         << c.key;
   }
+}
+
+// The stored readers' own rules: a port must be a JSON integer, a sensitivity a JSON real, and
+// a missing or null invert reads as false.
+TEST_F(StorageTest, ServerRecordsFollowTheirStoredForms) {
+  struct Case {
+    const char* text;
+    std::optional<MouseEventHandlerConfig> read;  // none: the default, and the key is gone
+  };
+  const std::vector<Case> cases = {
+      {R"({"sensitivity": 1500.0})", MouseEventHandlerConfig{1500.0, false}},
+      {R"({"sensitivity": 1500.0, "invert": null})", MouseEventHandlerConfig{1500.0, false}},
+      {R"({"invert": true, "sensitivity": 1e3})", MouseEventHandlerConfig{1000.0, true}},
+      {R"({"sensitivity": 1500})", std::nullopt},
+      {R"({"sensitivity": null, "invert": true})", std::nullopt},
+      {R"({"invert": true})", std::nullopt},
+      {R"({"sensitivity": 2500.5, "invert": "yes"})", std::nullopt},
+      {R"({"sensitivity": 2500.5, "sensitivity": 2.0})", std::nullopt},
+      {R"([2500.5, true])", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    QJsonObject stored;
+    stored["mouseEventHandlerConfig"] = QString::fromUtf8(c.text);
+    auto& s = open(QJsonDocument(stored).toJson());
+    EXPECT_EQ(s.mouseEventHandlerConfig(), c.read.value_or(MouseEventHandlerConfig{})) << c.text;
+    EXPECT_EQ(has_key("mouseEventHandlerConfig"), c.read.has_value()) << c.text;
+  }
+  auto& s = open(R"({"openTrackConfig": "{\"host\":\"127.0.0.1\",\"port\":\"4242\"}"})");
+  EXPECT_EQ(s.openTrackConfig(), NetworkProtocolConfig::default_config());
+  EXPECT_FALSE(has_key("openTrackConfig"));
+  s.setMouseEventHandlerConfig({2000.0, false});
+  EXPECT_EQ(reopen().mouseEventHandlerConfig(), MouseEventHandlerConfig{});
 }
 
 TEST_F(StorageTest, EmptyImuFilterTextIsNoFilterAndStays) {

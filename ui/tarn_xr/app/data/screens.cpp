@@ -22,10 +22,6 @@ struct WayOn {
 const std::map<QString, std::vector<WayOn>>& ways_on() {
   static const std::map<QString, std::vector<WayOn>> table = {
       {"SettingsView", {{"ManageHotkey", false}, {"LanguageSelectionView", false}}},
-      {"GamingModeView",
-       {{"GameModeConnectionView", true},
-        {"VrTo3dConfigManager", false},
-        {"MonitorSelectionView", true}}},
   };
   return table;
 }
@@ -56,6 +52,10 @@ void register_screens(common::AppRouter& router) {
                          QUrl(kModules + "glasses_settings/GlassesSettings.qml"));
   router.register_screen("ImuFilterSelectionView",
                          QUrl(kModules + "imu_filter/ImuFilterSelectionView.qml"));
+  router.register_screen("GamepadView", QUrl(kModules + "game_mode/GamepadView.qml"));
+  router.register_screen("GamingModeView", QUrl(kModules + "game_mode/GamingModeView.qml"));
+  router.register_screen("GameModeConnectionView",
+                         QUrl(kModules + "game_mode/GameModeConnectionView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

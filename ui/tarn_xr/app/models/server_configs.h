@@ -42,6 +42,9 @@ struct NetworkProtocolConfig {
   bool operator==(const NetworkProtocolConfig&) const = default;
 };
 
+// The shortest decimal text that reads back as the value, with ".0" after a whole value.
+std::string decimal_text(double value);
+
 struct MouseEventHandlerConfig {
   double sensitivity = 2000.0;
   bool invert = false;
@@ -62,10 +65,12 @@ struct json::Describe<tarn::app::NetworkProtocolConfig> {
       std::tuple{json::field("host", &T::host), json::field("port", &T::port)};
 };
 
+// The stored mouse record: `sensitivity` must be a JSON real (1500.0; a bare 1500 is refused),
+// `invert` missing or null reads as false.
 template <>
-struct json::Describe<tarn::app::MouseEventHandlerConfig> {
+struct json::Codec<tarn::app::MouseEventHandlerConfig> {
   using T = tarn::app::MouseEventHandlerConfig;
-  static constexpr std::string_view name = "MouseEventHandlerConfig";
-  static constexpr auto fields =
-      std::tuple{json::field("sensitivity", &T::sensitivity), json::field("invert", &T::invert)};
+  static Result<void> read(Reader& r, T& out);
+  static void write(Writer& w, const T& value);
+  static void debug(std::string& out, const T& value);
 };

@@ -53,6 +53,10 @@ QUrl Endpoints::getting_started_url() const {
   return QUrl(without_trailing_slash(docs_site) + QStringLiteral("/docs/getting-started/"));
 }
 
+QUrl Endpoints::docs_page(const QString& path) const {
+  return QUrl(without_trailing_slash(docs_site) + path);
+}
+
 Endpoints Endpoints::built_in() {
   return {
       .feed_host = QStringLiteral("https://tarnxr.com"),

@@ -27,6 +27,8 @@ struct Endpoints {
 
   QUrl feed_url() const;
   QUrl getting_started_url() const;
+  // The documentation's page at `path` ("/docs/features/webxr").
+  QUrl docs_page(const QString& path) const;
 
   static Endpoints built_in();
   // The built-in table with the per-user file's entries over it. A file that cannot be read or is

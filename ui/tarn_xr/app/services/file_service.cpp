@@ -75,7 +75,7 @@ QString FileService::virtualDisplayDriverFolder() const {
 }
 
 QString FileService::virtualGamepadDriverPath() const {
-  return join(join(program_folder_, "virtual_gamepad_driver"), "vigembus_installer.exe");
+  return join(join(program_folder_, "virtual_gamepad_driver"), "install_uinput_rule");
 }
 
 void FileService::openFolder(const QString& folder) {

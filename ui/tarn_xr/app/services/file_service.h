@@ -44,7 +44,8 @@ class FileService : public QObject {
   QString orvaleAssetsPath() const;
   // <program>/virtual_display_driver
   QString virtualDisplayDriverFolder() const;
-  // <program>/virtual_gamepad_driver/vigembus_installer.exe
+  // <program>/virtual_gamepad_driver/install_uinput_rule: the virtual game pad's "driver
+  // installer" here, which lets the user's seat write /dev/uinput.
   QString virtualGamepadDriverPath() const;
 
   // Creates the folder when missing and opens it in the file browser; a failure to open shows

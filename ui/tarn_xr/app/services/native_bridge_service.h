@@ -65,6 +65,7 @@ class NativeBridgeService : public QObject {
   const std::vector<std::string>& known_monitor_names() const { return known_monitor_names_; }
   const native::VirtualDisplayImpl& virtual_display() const { return virtual_display_; }
   const native::VigemServiceImpl& vigem_service() const { return vigem_service_; }
+  native::NativeLibApi& native() const { return native_; }
 
   QVariantList devicesList() const;
   QVariant selectedDeviceValue() const;

@@ -75,6 +75,10 @@ void SupportLinks::openDocs() const {
   QDesktopServices::openUrl(endpoints_.getting_started_url());
 }
 
+void SupportLinks::openDocsPage(const QString& path) const {
+  QDesktopServices::openUrl(endpoints_.docs_page(path));
+}
+
 void SupportLinks::openDriverSource() const {
   QDesktopServices::openUrl(QUrl(endpoints_.driver_source_page));
 }

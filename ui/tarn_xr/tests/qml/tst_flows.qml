@@ -51,11 +51,14 @@ Item {
 
         function test_3_named_navigation_opens_game_mode_over_dashboard_and_home() {
             const device = { id: "xreal-air-1234", name: "XREAL Air" }
-            verify(Router.goNamed("game-mode", device, { auto_start_service: "webxr" }))
+            verify(Router.goNamed("game-mode", device, { auto_start_service: "WEBXR" }))
             const gameMode = waitForScreen("GamingModeView")
-            compare(Router.location, "/home/dashboard/game-mode?auto_start_service=webxr")
-            compare(gameMode.parameters.auto_start_service, "webxr")
+            compare(Router.location, "/home/dashboard/game-mode?auto_start_service=WEBXR")
+            compare(gameMode.parameters.auto_start_service, "WEBXR")
             compare(gameMode.device.id, "xreal-air-1234")
+            // Only the exact words start a mode.
+            wait(200)
+            compare(Router.currentScreen, "GamingModeView")
             mouseClick(findChild(gameMode, "backButton"))
             const dashboard = waitForScreen("Dashboard")
             compare(dashboard.device.id, "xreal-air-1234")
