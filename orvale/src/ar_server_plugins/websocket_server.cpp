@@ -23,6 +23,7 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 constexpr std::chrono::milliseconds kAcceptRetryPause{100};
+constexpr std::chrono::seconds kCloseLimit{1};
 
 spdlog::logger& websocket_log() {
   static spdlog::logger& log =
@@ -48,6 +49,28 @@ bool is_bad_frame(const beast::error_code& error) {
 
 }  // namespace
 
+// The clients' sockets. After a close frame, sent or answered, the connection ends at once:
+// the stream's own ending waits, without a limit, for the peer to end it.
+struct ClientSocket : tcp::socket {
+  using tcp::socket::socket;
+  explicit ClientSocket(tcp::socket&& socket) : tcp::socket(std::move(socket)) {}
+};
+
+void teardown(beast::role_type, ClientSocket& socket, beast::error_code& error) {
+  socket.shutdown(tcp::socket::shutdown_both, error);
+  socket.close(error);
+}
+
+template <class Handler>
+void async_teardown(beast::role_type, ClientSocket& socket, Handler&& handler) {
+  beast::error_code ignored;
+  socket.shutdown(tcp::socket::shutdown_both, ignored);
+  socket.close(ignored);
+  asio::post(socket.get_executor(), [handler = std::forward<Handler>(handler)]() mutable {
+    std::move(handler)(beast::error_code{});
+  });
+}
+
 class WebSocketClient;
 
 // Everything here is touched on the io thread only.
@@ -66,7 +89,9 @@ struct WebSocketServer::Connections {
 class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
  public:
   WebSocketClient(WebSocketServer::Connections& connections, tcp::socket socket)
-      : connections_(connections), ws_(std::move(socket)), deadline_(connections.io) {}
+      : connections_(connections),
+        ws_(ClientSocket(std::move(socket))),
+        deadline_(connections.io) {}
 
   void start() {
     beast::error_code error;
@@ -171,7 +196,7 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
   }
 
   WebSocketServer::Connections& connections_;
-  websocket::stream<tcp::socket> ws_;
+  websocket::stream<ClientSocket> ws_;
   asio::steady_timer deadline_;
   std::uint64_t deadline_generation_ = 0;
   bool timed_out_ = false;
