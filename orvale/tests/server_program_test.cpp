@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "caught_signal.h"
+#include "opentrack_sender.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 
@@ -24,18 +25,6 @@ using platform::testing::EnvironmentChanges;
 using platform::testing::TempDir;
 
 const std::string kProgram = ORVALE_PROGRAM;
-
-// Sends the pose with the given yaw (degrees) every 2 ms until its input ends.
-constexpr const char* kSender = R"(
-import select, socket, struct, sys
-port, yaw = int(sys.argv[1]), float(sys.argv[2])
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-while True:
-    s.sendto(struct.pack('<6d', 0.0, 0.0, 0.0, yaw, 0.0, 0.0), ('127.0.0.1', port))
-    readable, _, _ = select.select([sys.stdin], [], [], 0.002)
-    if readable and not sys.stdin.buffer.read1(1):
-        break
-)";
 
 // Prints its port, then each datagram's length and six values.
 constexpr const char* kReceiver = R"(
@@ -76,9 +65,10 @@ class ServerProgram : public ::testing::Test {
   }
   // The yaw of the first datagram that comes while the sender sends `degrees`.
   double yaw_received(int source_port, float degrees) {
-    ChildProcess sender("/usr/bin/python3",
-                        {"-c", kSender, std::to_string(source_port), std::to_string(degrees)}, {},
-                        ChildInput::open_pipe);
+    ChildProcess sender(
+        "/usr/bin/python3",
+        {"-c", kOpenTrackSender, std::to_string(source_port), std::to_string(degrees)}, {},
+        ChildInput::open_pipe);
     const std::string line = receiver->read_line(30s);
     std::istringstream fields(line);
     std::string length, x, y, z, yaw;

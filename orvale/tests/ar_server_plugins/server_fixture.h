@@ -17,6 +17,7 @@
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "scripted_bridge.h"
 
 namespace orvale::testing {
 
@@ -27,27 +28,15 @@ class ServerApp : public ::testing::Test {
   using GlassState = ar_server_plugins::GlassState;
 
   ServerApp() {
-    auto [command_sender, command_receiver] =
-        ar_drivers::make_channel<common_kvo::FusionCommand>(ar_bridge::kCommandCapacity);
-    auto [event_sender, event_receiver] =
-        ar_drivers::make_channel<common_kvo::FusionEvent>(ar_bridge::kEventCapacity);
-    bridge_commands.emplace(std::move(command_receiver));
-    bridge_events.emplace(std::move(event_sender));
     app.world().resource_mut<engine::TimeUpdate>().manual_step =
         engine::FixedTime::kDefaultTimestep;
-    app.insert_resource(
-        ar_bridge::ArBridge(std::move(command_sender), std::move(event_receiver), std::nullopt));
     app.add_plugins(plugins::resource_register::ResourceRegisterPlugin{},
                     ar_server_plugins::ServerGlassesManager{});
   }
 
   // One frame (one fixed step) after the events were sent; its standard output.
   std::string step(std::vector<common_kvo::FusionEvent> events = {}) {
-    for (auto& event : events)
-      EXPECT_TRUE(bridge_events->try_send(std::move(event)).has_value()) << "the channel is full";
-    ::testing::internal::CaptureStdout();
-    app.update();
-    return ::testing::internal::GetCapturedStdout();
+    return bridge.step(app, std::move(events));
   }
   // Connected, the state in place from the next step on.
   void connect(const std::string& name = "Remote") {
@@ -65,12 +54,7 @@ class ServerApp : public ::testing::Test {
     return true;
   }
 
-  std::vector<common_kvo::FusionCommand> sent_to_bridge() {
-    std::vector<common_kvo::FusionCommand> commands;
-    while (auto command = bridge_commands->try_recv())
-      commands.push_back(std::move(*command));
-    return commands;
-  }
+  std::vector<common_kvo::FusionCommand> sent_to_bridge() { return bridge.sent(); }
   bool has_glass_state() { return app.world().get_resource<GlassState>() != nullptr; }
   common_kvo::GlassStatePersistent& glass_state() {
     return app.world().resource_mut<GlassState>().get_mut();
@@ -78,9 +62,8 @@ class ServerApp : public ::testing::Test {
 
   platform::testing::TempDir home{"orvale-server-test"};
   platform::testing::ScopedEnv config_home{"XDG_CONFIG_HOME", home.path().string()};
-  std::optional<ar_drivers::Receiver<common_kvo::FusionCommand>> bridge_commands;
-  std::optional<ar_drivers::Sender<common_kvo::FusionEvent>> bridge_events;
   engine::App app;
+  ScriptedBridge bridge{app};
 };
 
 }  // namespace orvale::testing
