@@ -23,6 +23,7 @@
 #include "plugins/glasses_manager/glasses_manager_plugin.h"
 #include "plugins/recenter/recenter_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "scripted_bridge.h"
 
 namespace orvale::testing {
 
@@ -51,19 +52,11 @@ class GlassesScene : public ::testing::Test {
   using GlassState = plugins::glasses_manager::GlassState;
 
   GlassesScene() {
-    auto [command_sender, command_receiver] =
-        ar_drivers::make_channel<common_kvo::FusionCommand>(ar_bridge::kCommandCapacity);
-    auto [event_sender, event_receiver] =
-        ar_drivers::make_channel<common_kvo::FusionEvent>(ar_bridge::kEventCapacity);
-    bridge_commands.emplace(std::move(command_receiver));
-    bridge_events.emplace(std::move(event_sender));
     engine::Window window;
     window.resolution = {800, 600, 1.0f};
     app.add_plugins(engine::ScenePlugins{window});
     app.world().resource_mut<engine::TimeUpdate>().manual_step =
         engine::FixedTime::kDefaultTimestep;
-    app.insert_resource(
-        ar_bridge::ArBridge(std::move(command_sender), std::move(event_receiver), std::nullopt));
     app.add_plugins(plugins::resource_register::ResourceRegisterPlugin{},
                     plugins::glasses_manager::GlassesManagerPlugin{},
                     plugins::recenter::RecenterPlugin{});
@@ -74,14 +67,9 @@ class GlassesScene : public ::testing::Test {
                                engine::Transform{});
   }
 
-  // One frame (one fixed step) after the events were sent; its standard output. A full channel
-  // (the last step left events in it) fails the send.
+  // One frame (one fixed step) after the events were sent; its standard output.
   std::string step(std::vector<common_kvo::FusionEvent> events = {}) {
-    for (auto& event : events)
-      EXPECT_TRUE(bridge_events->try_send(std::move(event)).has_value()) << "the channel is full";
-    ::testing::internal::CaptureStdout();
-    app.update();
-    return ::testing::internal::GetCapturedStdout();
+    return bridge.step(app, std::move(events));
   }
   // Connected, and the state in place from the next step on.
   void connect(const std::string& name = "Remote") {
@@ -89,12 +77,7 @@ class GlassesScene : public ::testing::Test {
     step();
   }
 
-  std::vector<common_kvo::FusionCommand> sent_to_bridge() {
-    std::vector<common_kvo::FusionCommand> commands;
-    while (auto command = bridge_commands->try_recv())
-      commands.push_back(std::move(*command));
-    return commands;
-  }
+  std::vector<common_kvo::FusionCommand> sent_to_bridge() { return bridge.sent(); }
 
   common_kvo::GlassStatePersistent& glass_state() {
     return app.world().resource_mut<GlassState>().get_mut();
@@ -107,9 +90,8 @@ class GlassesScene : public ::testing::Test {
 
   platform::testing::TempDir home{"orvale-glasses-test"};
   platform::testing::ScopedEnv config_home{"XDG_CONFIG_HOME", home.path().string()};
-  std::optional<ar_drivers::Receiver<common_kvo::FusionCommand>> bridge_commands;
-  std::optional<ar_drivers::Sender<common_kvo::FusionEvent>> bridge_events;
   engine::App app;
+  ScriptedBridge bridge{app};
   engine::Entity camera;
 };
 

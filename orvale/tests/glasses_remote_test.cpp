@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
 #include "engine_window/screen_text.h"
+#include "opentrack_sender.h"
 #include "platform/folders.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/scoped_env.h"
@@ -28,18 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::ChildProcess;
-
-// Sends the pose with the given yaw (degrees) every 2 ms until its input ends.
-constexpr const char* kSender = R"(
-import select, socket, struct, sys
-port, yaw = int(sys.argv[1]), float(sys.argv[2])
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-while True:
-    s.sendto(struct.pack('<6d', 0.0, 0.0, 0.0, yaw, 0.0, 0.0), ('127.0.0.1', port))
-    readable, _, _ = select.select([sys.stdin], [], [], 0.002)
-    if readable and not sys.stdin.buffer.read1(1):
-        break
-)";
 
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
@@ -69,9 +58,10 @@ class RemoteGlasses : public ::testing::Test {
   }
 
   ChildProcess send_yaw(float degrees) {
-    return ChildProcess("/usr/bin/python3",
-                        {"-c", kSender, std::to_string(port), std::to_string(degrees)}, {},
-                        platform::testing::ChildInput::open_pipe);
+    return ChildProcess(
+        "/usr/bin/python3",
+        {"-c", orvale::testing::kOpenTrackSender, std::to_string(port), std::to_string(degrees)},
+        {}, platform::testing::ChildInput::open_pipe);
   }
   float camera_yaw() {
     return ar_driver_utils::euler_yxz(app.world().get<engine::Transform>(camera)->rotation).yaw /

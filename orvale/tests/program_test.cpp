@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "caught_signal.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 #include "test_ui_host.h"
@@ -39,16 +40,6 @@ class ProgramTest : public ::testing::Test {
   TempDir home_{"orvale-program-test"};
   EnvironmentChanges environment_;
 };
-
-// Signals sent before the console handler is installed would end the child at once.
-bool wait_until_caught(const ChildProcess& child, int signal_number) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!child.catches(signal_number)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 TEST_F(ProgramTest, GpuCheckPrintsOnlyTheAdapterCounts) {
   const Finished here = run({"--check-gpu"});
@@ -145,7 +136,11 @@ TEST_F(ProgramTest, AUiHostIsAnsweredAndEndsTheServerWithExit) {
                       environment);
   ASSERT_TRUE(host.accept_engine(30s)) << server.standard_output() << server.standard_error();
   host.send("\"Ping\"\n");
-  EXPECT_EQ(host.read_line(), "\"Pong\"");
+  // The glasses' events come too (the Remote source connects at once).
+  std::string line = host.read_line();
+  while (line.starts_with("{\"GlassesFusionEvent\""))
+    line = host.read_line();
+  EXPECT_EQ(line, "\"Pong\"");
   host.send("\"Exit\"\n");
   EXPECT_EQ(server.wait_for_exit(30s), 0) << server.standard_output();
   EXPECT_NE(server.standard_output().find("Successfully connected to UI socket.\nGot message: "

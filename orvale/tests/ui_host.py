@@ -67,8 +67,11 @@ class Host:
         line, self.buffer = self.buffer.split(b"\n", 1)
         return line.decode()
 
+    # The glasses' events (a Remote source connects at once) come between the answers.
     def expect(self, wanted, what):
         line = self.read_line()
+        while line.startswith('{"GlassesFusionEvent"'):
+            line = self.read_line()
         if line != wanted:
             raise Failed(f"{what}: {line!r} instead of {wanted!r}")
 

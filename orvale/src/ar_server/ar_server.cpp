@@ -3,6 +3,12 @@
 #include "ar_bridge/ar_bridge.h"
 #include "ar_drivers/discovery.h"
 #include "ar_server/server_logging.h"
+#include "ar_server_plugins/cli_command_handler.h"
+#include "ar_server_plugins/server_glasses_manager.h"
+#include "ar_server_plugins/server_monado.h"
+#include "ar_server_plugins/server_mouse_handler.h"
+#include "ar_server_plugins/server_udp_handler.h"
+#include "ar_server_plugins/server_websocket_handler.h"
 #include "engine/runner.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
@@ -23,17 +29,20 @@ spdlog::logger& server_log() {
 // sub-command's data; none for osd-controls.
 struct CommandPlugin {
   std::optional<PluginStep> operator()(const server_command::OsdControls&) const { return {}; }
-  std::optional<PluginStep> operator()(const server_command::Mouse&) const {
-    return not_built_yet("ServerMouseHandler");
+  std::optional<PluginStep> operator()(const server_command::Mouse& mouse) const {
+    return plugin_step(
+        ar_server_plugins::ServerMouseHandler{.sensitivity = mouse.sensitivity,
+                                              .invert = mouse.invert,
+                                              .use_hid_driver = mouse.use_hid_driver});
   }
-  std::optional<PluginStep> operator()(const server_command::Udp&) const {
-    return not_built_yet("ServerUdpHandler");
+  std::optional<PluginStep> operator()(const server_command::Udp& udp) const {
+    return plugin_step(ar_server_plugins::ServerUdpHandler{udp.network_config});
   }
-  std::optional<PluginStep> operator()(const server_command::WebSocket&) const {
-    return not_built_yet("ServerWebSocketHandler");
+  std::optional<PluginStep> operator()(const server_command::WebSocket& web_socket) const {
+    return plugin_step(ar_server_plugins::ServerWebSocketHandler{web_socket.network_config});
   }
-  std::optional<PluginStep> operator()(const server_command::Monado&) const {
-    return not_built_yet("ServerMonado");
+  std::optional<PluginStep> operator()(const server_command::Monado& monado) const {
+    return plugin_step(ar_server_plugins::ServerMonado{monado.network_config});
   }
 };
 
@@ -43,12 +52,12 @@ std::vector<PluginStep> server_plugin_steps(const OrvaleArgs& args, const Server
   std::vector<PluginStep> steps;
   steps.push_back(plugin_step(plugins::resource_register::ResourceRegisterPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
-  steps.push_back(not_built_yet("ServerGlassesManager"));
+  steps.push_back(plugin_step(ar_server_plugins::ServerGlassesManager{}));
   steps.push_back(plugin_step(plugins::shutdown::ShutdownPlugin{}));
   if (auto step = std::visit(CommandPlugin{}, static_cast<const ServerCommand::variant&>(command)))
     steps.push_back(std::move(*step));
   // Commands from standard input, unless the UI host drives the engine.
-  if (!args.connect_ui) steps.push_back(not_built_yet("CliCommandHandlerPlugin"));
+  if (!args.connect_ui) steps.push_back(plugin_step(ar_server_plugins::CliCommandHandlerPlugin{}));
   return steps;
 }
 

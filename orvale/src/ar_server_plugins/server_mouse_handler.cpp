@@ -1,0 +1,65 @@
+#include "ar_server_plugins/server_mouse_handler.h"
+
+#include <cmath>
+#include <limits>
+
+#include "ar_server_plugins/host_address.h"
+#include "ar_server_plugins/server_glasses_manager.h"
+
+namespace orvale::ar_server_plugins {
+namespace {
+
+// Cut toward zero, held within the 32-bit range.
+int saturated_pixels(double amount) {
+  if (std::isnan(amount)) return 0;
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::trunc(std::clamp(amount, lowest, highest)));
+}
+
+}  // namespace
+
+std::pair<int, int> pointer_move(const glm::quat& last, const glm::quat& current, float sensitivity,
+                                 bool invert) {
+  const glm::quat d = glm::conjugate(last) * current;
+  const float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  glm::vec3 rotation{0.0f};
+  if (s >= 1e-8f) rotation = glm::vec3(d.x, d.y, d.z) / s * (2.0f * std::atan2(s, d.w));
+  const double sign = invert ? 1.0 : -1.0;
+  return {saturated_pixels(sign * double{sensitivity} * rotation.y),
+          saturated_pixels(sign * double{sensitivity} * rotation.x)};
+}
+
+void mouse_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
+                               engine::ResMut<MouseEventHandler> handler) {
+  for (const common_kvo::FusionEvent& event : events.read()) {
+    const auto* update = std::get_if<common_kvo::fusion_event::UpdateImu>(&event);
+    if (!update) continue;
+    if (handler->last_rotation) {
+      const auto [dx, dy] = pointer_move(*handler->last_rotation, update->orientation,
+                                         handler->sensitivity, handler->invert);
+      // A failed move is dropped: the next pose moves from wherever the pointer is.
+      if ((dx != 0 || dy != 0) && !handler->use_hid_driver && handler->pointer)
+        (void)handler->pointer->move_by(dx, dy);
+    }
+    handler->last_rotation = update->orientation;
+  }
+}
+
+void ServerMouseHandler::build(engine::App& app) const {
+  MouseEventHandler handler{
+      .sensitivity = sensitivity, .use_hid_driver = use_hid_driver, .invert = invert};
+  if (!use_hid_driver) {
+    auto opened = open_xtest_pointer();
+    if (!opened) {
+      end_start(app, opened.error());
+      return;
+    }
+    handler.pointer = std::move(*opened);
+  }
+  app.insert_resource(std::move(handler))
+      .add_systems(engine::FixedPreUpdate,
+                   engine::fn<mouse_server_event_system>.after(engine::fn<glasses_event_system>));
+}
+
+}  // namespace orvale::ar_server_plugins

@@ -1,0 +1,14 @@
+#include "ar_server_plugins/socket_options.h"
+
+#include <sys/socket.h>
+#include <sys/time.h>
+
+namespace orvale::ar_server_plugins {
+
+bool set_send_timeout(int socket, std::chrono::milliseconds timeout) {
+  const timeval value{.tv_sec = static_cast<time_t>(timeout.count() / 1000),
+                      .tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+  return setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value) == 0;
+}
+
+}  // namespace orvale::ar_server_plugins

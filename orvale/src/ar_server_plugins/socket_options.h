@@ -1,0 +1,15 @@
+#pragma once
+
+// What the pose outputs set on their sockets.
+
+#include <chrono>
+
+namespace orvale::ar_server_plugins {
+
+// How long a blocked send may hold the fixed step.
+inline constexpr std::chrono::milliseconds kSendTimeout{100};
+
+// SO_SNDTIMEO; false with errno set when it cannot be set.
+bool set_send_timeout(int socket, std::chrono::milliseconds timeout);
+
+}  // namespace orvale::ar_server_plugins

@@ -1,0 +1,293 @@
+#include "ar_server_plugins/websocket_server.h"
+
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "logging/log_target.h"
+
+namespace orvale::ar_server_plugins {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+constexpr std::chrono::milliseconds kAcceptRetryPause{100};
+constexpr std::chrono::seconds kCloseLimit{1};
+
+spdlog::logger& websocket_log() {
+  static spdlog::logger& log =
+      logging::log_target("orvale::ar_server_plugins::server_websocket_handler");
+  return log;
+}
+
+std::string endpoint_text(const tcp::endpoint& endpoint) {
+  return address_text(endpoint.data(), static_cast<socklen_t>(endpoint.size()));
+}
+
+tcp::endpoint endpoint_of(const HostAddress& address) {
+  tcp::endpoint endpoint;
+  std::memcpy(endpoint.data(), address.get(), address.length);
+  endpoint.resize(address.length);
+  return endpoint;
+}
+
+bool is_bad_frame(const beast::error_code& error) {
+  return error.category() == beast::error_code(websocket::error::closed).category() &&
+         error != websocket::error::closed;
+}
+
+}  // namespace
+
+// The clients' sockets. After a close frame, sent or answered, the connection ends at once:
+// the stream's own ending waits, without a limit, for the peer to end it.
+struct ClientSocket : tcp::socket {
+  using tcp::socket::socket;
+  explicit ClientSocket(tcp::socket&& socket) : tcp::socket(std::move(socket)) {}
+};
+
+void teardown(beast::role_type, ClientSocket& socket, beast::error_code& error) {
+  socket.shutdown(tcp::socket::shutdown_both, error);
+  socket.close(error);
+}
+
+template <class Handler>
+void async_teardown(beast::role_type, ClientSocket& socket, Handler&& handler) {
+  beast::error_code ignored;
+  socket.shutdown(tcp::socket::shutdown_both, ignored);
+  socket.close(ignored);
+  asio::post(socket.get_executor(), [handler = std::forward<Handler>(handler)]() mutable {
+    std::move(handler)(beast::error_code{});
+  });
+}
+
+class WebSocketClient;
+
+// Everything here is touched on the io thread only.
+struct WebSocketServer::Connections {
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer accept_pause{io};
+  std::map<std::uint64_t, std::shared_ptr<WebSocketClient>> clients;
+  std::uint64_t next_number = 0;
+
+  void listen(const HostAddress& address);
+  void accept();
+};
+
+class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
+ public:
+  WebSocketClient(WebSocketServer::Connections& connections, tcp::socket socket)
+      : connections_(connections),
+        ws_(ClientSocket(std::move(socket))),
+        deadline_(connections.io) {}
+
+  void start() {
+    beast::error_code error;
+    const tcp::endpoint peer = ws_.next_layer().remote_endpoint(error);
+    peer_ = error ? "an unknown address" : endpoint_text(peer);
+    ws_.binary(true);
+    ws_.read_message_max(kWebSocketLargestMessage);
+    arm_deadline(kWebSocketHandshakeLimit);
+    ws_.async_accept(
+        [self = shared_from_this()](beast::error_code error) { self->handshake_done(error); });
+  }
+
+  void push(const WebSocketPose& pose) {
+    if (ended_) return;
+    if (!writing_) {
+      write(pose);
+      return;
+    }
+    if (waiting_.size() == kWebSocketClientQueue) waiting_.pop_front();
+    waiting_.push_back(pose);
+  }
+
+ private:
+  void handshake_done(beast::error_code error) {
+    disarm_deadline();
+    if (error) {
+      websocket_log().error("WebSocket handshake failed: {}",
+                            timed_out_ ? "no handshake within 5 s" : error.message());
+      close_socket();
+      return;
+    }
+    number_ = connections_.next_number++;
+    websocket_log().info("WebSocket client {} connected from {}", *number_, peer_);
+    connections_.clients[*number_] = shared_from_this();
+    read();
+  }
+
+  // What a client sends is thrown away; reading answers pings and sees a close at once.
+  void read() {
+    ws_.async_read(incoming_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) {
+        if (is_bad_frame(error) && !self->ended_)
+          websocket_log().warn("WebSocket client {}: bad frame: {}", *self->number_,
+                               error.message());
+        self->end();
+        return;
+      }
+      self->incoming_.clear();
+      self->read();
+    });
+  }
+
+  void write(const WebSocketPose& pose) {
+    in_flight_ = pose;
+    writing_ = true;
+    arm_deadline(kWebSocketWriteLimit);
+    ws_.async_write(asio::buffer(in_flight_),
+                    [self = shared_from_this()](beast::error_code error, std::size_t) {
+                      self->writing_ = false;
+                      self->disarm_deadline();
+                      if (error || self->ended_) {
+                        self->end();
+                        return;
+                      }
+                      if (self->waiting_.empty()) return;
+                      const WebSocketPose next = self->waiting_.front();
+                      self->waiting_.pop_front();
+                      self->write(next);
+                    });
+  }
+
+  // A handshake or a write that takes too long closes the socket, which fails what is pending.
+  void arm_deadline(std::chrono::seconds limit) {
+    deadline_.expires_after(limit);
+    deadline_.async_wait(
+        [self = shared_from_this(), armed = ++deadline_generation_](beast::error_code error) {
+          if (error || armed != self->deadline_generation_) return;
+          self->timed_out_ = true;
+          self->close_socket();
+        });
+  }
+  void disarm_deadline() {
+    ++deadline_generation_;
+    deadline_.cancel();
+  }
+
+  void close_socket() {
+    beast::error_code ignored;
+    ws_.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+    ws_.next_layer().close(ignored);
+  }
+
+  // Once per client.
+  void end() {
+    if (ended_) return;
+    ended_ = true;
+    disarm_deadline();
+    close_socket();
+    waiting_.clear();
+    connections_.clients.erase(*number_);
+    websocket_log().info("WebSocket client {} disconnected", *number_);
+  }
+
+  WebSocketServer::Connections& connections_;
+  websocket::stream<ClientSocket> ws_;
+  asio::steady_timer deadline_;
+  std::uint64_t deadline_generation_ = 0;
+  bool timed_out_ = false;
+  std::string peer_;
+  std::optional<std::uint64_t> number_;  // from the end of the handshake
+  beast::flat_buffer incoming_;
+  WebSocketPose in_flight_{};
+  std::deque<WebSocketPose> waiting_;
+  bool writing_ = false;
+  bool ended_ = false;
+};
+
+void WebSocketServer::Connections::listen(const HostAddress& address) {
+  const tcp::endpoint endpoint = endpoint_of(address);
+  beast::error_code error;
+  acceptor.open(endpoint.protocol(), error);
+  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) {
+    websocket_log().error("Failed to bind WebSocket server to {}: {}", address_text(address),
+                          error.message());
+    acceptor.close(error);
+    return;
+  }
+  websocket_log().info("WebSocket server listening on {}", address_text(address));
+  accept();
+}
+
+void WebSocketServer::Connections::accept() {
+  acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
+    if (error == asio::error::operation_aborted) return;
+    if (error) {
+      // Out of descriptors, say: a pause, so that the loop does not spin.
+      websocket_log().error("Failed to accept TCP connection: {}", error.message());
+      accept_pause.expires_after(kAcceptRetryPause);
+      accept_pause.async_wait([this](beast::error_code paused) {
+        if (!paused) accept();
+      });
+      return;
+    }
+    std::make_shared<WebSocketClient>(*this, std::move(socket))->start();
+    accept();
+  });
+}
+
+WebSocketServer::WebSocketServer(const HostAddress& address)
+    : connections_(std::make_shared<Connections>()) {
+  auto [sender, receiver] = concurrency::make_channel<WebSocketPose>(kWebSocketQueue);
+  poses_.emplace(std::move(sender));
+  connections_->listen(address);
+  io_thread_.emplace(
+      "ws-accept", [connections = connections_](std::stop_token) { connections->io.run(); },
+      concurrency::WorkerOptions{.wake = [connections = connections_] { connections->io.stop(); }});
+  broadcaster_.emplace("ws-broadcast", [connections = connections_,
+                                        receiver = std::move(receiver)](std::stop_token) mutable {
+    while (auto pose = receiver.recv()) {
+      asio::post(connections->io, [connections = connections.get(), pose = *pose] {
+        // A client whose write fails leaves the map in a later handler, never inside push.
+        for (auto& [number, client] : connections->clients)
+          client->push(pose);
+      });
+    }
+  });
+}
+
+WebSocketServer::WebSocketServer(WebSocketServer&&) noexcept = default;
+WebSocketServer& WebSocketServer::operator=(WebSocketServer&& other) noexcept {
+  stop();
+  connections_ = std::move(other.connections_);
+  poses_ = std::move(other.poses_);
+  io_thread_ = std::move(other.io_thread_);
+  broadcaster_ = std::move(other.broadcaster_);
+  return *this;
+}
+
+WebSocketServer::~WebSocketServer() {
+  stop();
+}
+
+// The broadcaster ends once the queue has no sender; the io thread when its context stops.
+void WebSocketServer::stop() {
+  poses_.reset();
+  if (broadcaster_) broadcaster_->stop();
+  if (io_thread_) io_thread_->stop();
+  broadcaster_.reset();
+  io_thread_.reset();
+}
+
+bool WebSocketServer::offer(const WebSocketPose& pose) {
+  return poses_ && poses_->try_send(pose).has_value();
+}
+
+}  // namespace orvale::ar_server_plugins

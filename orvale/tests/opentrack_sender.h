@@ -1,0 +1,20 @@
+#pragma once
+
+// A Python OpenTrack sender for the Remote source: the pose with the given yaw (degrees) every
+// 2 ms to 127.0.0.1 and the given port, until its standard input ends.
+//   ChildProcess("/usr/bin/python3", {"-c", kOpenTrackSender, port, yaw}, {}, open_pipe)
+
+namespace orvale::testing {
+
+inline constexpr const char* kOpenTrackSender = R"(
+import select, socket, struct, sys
+port, yaw = int(sys.argv[1]), float(sys.argv[2])
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+while True:
+    s.sendto(struct.pack('<6d', 0.0, 0.0, 0.0, yaw, 0.0, 0.0), ('127.0.0.1', port))
+    readable, _, _ = select.select([sys.stdin], [], [], 0.002)
+    if readable and not sys.stdin.buffer.read1(1):
+        break
+)";
+
+}  // namespace orvale::testing
