@@ -205,11 +205,15 @@ AppContainer {
             }
         }
 
-        // The glasses' tracking settings go here while connected (GlassesSettings, not built yet).
-        Item {
+        // The glasses' tracking settings while connected, below the calibration card.
+        GlassesSettings {
             objectName: "glassesSettingsPanel"
             visible: connection.connected
             Layout.fillWidth: true
+            embedded: true
+            showHeader: true
+            showPause3Dof: false
+            showFov: false
         }
 
         Label {
