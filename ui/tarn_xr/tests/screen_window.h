@@ -77,6 +77,14 @@ struct WindowProbe {
     QQuickItem* item = find(name);
     return item ? item->property("text").toString() : QString();
   }
+  // Scrolls the flickable `name` to its end (its last items in view).
+  void scroll_to_end(const char* name) {
+    QQuickItem* flickable = find(name);
+    ASSERT_TRUE(flickable) << name;
+    const qreal end =
+        flickable->property("contentHeight").toReal() - flickable->property("height").toReal();
+    flickable->setProperty("contentY", std::max<qreal>(0, end));
+  }
   void click(const char* name) {
     ASSERT_TRUE(wait_settled());
     QQuickItem* item = find(name);

@@ -21,7 +21,6 @@ struct WayOn {
 // The pushes each screen makes (the router's table), for the placeholder pages.
 const std::map<QString, std::vector<WayOn>>& ways_on() {
   static const std::map<QString, std::vector<WayOn>> table = {
-      {"SettingsView", {{"ManageHotkey", false}, {"LanguageSelectionView", false}}},
       {"GamingModeView",
        {{"GameModeConnectionView", true},
         {"VrTo3dConfigManager", false},
@@ -51,6 +50,8 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("HomeView", QUrl(kModules + "home/HomeView.qml"));
   router.register_screen("Dashboard", QUrl(kModules + "dashboard/Dashboard.qml"));
   router.register_screen("MoreDashboard", QUrl(kModules + "dashboard/MoreDashboard.qml"));
+  router.register_screen("SettingsView", QUrl(kModules + "settings/SettingsView.qml"));
+  router.register_screen("LicenceView", QUrl(kModules + "settings/LicenceView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

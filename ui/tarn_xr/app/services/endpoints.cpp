@@ -52,6 +52,10 @@ QUrl Endpoints::getting_started_url() const {
   return QUrl(without_trailing_slash(docs_site) + QStringLiteral("/docs/getting-started/"));
 }
 
+QUrl Endpoints::features_url() const {
+  return QUrl(without_trailing_slash(docs_site) + QStringLiteral("/docs/features/"));
+}
+
 Endpoints Endpoints::built_in() {
   return {
       .feed_host = QStringLiteral("https://tarnxr.com"),

@@ -24,6 +24,7 @@ struct Endpoints {
 
   QUrl feed_url() const;
   QUrl getting_started_url() const;
+  QUrl features_url() const;
 
   static Endpoints built_in();
   // The built-in table with the per-user file's entries over it. A file that cannot be read or is

@@ -75,6 +75,10 @@ void SupportLinks::openDocs() const {
   QDesktopServices::openUrl(endpoints_.getting_started_url());
 }
 
+void SupportLinks::openFeatures() const {
+  QDesktopServices::openUrl(endpoints_.features_url());
+}
+
 void SupportLinks::openDriverSource() const {
   QDesktopServices::openUrl(QUrl(endpoints_.driver_source_page));
 }

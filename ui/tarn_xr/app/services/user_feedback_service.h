@@ -71,6 +71,7 @@ class SupportLinks : public QObject {
   // Failures to open are ignored.
   Q_INVOKABLE void openWebSite() const;
   Q_INVOKABLE void openDocs() const;
+  Q_INVOKABLE void openFeatures() const;
   Q_INVOKABLE void openDriverSource() const;
   // Failures go to the debug console as "Error: " and why.
   Q_INVOKABLE void openDonationPage() const;
