@@ -58,9 +58,9 @@ TEST_F(SettingsStateTest, TheResetDeletesTheSettingsFilesWhateverTheFolderIsCall
     ui.dialogAction(shown.at(0).toInt(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 1; }, 10000));
     EXPECT_EQ(done.at(0).at(0).toInt(), 2);
-    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"backup.json",
-                                                          "calibration_data_xreal_one.json",
-                                                          "notes.txt"}));
+    EXPECT_EQ(
+        names_in(folder),
+        (std::vector<std::string>{"backup.json", "calibration_data_xreal_one.json", "notes.txt"}));
   }
 }
 
@@ -92,8 +92,7 @@ TEST_F(SettingsStateTest, ManageOpensTheStorageFolderAndSaysWhenItCannot) {
   }
   EXPECT_EQ(opened.front(), home.path("storage"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bar_texts().isEmpty(); }, 10000));
-  EXPECT_EQ(bar_texts().back(),
-            "Error opening Orvale storage directory: " + home.path("storage"));
+  EXPECT_EQ(bar_texts().back(), "Error opening Orvale storage directory: " + home.path("storage"));
 }
 
 TEST_F(SettingsStateTest, TheSwitchesStoreTheirPreferences) {

@@ -11,7 +11,9 @@ namespace tarn::app {
 
 namespace {
 
-QString shown(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString shown(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 bool is_engine_setting(const std::filesystem::path& name) {
   const std::string text = name.string();

@@ -23,8 +23,10 @@ SettingsState::SettingsState(QObject* parent) : QObject(parent) {}
 void SettingsState::componentComplete() {
   QQmlEngine* engine = qmlEngine(this);
   if (!engine) return;
-  attach({common::service_for<StorageService>(engine), common::service_for<OrvaleService>(engine),
-          common::service_for<NativeBridgeService>(engine), common::service_for<common::Ui>(engine),
+  attach({common::service_for<StorageService>(engine),
+          common::service_for<OrvaleService>(engine),
+          common::service_for<NativeBridgeService>(engine),
+          common::service_for<common::Ui>(engine),
           common::service_for<common::AppRouter>(engine),
           common::service_for<InAppUpdateService>(engine),
           {}});
@@ -85,10 +87,11 @@ void SettingsState::showResetDialog() {
   common::KDialogOptions options;
   options.cancel_text = locale::text("actionCancel");
   options.confirm_text = locale::text("actionReset");
-  options.buttons.push_back({locale::text("actionManage"), [self](common::DialogController& dialog) {
-                               dialog.close();
-                               if (self) self->open_orvale_storage_directory();
-                             }});
+  options.buttons.push_back(
+      {locale::text("actionManage"), [self](common::DialogController& dialog) {
+         dialog.close();
+         if (self) self->open_orvale_storage_directory();
+       }});
   services_.ui->k_dialog(
       locale::text("settingsResetOrvaleConfirm"), locale::text("settingsResetOrvale"),
       [self](common::DialogController& dialog) {
