@@ -15,6 +15,8 @@
 
 #include "app/data/capabilities.h"
 #include "app/host.h"
+#include "app/services/global_hotkeys.h"
+#include "app/services/hotkey_service.h"
 #include "app/services/language_switch.h"
 #include "app/services/orvale_service.h"
 #include "app/services/usage_store.h"
@@ -22,6 +24,7 @@
 #include "main/screen_engine.h"
 #include "screen_fixture.h"
 #include "tarn_common/app_service.h"
+#include "tarn_common/service_locator.h"
 
 namespace tarn::app {
 
@@ -100,11 +103,11 @@ struct ScreenWindow : ScreenHome, WindowProbe {
   ScreenWindow() : WindowProbe(window) {
     app_service.init();
     window.setGeometry(10, 10, 1280, 720);
-    prepare_screen_engine(
-        engine,
-        {&router, &ui, &localisation, &app_service, &files, &storage, &capabilities, &orvale,
-         &devices, &language_switch, &screens, nullptr, &feedback, &links, nullptr, &usb_rules},
-        engine);
+    prepare_screen_engine(engine,
+                          {&router, &ui, &localisation, &app_service, &files, &storage,
+                           &capabilities, &orvale, &devices, &language_switch, &screens, nullptr,
+                           &feedback, &links, nullptr, &usb_rules, &hotkeys},
+                          engine);
   }
   ~ScreenWindow() { root.reset(); }
 
@@ -135,6 +138,10 @@ struct ScreenWindow : ScreenHome, WindowProbe {
   SupportLinks links{Endpoints::built_in()};
   UsageStore usage{home.path("usage.json").toStdString()};
   UserFeedbackService feedback{usage};
+  // The desktop's real grabs: a test that registers bindings runs alone.
+  X11GlobalHotkeys desktop_hotkeys;
+  common::ServiceLocator locator;
+  HotkeyService hotkeys{storage, locator, desktop_hotkeys};
   QQuickWindow window;
   QQmlEngine engine;
   std::unique_ptr<QQuickItem> root;

@@ -52,6 +52,7 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("MoreDashboard", QUrl(kModules + "dashboard/MoreDashboard.qml"));
   router.register_screen("SettingsView", QUrl(kModules + "settings/SettingsView.qml"));
   router.register_screen("LicenceView", QUrl(kModules + "settings/LicenceView.qml"));
+  router.register_screen("ManageHotkey", QUrl(kModules + "hotkey/ManageHotkey.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {
