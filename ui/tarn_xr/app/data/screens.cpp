@@ -53,13 +53,14 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("SettingsView", QUrl(kModules + "settings/SettingsView.qml"));
   router.register_screen("LicenceView", QUrl(kModules + "settings/LicenceView.qml"));
   router.register_screen("ManageHotkey", QUrl(kModules + "hotkey/ManageHotkey.qml"));
+  router.register_screen("HandGestureSettingsView",
+                         QUrl(kModules + "hand_gesture/HandGestureSettingsView.qml"));
+  router.register_screen("AppInfoView", QUrl(kModules + "app_info/AppInfoView.qml"));
+  router.register_screen("OrvaleGpuSettingsView", QUrl(kModules + "gpu/OrvaleGpuSettingsView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {
   QVariantList list;
-  if (screen == u"AppInfoView") {
-    list.append(QVariantMap{{"screen", "HomeView"}, {"operation", "go"}, {"passesDevice", false}});
-  }
   auto found = ways_on().find(screen);
   if (found == ways_on().end()) return list;
   for (const auto& way : found->second) {
