@@ -88,9 +88,15 @@ struct WindowProbe {
         flickable->property("contentHeight").toReal() - flickable->property("height").toReal();
     flickable->setProperty("contentY", std::max<qreal>(0, end));
   }
-  void click(const char* name) {
+  void click(const char* name) { click_in(probed.contentItem(), name); }
+  // The item `name` inside `within`.
+  void click_in(QQuickItem* within, const char* name) {
     ASSERT_TRUE(wait_settled());
-    QQuickItem* item = find(name);
+    // Items made since the last frame take their places when it is drawn.
+    QSignalSpy drawn(&probed, &QQuickWindow::frameSwapped);
+    probed.update();
+    ASSERT_TRUE(drawn.wait(10000));
+    QQuickItem* item = within ? find_in(within, name) : nullptr;
     ASSERT_TRUE(item && item->isVisible()) << name;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&probed, Qt::LeftButton, {}, centre.toPoint());

@@ -56,6 +56,7 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("HandGestureSettingsView",
                          QUrl(kModules + "hand_gesture/HandGestureSettingsView.qml"));
   router.register_screen("AppInfoView", QUrl(kModules + "app_info/AppInfoView.qml"));
+  router.register_screen("DetectUsbView", QUrl(kModules + "usb/DetectUsbView.qml"));
   router.register_screen("OrvaleGpuSettingsView", QUrl(kModules + "gpu/OrvaleGpuSettingsView.qml"));
 }
 
