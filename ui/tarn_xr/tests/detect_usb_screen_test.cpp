@@ -75,7 +75,7 @@ TEST_F(DetectUsbScreenTest, ADeviceWithEmptyStringsAndItsReportReadBackInPython)
   QQuickItem* manufacturer = find_in(find("usbDevice0"), "usbManufacturer");
   EXPECT_EQ(manufacturer->property("value").toString(), "\u2014");
   EXPECT_EQ(find_in(find("usbDevice0"), "usbSerial")->property("value").toString(), "\u2014");
-  for (const char* code : {"en", "de", "es", "fr", "ja", "ru", "zh"}) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("usb_devices");
   }

@@ -102,14 +102,14 @@ TEST_F(ManageHotkeyX11Test, CombinationsAreRecordedRefusedRemovedAndSilentWhileO
 
   click("hotkey_recenter");
   ASSERT_TRUE(wait_shown("hotkeyRemove"));
-  for (const char* code : {"en", "de", "es", "fr", "ja", "ru", "zh"}) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("manage_hotkey_dialog");
   }
   click("hotkeyRemove");
   ASSERT_TRUE(QTest::qWaitFor([&] { return caps_of("caps_recenter").isEmpty(); }, kPatienceMs));
   EXPECT_FALSE(storage.hotkey("recenter"));
-  for (const char* code : {"en", "de", "es", "fr", "ja", "ru", "zh"}) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("manage_hotkey");
   }

@@ -28,6 +28,9 @@
 
 namespace tarn::app {
 
+// The seven languages a screen is photographed in.
+inline constexpr const char* kScreenLanguages[] = {"en", "de", "es", "fr", "ja", "ru", "zh"};
+
 // The whole host with our USB rules shipped and installed in a rules folder of the test's.
 inline void rules_installed(HostContext& host, const TestHome& home) {
   host.udev_rules_folder = home.path("rules.d");

@@ -8,8 +8,6 @@
 namespace tarn::app {
 namespace {
 
-constexpr const char* kLanguages[] = {"en", "de", "es", "fr", "ja", "ru", "zh"};
-
 class SettingsPagesScreenTest : public ::testing::Test, public ScreenWindow {
  protected:
   bool radio_checked(const char* card) const {
@@ -25,7 +23,7 @@ TEST_F(SettingsPagesScreenTest, HandTrackingIsOffOnAFreshInstallAndStoredWhenSwi
   ASSERT_TRUE(wait_shown("handTrackingTile"));
   EXPECT_FALSE(find_in(find("handTrackingTile"), "tileSwitch")->property("checked").toBool());
   EXPECT_TRUE(shows("gesture3"));
-  for (const char* code : kLanguages) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("hand_gestures");
   }
@@ -46,7 +44,7 @@ TEST_F(SettingsPagesScreenTest, TheGpuPageShowsWhatIsStoredAndDimsTheCompilerFor
   EXPECT_TRUE(radio_checked("compiler_fxc"));
   EXPECT_EQ(opacity_of("compilerGroup"), 1.0);
   EXPECT_FALSE(find_in(find("lowPowerTile"), "tileSwitch")->property("checked").toBool());
-  for (const char* code : kLanguages) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("gpu_settings");
   }
@@ -73,7 +71,7 @@ TEST_F(SettingsPagesScreenTest, TheFirstRunPageOffersContinueOnlyWithNothingBelo
   EXPECT_EQ(text_of("checkDocsText"), "Check the docs for app setup instructions");
   EXPECT_TRUE(shows("appControlDocsButton"));
   EXPECT_TRUE(shows("supportUsButton"));
-  for (const char* code : kLanguages) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("app_info");
   }

@@ -11,8 +11,6 @@
 namespace tarn::app {
 namespace {
 
-constexpr const char* kLanguages[] = {"en", "de", "es", "fr", "ja", "ru", "zh"};
-
 class SettingsScreenTest : public ::testing::Test, public ScreenWindow {
  protected:
   QString value_of(const char* tile) const {
@@ -28,7 +26,7 @@ TEST_F(SettingsScreenTest, TheLanguageTileReadsSystemThenTheChosenLanguage) {
   EXPECT_EQ(value_of("languageTile"), "System");
   EXPECT_FALSE(shows("glassesSettingsTile")) << "no engine is connected";
   EXPECT_TRUE(shows("openXrTile"));
-  for (const char* code : kLanguages) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("settings_top");
     scroll_to_end("pageScroller");
@@ -95,7 +93,7 @@ TEST_F(SettingsScreenTest, TheLicencePageNamesTheAppAndOpensAPackagesText) {
   click("licence_eigen");
   ASSERT_TRUE(wait_shown("licenceText_eigen"));
   EXPECT_EQ(text_of("licenceText_eigen"), "The licence text is not installed with this copy.");
-  for (const char* code : kLanguages) {
+  for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("licence");
   }
