@@ -191,7 +191,7 @@ bool AppRoot::mount_main_app() {
       {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),
        storage_.get(), capabilities_.get(), orvale_.get(), native_bridge_.get(),
        language_switch_.get(), screens_.get(), updates_.get(), feedback_.get(), links_.get(),
-       analytics_.get(), usb_rules_.get()},
+       analytics_.get(), usb_rules_.get(), hotkeys_.get()},
       *engine_);
 
   QQmlComponent component(engine_.get(), kMainApp);

@@ -29,7 +29,7 @@ void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, Q
                                    services.screens};
   for (QObject* more :
        std::initializer_list<QObject*>{services.updates, services.feedback, services.links,
-                                       services.analytics, services.usb_rules}) {
+                                       services.analytics, services.usb_rules, services.hotkeys}) {
     if (more) exposed.push_back(more);
   }
   expose_services(engine, exposed);

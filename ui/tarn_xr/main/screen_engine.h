@@ -21,6 +21,7 @@ namespace tarn::app {
 class AnalyticsService;
 class Capabilities;
 class FileService;
+class HotkeyService;
 class InAppUpdateService;
 class LanguageSwitch;
 class NativeBridgeService;
@@ -48,6 +49,7 @@ struct ScreenServices {
   SupportLinks* links = nullptr;
   AnalyticsService* analytics = nullptr;
   UsbRules* usb_rules = nullptr;
+  HotkeyService* hotkeys = nullptr;
 };
 
 // Sets the engine up for the screens. The log and language-list helpers the screens use are

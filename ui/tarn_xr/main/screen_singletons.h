@@ -10,6 +10,7 @@
 #include "app/data/screens.h"
 #include "app/services/analytics_service.h"
 #include "app/services/file_service.h"
+#include "app/services/hotkey_service.h"
 #include "app/services/in_app_update_service.h"
 #include "app/services/language_switch.h"
 #include "app/services/native_bridge_service.h"
@@ -57,6 +58,7 @@ TARN_QML_SINGLETON(InAppUpdateService, tarn::app::InAppUpdateService)
 TARN_QML_SINGLETON(UserFeedbackService, tarn::app::UserFeedbackService)
 TARN_QML_SINGLETON(SupportLinks, tarn::app::SupportLinks)
 TARN_QML_SINGLETON(AnalyticsService, tarn::app::AnalyticsService)
+TARN_QML_SINGLETON(HotkeyService, tarn::app::HotkeyService)
 
 }  // namespace tarn::app::singletons
 

@@ -4,12 +4,14 @@
 
 #include <QTest>
 
+#include "app/data/capabilities.h"
 #include "app/modules/dashboard/dashboard_state.h"
 #include "screen_fixture.h"
 
 namespace tarn::app {
 namespace {
 
+// Without WebXR (Windows on ARM) and with it (this build, whose screen tests show the latter).
 TEST(DashboardOptions, TheKindDecides) {
   using namespace native::ar_device_type;
   struct Case {
@@ -44,13 +46,16 @@ TEST_F(DashboardStateTest, OptionsCarryTheirKeysAndDisconnectClearsAfterHome) {
   devices.set_selected_device(glasses);
   router.go("Dashboard", {}, false);
   DashboardState state;
-  state.attach(devices, false);
-  ASSERT_EQ(state.options().size(), 5);
+  // This build's answer: Linux is not Windows on ARM, so the WebXR browser is offered.
+  static_assert(Capabilities::supportsWebXR());
+  state.attach(devices, Capabilities::supportsWebXR());
+  ASSERT_EQ(state.options().size(), 6);
   const QVariantMap first = state.options().front().toMap();
   EXPECT_EQ(first["title"], "dashboardQuickStartTitle");
   EXPECT_EQ(first["screen"], "ArView");
   EXPECT_EQ(first["setup"], "basic");
-  EXPECT_EQ(state.options().at(3).toMap()["screen"], "GlassesOsdView");
+  EXPECT_EQ(state.options().at(2).toMap()["screen"], "WebXRView");
+  EXPECT_EQ(state.options().at(4).toMap()["screen"], "GlassesOsdView");
 
   state.disconnect();
   EXPECT_EQ(router.currentScreen(), "HomeView");

@@ -34,6 +34,14 @@ class ScreenNative : public FakeNativeLib {
   std::vector<std::string> admin_runs;  // "<file> in <folder>"
   // The virtual pad: the probe's answer; connects, queries and updates succeed.
   std::optional<std::string> driver_version = "uinput, Linux 6.1.0";
+  std::string storage_folder;  // the engine's storage folder
+  // The USB listing: the devices, or the error; held back while `hold_usb`.
+  std::vector<native::UsbDevice> usb_devices;
+  std::optional<std::string> usb_error;
+  bool hold_usb = false;
+  std::vector<native::Async<std::vector<native::UsbDevice>>::Completer> pending_usb;
+  std::string usb_json = "[]";  // the report's text
+  std::vector<std::vector<native::UsbDevice>> usb_reported;
 
   native::Async<bool> hasAccessibilityPermission() override {
     ++accessibility_calls;
@@ -77,6 +85,25 @@ class ScreenNative : public FakeNativeLib {
   }
   native::Async<native::Unit> disconnect(const native::VigemServiceImpl&) override {
     return native::Async<native::Unit>::ready(native::Unit{});
+  }
+  native::Async<std::string> baseStorageDirectory() override {
+    return native::Async<std::string>::ready(storage_folder);
+  }
+  native::Async<std::vector<native::UsbDevice>> listUsbDevices(
+      const native::GlassesServiceImpl&) override {
+    using Listing = native::Async<std::vector<native::UsbDevice>>;
+    if (hold_usb) {
+      auto [async, completer] = Listing::make();
+      pending_usb.push_back(completer);
+      return async;
+    }
+    if (usb_error) return Listing::failed({native::BridgeError::Kind::NativeCall, *usb_error, {}});
+    return Listing::ready(usb_devices);
+  }
+  native::Async<std::string> usbDevicesToJson(
+      const std::vector<native::UsbDevice>& devices) override {
+    usb_reported.push_back(devices);
+    return native::Async<std::string>::ready(usb_json);
   }
   native::Async<native::Unit> runAsAdmin(const std::string& file, std::uint8_t,
                                          const std::string& folder) override {

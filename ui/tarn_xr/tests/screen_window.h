@@ -18,6 +18,8 @@
 
 #include "app/data/capabilities.h"
 #include "app/host.h"
+#include "app/services/global_hotkeys.h"
+#include "app/services/hotkey_service.h"
 #include "app/services/language_switch.h"
 #include "app/services/orvale_service.h"
 #include "app/services/usage_store.h"
@@ -25,8 +27,12 @@
 #include "main/screen_engine.h"
 #include "screen_fixture.h"
 #include "tarn_common/app_service.h"
+#include "tarn_common/service_locator.h"
 
 namespace tarn::app {
+
+// The seven languages a screen is photographed in.
+inline constexpr const char* kScreenLanguages[] = {"en", "de", "es", "fr", "ja", "ru", "zh"};
 
 // The whole host with our USB rules shipped and installed in a rules folder of the test's.
 inline void rules_installed(HostContext& host, const TestHome& home) {
@@ -102,9 +108,23 @@ struct WindowProbe {
     list->setProperty("contentY", std::clamp(y - list->height() / 3, 0.0, last));
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&probed));
   }
-  void click(const char* name) {
+  // Scrolls the flickable `name` to its end (its last items in view).
+  void scroll_to_end(const char* name) {
+    QQuickItem* flickable = find(name);
+    ASSERT_TRUE(flickable) << name;
+    const qreal end =
+        flickable->property("contentHeight").toReal() - flickable->property("height").toReal();
+    flickable->setProperty("contentY", std::max<qreal>(0, end));
+  }
+  void click(const char* name) { click_in(probed.contentItem(), name); }
+  // The item `name` inside `within`.
+  void click_in(QQuickItem* within, const char* name) {
     ASSERT_TRUE(wait_settled());
-    QQuickItem* item = find(name);
+    // Items made since the last frame take their places when it is drawn.
+    QSignalSpy drawn(&probed, &QQuickWindow::frameSwapped);
+    probed.update();
+    ASSERT_TRUE(drawn.wait(10000));
+    QQuickItem* item = within ? find_in(within, name) : nullptr;
     ASSERT_TRUE(item && item->isVisible()) << name;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&probed, Qt::LeftButton, {}, centre.toPoint());
@@ -117,11 +137,11 @@ struct ScreenWindow : ScreenHome, WindowProbe {
   ScreenWindow() : WindowProbe(window) {
     app_service.init();
     window.setGeometry(10, 10, 1280, 720);
-    prepare_screen_engine(
-        engine,
-        {&router, &ui, &localisation, &app_service, &files, &storage, &capabilities, &orvale,
-         &devices, &language_switch, &screens, nullptr, &feedback, &links, nullptr, &usb_rules},
-        engine);
+    prepare_screen_engine(engine,
+                          {&router, &ui, &localisation, &app_service, &files, &storage,
+                           &capabilities, &orvale, &devices, &language_switch, &screens, nullptr,
+                           &feedback, &links, nullptr, &usb_rules, &hotkeys},
+                          engine);
   }
   ~ScreenWindow() { root.reset(); }
 
@@ -152,6 +172,10 @@ struct ScreenWindow : ScreenHome, WindowProbe {
   SupportLinks links{Endpoints::built_in()};
   UsageStore usage{home.path("usage.json").toStdString()};
   UserFeedbackService feedback{usage};
+  // The desktop's real grabs: a test that registers bindings runs alone.
+  X11GlobalHotkeys desktop_hotkeys;
+  common::ServiceLocator locator;
+  HotkeyService hotkeys{storage, locator, desktop_hotkeys};
   QQuickWindow window;
   QQmlEngine engine;
   std::unique_ptr<QQuickItem> root;

@@ -11,6 +11,9 @@ class AppService : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
   Q_PROPERTY(QString packageName READ packageName CONSTANT)
+  // The product's name and "v" with the version, as the pages show them.
+  Q_PROPERTY(QString appName READ appName CONSTANT)
+  Q_PROPERTY(QString versionLabel READ versionLabel CONSTANT)
 
  public:
   using QObject::QObject;
@@ -20,6 +23,8 @@ class AppService : public QObject {
 
   QString appVersion() const { return app_version_; }
   QString packageName() const { return package_name_; }
+  static QString appName() { return QStringLiteral("TarnXR"); }
+  QString versionLabel() const { return QStringLiteral("v") + app_version_; }
 
  private:
   QString app_version_;

@@ -20,9 +20,7 @@ struct WayOn {
 
 // The pushes each screen makes (the router's table), for the placeholder pages.
 const std::map<QString, std::vector<WayOn>>& ways_on() {
-  static const std::map<QString, std::vector<WayOn>> table = {
-      {"SettingsView", {{"ManageHotkey", false}, {"LanguageSelectionView", false}}},
-  };
+  static const std::map<QString, std::vector<WayOn>> table = {};
   return table;
 }
 
@@ -56,13 +54,18 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("GamingModeView", QUrl(kModules + "game_mode/GamingModeView.qml"));
   router.register_screen("GameModeConnectionView",
                          QUrl(kModules + "game_mode/GameModeConnectionView.qml"));
+  router.register_screen("SettingsView", QUrl(kModules + "settings/SettingsView.qml"));
+  router.register_screen("LicenceView", QUrl(kModules + "settings/LicenceView.qml"));
+  router.register_screen("ManageHotkey", QUrl(kModules + "hotkey/ManageHotkey.qml"));
+  router.register_screen("HandGestureSettingsView",
+                         QUrl(kModules + "hand_gesture/HandGestureSettingsView.qml"));
+  router.register_screen("AppInfoView", QUrl(kModules + "app_info/AppInfoView.qml"));
+  router.register_screen("DetectUsbView", QUrl(kModules + "usb/DetectUsbView.qml"));
+  router.register_screen("OrvaleGpuSettingsView", QUrl(kModules + "gpu/OrvaleGpuSettingsView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {
   QVariantList list;
-  if (screen == u"AppInfoView") {
-    list.append(QVariantMap{{"screen", "HomeView"}, {"operation", "go"}, {"passesDevice", false}});
-  }
   auto found = ways_on().find(screen);
   if (found == ways_on().end()) return list;
   for (const auto& way : found->second) {

@@ -57,6 +57,10 @@ QUrl Endpoints::docs_page(const QString& path) const {
   return QUrl(without_trailing_slash(docs_site) + path);
 }
 
+QUrl Endpoints::features_url() const {
+  return docs_page(QStringLiteral("/docs/features/"));
+}
+
 Endpoints Endpoints::built_in() {
   return {
       .feed_host = QStringLiteral("https://tarnxr.com"),

@@ -29,6 +29,7 @@ struct Endpoints {
   QUrl getting_started_url() const;
   // The documentation's page at `path` ("/docs/features/webxr").
   QUrl docs_page(const QString& path) const;
+  QUrl features_url() const;
 
   static Endpoints built_in();
   // The built-in table with the per-user file's entries over it. A file that cannot be read or is

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QVariantMap>
 
 #include "tarn_common/ui.h"
 #include "tarnxr_locale/localisation.h"
@@ -76,6 +78,20 @@ QString FileService::virtualDisplayDriverFolder() const {
 
 QString FileService::virtualGamepadDriverPath() const {
   return join(join(program_folder_, "virtual_gamepad_driver"), "install_uinput_rule");
+}
+
+QVariantList FileService::licenceList() const {
+  QVariantList list;
+  for (const auto& [name, asset] : licences_)
+    list.append(QVariantMap{{"name", name}, {"asset", asset}});
+  return list;
+}
+
+QString FileService::licenceText(int index) const {
+  if (index < 0 || index >= static_cast<int>(licences_.size())) return {};
+  QFile file(program_folder_ + u'/' + licences_[static_cast<std::size_t>(index)].second);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
 }
 
 void FileService::openFolder(const QString& folder) {

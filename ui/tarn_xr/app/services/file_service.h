@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <utility>
@@ -19,6 +20,8 @@ namespace tarn::app {
 class FileService : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString programFolder READ programFolder CONSTANT)
+  // The licence page's packages: [{name, asset}].
+  Q_PROPERTY(QVariantList licenceList READ licenceList CONSTANT)
 
  public:
   using FolderOpener = std::function<bool(const QString& folder)>;
@@ -54,6 +57,10 @@ class FileService : public QObject {
 
   // The open-source licence texts for the licence page: package name and the asset holding it.
   const std::vector<std::pair<QString, QString>>& licences() const { return licences_; }
+  QVariantList licenceList() const;
+  // The text of the licence at `index`, read from its asset under the program folder; empty
+  // when it is not there.
+  Q_INVOKABLE QString licenceText(int index) const;
 
   static constexpr const char* kEngineName = "orvale";
 

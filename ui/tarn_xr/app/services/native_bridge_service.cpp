@@ -437,6 +437,15 @@ void NativeBridgeService::listUsbDevices(Then<std::vector<native::UsbDevice>> th
   native_.listUsbDevices(glasses_service_).then(then);
 }
 
+void NativeBridgeService::usbDevicesToJson(const std::vector<native::UsbDevice>& devices,
+                                           Then<std::string> then) {
+  native_.usbDevicesToJson(devices).then(then);
+}
+
+void NativeBridgeService::baseStorageDirectory(Then<std::string> then) {
+  native_.baseStorageDirectory().then(then);
+}
+
 void NativeBridgeService::hasAccessibilityPermission(Then<bool> then) {
   native_.hasAccessibilityPermission().then(then);
 }

@@ -99,6 +99,10 @@ class NativeBridgeService : public QObject {
   void runCommandAsAdmin(const std::string& folder,
                          std::function<void(std::expected<void, QString>)> then);
   void listUsbDevices(Then<std::vector<native::UsbDevice>> then);
+  // The native library's JSON text of a USB report.
+  void usbDevicesToJson(const std::vector<native::UsbDevice>& devices, Then<std::string> then);
+  // The engine's storage folder.
+  void baseStorageDirectory(Then<std::string> then);
   void hasAccessibilityPermission(Then<bool> then);
   void requestAccessibilityPermission(Then<bool> then);
   // On the virtual display handle.

@@ -79,6 +79,10 @@ void SupportLinks::openDocsPage(const QString& path) const {
   QDesktopServices::openUrl(endpoints_.docs_page(path));
 }
 
+void SupportLinks::openFeatures() const {
+  QDesktopServices::openUrl(endpoints_.features_url());
+}
+
 void SupportLinks::openDriverSource() const {
   QDesktopServices::openUrl(QUrl(endpoints_.driver_source_page));
 }

@@ -73,6 +73,7 @@ class SupportLinks : public QObject {
   Q_INVOKABLE void openDocs() const;
   // The documentation's page at `path` ("/docs/features/steamvr").
   Q_INVOKABLE void openDocsPage(const QString& path) const;
+  Q_INVOKABLE void openFeatures() const;
   Q_INVOKABLE void openDriverSource() const;
   // Failures go to the debug console as "Error: " and why.
   Q_INVOKABLE void openDonationPage() const;

@@ -36,7 +36,7 @@ Item {
         function test_2_first_run_page_goes_home_and_pushes_show_a_back_button() {
             Router.go("AppInfoView", {}, false)
             const info = waitForScreen("AppInfoView")
-            mouseClick(findChild(info, "toHomeView"))
+            mouseClick(findChild(info, "continueButton"))
             const home = waitForScreen("HomeView")
             compare(Router.depth, 1)
             mouseClick(findChild(home, "settingsButton"))

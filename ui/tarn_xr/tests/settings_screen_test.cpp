@@ -1,0 +1,103 @@
+// The settings page and its licence page in a window on the test display: the language label,
+// the glasses tile while the engine is connected, the switches and the reset, photographed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "screen_window.h"
+
+namespace tarn::app {
+namespace {
+
+class SettingsScreenTest : public ::testing::Test, public ScreenWindow {
+ protected:
+  QString value_of(const char* tile) const {
+    QQuickItem* found = find(tile);
+    QQuickItem* value = found ? find_in(found, "tileValue") : nullptr;
+    return value ? value->property("text").toString() : QString();
+  }
+};
+
+TEST_F(SettingsScreenTest, TheLanguageTileReadsSystemThenTheChosenLanguage) {
+  show("SettingsView");
+  ASSERT_TRUE(wait_shown("languageTile"));
+  EXPECT_EQ(value_of("languageTile"), "System");
+  EXPECT_FALSE(shows("glassesSettingsTile")) << "no engine is connected";
+  EXPECT_TRUE(shows("openXrTile"));
+  for (const char* code : kScreenLanguages) {
+    language_switch.select(code);
+    photograph("settings_top");
+    scroll_to_end("pageScroller");
+    photograph("settings_bottom");
+    find("pageScroller")->setProperty("contentY", 0);
+  }
+  language_switch.select("");
+  click("languageTile");
+  ASSERT_TRUE(wait_shown("LanguageSelectionView"));
+  click("language_de");
+  ASSERT_TRUE(wait_shown("SettingsView"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return value_of("languageTile") == "Deutsch"; }, 10000));
+}
+
+TEST_F(SettingsScreenTest, TheGlassesTileComesWithTheEngineAtTheNextBuild) {
+  orvale.init();
+  show("SettingsView");
+  ASSERT_TRUE(wait_shown("languageTile"));
+  EXPECT_FALSE(shows("glassesSettingsTile"));
+  native_fake.client_messages->item(native::client_message::Connected{});
+  router.go("SettingsView", {}, false);
+  ASSERT_TRUE(wait_shown("glassesSettingsTile"));
+  click("glassesSettingsTile");
+  EXPECT_TRUE(wait_shown("GlassesSettings"));
+}
+
+TEST_F(SettingsScreenTest, TheDonationSwitchAndTheResetWorkFromThePage) {
+  namespace fs = std::filesystem;
+  const fs::path folder = home.path("json storage").toStdString();
+  fs::create_directories(folder);
+  for (const char* name : {"app_settings.json", "calibration_data_xreal_one.json", "notes.txt"})
+    std::ofstream(folder / name) << "{}";
+  native_fake.storage_folder = folder.string();
+  show("SettingsView");
+  ASSERT_TRUE(wait_shown("languageTile"));
+  scroll_to_end("pageScroller");
+  click("donationTile");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !storage.showDonationDialog(); }, 10000));
+  click("resetTile");
+  ASSERT_TRUE(wait_shown("dialogButton1"));
+  EXPECT_EQ(text_of("dialogButton1"), "Reset");
+  language_switch.select("fr");
+  photograph("settings_reset_dialog");
+  click("dialogButton1");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(folder / "app_settings.json"); }, 10000));
+  EXPECT_TRUE(fs::exists(folder / "calibration_data_xreal_one.json"));
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+}
+
+TEST_F(SettingsScreenTest, TheLicencePageNamesTheAppAndOpensAPackagesText) {
+  QDir().mkpath(files.programFolder() + "/assets/licenses");
+  QFile text(files.programFolder() + "/assets/licenses/hidapi_license");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("HIDAPI can be used under one of three licenses.");
+  text.close();
+  show("SettingsView");
+  ASSERT_TRUE(wait_shown("licenceTile"));
+  click("licenceTile");
+  ASSERT_TRUE(wait_shown("LicenceView"));
+  EXPECT_EQ(text_of("licenceVersion"), "v" + app_service.appVersion());
+  click("licence_hidapi");
+  ASSERT_TRUE(wait_shown("licenceText_hidapi"));
+  EXPECT_EQ(text_of("licenceText_hidapi"), "HIDAPI can be used under one of three licenses.");
+  click("licence_eigen");
+  ASSERT_TRUE(wait_shown("licenceText_eigen"));
+  EXPECT_EQ(text_of("licenceText_eigen"), "The licence text is not installed with this copy.");
+  for (const char* code : kScreenLanguages) {
+    language_switch.select(code);
+    photograph("licence");
+  }
+}
+
+}  // namespace
+}  // namespace tarn::app
