@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "desktop_testing/private_x_server.h"
-#include "display_record.h"
+#include "display_records.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 
