@@ -1,6 +1,9 @@
 #include "controller_ui/controller_ui_plugin.h"
 
 #include "controller_ui/menu_frame.h"
+#include "controller_ui/menu_keys.h"
+#include "data/conditions.h"
+#include "data/remote_keyboard_input.h"
 
 namespace orvale::controller_ui {
 
@@ -57,6 +60,12 @@ void ControllerUiPlugin::build(engine::App& app) const {
       engine::fn<app_menu>
           .run_if(engine::resource_exists<Persisted<persistent_resources::GlobalHotKeys>>())
           .in_set(data::AppMenuSystems));
+  // After the UI host's keys reach the keyboard state, so they count in the frame they came.
+  app.add_systems(
+      engine::Update,
+      engine::group(engine::fn<handle_keyboard_input>.run_if(engine::fn<data::ui_capture_active>),
+                    engine::fn<toggle_menu_hotkey>.run_if(engine::fn<data::ui_capture_inactive>))
+          .after(engine::fn<data::apply_remote_keyboard_input>));
 }
 
 }  // namespace orvale::controller_ui
