@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include <imgui_internal.h>
 
 #include "controller_ui/controller_ui_plugin.h"
@@ -22,6 +24,7 @@
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "settings_files.h"
+#include "support/menu_driver.h"
 
 namespace orvale::controller_ui {
 namespace {
@@ -44,45 +47,27 @@ class MenuApp : public ::testing::Test {
     }
     ui = std::move(*made);
     app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{ui.get()});
+    menu.emplace(orvale::testing::MenuDriver::over_context(app, *ui));
   }
 
-  // One frame with the pointer at `pointer`, the button down or up.
+  // One frame with the pointer at `pointer` (unset: where it was), the button down or up.
   void frame(std::optional<ImVec2> pointer = std::nullopt, bool pressed = false) {
-    if (pointer) at = *pointer;
-    ui->io().MousePos = at;
-    ui->io().MouseDown[0] = pressed;
-    controls.clear();
-    ControlRecording recording(controls);
-    app.update();
+    menu->script().push({.pointer = pointer, .pressed = pressed});
+    menu->frame();
   }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i)
-      frame();
-  }
+  void frames(int count) { menu->frames(count); }
   void click(ImVec2 position) {
     frame(position);
     frame(position, true);
     frame(position);
   }
-  const RecordedControl* find(std::string_view path) const {
-    for (const RecordedControl& control : controls) {
-      if (control.path == path) return &control;
-    }
-    return nullptr;
-  }
+  const RecordedControl* find(std::string_view path) const { return menu->find(path); }
   // Clicks the control drawn under `path` in the last frame.
   void click(std::string_view path) {
-    const RecordedControl* control = find(path);
-    ASSERT_NE(control, nullptr) << path;
-    click(control->centre());
+    ASSERT_NE(find(path), nullptr) << path;
+    menu->click(path);
   }
-  std::vector<std::string> sections() const {
-    std::vector<std::string> labels;
-    for (const RecordedControl& control : controls) {
-      if (control.kind == ControlKind::Selectable) labels.push_back(control.label);
-    }
-    return labels;
-  }
+  std::vector<std::string> sections() const { return menu->labels(ControlKind::Selectable); }
   data::UiState& ui_state() { return app.world().resource_mut<data::UiState>(); }
   persistent_resources::AppSettings& settings() {
     return app.world().resource_mut<AppSettingsFile>().get_mut();
@@ -109,12 +94,12 @@ class MenuApp : public ::testing::Test {
     return count;
   }
 
-  // The settings saves logged since the last call, and the failed ones.
-  std::pair<int, int> saves() {
+  // The saves of one settings file logged since the last call, and the failed ones.
+  std::pair<int, int> saves(std::string_view name = "app_settings") {
     std::pair<int, int> counted{0, 0};
     for (const logging::testing::LogRecord& record : log.take()) {
-      if (record.text.starts_with("saved new app_settings to ")) ++counted.first;
-      if (record.text.starts_with("failed to save new app_settings to ")) ++counted.second;
+      if (record.text.starts_with(fmt::format("saved new {} to ", name))) ++counted.first;
+      if (record.text.starts_with(fmt::format("failed to save new {} to ", name))) ++counted.second;
     }
     return counted;
   }
@@ -124,8 +109,7 @@ class MenuApp : public ::testing::Test {
   const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
   engine::App app;
   std::unique_ptr<renderer::UiContext> ui;
-  std::vector<RecordedControl> controls;
-  ImVec2 at{-1.0f, -1.0f};
+  std::optional<orvale::testing::MenuDriver> menu;
 };
 
 ImGuiWindow* menu_window() {
@@ -321,7 +305,7 @@ class DiagnosticsApp : public MenuApp {
     return *found;
   }
   ImVec2 title_centre() {
-    for (const RecordedControl& control : controls) {
+    for (const RecordedControl& control : menu->controls()) {
       if (control.label == "Diagnostics") return control.centre();
     }
     ADD_FAILURE() << "no title";
@@ -478,6 +462,60 @@ TEST_F(SceneApp, RotationSlidersKeepAUnitQuaternion) {
         << slider;
     EXPECT_NEAR(glm::length(now), 1.0f, 1e-5f) << slider;
   }
+}
+
+TEST_F(SceneApp, TypedScaleSetsAllThreeAndStoresTheWholeTransform) {
+  menu->type_into("Beach/Scale", "2.5");
+  EXPECT_EQ(transform().scale, glm::vec3(2.5f));
+  EXPECT_EQ(transform().translation, glm::vec3(1.0f, 2.0f, 3.0f));
+  const std::string stored = scene_file();
+  EXPECT_NE(stored.find("2.5"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"translation\""), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"rotation\""), std::string::npos) << stored;
+}
+
+TEST_F(SceneApp, TypedValuesAreClampedAndANonNumberWritesNothing) {
+  struct Case {
+    const char* typed;
+    float stored;
+    int writes;
+  };
+  for (const Case& c : {Case{"nan", 1.0f, 0}, Case{"1e39", 50.0f, 1}, Case{"-5", 0.1f, 1}}) {
+    SCOPED_TRACE(c.typed);
+    transform().scale = glm::vec3(1.0f);
+    frame();
+    saves("immersive_scene");
+    menu->type_into("Beach/Scale", c.typed);
+    EXPECT_EQ(transform().scale, glm::vec3(c.stored));
+    EXPECT_EQ(saves("immersive_scene"), (std::pair{c.writes, 0}));
+  }
+}
+
+TEST_F(SceneApp, AScaleDragWritesOncePerMovedFrame) {
+  const RecordedControl& slider = menu->control("Beach/Scale");
+  frame(slider.centre());
+  frame(slider.centre(), true);
+  saves("immersive_scene");
+  for (int step = 1; step <= 5; ++step) {
+    frame(ImVec2{slider.centre().x + 20.0f * static_cast<float>(step), slider.centre().y}, true);
+    EXPECT_EQ(saves("immersive_scene"), (std::pair{1, 0})) << "step " << step;
+  }
+  frame(ImVec2{slider.centre().x + 100.0f, slider.centre().y}, true);
+  EXPECT_EQ(saves("immersive_scene"), (std::pair{0, 0})) << "held still";
+}
+
+TEST_F(SceneApp, TypedRotationsStayUnitAndAllZeroKeepsTheLastOne) {
+  menu->type_into("Beach/Rotation/W", "0.5");
+  EXPECT_EQ(transform().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) << "(0, 0, 0, 1) again";
+  for (const char* component :
+       {"Beach/Rotation/X", "Beach/Rotation/Y", "Beach/Rotation/Z", "Beach/Rotation/W"}) {
+    menu->type_into(component, "0");
+    const glm::quat now = transform().rotation;
+    EXPECT_FALSE(std::isnan(now.x) || std::isnan(now.y) || std::isnan(now.z) || std::isnan(now.w))
+        << component;
+    EXPECT_NEAR(glm::length(now), 1.0f, 1e-6f) << component;
+  }
+  EXPECT_EQ(transform().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
