@@ -54,11 +54,19 @@ engine::Result<void> app_menu(
   return {};
 }
 
+bool start_up_screen_gone(
+    engine::Query<engine::Entity, engine::With<plugins::setup::LoadingScreen>> loading) {
+  return loading.empty();
+}
+
 void ControllerUiPlugin::build(engine::App& app) const {
+  // Not over the start-up screen: until it goes the window may still take its full-screen size,
+  // and a launcher kept inside the smaller one would lose its stored place.
   app.init_resource<MenuPageSeams>().add_systems(
       engine::UiPass,
       engine::fn<app_menu>
           .run_if(engine::resource_exists<Persisted<persistent_resources::GlobalHotKeys>>())
+          .run_if(engine::fn<start_up_screen_gone>)
           .in_set(data::AppMenuSystems));
   // After the UI host's keys reach the keyboard state, so they count in the frame they came.
   app.add_systems(

@@ -30,6 +30,10 @@ engine::Result<void> app_menu(
     engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
     engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane);
 
+// The menu's condition beside the hot keys: the start-up screen is gone.
+bool start_up_screen_gone(
+    engine::Query<engine::Entity, engine::With<plugins::setup::LoadingScreen>> loading);
+
 struct ControllerUiPlugin {
   void build(engine::App& app) const;
 };

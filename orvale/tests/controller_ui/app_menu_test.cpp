@@ -201,6 +201,20 @@ TEST_F(MenuApp, AStoredPositionOffTheWindowIsMovedInsideAndWrittenBack) {
   EXPECT_NE(settings_text().find("1040.0"), std::string::npos) << settings_text();
 }
 
+TEST_F(MenuApp, NothingIsDrawnOrMovedOverTheStartUpScreen) {
+  const engine::Entity loading = app.world().spawn(plugins::setup::LoadingScreen{});
+  settings().menu_position = {-5000.0f, 99999.0f};
+  saves();
+  frames(3);
+  EXPECT_EQ(find("⚙"), nullptr);
+  EXPECT_EQ(saves(), (std::pair{0, 0}));
+  EXPECT_EQ(settings().menu_position, (std::pair{-5000.0f, 99999.0f}));
+  app.world().despawn(loading);
+  frame();
+  EXPECT_NE(find("⚙"), nullptr);
+  EXPECT_EQ(saves(), (std::pair{1, 0})) << "brought inside once the window is settled";
+}
+
 TEST_F(MenuApp, OneRecenterHintClickSavesOnceAndIdleFramesNothing) {
   app.world().resource_mut<data::AppState>().show_recenter_hint = true;
   ui_state().menu_open = true;
