@@ -10,26 +10,53 @@ namespace orvale::controller_ui {
 engine::Result<void> app_menu(
     engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Commands commands,
     engine::ResMut<data::UiState> ui_state, engine::ResMut<data::AppState> app_state,
+    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+    engine::ResMut<engine::Assets<GpuPanelMaterial>> materials,
+    engine::MessageWriter<engine::AppExit> exit,
     engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings,
     engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking,
+    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
     engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene,
-    std::optional<engine::Res<persistent_resources::GlassState>> glasses,
-    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args,
-    engine::MessageWriter<engine::AppExit> exit,
-    engine::Query<const plugins::setup::SceneComponent&, engine::Transform&> entities,
+    engine::ResMut<Persisted<persistent_resources::GlobalHotKeys>> hot_keys,
+    engine::ResMut<Persisted<persistent_resources::InputController>> key_bindings,
+    engine::ResMut<Persisted<common_kvo::OrvaleDisplaySetup>> display_setups,
+    engine::ResMut<data::GlassStateRuntime> glass_runtime,
+    engine::MessageWriter<ipc_messages::ClientMessage> client_messages,
+    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands,
+    engine::Query<engine::Entity, engine::Transform&, data::VideoRendererInfo&,
+                  const engine::MeshMaterial3d<GpuPanelMaterial>*,
+                  engine::Without<plugins::setup::SceneComponent>>
+        panels,
+    engine::Query<const plugins::setup::SceneComponent&, engine::Transform&,
+                  engine::Without<data::VideoRendererInfo>>
+        entities,
+    engine::Local<CameraListCache> cameras,
     engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
-    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane) {
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane,
+    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args) {
   if (ui->context == nullptr) return engine::fail("the primary UI context is gone");
   const std::expected<UiFonts, std::string> fonts = UiFonts::of(*ui->context);
   if (!fonts) return engine::fail(fonts.error());
 
   MainControlsInputs inputs{.commands = commands,
+                            .ui_state = *ui_state,
                             .app_state = *app_state,
                             .app_settings = *app_settings,
                             .hand_tracking = *hand_tracking,
                             .immersive_scene = *scene,
-                            .glasses_connected = glasses.has_value(),
+                            .hot_keys = *hot_keys,
+                            .key_bindings = *key_bindings,
+                            .display_setups = *display_setups,
+                            .glass_state = glass_state ? &**glass_state : nullptr,
+                            .glass_runtime = *glass_runtime,
+                            .meshes = *meshes,
+                            .materials = *materials,
+                            .client_messages = client_messages,
+                            .fusion_commands = fusion_commands,
+                            .cameras = *cameras,
                             .seams = *seams};
+  for (auto [entity, transform, info, material] : panels)
+    inputs.display_panels.push_back({entity, transform, info, material});
   for (auto [component, transform] : entities)
     inputs.scene_entities.push_back({component.name, transform});
   for (engine::Entity overlay : overlays)

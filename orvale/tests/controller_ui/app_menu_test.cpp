@@ -19,10 +19,14 @@
 #include "controller_ui/menu_fonts.h"
 #include "engine_scene/scene.h"
 #include "logging_testing/log_capture.h"
+#include "persistent_resources/glass_state_resource.h"
+#include "platform/folders.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/shutdown/exit_flags.h"
+#include "plugins/shutdown/shutdown_plugin.h"
 #include "settings_files.h"
 #include "support/menu_driver.h"
 
@@ -37,9 +41,11 @@ class MenuApp : public ::testing::Test {
   explicit MenuApp(OrvaleArgs args = {}) {
     app.world().resource_mut<engine::TimeUpdate>() = {.manual_step = 16ms, .max_delta = 1s};
     app.insert_resource(std::move(args));
-    app.add_plugins(plugins::resource_register::ResourceRegisterPlugin{},
+    app.add_plugins(engine::AssetPlugin{}, engine::InputPlugin{},
+                    plugins::resource_register::ResourceRegisterPlugin{},
                     plugins::diagonstic_manager::DiagonsticManagerPlugin{},
                     engine_window::UiPlugin{}, ControllerUiPlugin{});
+    engine::add_material<GpuPanelMaterial>(app);
     auto made = renderer::UiContext::create(menu_ui_options({.display_size = {1920.0f, 1080.0f}}));
     if (!made) {
       ADD_FAILURE() << made.error().message;
@@ -144,6 +150,25 @@ TEST_F(MenuApp, ExitWritesTheSuccessExit) {
   const std::optional<engine::AppExit> exit = app.should_exit();
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->code, engine::AppExit::success().code);
+}
+
+// The exit written in the UI pass is prepared in the same frame: the preparation runs in Last.
+TEST_F(MenuApp, ExitIsPreparedInTheFrameOfTheClick) {
+  plugins::shutdown::exit_prepared().store(false);
+  app.insert_resource(ar_bridge::idle_ar_bridge());
+  app.add_plugins(plugins::shutdown::ShutdownPlugin{});
+  ui_state().menu_open = true;
+  frame();
+  const ImVec2 exit = find("🚪 Exit")->centre();
+  frame(exit);
+  frame(exit, true);
+  log.take();
+  frame(exit);
+  EXPECT_TRUE(app.should_exit());
+  EXPECT_TRUE(plugins::shutdown::exit_prepared().load());
+  const std::vector<std::string> prepared = log.texts("orvale::plugins::shutdown");
+  EXPECT_NE(std::ranges::find(prepared, "Preparing orvale for exit"), prepared.end());
+  plugins::shutdown::exit_prepared().store(false);
 }
 
 TEST_F(MenuApp, TheLastSceneEntityGoneLeavesTheScenePageInThatFrame) {
@@ -530,6 +555,95 @@ TEST_F(SceneApp, TypedRotationsStayUnitAndAllZeroKeepsTheLastOne) {
     EXPECT_NEAR(glm::length(now), 1.0f, 1e-6f) << component;
   }
   EXPECT_EQ(transform().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+// The pages of other features get, through their seams, what the menu hands them.
+class SeamApp : public MenuApp {
+ protected:
+  SeamApp() : MenuApp(OrvaleArgs{.passthrough_mode = true, .hand_tracking = true}) {}
+  MenuPageSeams& seams() { return app.world().resource_mut<MenuPageSeams>(); }
+  void open_on(MenuTab tab) {
+    ui_state().menu_open = true;
+    ui_state().menu_tab = static_cast<std::uint8_t>(tab);
+    frame();
+  }
+};
+
+TEST_F(SeamApp, TheDisplayPageGetsThePanelsButNoSceneEntity) {
+  const engine::Entity panel = app.world().spawn(
+      engine::Transform{}, data::VideoRendererInfo{.panel_size = {2.0f, 1.0f}, .curvature = 0.5f});
+  app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+  std::vector<engine::Entity> seen;
+  seams().display_page = [&](DisplayPageInputs& page) {
+    for (DisplayPanelRow& row : page.panels) {
+      seen.push_back(row.entity);
+      EXPECT_EQ(row.material, nullptr);
+      row.info.curvature = 0.25f;  // edited in place
+    }
+    EXPECT_TRUE(page.key_bindings.key_bindings.contains(
+        persistent_resources::InputControllerAction::ToggleMenu));
+  };
+  open_on(MenuTab::Displays);
+  EXPECT_EQ(seen, std::vector<engine::Entity>{panel});
+  EXPECT_EQ(app.world().get<data::VideoRendererInfo>(panel)->curvature, 0.25f);
+}
+
+TEST_F(SeamApp, TheGlassesPageOnlyWhileGlassesAreConnected) {
+  int drawn = 0;
+  seams().glasses_settings_page = [&](GlassesPageInputs& page) {
+    ++drawn;
+    EXPECT_EQ(page.glass_state.get().name, "remote");
+    page.fusion_commands.write(
+        common_kvo::FusionCommand{common_kvo::fusion_command::StartCalibration{}});
+  };
+  open_on(MenuTab::Glasses);
+  EXPECT_EQ(drawn, 0);
+  EXPECT_NE(find("No glasses connected"), nullptr);
+  app.insert_resource(
+      persistent_resources::load_glass_state("remote", platform::base_storage_directory()));
+  frame();
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(find("No glasses connected"), nullptr);
+  EXPECT_GT(app.world().resource<engine::Messages<common_kvo::FusionCommand>>().size(), 0u);
+}
+
+TEST_F(SeamApp, ThePassthroughPageGetsTheSwitchedValueAndKeepsItsCameraCache) {
+  std::vector<bool> enabled;
+  std::vector<std::size_t> cached;
+  seams().passthrough_page = [&](bool on, CameraListCache& cameras,
+                                 Persisted<persistent_resources::AppSettings>&) {
+    enabled.push_back(on);
+    cached.push_back(cameras.size());
+    if (cameras.empty()) cameras.push_back({.name = "cam", .index = 0});
+  };
+  open_on(MenuTab::Passthrough);
+  click("Enable passthrough");
+  ASSERT_GE(enabled.size(), 3u);
+  EXPECT_TRUE(enabled.front());
+  EXPECT_FALSE(enabled.back()) << "false in the frame of the switch";
+  EXPECT_FALSE(settings().passthrough_enabled);
+  EXPECT_EQ(cached.front(), 0u);
+  EXPECT_EQ(cached.back(), 1u) << "the cache lives from frame to frame";
+}
+
+TEST_F(SeamApp, TheHandTrackingAndKeyBindingsPagesGetTheirSettings) {
+  int hand_tracking = 0;
+  seams().hand_tracking_page = [&](Persisted<persistent_resources::HandTrackingSettings>& page) {
+    EXPECT_TRUE(page.is_loaded());
+    ++hand_tracking;
+  };
+  std::uint8_t target = data::kNoCaptureTarget;
+  seams().show_key_bindings_page = [&](KeyBindingsPageInputs& page) {
+    page.ui_state.binding_capture_target = 3;
+    target = page.ui_state.binding_capture_target;
+    EXPECT_FALSE(page.hot_keys.get().hotkeys.empty());
+  };
+  open_on(MenuTab::HandTracking);
+  EXPECT_EQ(hand_tracking, 1);
+  ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::KeyBindings);
+  frame();
+  EXPECT_EQ(target, 3);
+  EXPECT_TRUE(ui_state().capture_pending()) << "the capture fields are the menu's own";
 }
 
 }  // namespace
