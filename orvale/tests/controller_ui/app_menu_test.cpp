@@ -322,6 +322,43 @@ class MenuAppWithFlags : public MenuApp {
   MenuAppWithFlags() : MenuApp(OrvaleArgs{.passthrough_mode = true, .hand_tracking = true}) {}
 };
 
+// Every text of every section has its glyphs in each of the menu's fonts, and nothing drawn
+// falls back to the replacement character.
+TEST_F(MenuAppWithFlags, EverySectionsTextsHaveTheirGlyphs) {
+  app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+  settings().show_system_info = true;
+  ui_state().menu_open = true;
+  frame();
+  const UiFonts fonts = *UiFonts::of(*ui);
+  const std::vector<std::string> listed = sections();
+  ASSERT_EQ(listed.size(), 7u);
+  for (const std::string& section : listed) {
+    SCOPED_TRACE(section);
+    click(section);
+    frames(70);  // the diagnostics rows too
+    for (const RecordedControl& control : menu->controls()) {
+      for (const std::string& text : {control.label, control.shown}) {
+        const char* at = text.c_str();
+        const char* end = at + text.size();
+        while (at < end) {
+          unsigned int code = 0;
+          at += ImTextCharFromUtf8(&code, at, end);
+          for (ImFont* font : {fonts.tiny, fonts.small, fonts.body, fonts.launcher, fonts.heading})
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(code)), nullptr)
+                << "U+" << std::hex << code << " of " << control.path;
+        }
+      }
+    }
+    const ImFontGlyph* replacement = fonts.body->FindGlyphNoFallback(0xFFFD);
+    ASSERT_NE(replacement, nullptr);
+    const ImDrawData& data = *ImGui::GetDrawData();
+    for (int list = 0; list < data.CmdListsCount; ++list) {
+      for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer)
+        ASSERT_FALSE(vertex.uv.x == replacement->U0 && vertex.uv.y == replacement->V0);
+    }
+  }
+}
+
 TEST_F(MenuAppWithFlags, PassthroughAndHandTrackingEndTheList) {
   ui_state().menu_open = true;
   frame();
