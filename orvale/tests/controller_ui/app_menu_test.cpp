@@ -17,13 +17,16 @@
 #include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_fonts.h"
+#include "controller_ui/passthrough_page.h"
 #include "engine_scene/scene.h"
+#include "hand_detection_testing/scripted_camera_backend.h"
 #include "logging_testing/log_capture.h"
 #include "persistent_resources/glass_state_resource.h"
 #include "platform/folders.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
+#include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/shutdown/exit_flags.h"
 #include "plugins/shutdown/shutdown_plugin.h"
@@ -681,6 +684,106 @@ TEST_F(SeamApp, TheHandTrackingAndKeyBindingsPagesGetTheirSettings) {
   frame();
   EXPECT_EQ(target, 3);
   EXPECT_TRUE(ui_state().capture_pending()) << "the capture fields are the menu's own";
+}
+
+}  // namespace
+}  // namespace orvale::controller_ui
+
+namespace orvale::controller_ui {
+namespace {
+
+// The Passthrough section as the passthrough plugin gives it to the menu, over scripted cameras.
+class PassthroughPageApp : public MenuApp {
+ protected:
+  PassthroughPageApp() : MenuApp(OrvaleArgs{.passthrough_mode = true}) {
+    cameras = std::make_shared<hand_detection::testing::ScriptedCameraBackend>(
+        std::vector<hand_detection::testing::ScriptedCamera>{
+            {.name = "USB Camera", .path = "/dev/video0"},
+            {.name = "HD Webcam", .path = "/dev/video1"}});
+    app.insert_resource(plugins::passthrough::PassthroughCameraBackend{cameras});
+    plugins::passthrough::PassthroughPlugin{}.finish(app);
+    ui_state().menu_open = true;
+    ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Passthrough);
+    frame();
+    frame();
+  }
+  const RecordedControl* entry(std::string_view text) const {
+    for (const RecordedControl& control : menu->controls()) {
+      if (control.kind == ControlKind::DropDownEntry && control.label == text) return &control;
+    }
+    return nullptr;
+  }
+  void open_camera_list() { menu->click("passthrough_camera"); }
+  std::shared_ptr<hand_detection::testing::ScriptedCameraBackend> cameras;
+};
+
+TEST_F(PassthroughPageApp, ListsTheCamerasAndAChoiceIsStoredAtOnce) {
+  EXPECT_EQ(menu->control("passthrough_camera").shown, "usb") << "no uid stored: usb";
+  settings().passthrough_camera_id = 4;
+  open_camera_list();
+  ASSERT_NE(entry("Auto (prefer USB/external)"), nullptr);
+  ASSERT_NE(entry("[0] USB Camera (external)"), nullptr);
+  ASSERT_NE(entry("[1] HD Webcam"), nullptr);
+  saves();
+  click(entry("[1] HD Webcam")->centre());
+  EXPECT_EQ(settings().passthrough_camera_uid, std::optional<std::string>("1"));
+  EXPECT_EQ(settings().passthrough_camera_id, std::nullopt);
+  EXPECT_EQ(saves(), (std::pair{1, 0}));
+  frame();
+  EXPECT_EQ(menu->control("passthrough_camera").shown, "1");
+}
+
+TEST_F(PassthroughPageApp, ATypedSpecIsStoredTrimmedOnEnterOnly) {
+  const RecordedControl field = menu->control("passthrough_camera_spec");
+  click(field.centre());
+  saves();
+  menu->script().press_key(ImGuiKey_End);
+  for (int i = 0; i < 3; ++i)  // "usb"
+    menu->script().press_key(ImGuiKey_Backspace);
+  menu->script().type_text("2 ");
+  menu->run_script();
+  EXPECT_EQ(saves(), (std::pair{0, 0})) << "nothing before Enter";
+  EXPECT_EQ(settings().passthrough_camera_uid, std::nullopt);
+  menu->script().press_key(ImGuiKey_Enter);
+  menu->run_script();
+  EXPECT_EQ(settings().passthrough_camera_uid, std::optional<std::string>("2"));
+  EXPECT_EQ(saves(), (std::pair{1, 0}));
+  EXPECT_EQ(menu->control("passthrough_camera_spec").shown, "2");
+}
+
+TEST_F(PassthroughPageApp, ATypedSpecIsStoredWhenTheFieldLosesTheKeyboard) {
+  click(menu->control("passthrough_camera_spec").centre());
+  menu->script().press_key(ImGuiKey_End);
+  menu->script().type_text("3");
+  menu->run_script();
+  EXPECT_EQ(settings().passthrough_camera_uid, std::nullopt);
+  click(menu->control("Or enter index /dev/videoX / usb:").centre());
+  EXPECT_EQ(settings().passthrough_camera_uid, std::optional<std::string>("usb3"));
+}
+
+TEST_F(PassthroughPageApp, TheFieldOfViewIsStoredAndHeldInItsRange) {
+  menu->type_into("Passthrough FOV", "10");
+  EXPECT_EQ(settings().passthrough_fov_angle, 45.0f);
+  menu->type_into("Passthrough FOV", "120.5");
+  EXPECT_EQ(settings().passthrough_fov_angle, 120.5f);
+  EXPECT_NE(menu->control("Passthrough FOV").shown.find("120.5°"), std::string::npos)
+      << menu->control("Passthrough FOV").shown;
+}
+
+TEST_F(PassthroughPageApp, WithPassthroughOffTheSectionCannotBeOperated) {
+  click("Enable passthrough");
+  EXPECT_FALSE(settings().passthrough_enabled);
+  saves();
+  open_camera_list();
+  EXPECT_EQ(entry("[1] HD Webcam"), nullptr) << "the list does not open";
+  EXPECT_EQ(saves(), (std::pair{0, 0}));
+}
+
+TEST(TrimWhiteSpace, UnicodeBlanksAtBothEnds) {
+  EXPECT_EQ(trim_white_space(" \t2 \n"), "2");
+  EXPECT_EQ(trim_white_space("\u00a0/dev/video1\u3000"), "/dev/video1");
+  EXPECT_EQ(trim_white_space("usb 2"), "usb 2");
+  EXPECT_EQ(trim_white_space("  "), "");
 }
 
 }  // namespace
