@@ -45,12 +45,15 @@ void UiInputScript::type_text(std::string text) {
   push({.text = std::move(text)});
 }
 
+std::optional<UiInputStep> UiInputScript::take() {
+  if (steps_.empty()) return std::nullopt;
+  UiInputStep step = std::move(steps_.front());
+  steps_.pop_front();
+  return step;
+}
+
 void UiInputScript::apply(ImGuiIO& io) {
-  UiInputStep step;
-  if (!steps_.empty()) {
-    step = std::move(steps_.front());
-    steps_.pop_front();
-  }
+  UiInputStep step = take().value_or(UiInputStep{});
   if (step.pointer) pointer_ = *step.pointer;
   io.MousePos = pointer_;
   io.MouseDown[0] = step.pressed;

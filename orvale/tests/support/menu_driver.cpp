@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/x_test_input.h"
+
 namespace orvale::testing {
 
 MenuDriver::MenuDriver(std::function<void()> run_frame, renderer::UiInputScript& script,
@@ -22,6 +24,27 @@ MenuDriver MenuDriver::over_context(engine::App& app, renderer::UiContext& ui) {
 
 MenuDriver MenuDriver::over_host(engine::App&, engine_window::OffscreenHost& host) {
   return MenuDriver([&host] { host.frame(); }, host.ui_script(), nullptr);
+}
+
+MenuDriver MenuDriver::over_window(engine::App& app, engine_window::WindowHost& host,
+                                   const std::string& display) {
+  auto script = std::make_unique<renderer::UiInputScript>();
+  auto x = std::make_shared<XTestInput>(display);
+  EXPECT_TRUE(x->open()) << display;
+  renderer::UiInputScript& fed = *script;
+  return MenuDriver(
+      [&app, &host, &fed, x] {
+        if (std::optional<renderer::UiInputStep> step = fed.take()) {
+          const auto window =
+              app.world().query<engine::Entity, engine::With<engine::PrimaryWindow>>().single();
+          const renderer::Window* native = window ? host.native(*window) : nullptr;
+          const auto [left, top] = native ? native->position() : std::pair{0, 0};
+          x->send(*step, left, top);
+          host.frame();
+        }
+        host.frame();
+      },
+      fed, std::move(script));
 }
 
 void MenuDriver::frame() {

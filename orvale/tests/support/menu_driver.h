@@ -19,6 +19,7 @@
 #include "controller_ui/menu_controls.h"
 #include "engine/app.h"
 #include "engine_window/offscreen_runner.h"
+#include "engine_window/window_runner.h"
 #include "renderer/ui_context.h"
 #include "renderer/ui_input_script.h"
 
@@ -32,6 +33,10 @@ class MenuDriver {
   static MenuDriver over_context(engine::App& app, renderer::UiContext& ui);
   // An app drawn by an offscreen host, which feeds its UI from its own script.
   static MenuDriver over_host(engine::App& app, engine_window::OffscreenHost& host);
+  // An app in a real window on the X server `display`: each step goes there by XTest, then two
+  // frames run, so the window has the events before the next step.
+  static MenuDriver over_window(engine::App& app, engine_window::WindowHost& host,
+                                const std::string& display);
 
   renderer::UiInputScript& script() { return *script_; }
 

@@ -49,6 +49,9 @@ class UiInputScript {
   void type_text(std::string text);
   void push(UiInputStep step) { steps_.push_back(std::move(step)); }
 
+  // The next step, taken out (none when the script is done), for hosts that deliver it another
+  // way than through ImGuiIO.
+  std::optional<UiInputStep> take();
   // Sets the input of the coming frame from the next step; without one the pointer stays and
   // nothing is pressed.
   void apply(ImGuiIO& io);
