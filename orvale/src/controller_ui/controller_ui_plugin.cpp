@@ -22,15 +22,8 @@ engine::Result<void> app_menu(
     engine::ResMut<Persisted<common_kvo::OrvaleDisplaySetup>> display_setups,
     engine::ResMut<data::GlassStateRuntime> glass_runtime,
     engine::MessageWriter<ipc_messages::ClientMessage> client_messages,
-    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands,
-    engine::Query<engine::Entity, engine::Transform&, data::VideoRendererInfo&,
-                  const engine::MeshMaterial3d<GpuPanelMaterial>*,
-                  engine::Without<plugins::setup::SceneComponent>>
-        panels,
-    engine::Query<const plugins::setup::SceneComponent&, engine::Transform&,
-                  engine::Without<data::VideoRendererInfo>>
-        entities,
-    engine::Local<CameraListCache> cameras,
+    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands, MenuDisplayPanels panels,
+    MenuSceneEntities entities, engine::Local<CameraListCache> cameras,
     engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
     engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane,
     engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args) {
