@@ -30,6 +30,7 @@ renderer::Result<std::unique_ptr<OffscreenHost>> OffscreenHost::create(
          .display_size = {static_cast<float>(options.width), static_cast<float>(options.height)},
          .font_sizes = options.ui_font_sizes});
     if (ui) {
+      renderer::UiInputScript::map_keys((*ui)->io());
       host->session_->attach_ui(std::move(*ui));
     } else {
       window_log().warn("Frames are drawn without the UI: {}", ui.error().message);
@@ -51,6 +52,7 @@ void OffscreenHost::fit_primary_window() {
 
 std::optional<engine::AppExit> OffscreenHost::frame() {
   fit_primary_window();
+  if (renderer::UiContext* ui = session_->ui()) ui_script_.apply(ui->io());
   app_.update();
   session_->update_status();
   return app_.should_exit();

@@ -54,5 +54,38 @@ TEST(UiPass, SystemsDrawWithImGuiOverTheScene) {
   EXPECT_EQ(app.world().resource<UiPassRuns>().count, 3);
 }
 
+struct ExitButton {
+  ImVec2 centre{-1.0f, -1.0f};
+  int clicks = 0;
+};
+
+void draw_exit_button(engine::ResMut<ExitButton> button) {
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize({120, 80});
+  ImGui::Begin("Orvale Controls");
+  if (ImGui::Button("Exit")) ++button->clicks;
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  button->centre = {(min.x + max.x) / 2, (min.y + max.y) / 2};
+  ImGui::End();
+}
+
+TEST(UiPass, TheHostsInputScriptReachesTheUiPass) {
+  const OffscreenOptions options{.width = 320, .height = 240};
+  engine::App app;
+  build_scene(app, options.width, options.height);
+  app.add_plugins(OffscreenRunnerPlugin{options});
+  app.init_resource<ExitButton>().add_systems(engine::UiPass, engine::fn<draw_exit_button>);
+  auto host = OffscreenHost::create(app, options);
+  ASSERT_TRUE(host) << host.error().message;
+  (*host)->frame();
+  (*host)->ui_script().click(app.world().resource<ExitButton>().centre);
+  while (!(*host)->ui_script().done())
+    (*host)->frame();
+  (*host)->frame();
+  EXPECT_EQ(app.world().resource<ExitButton>().clicks, 1);
+  EXPECT_TRUE(app.world().resource<UiInputCapture>().pointer_over_area) << "the pointer stays";
+}
+
 }  // namespace
 }  // namespace engine_window::testing

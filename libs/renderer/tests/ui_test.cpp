@@ -55,18 +55,18 @@ TEST(HeadlessUi, ScriptedClickOnAButtonIsSeenExactlyOnce) {
   (*ui)->frame(build);  // lays the button out
   ASSERT_GT(window.button_max.x, window.button_min.x);
 
-  (*ui)->click(window.centre());
+  (*ui)->script().click(window.centre());
   (*ui)->run_script(build);
   for (int i = 0; i < 5; ++i)
     (*ui)->frame(build);  // nothing more arrives
   EXPECT_EQ(window.clicks, 1);
 
-  (*ui)->click({window.button_max.x + 30.0f, window.button_max.y + 200.0f});
+  (*ui)->script().click({window.button_max.x + 30.0f, window.button_max.y + 200.0f});
   (*ui)->run_script(build);
   EXPECT_EQ(window.clicks, 1) << "a click beside the button";
 
-  (*ui)->click(window.centre());
-  (*ui)->click(window.centre());
+  (*ui)->script().click(window.centre());
+  (*ui)->script().click(window.centre());
   (*ui)->run_script(build);
   EXPECT_EQ(window.clicks, 3) << "two more clicks";
 }
@@ -77,7 +77,7 @@ TEST(HeadlessUi, PressedOutsideAndReleasedOnTheButtonIsNoClick) {
   ButtonWindow window;
   auto build = [&] { window(); };
   (*ui)->frame(build);
-  (*ui)->move_pointer({500.0f, 500.0f});
+  (*ui)->script().move_pointer({500.0f, 500.0f});
   (*ui)->frame(build);
   // Press far away, drag onto the button, release there.
   ImGuiIO& io = (*ui)->context().io();
@@ -85,7 +85,7 @@ TEST(HeadlessUi, PressedOutsideAndReleasedOnTheButtonIsNoClick) {
   (*ui)->context().new_frame(1.0f / 60.0f);
   build();
   (*ui)->context().end_frame();
-  (*ui)->move_pointer(window.centre());
+  (*ui)->script().move_pointer(window.centre());
   (*ui)->run_script(build);
   EXPECT_EQ(window.clicks, 0);
 }
@@ -95,11 +95,11 @@ TEST(HeadlessUi, ReportsWhenTheUiHoldsThePointer) {
   ASSERT_TRUE(ui);
   ButtonWindow window;
   auto build = [&] { window(); };
-  (*ui)->move_pointer({600.0f, 500.0f});
+  (*ui)->script().move_pointer({600.0f, 500.0f});
   (*ui)->frame(build);
   (*ui)->frame(build);
   EXPECT_FALSE((*ui)->context().wants_pointer());
-  (*ui)->move_pointer(window.centre());
+  (*ui)->script().move_pointer(window.centre());
   (*ui)->frame(build);
   (*ui)->frame(build);
   EXPECT_TRUE((*ui)->context().wants_pointer());
@@ -122,11 +122,11 @@ TEST(HeadlessUi, TypedTextAndEnterReachAnInputField) {
     ImGui::End();
   };
   (*ui)->frame(build);
-  (*ui)->click(field_centre);
+  (*ui)->script().click(field_centre);
   (*ui)->run_script(build);
   EXPECT_TRUE((*ui)->context().wants_keyboard()) << "the field has the keyboard";
-  (*ui)->type_text("Desk ⚙ 2");
-  (*ui)->press_key(ImGuiKey_Enter);
+  (*ui)->script().type_text("Desk ⚙ 2");
+  (*ui)->script().press_key(ImGuiKey_Enter);
   (*ui)->run_script(build);
   EXPECT_STREQ(name, "Desk ⚙ 2");
   EXPECT_EQ(submitted, 1);

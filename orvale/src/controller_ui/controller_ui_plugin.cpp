@@ -1,32 +1,55 @@
 #include "controller_ui/controller_ui_plugin.h"
 
 #include "controller_ui/menu_frame.h"
+#include "controller_ui/menu_keys.h"
+#include "data/conditions.h"
+#include "data/remote_keyboard_input.h"
 
 namespace orvale::controller_ui {
 
 engine::Result<void> app_menu(
     engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Commands commands,
     engine::ResMut<data::UiState> ui_state, engine::ResMut<data::AppState> app_state,
+    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+    engine::ResMut<engine::Assets<GpuPanelMaterial>> materials,
+    engine::MessageWriter<engine::AppExit> exit,
     engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings,
     engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking,
+    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
     engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene,
-    std::optional<engine::Res<persistent_resources::GlassState>> glasses,
-    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args,
-    engine::MessageWriter<engine::AppExit> exit,
-    engine::Query<const plugins::setup::SceneComponent&, engine::Transform&> entities,
+    engine::ResMut<Persisted<persistent_resources::GlobalHotKeys>> hot_keys,
+    engine::ResMut<Persisted<persistent_resources::InputController>> key_bindings,
+    engine::ResMut<Persisted<common_kvo::OrvaleDisplaySetup>> display_setups,
+    engine::ResMut<data::GlassStateRuntime> glass_runtime,
+    engine::MessageWriter<ipc_messages::ClientMessage> client_messages,
+    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands, MenuDisplayPanels panels,
+    MenuSceneEntities entities, engine::Local<CameraListCache> cameras,
     engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
-    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane) {
+    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane,
+    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args) {
   if (ui->context == nullptr) return engine::fail("the primary UI context is gone");
   const std::expected<UiFonts, std::string> fonts = UiFonts::of(*ui->context);
   if (!fonts) return engine::fail(fonts.error());
 
   MainControlsInputs inputs{.commands = commands,
+                            .ui_state = *ui_state,
                             .app_state = *app_state,
                             .app_settings = *app_settings,
                             .hand_tracking = *hand_tracking,
                             .immersive_scene = *scene,
-                            .glasses_connected = glasses.has_value(),
+                            .hot_keys = *hot_keys,
+                            .key_bindings = *key_bindings,
+                            .display_setups = *display_setups,
+                            .glass_state = glass_state ? &**glass_state : nullptr,
+                            .glass_runtime = *glass_runtime,
+                            .meshes = *meshes,
+                            .materials = *materials,
+                            .client_messages = client_messages,
+                            .fusion_commands = fusion_commands,
+                            .cameras = *cameras,
                             .seams = *seams};
+  for (auto [entity, transform, info, material] : panels)
+    inputs.display_panels.push_back({entity, transform, info, material});
   for (auto [component, transform] : entities)
     inputs.scene_entities.push_back({component.name, transform});
   for (engine::Entity overlay : overlays)
@@ -51,12 +74,26 @@ engine::Result<void> app_menu(
   return {};
 }
 
+bool start_up_screen_gone(
+    engine::Query<engine::Entity, engine::With<plugins::setup::LoadingScreen>> loading) {
+  return loading.empty();
+}
+
 void ControllerUiPlugin::build(engine::App& app) const {
+  // Not over the start-up screen: until it goes the window may still take its full-screen size,
+  // and a launcher kept inside the smaller one would lose its stored place.
   app.init_resource<MenuPageSeams>().add_systems(
       engine::UiPass,
       engine::fn<app_menu>
           .run_if(engine::resource_exists<Persisted<persistent_resources::GlobalHotKeys>>())
+          .run_if(engine::fn<start_up_screen_gone>)
           .in_set(data::AppMenuSystems));
+  // After the UI host's keys reach the keyboard state, so they count in the frame they came.
+  app.add_systems(
+      engine::Update,
+      engine::group(engine::fn<handle_keyboard_input>.run_if(engine::fn<data::ui_capture_active>),
+                    engine::fn<toggle_menu_hotkey>.run_if(engine::fn<data::ui_capture_inactive>))
+          .after(engine::fn<data::apply_remote_keyboard_input>));
 }
 
 }  // namespace orvale::controller_ui

@@ -95,12 +95,29 @@ bool scene_entity_editor(std::string_view name, engine::Transform& transform) {
 
 void main_controls_page(MenuTab tab, MainControlsInputs& inputs) {
   switch (tab) {
-    case MenuTab::Displays:
-      call_seam(inputs.seams.display_page);
+    case MenuTab::Displays: {
+      DisplayPageInputs page{.commands = inputs.commands,
+                             .panels = inputs.display_panels,
+                             .meshes = inputs.meshes,
+                             .materials = inputs.materials,
+                             .ui_state = inputs.ui_state,
+                             .app_state = inputs.app_state,
+                             .app_settings = inputs.app_settings,
+                             .client_messages = inputs.client_messages,
+                             .display_setups = inputs.display_setups,
+                             .key_bindings = inputs.key_bindings.get()};
+      call_seam(inputs.seams.display_page, page);
       break;
+    }
     case MenuTab::Glasses:
-      if (inputs.glasses_connected) {
-        call_seam(inputs.seams.glasses_settings_page);
+      if (inputs.glass_state != nullptr) {
+        GlassesPageInputs page{.glass_state = *inputs.glass_state,
+                               .runtime = inputs.glass_runtime,
+                               .fusion_commands = inputs.fusion_commands,
+                               .app_settings = inputs.app_settings.get(),
+                               .commands = inputs.commands,
+                               .client_messages = inputs.client_messages};
+        call_seam(inputs.seams.glasses_settings_page, page);
       } else {
         label("No glasses connected");
         label("Connect a supported AR glasses device to configure tracking, FOV, and calibration.");
@@ -116,15 +133,20 @@ void main_controls_page(MenuTab tab, MainControlsInputs& inputs) {
         settings.passthrough_enabled = enabled;
         (void)inputs.app_settings.persist();
       }
-      call_seam(inputs.seams.passthrough_page, settings.passthrough_enabled);
+      call_seam(inputs.seams.passthrough_page, settings.passthrough_enabled, inputs.cameras,
+                inputs.app_settings);
       break;
     }
     case MenuTab::HandTracking:
       call_seam(inputs.seams.hand_tracking_page, inputs.hand_tracking);
       break;
-    case MenuTab::KeyBindings:
-      call_seam(inputs.seams.show_key_bindings_page);
+    case MenuTab::KeyBindings: {
+      KeyBindingsPageInputs page{.hot_keys = inputs.hot_keys,
+                                 .key_bindings = inputs.key_bindings,
+                                 .ui_state = inputs.ui_state};
+      call_seam(inputs.seams.show_key_bindings_page, page);
       break;
+    }
     case MenuTab::Advanced:
       advanced_page(inputs);
       break;

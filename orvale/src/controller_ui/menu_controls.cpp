@@ -260,6 +260,17 @@ ControlResponse text_field(std::string_view id, std::string& text) {
   return {.clicked = false, .changed = changed};
 }
 
+ControlResponse text_field_on_enter(std::string_view id, std::string& text) {
+  const std::string shown = "##" + ui_text(id);
+  const bool entered =
+      ImGui::InputText(shown.c_str(), text.data(), text.capacity() + 1,
+                       ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_EnterReturnsTrue,
+                       &resize_text, &text);
+  const bool left = ImGui::IsItemDeactivatedAfterEdit();
+  detail::record_item(ControlKind::TextField, id, text);
+  return {.clicked = false, .changed = entered || left};
+}
+
 void hover_text(std::string_view text) {
   if (!ImGui::IsItemHovered()) return;
   ImGui::BeginTooltip();

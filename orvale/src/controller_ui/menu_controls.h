@@ -78,6 +78,9 @@ ControlResponse drop_down(std::string_view id, std::string_view shown,
                           std::optional<float> height = std::nullopt);
 
 ControlResponse text_field(std::string_view id, std::string& text);
+// A text field whose edit counts when it is finished: `changed` on Enter, or when the field loses
+// the keyboard after an edit; not on every keystroke.
+ControlResponse text_field_on_enter(std::string_view id, std::string& text);
 // A tooltip on the control drawn last, while the pointer rests on it.
 void hover_text(std::string_view text);
 // Contents greyed and ignoring input when not enabled.

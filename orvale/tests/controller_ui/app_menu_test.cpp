@@ -10,18 +10,28 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include <imgui_internal.h>
 
 #include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_fonts.h"
+#include "controller_ui/passthrough_page.h"
 #include "engine_scene/scene.h"
+#include "hand_detection_testing/scripted_camera_backend.h"
 #include "logging_testing/log_capture.h"
+#include "persistent_resources/glass_state_resource.h"
+#include "platform/folders.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
+#include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/shutdown/exit_flags.h"
+#include "plugins/shutdown/shutdown_plugin.h"
 #include "settings_files.h"
+#include "support/menu_driver.h"
 
 namespace orvale::controller_ui {
 namespace {
@@ -34,9 +44,11 @@ class MenuApp : public ::testing::Test {
   explicit MenuApp(OrvaleArgs args = {}) {
     app.world().resource_mut<engine::TimeUpdate>() = {.manual_step = 16ms, .max_delta = 1s};
     app.insert_resource(std::move(args));
-    app.add_plugins(plugins::resource_register::ResourceRegisterPlugin{},
+    app.add_plugins(engine::AssetPlugin{}, engine::InputPlugin{},
+                    plugins::resource_register::ResourceRegisterPlugin{},
                     plugins::diagonstic_manager::DiagonsticManagerPlugin{},
                     engine_window::UiPlugin{}, ControllerUiPlugin{});
+    engine::add_material<GpuPanelMaterial>(app);
     auto made = renderer::UiContext::create(menu_ui_options({.display_size = {1920.0f, 1080.0f}}));
     if (!made) {
       ADD_FAILURE() << made.error().message;
@@ -44,45 +56,27 @@ class MenuApp : public ::testing::Test {
     }
     ui = std::move(*made);
     app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{ui.get()});
+    menu.emplace(orvale::testing::MenuDriver::over_context(app, *ui));
   }
 
-  // One frame with the pointer at `pointer`, the button down or up.
+  // One frame with the pointer at `pointer` (unset: where it was), the button down or up.
   void frame(std::optional<ImVec2> pointer = std::nullopt, bool pressed = false) {
-    if (pointer) at = *pointer;
-    ui->io().MousePos = at;
-    ui->io().MouseDown[0] = pressed;
-    controls.clear();
-    ControlRecording recording(controls);
-    app.update();
+    menu->script().push({.pointer = pointer, .pressed = pressed});
+    menu->frame();
   }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i)
-      frame();
-  }
+  void frames(int count) { menu->frames(count); }
   void click(ImVec2 position) {
     frame(position);
     frame(position, true);
     frame(position);
   }
-  const RecordedControl* find(std::string_view path) const {
-    for (const RecordedControl& control : controls) {
-      if (control.path == path) return &control;
-    }
-    return nullptr;
-  }
+  const RecordedControl* find(std::string_view path) const { return menu->find(path); }
   // Clicks the control drawn under `path` in the last frame.
   void click(std::string_view path) {
-    const RecordedControl* control = find(path);
-    ASSERT_NE(control, nullptr) << path;
-    click(control->centre());
+    ASSERT_NE(find(path), nullptr) << path;
+    menu->click(path);
   }
-  std::vector<std::string> sections() const {
-    std::vector<std::string> labels;
-    for (const RecordedControl& control : controls) {
-      if (control.kind == ControlKind::Selectable) labels.push_back(control.label);
-    }
-    return labels;
-  }
+  std::vector<std::string> sections() const { return menu->labels(ControlKind::Selectable); }
   data::UiState& ui_state() { return app.world().resource_mut<data::UiState>(); }
   persistent_resources::AppSettings& settings() {
     return app.world().resource_mut<AppSettingsFile>().get_mut();
@@ -109,12 +103,12 @@ class MenuApp : public ::testing::Test {
     return count;
   }
 
-  // The settings saves logged since the last call, and the failed ones.
-  std::pair<int, int> saves() {
+  // The saves of one settings file logged since the last call, and the failed ones.
+  std::pair<int, int> saves(std::string_view name = "app_settings") {
     std::pair<int, int> counted{0, 0};
     for (const logging::testing::LogRecord& record : log.take()) {
-      if (record.text.starts_with("saved new app_settings to ")) ++counted.first;
-      if (record.text.starts_with("failed to save new app_settings to ")) ++counted.second;
+      if (record.text.starts_with(fmt::format("saved new {} to ", name))) ++counted.first;
+      if (record.text.starts_with(fmt::format("failed to save new {} to ", name))) ++counted.second;
     }
     return counted;
   }
@@ -124,8 +118,7 @@ class MenuApp : public ::testing::Test {
   const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
   engine::App app;
   std::unique_ptr<renderer::UiContext> ui;
-  std::vector<RecordedControl> controls;
-  ImVec2 at{-1.0f, -1.0f};
+  std::optional<orvale::testing::MenuDriver> menu;
 };
 
 ImGuiWindow* menu_window() {
@@ -160,6 +153,25 @@ TEST_F(MenuApp, ExitWritesTheSuccessExit) {
   const std::optional<engine::AppExit> exit = app.should_exit();
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->code, engine::AppExit::success().code);
+}
+
+// The exit written in the UI pass is prepared in the same frame: the preparation runs in Last.
+TEST_F(MenuApp, ExitIsPreparedInTheFrameOfTheClick) {
+  plugins::shutdown::exit_prepared().store(false);
+  app.insert_resource(ar_bridge::idle_ar_bridge());
+  app.add_plugins(plugins::shutdown::ShutdownPlugin{});
+  ui_state().menu_open = true;
+  frame();
+  const ImVec2 exit = find("🚪 Exit")->centre();
+  frame(exit);
+  frame(exit, true);
+  log.take();
+  frame(exit);
+  EXPECT_TRUE(app.should_exit());
+  EXPECT_TRUE(plugins::shutdown::exit_prepared().load());
+  const std::vector<std::string> prepared = log.texts("orvale::plugins::shutdown");
+  EXPECT_NE(std::ranges::find(prepared, "Preparing orvale for exit"), prepared.end());
+  plugins::shutdown::exit_prepared().store(false);
 }
 
 TEST_F(MenuApp, TheLastSceneEntityGoneLeavesTheScenePageInThatFrame) {
@@ -215,6 +227,20 @@ TEST_F(MenuApp, AStoredPositionOffTheWindowIsMovedInsideAndWrittenBack) {
   EXPECT_LE(gear->max.y, 1080.0f);
   EXPECT_EQ(settings().menu_position, (std::pair{0.0f, 1040.0f}));
   EXPECT_NE(settings_text().find("1040.0"), std::string::npos) << settings_text();
+}
+
+TEST_F(MenuApp, NothingIsDrawnOrMovedOverTheStartUpScreen) {
+  const engine::Entity loading = app.world().spawn(plugins::setup::LoadingScreen{});
+  settings().menu_position = {-5000.0f, 99999.0f};
+  saves();
+  frames(3);
+  EXPECT_EQ(find("⚙"), nullptr);
+  EXPECT_EQ(saves(), (std::pair{0, 0}));
+  EXPECT_EQ(settings().menu_position, (std::pair{-5000.0f, 99999.0f}));
+  app.world().despawn(loading);
+  frame();
+  EXPECT_NE(find("⚙"), nullptr);
+  EXPECT_EQ(saves(), (std::pair{1, 0})) << "brought inside once the window is settled";
 }
 
 TEST_F(MenuApp, OneRecenterHintClickSavesOnceAndIdleFramesNothing) {
@@ -299,6 +325,43 @@ class MenuAppWithFlags : public MenuApp {
   MenuAppWithFlags() : MenuApp(OrvaleArgs{.passthrough_mode = true, .hand_tracking = true}) {}
 };
 
+// Every text of every section has its glyphs in each of the menu's fonts, and nothing drawn
+// falls back to the replacement character.
+TEST_F(MenuAppWithFlags, EverySectionsTextsHaveTheirGlyphs) {
+  app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+  settings().show_system_info = true;
+  ui_state().menu_open = true;
+  frame();
+  const UiFonts fonts = *UiFonts::of(*ui);
+  const std::vector<std::string> listed = sections();
+  ASSERT_EQ(listed.size(), 7u);
+  for (const std::string& section : listed) {
+    SCOPED_TRACE(section);
+    click(section);
+    frames(70);  // the diagnostics rows too
+    for (const RecordedControl& control : menu->controls()) {
+      for (const std::string& text : {control.label, control.shown}) {
+        const char* at = text.c_str();
+        const char* end = at + text.size();
+        while (at < end) {
+          unsigned int code = 0;
+          at += ImTextCharFromUtf8(&code, at, end);
+          for (ImFont* font : {fonts.tiny, fonts.small, fonts.body, fonts.launcher, fonts.heading})
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(code)), nullptr)
+                << "U+" << std::hex << code << " of " << control.path;
+        }
+      }
+    }
+    const ImFontGlyph* replacement = fonts.body->FindGlyphNoFallback(0xFFFD);
+    ASSERT_NE(replacement, nullptr);
+    const ImDrawData& data = *ImGui::GetDrawData();
+    for (int list = 0; list < data.CmdListsCount; ++list) {
+      for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer)
+        ASSERT_FALSE(vertex.uv.x == replacement->U0 && vertex.uv.y == replacement->V0);
+    }
+  }
+}
+
 TEST_F(MenuAppWithFlags, PassthroughAndHandTrackingEndTheList) {
   ui_state().menu_open = true;
   frame();
@@ -321,7 +384,7 @@ class DiagnosticsApp : public MenuApp {
     return *found;
   }
   ImVec2 title_centre() {
-    for (const RecordedControl& control : controls) {
+    for (const RecordedControl& control : menu->controls()) {
       if (control.label == "Diagnostics") return control.centre();
     }
     ADD_FAILURE() << "no title";
@@ -478,6 +541,249 @@ TEST_F(SceneApp, RotationSlidersKeepAUnitQuaternion) {
         << slider;
     EXPECT_NEAR(glm::length(now), 1.0f, 1e-5f) << slider;
   }
+}
+
+TEST_F(SceneApp, TypedScaleSetsAllThreeAndStoresTheWholeTransform) {
+  menu->type_into("Beach/Scale", "2.5");
+  EXPECT_EQ(transform().scale, glm::vec3(2.5f));
+  EXPECT_EQ(transform().translation, glm::vec3(1.0f, 2.0f, 3.0f));
+  const std::string stored = scene_file();
+  EXPECT_NE(stored.find("2.5"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"translation\""), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"rotation\""), std::string::npos) << stored;
+}
+
+TEST_F(SceneApp, TypedValuesAreClampedAndANonNumberWritesNothing) {
+  struct Case {
+    const char* typed;
+    float stored;
+    int writes;
+  };
+  for (const Case& c : {Case{"nan", 1.0f, 0}, Case{"1e39", 50.0f, 1}, Case{"-5", 0.1f, 1}}) {
+    SCOPED_TRACE(c.typed);
+    transform().scale = glm::vec3(1.0f);
+    frame();
+    saves("immersive_scene");
+    menu->type_into("Beach/Scale", c.typed);
+    EXPECT_EQ(transform().scale, glm::vec3(c.stored));
+    EXPECT_EQ(saves("immersive_scene"), (std::pair{c.writes, 0}));
+  }
+}
+
+TEST_F(SceneApp, AScaleDragWritesOncePerMovedFrame) {
+  const RecordedControl& slider = menu->control("Beach/Scale");
+  frame(slider.centre());
+  frame(slider.centre(), true);
+  saves("immersive_scene");
+  for (int step = 1; step <= 5; ++step) {
+    frame(ImVec2{slider.centre().x + 20.0f * static_cast<float>(step), slider.centre().y}, true);
+    EXPECT_EQ(saves("immersive_scene"), (std::pair{1, 0})) << "step " << step;
+  }
+  frame(ImVec2{slider.centre().x + 100.0f, slider.centre().y}, true);
+  EXPECT_EQ(saves("immersive_scene"), (std::pair{0, 0})) << "held still";
+}
+
+TEST_F(SceneApp, TypedRotationsStayUnitAndAllZeroKeepsTheLastOne) {
+  menu->type_into("Beach/Rotation/W", "0.5");
+  EXPECT_EQ(transform().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) << "(0, 0, 0, 1) again";
+  for (const char* component :
+       {"Beach/Rotation/X", "Beach/Rotation/Y", "Beach/Rotation/Z", "Beach/Rotation/W"}) {
+    menu->type_into(component, "0");
+    const glm::quat now = transform().rotation;
+    EXPECT_FALSE(std::isnan(now.x) || std::isnan(now.y) || std::isnan(now.z) || std::isnan(now.w))
+        << component;
+    EXPECT_NEAR(glm::length(now), 1.0f, 1e-6f) << component;
+  }
+  EXPECT_EQ(transform().rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+// The pages of other features get, through their seams, what the menu hands them.
+class SeamApp : public MenuApp {
+ protected:
+  SeamApp() : MenuApp(OrvaleArgs{.passthrough_mode = true, .hand_tracking = true}) {}
+  MenuPageSeams& seams() { return app.world().resource_mut<MenuPageSeams>(); }
+  void open_on(MenuTab tab) {
+    ui_state().menu_open = true;
+    ui_state().menu_tab = static_cast<std::uint8_t>(tab);
+    frame();
+  }
+};
+
+TEST_F(SeamApp, TheDisplayPageGetsThePanelsButNoSceneEntity) {
+  const engine::Entity panel = app.world().spawn(
+      engine::Transform{}, data::VideoRendererInfo{.panel_size = {2.0f, 1.0f}, .curvature = 0.5f});
+  app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+  std::vector<engine::Entity> seen;
+  seams().display_page = [&](DisplayPageInputs& page) {
+    for (DisplayPanelRow& row : page.panels) {
+      seen.push_back(row.entity);
+      EXPECT_EQ(row.material, nullptr);
+      row.info.curvature = 0.25f;  // edited in place
+    }
+    EXPECT_TRUE(page.key_bindings.key_bindings.contains(
+        persistent_resources::InputControllerAction::ToggleMenu));
+  };
+  open_on(MenuTab::Displays);
+  EXPECT_EQ(seen, std::vector<engine::Entity>{panel});
+  EXPECT_EQ(app.world().get<data::VideoRendererInfo>(panel)->curvature, 0.25f);
+}
+
+TEST_F(SeamApp, TheGlassesPageOnlyWhileGlassesAreConnected) {
+  int drawn = 0;
+  seams().glasses_settings_page = [&](GlassesPageInputs& page) {
+    ++drawn;
+    EXPECT_EQ(page.glass_state.get().name, "remote");
+    page.fusion_commands.write(
+        common_kvo::FusionCommand{common_kvo::fusion_command::StartCalibration{}});
+  };
+  open_on(MenuTab::Glasses);
+  EXPECT_EQ(drawn, 0);
+  EXPECT_NE(find("No glasses connected"), nullptr);
+  app.insert_resource(
+      persistent_resources::load_glass_state("remote", platform::base_storage_directory()));
+  frame();
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(find("No glasses connected"), nullptr);
+  EXPECT_GT(app.world().resource<engine::Messages<common_kvo::FusionCommand>>().size(), 0u);
+}
+
+TEST_F(SeamApp, ThePassthroughPageGetsTheSwitchedValueAndKeepsItsCameraCache) {
+  std::vector<bool> enabled;
+  std::vector<std::size_t> cached;
+  seams().passthrough_page = [&](bool on, CameraListCache& cameras,
+                                 Persisted<persistent_resources::AppSettings>&) {
+    enabled.push_back(on);
+    cached.push_back(cameras.size());
+    if (cameras.empty()) cameras.push_back({.name = "cam", .index = 0});
+  };
+  open_on(MenuTab::Passthrough);
+  click("Enable passthrough");
+  ASSERT_GE(enabled.size(), 3u);
+  EXPECT_TRUE(enabled.front());
+  EXPECT_FALSE(enabled.back()) << "false in the frame of the switch";
+  EXPECT_FALSE(settings().passthrough_enabled);
+  EXPECT_EQ(cached.front(), 0u);
+  EXPECT_EQ(cached.back(), 1u) << "the cache lives from frame to frame";
+}
+
+TEST_F(SeamApp, TheHandTrackingAndKeyBindingsPagesGetTheirSettings) {
+  int hand_tracking = 0;
+  seams().hand_tracking_page = [&](Persisted<persistent_resources::HandTrackingSettings>& page) {
+    EXPECT_TRUE(page.is_loaded());
+    ++hand_tracking;
+  };
+  std::uint8_t target = data::kNoCaptureTarget;
+  seams().show_key_bindings_page = [&](KeyBindingsPageInputs& page) {
+    page.ui_state.binding_capture_target = 3;
+    target = page.ui_state.binding_capture_target;
+    EXPECT_FALSE(page.hot_keys.get().hotkeys.empty());
+  };
+  open_on(MenuTab::HandTracking);
+  EXPECT_EQ(hand_tracking, 1);
+  ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::KeyBindings);
+  frame();
+  EXPECT_EQ(target, 3);
+  EXPECT_TRUE(ui_state().capture_pending()) << "the capture fields are the menu's own";
+}
+
+}  // namespace
+}  // namespace orvale::controller_ui
+
+namespace orvale::controller_ui {
+namespace {
+
+// The Passthrough section as the passthrough plugin gives it to the menu, over scripted cameras.
+class PassthroughPageApp : public MenuApp {
+ protected:
+  PassthroughPageApp() : MenuApp(OrvaleArgs{.passthrough_mode = true}) {
+    cameras = std::make_shared<hand_detection::testing::ScriptedCameraBackend>(
+        std::vector<hand_detection::testing::ScriptedCamera>{
+            {.name = "USB Camera", .path = "/dev/video0"},
+            {.name = "HD Webcam", .path = "/dev/video1"}});
+    app.insert_resource(plugins::passthrough::PassthroughCameraBackend{cameras});
+    plugins::passthrough::PassthroughPlugin{}.finish(app);
+    ui_state().menu_open = true;
+    ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Passthrough);
+    frame();
+    frame();
+  }
+  const RecordedControl* entry(std::string_view text) const {
+    for (const RecordedControl& control : menu->controls()) {
+      if (control.kind == ControlKind::DropDownEntry && control.label == text) return &control;
+    }
+    return nullptr;
+  }
+  void open_camera_list() { menu->click("passthrough_camera"); }
+  std::shared_ptr<hand_detection::testing::ScriptedCameraBackend> cameras;
+};
+
+TEST_F(PassthroughPageApp, ListsTheCamerasAndAChoiceIsStoredAtOnce) {
+  EXPECT_EQ(menu->control("passthrough_camera").shown, "usb") << "no uid stored: usb";
+  settings().passthrough_camera_id = 4;
+  open_camera_list();
+  ASSERT_NE(entry("Auto (prefer USB/external)"), nullptr);
+  ASSERT_NE(entry("[0] USB Camera (external)"), nullptr);
+  ASSERT_NE(entry("[1] HD Webcam"), nullptr);
+  saves();
+  click(entry("[1] HD Webcam")->centre());
+  EXPECT_EQ(settings().passthrough_camera_uid, std::optional<std::string>("1"));
+  EXPECT_EQ(settings().passthrough_camera_id, std::nullopt);
+  EXPECT_EQ(saves(), (std::pair{1, 0}));
+  frame();
+  EXPECT_EQ(menu->control("passthrough_camera").shown, "1");
+}
+
+TEST_F(PassthroughPageApp, ATypedSpecIsStoredTrimmedOnEnterOnly) {
+  const RecordedControl field = menu->control("passthrough_camera_spec");
+  click(field.centre());
+  saves();
+  menu->script().press_key(ImGuiKey_End);
+  for (int i = 0; i < 3; ++i)  // "usb"
+    menu->script().press_key(ImGuiKey_Backspace);
+  menu->script().type_text("2 ");
+  menu->run_script();
+  EXPECT_EQ(saves(), (std::pair{0, 0})) << "nothing before Enter";
+  EXPECT_EQ(settings().passthrough_camera_uid, std::nullopt);
+  menu->script().press_key(ImGuiKey_Enter);
+  menu->run_script();
+  EXPECT_EQ(settings().passthrough_camera_uid, std::optional<std::string>("2"));
+  EXPECT_EQ(saves(), (std::pair{1, 0}));
+  EXPECT_EQ(menu->control("passthrough_camera_spec").shown, "2");
+}
+
+TEST_F(PassthroughPageApp, ATypedSpecIsStoredWhenTheFieldLosesTheKeyboard) {
+  click(menu->control("passthrough_camera_spec").centre());
+  menu->script().press_key(ImGuiKey_End);
+  menu->script().type_text("3");
+  menu->run_script();
+  EXPECT_EQ(settings().passthrough_camera_uid, std::nullopt);
+  click(menu->control("Or enter index /dev/videoX / usb:").centre());
+  EXPECT_EQ(settings().passthrough_camera_uid, std::optional<std::string>("usb3"));
+}
+
+TEST_F(PassthroughPageApp, TheFieldOfViewIsStoredAndHeldInItsRange) {
+  menu->type_into("Passthrough FOV", "10");
+  EXPECT_EQ(settings().passthrough_fov_angle, 45.0f);
+  menu->type_into("Passthrough FOV", "120.5");
+  EXPECT_EQ(settings().passthrough_fov_angle, 120.5f);
+  EXPECT_NE(menu->control("Passthrough FOV").shown.find("120.5°"), std::string::npos)
+      << menu->control("Passthrough FOV").shown;
+}
+
+TEST_F(PassthroughPageApp, WithPassthroughOffTheSectionCannotBeOperated) {
+  click("Enable passthrough");
+  EXPECT_FALSE(settings().passthrough_enabled);
+  saves();
+  open_camera_list();
+  EXPECT_EQ(entry("[1] HD Webcam"), nullptr) << "the list does not open";
+  EXPECT_EQ(saves(), (std::pair{0, 0}));
+}
+
+TEST(TrimWhiteSpace, UnicodeBlanksAtBothEnds) {
+  EXPECT_EQ(trim_white_space(" \t2 \n"), "2");
+  EXPECT_EQ(trim_white_space("\u00a0/dev/video1\u3000"), "/dev/video1");
+  EXPECT_EQ(trim_white_space("usb 2"), "usb 2");
+  EXPECT_EQ(trim_white_space("  "), "");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(DiagnosticsOverlay, DraggingTheHeaderMovesItsOffsets) {
   ui.frame(build, false);
   ui.frame(build, false);
   const ImVec2 from = ui.control("system/Diagnostics").centre();
-  ui.ui().drag(from, {from.x + 10.0f, from.y + 5.0f}, 5);
+  ui.ui().script().drag(from, {from.x + 10.0f, from.y + 5.0f}, 5);
   ui.run_script(build, false);
   EXPECT_FLOAT_EQ(overlay.placement.right, 22.0f);
   EXPECT_FLOAT_EQ(overlay.placement.top, 37.0f);
@@ -59,11 +59,11 @@ TEST(DiagnosticsOverlay, DraggingTheHeaderMovesItsOffsets) {
 void hold_header(MenuTestUi& ui, Overlay& overlay, std::chrono::nanoseconds held) {
   auto build = [&] { overlay(); };
   const ImVec2 at = ui.control("system/Diagnostics").centre();
-  ui.ui().drag(at, at, 1);  // move, press, held once, release
-  overlay.step = held / 2;  // the press and the held frame
-  ui.frame(build, false);   // pointer there
-  ui.frame(build, false);   // press
-  ui.frame(build, false);   // held
+  ui.ui().script().drag(at, at, 1);  // move, press, held once, release
+  overlay.step = held / 2;           // the press and the held frame
+  ui.frame(build, false);            // pointer there
+  ui.frame(build, false);            // press
+  ui.frame(build, false);            // held
   overlay.step = 16ms;
   ui.run_script(build, false);
 }
@@ -105,7 +105,7 @@ TEST(DiagnosticsOverlay, APressOnARowAsksToComeToTheFront) {
   auto build = [&] { overlay(); };
   ui.frame(build, false);
   ui.frame(build, false);
-  ui.ui().click(ui.control("system/entity_count").centre());
+  ui.ui().script().click(ui.control("system/entity_count").centre());
   ui.run_script(build, false);
   EXPECT_EQ(overlay.presses, 1);
   EXPECT_FALSE(overlay.placement.collapsed);
@@ -124,7 +124,7 @@ TEST(DiagnosticsOverlay, OverlaysStackInDrawingOrderBelowTheLauncher) {
     draw_diagnostics_overlay("second", "Diagnostics", {}, second, {});
   };
   ui.frame(build, false);
-  ui.ui().click({600.0f, 400.0f});  // focuses the menu window
+  ui.ui().script().click({600.0f, 400.0f});  // focuses the menu window
   ui.run_script(build, false);
   std::vector<std::string> order;
   for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {

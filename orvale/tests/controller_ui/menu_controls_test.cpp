@@ -24,7 +24,7 @@ TEST(MenuSwitch, OneClickTogglesOnceAndIdleFramesChangeNothing) {
   auto page = [&] { changes += menu_switch("Show Recenter Hint", value).changed; };
   menu.frame(page);
   EXPECT_EQ(menu.control("Show Recenter Hint").shown, "off");
-  menu.ui().click(menu.control("Show Recenter Hint").centre());
+  menu.ui().script().click(menu.control("Show Recenter Hint").centre());
   menu.run_script(page);
   EXPECT_TRUE(value);
   EXPECT_EQ(changes, 1);
@@ -44,10 +44,10 @@ TEST(MenuSlider, ADragChangesInEveryMovedFrameAndStaysInItsRange) {
   EXPECT_EQ(slider.shown, "1.0x");
   // From the grab far past the right end: ten moved frames, the last ones at the maximum.
   const ImVec2 from{slider.min.x + 10.0f, slider.centre().y};
-  menu.ui().drag(from, {from.x + 2000.0f, from.y}, 10);
+  menu.ui().script().drag(from, {from.x + 2000.0f, from.y}, 10);
   float last = value;
   int moved_frames = 0;
-  while (!menu.ui().script_done()) {
+  while (!menu.ui().script().done()) {
     menu.frame(page);
     EXPECT_GE(value, 0.1f);
     EXPECT_LE(value, 50.0f);
@@ -82,12 +82,10 @@ TEST(MenuSlider, TypedValuesAreClampedAndNonFiniteOnesChangeNothing) {
     int changes = 0;
     auto page = [&] { changes += menu_slider("Scale", value, 0.1f, 50.0f, 1).changed; };
     menu.frame(page);
-    menu.io().KeyCtrl = true;
-    menu.ui().click(menu.control("Scale").centre());
+    menu.ui().script().click(menu.control("Scale").centre(), {.ctrl = true});
     menu.run_script(page);
-    menu.io().KeyCtrl = false;
-    menu.ui().type_text(c.typed);
-    menu.ui().press_key(ImGuiKey_Enter);
+    menu.ui().script().type_text(c.typed);
+    menu.ui().script().press_key(ImGuiKey_Enter);
     menu.run_script(page);
     menu.frame(page);
     EXPECT_EQ(value, c.stored);
@@ -102,7 +100,8 @@ TEST(MenuSlider, AWholeNumberSliderClampsAndShowsItsSuffix) {
   menu.frame([&] { menu_slider("Frame rate", value, 15, 120, " fps"); });
   EXPECT_EQ(menu.control("Frame rate").shown, "30 fps");
   const RecordedControl slider = menu.control("Frame rate");
-  menu.ui().drag({slider.min.x + 5.0f, slider.centre().y}, {slider.min.x - 500.0f, 0.0f}, 4);
+  menu.ui().script().drag({slider.min.x + 5.0f, slider.centre().y}, {slider.min.x - 500.0f, 0.0f},
+                          4);
   menu.run_script([&] { menu_slider("Frame rate", value, 15, 120, " fps"); });
   EXPECT_EQ(value, 15u);
 }
@@ -117,10 +116,10 @@ TEST(DropDown, OnlyAnotherValueIsAChange) {
   };
   auto choose = [&](const std::string& text) {
     menu.frame(page);
-    menu.ui().click(menu.control("size").centre());
+    menu.ui().script().click(menu.control("size").centre());
     menu.run_script(page);
     menu.frame(page);  // the open list is placed in the frame after it appeared
-    menu.ui().click(menu.control(text).centre());
+    menu.ui().script().click(menu.control(text).centre());
     menu.run_script(page);
     menu.frame(page);
   };
@@ -159,7 +158,7 @@ TEST(MenuScope, RepeatedLabelsUnderScopesNeverShareAnId) {
   EXPECT_EQ(ids.size(), menu.controls().size());
   EXPECT_EQ(menu.controls().size(), 9u);
   EXPECT_EQ(menu.control("scene/Forest/Invert").label, "Invert");
-  menu.ui().click(menu.control("scene/Forest/Invert").centre());
+  menu.ui().script().click(menu.control("scene/Forest/Invert").centre());
   menu.run_script(page);
   EXPECT_FALSE(entities[0].invert);
   EXPECT_TRUE(entities[1].invert);
@@ -188,11 +187,11 @@ TEST(DisabledRegion, ADisabledButtonIgnoresClicks) {
   bool enabled = false;
   auto page = [&] { disabled_region(enabled, [&] { clicks += plain_button("Apply").clicked; }); };
   menu.frame(page);
-  menu.ui().click(menu.control("Apply").centre());
+  menu.ui().script().click(menu.control("Apply").centre());
   menu.run_script(page);
   EXPECT_EQ(clicks, 0);
   enabled = true;
-  menu.ui().click(menu.control("Apply").centre());
+  menu.ui().script().click(menu.control("Apply").centre());
   menu.run_script(page);
   EXPECT_EQ(clicks, 1);
 }
@@ -203,10 +202,10 @@ TEST(TextField, TextLongerThanTheStringGrowsIt) {
   int changes = 0;
   auto page = [&] { changes += text_field("Enter Layout Setup Name", name).changed; };
   menu.frame(page);
-  menu.ui().click(menu.control("Enter Layout Setup Name").centre());
+  menu.ui().script().click(menu.control("Enter Layout Setup Name").centre());
   menu.run_script(page);
   const std::string typed(200, 'w');
-  menu.ui().type_text(typed + " ⚙");
+  menu.ui().script().type_text(typed + " ⚙");
   menu.run_script(page);
   EXPECT_EQ(name, typed + " ⚙");
   EXPECT_EQ(changes, 1);

@@ -96,14 +96,14 @@ TEST(MenuLauncher, AClickOpensTheCentredWindowOnDisplaysAndASecondClosesIt) {
   EXPECT_EQ(gear.min.y, 50.0f);
   EXPECT_GE(gear.max.x - gear.min.x, 40.0f);
   EXPECT_GE(gear.max.y - gear.min.y, 40.0f);
-  ui.ui().click(gear.centre());
+  ui.ui().script().click(gear.centre());
   ui.run_script(build, false);
   ASSERT_TRUE(menu.menu_open);
   expect_menu_window({490.0f, 200.0f}, {940.0f, 680.0f});
   EXPECT_EQ(menu.pages_drawn, std::vector{MenuTab::Displays});
   EXPECT_EQ(ui.control("Display Layout & Controls").kind, ControlKind::Label);
   EXPECT_EQ(menu.saves, 0);
-  ui.ui().click(gear.centre());
+  ui.ui().script().click(gear.centre());
   ui.run_script(build, false);
   EXPECT_FALSE(menu.menu_open);
 }
@@ -114,7 +114,7 @@ TEST(MenuLauncher, ADragMovesItInEveryFrameAndIsNoClick) {
   auto build = [&] { menu(); };
   ui.frame(build, false);
   const ImVec2 from = ui.control("⚙").centre();
-  ui.ui().drag(from, {from.x + 120.0f, from.y + 80.0f}, 10);
+  ui.ui().script().drag(from, {from.x + 120.0f, from.y + 80.0f}, 10);
   ui.run_script(build, false);
   EXPECT_EQ(menu.menu_position.x, 170.0f);
   EXPECT_EQ(menu.menu_position.y, 130.0f);
@@ -146,12 +146,12 @@ TEST(MenuLauncher, ItStaysInFrontOfTheOpenWindow) {
   menu.menu_position = {600.0f, 300.0f};  // over the window
   auto build = [&] { menu(); };
   ui.frame(build, false);
-  ui.ui().click({700.0f, 500.0f});  // focuses the window
+  ui.ui().script().click({700.0f, 500.0f});  // focuses the window
   ui.run_script(build, false);
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   ASSERT_FALSE(g.Windows.empty());
   EXPECT_EQ(std::string(g.Windows.back()->Name), "ar_menu_launcher");
-  ui.ui().click(ui.control("⚙").centre());
+  ui.ui().script().click(ui.control("⚙").centre());
   ui.run_script(build, false);
   EXPECT_FALSE(menu.menu_open) << "the gear over the window still takes the click";
 }
@@ -163,7 +163,7 @@ TEST(MenuWindow, SectionsSelectAtOnceAndSurviveClosing) {
   menu.conditions.scene_entity_exists = true;
   auto build = [&] { menu(); };
   ui.frame(build, false);
-  ui.ui().click(ui.control("Scene").centre());
+  ui.ui().script().click(ui.control("Scene").centre());
   ui.run_script(build, false);
   EXPECT_EQ(menu.selected, MenuTab::Scene);
   EXPECT_EQ(menu.pages_drawn, std::vector{MenuTab::Scene});
@@ -174,7 +174,7 @@ TEST(MenuWindow, SectionsSelectAtOnceAndSurviveClosing) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float button = ImGui::GetFontSize();
   const ImRect title = window->TitleBarRect();
-  ui.ui().click({title.Max.x - style.FramePadding.x - button / 2, title.GetCenter().y});
+  ui.ui().script().click({title.Max.x - style.FramePadding.x - button / 2, title.GetCenter().y});
   ui.run_script(build, false);
   EXPECT_FALSE(menu.menu_open);
   menu.menu_open = true;
@@ -193,7 +193,7 @@ TEST(MenuWindow, ItCannotBeMadeSmallerThanItsMinimumAndStaysInPlace) {
   auto build = [&] { menu(); };
   ui.frame(build, false);
   const ImVec2 corner{490.0f + 940.0f - 3.0f, 200.0f + 680.0f - 3.0f};  // resize grip
-  ui.ui().drag(corner, {corner.x - 300.0f, corner.y - 300.0f}, 6);
+  ui.ui().script().drag(corner, {corner.x - 300.0f, corner.y - 300.0f}, 6);
   ui.run_script(build, false);
   ui.frame(build, false);
   expect_menu_window({490.0f, 200.0f}, {940.0f, 520.0f});
@@ -205,7 +205,7 @@ TEST(MenuWindow, ExitIsReportedOnce) {
   menu.menu_open = true;
   auto build = [&] { menu(); };
   ui.frame(build, false);
-  ui.ui().click(ui.control("🚪 Exit").centre());
+  ui.ui().script().click(ui.control("🚪 Exit").centre());
   ui.run_script(build, false);
   EXPECT_EQ(menu.exits, 1);
 }

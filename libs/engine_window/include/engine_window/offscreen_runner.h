@@ -20,6 +20,7 @@
 #include "renderer/gpu_context.h"
 #include "renderer/image.h"
 #include "renderer/render_target.h"
+#include "renderer/ui_input_script.h"
 
 namespace engine_window {
 
@@ -47,6 +48,8 @@ class OffscreenHost {
   std::optional<engine::AppExit> frame();
   // Waits for the last frame and copies it out.
   renderer::Result<renderer::Image> read_back();
+  // The UI's pointer and keys: one step is applied before each frame (nothing without a UI).
+  renderer::UiInputScript& ui_script() { return ui_script_; }
 
  private:
   OffscreenHost(engine::App& app, const OffscreenOptions& options);
@@ -56,6 +59,7 @@ class OffscreenHost {
   OffscreenOptions options_;
   std::unique_ptr<RenderSession> session_;
   std::shared_ptr<renderer::RenderTarget> target_;
+  renderer::UiInputScript ui_script_;
 };
 
 struct OffscreenRunner {

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "controller_ui/passthrough_page.h"
 #include "hand_detection/v4l2_camera_backend.h"
 #include "logging/log_target.h"
 
@@ -77,6 +78,17 @@ void PassthroughPlugin::build(engine::App& app) const {
                                  engine::fn<refresh_passthrough_camera>,
                                  engine::fn<update_passthrough_texture>,
                                  engine::fn<update_passthrough_background_transform>));
+}
+
+void PassthroughPlugin::finish(engine::App& app) const {
+  auto* seams = app.world().get_resource_mut<controller_ui::MenuPageSeams>();
+  const auto* backend = app.world().get_resource<PassthroughCameraBackend>();
+  if (seams == nullptr || backend == nullptr) return;
+  seams->passthrough_page = [cameras = backend->cameras](bool enabled,
+                                                         controller_ui::CameraListCache& cache,
+                                                         AppSettingsResource& settings) {
+    controller_ui::passthrough_page(enabled, cache, settings, *cameras);
+  };
 }
 
 glm::vec3 background_scale(float passthrough_fov_degrees, float camera_fov, std::uint32_t width,

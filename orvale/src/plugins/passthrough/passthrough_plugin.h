@@ -67,6 +67,8 @@ struct PassthroughPlugin {
   // Empty: the V4L2 devices of /dev.
   std::shared_ptr<hand_detection::CameraBackend> cameras;
   void build(engine::App& app) const;
+  // Gives the menu, when there is one, its passthrough page over these cameras.
+  void finish(engine::App& app) const;
 };
 
 inline constexpr std::chrono::seconds kSwitchRetryDelay{5};
