@@ -167,6 +167,8 @@ TEST_F(OrvaleControlsTest, ATapWhileConnectingCancelsTheStart) {
   place("ConnectOrvaleButton {}");
   orvale.startArServer(AppFeature::opentrack, *devices.selected_device(), ArServerType::udp, {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("connectProgress"); }, 10000));
+  // The engine runs and has not linked yet.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.current_pid() != 0; }, 10000));
   ASSERT_TRUE(orvale.isOrvaleConnecting());
   click("connectButton");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, 10000));
