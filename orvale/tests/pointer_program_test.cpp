@@ -16,6 +16,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
 #include "desktop/monitors.h"
@@ -160,6 +161,17 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
     }
     return std::nullopt;
   }
+  // Clicks at the point until two hits in a row agree: right after the window went full screen
+  // the engine may still map the pointer by the window's earlier size.
+  std::optional<glm::dvec2> settled_click(int x, int y) {
+    std::optional<glm::dvec2> previous = click(x, y);
+    while (previous) {
+      const std::optional<glm::dvec2> next = click(x, y);
+      if (next && glm::distance(*next, *previous) < 1.0) return next;
+      previous = next;
+    }
+    return previous;
+  }
   // Waits until the X pointer stands on the pixel that holds the point.
   void expect_pointer_on(glm::dvec2 point) {
     const std::string expected = fmt::format("{} {}", std::floor(point.x), std::floor(point.y));
@@ -193,7 +205,7 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
 // further out on the monitor, as the panel is smaller than the monitor.
 TEST_P(PointerProgram, AClickOnThePanelMovesThePointerToThatSpotOfTheMonitor) {
   const glm::dvec2 middle(screen_.width / 2.0, screen_.height / 2.0);
-  const auto centre = click(screen_.width / 2, screen_.height / 2);
+  const auto centre = settled_click(screen_.width / 2, screen_.height / 2);
   ASSERT_TRUE(centre.has_value()) << output();
   EXPECT_NEAR(centre->x, middle.x, 2.0);
   EXPECT_NEAR(centre->y, middle.y, 2.0);
