@@ -117,12 +117,15 @@ TEST_F(GlassesOsdPageTest, ReportedSettingsBecomeCardsInTheirOrderAndLeavingStop
   event(
       R"({"SupportedGlassSettings":[["Volume",null],["Brightness",10],["ElectrochromicFilm",2]]})");
   ASSERT_TRUE(wait_received(3));
-  EXPECT_EQ(received().join('\n').toStdString(),
-            R"({"GlassesCommand":{"ReadGlassSetting":"Volume"}})"
-            "\n"
+  // One read per supported kind; the native library's sends need not keep their order.
+  QStringList reads = received();
+  reads.sort();
+  EXPECT_EQ(reads.join('\n').toStdString(),
             R"({"GlassesCommand":{"ReadGlassSetting":"Brightness"}})"
             "\n"
-            R"({"GlassesCommand":{"ReadGlassSetting":"ElectrochromicFilm"}})");
+            R"({"GlassesCommand":{"ReadGlassSetting":"ElectrochromicFilm"}})"
+            "\n"
+            R"({"GlassesCommand":{"ReadGlassSetting":"Volume"}})");
   ASSERT_TRUE(probe.wait_shown("osdCard_glassesOsdElectrochromic"));
   ASSERT_TRUE(probe.wait_settled());
   EXPECT_LT(top_of("osdCard_glassesOsdBrightness"), top_of("osdCard_glassesOsdVolume"));
