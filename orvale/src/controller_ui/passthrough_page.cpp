@@ -51,27 +51,27 @@ void passthrough_page(bool passthrough_enabled, CameraListCache& cameras,
     if (plain_button("Refresh cameras").clicked) cameras = hand_detection::list_cameras(backend);
 
     persistent_resources::AppSettings& stored = settings.get_mut();
-    std::string spec = stored.passthrough_camera_uid.value_or("usb");
-    const std::string start = spec;
+    std::string choice = stored.passthrough_camera_uid.value_or("usb");
+    const std::string start = choice;
     if (!cameras.empty()) {
       const std::vector<DropDownEntry<std::string>> entries = camera_entries(cameras);
       horizontal_row([&](Row& row) {
         row.next();
         label("Camera");
         row.next();
-        const std::string shown = spec;
-        drop_down<std::string>("passthrough_camera", shown, entries, spec);
+        const std::string shown = choice;
+        drop_down<std::string>("passthrough_camera", shown, entries, choice);
       });
     } else {
       label("No cameras found");
     }
     label("Or enter index /dev/videoX / usb:");
-    // Its own copy: the typed spec counts once the edit is finished, since each stored spec
+    // Its own copy: the typed choice counts once the edit is finished, since each stored choice
     // restarts the camera.
-    std::string field = spec;
-    if (text_field_on_enter("passthrough_camera_spec", field).changed) spec = field;
-    if (spec != start) {
-      std::string trimmed = trim_white_space(spec);
+    std::string field = choice;
+    if (text_field_on_enter("passthrough_camera_device", field).changed) choice = field;
+    if (choice != start) {
+      std::string trimmed = trim_white_space(choice);
       stored.passthrough_camera_uid =
           trimmed.empty() ? std::nullopt : std::optional<std::string>(std::move(trimmed));
       stored.passthrough_camera_id = std::nullopt;

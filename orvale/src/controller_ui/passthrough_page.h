@@ -1,7 +1,7 @@
 #pragma once
 
 // The Passthrough section below its "Enable passthrough" switch: the camera picker over the
-// cameras the menu keeps listed, a device spec typed in, and the picture's field of view. Every
+// cameras the menu keeps listed, a device choice typed in, and the picture's field of view. Every
 // edit is saved at once; the passthrough capture follows the settings by itself.
 
 #include <string>

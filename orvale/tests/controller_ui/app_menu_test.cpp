@@ -734,7 +734,7 @@ TEST_F(PassthroughPageApp, ListsTheCamerasAndAChoiceIsStoredAtOnce) {
 }
 
 TEST_F(PassthroughPageApp, ATypedSpecIsStoredTrimmedOnEnterOnly) {
-  const RecordedControl field = menu->control("passthrough_camera_spec");
+  const RecordedControl field = menu->control("passthrough_camera_device");
   click(field.centre());
   saves();
   menu->script().press_key(ImGuiKey_End);
@@ -748,11 +748,11 @@ TEST_F(PassthroughPageApp, ATypedSpecIsStoredTrimmedOnEnterOnly) {
   menu->run_script();
   EXPECT_EQ(settings().passthrough_camera_uid, std::optional<std::string>("2"));
   EXPECT_EQ(saves(), (std::pair{1, 0}));
-  EXPECT_EQ(menu->control("passthrough_camera_spec").shown, "2");
+  EXPECT_EQ(menu->control("passthrough_camera_device").shown, "2");
 }
 
 TEST_F(PassthroughPageApp, ATypedSpecIsStoredWhenTheFieldLosesTheKeyboard) {
-  click(menu->control("passthrough_camera_spec").centre());
+  click(menu->control("passthrough_camera_device").centre());
   menu->script().press_key(ImGuiKey_End);
   menu->script().type_text("3");
   menu->run_script();
