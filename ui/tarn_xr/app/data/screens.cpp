@@ -1,9 +1,6 @@
 #include "app/data/screens.h"
 
 #include <QUrl>
-#include <QVariantMap>
-
-#include <map>
 
 #include "app/services/storage_service.h"
 
@@ -12,17 +9,6 @@ namespace tarn::app {
 namespace {
 
 const QString kModules = QStringLiteral("qrc:/TarnXR/app/modules/");
-
-struct WayOn {
-  const char* screen;
-  bool passes_device;
-};
-
-// The pushes each screen makes (the router's table), for the placeholder pages.
-const std::map<QString, std::vector<WayOn>>& ways_on() {
-  static const std::map<QString, std::vector<WayOn>> table = {};
-  return table;
-}
 
 }  // namespace
 
@@ -62,17 +48,6 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("AppInfoView", QUrl(kModules + "app_info/AppInfoView.qml"));
   router.register_screen("DetectUsbView", QUrl(kModules + "usb/DetectUsbView.qml"));
   router.register_screen("OrvaleGpuSettingsView", QUrl(kModules + "gpu/OrvaleGpuSettingsView.qml"));
-}
-
-QVariantList Screens::waysOn(const QString& screen) const {
-  QVariantList list;
-  auto found = ways_on().find(screen);
-  if (found == ways_on().end()) return list;
-  for (const auto& way : found->second) {
-    list.append(QVariantMap{
-        {"screen", way.screen}, {"operation", "push"}, {"passesDevice", way.passes_device}});
-  }
-  return list;
 }
 
 void Screens::leaveSplash() {

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 #include <vector>
 
@@ -30,8 +29,6 @@ class Screens : public QObject {
   Screens(common::AppRouter& router, StorageService& storage, QObject* parent = nullptr)
       : QObject(parent), router_(router), storage_(storage) {}
 
-  // [{screen, operation: "push" | "go"}] for a screen's placeholder page.
-  Q_INVOKABLE QVariantList waysOn(const QString& screen) const;
   // Replaces the stack, without animation, with AppInfoView on the first start (and remembers
   // that it happened), else with HomeView.
   Q_INVOKABLE void leaveSplash();

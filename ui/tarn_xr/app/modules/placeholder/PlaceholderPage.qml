@@ -3,8 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
 
-// The page of a screen that is not built yet: its name, a note saying so, and the ways on that
-// the screen will offer.
+// The page of a screen that is not built yet: its name and a note saying so.
 AppContainer {
     id: page
     objectName: screenName
@@ -27,22 +26,6 @@ AppContainer {
             text: page.screenName + " is not there yet."
             wrapMode: Text.Wrap
             color: AppColors.inkMuted
-        }
-        Repeater {
-            model: Screens.waysOn(page.screenName)
-            delegate: Button {
-                required property var modelData
-                objectName: "to" + modelData.screen
-                text: modelData.screen
-                onClicked: {
-                    const properties = modelData.passesDevice ? { device: page.device } : {}
-                    if (modelData.operation === "go") {
-                        Router.go(modelData.screen, properties)
-                    } else {
-                        Router.push(modelData.screen, properties)
-                    }
-                }
-            }
         }
     }
 }
