@@ -143,6 +143,18 @@ TEST_F(KeyboardPadX11Test, ALostLinkEndsTheCaptureWithoutReleasesAndLosingTheFoc
   xdotool({"keyup", "a"});
 }
 
+TEST_F(KeyboardPadX11Test, ControlsRemovedWhileCapturingReleaseTheHeldKeysAndTheWindow) {
+  link_up();
+  ASSERT_TRUE(wait_shown("keyboardPad"));
+  capture();
+  xdotool({"keydown", "shift"});
+  ASSERT_TRUE(wait_keys({{"ShiftLeft", true}}));
+  panel.reset();
+  EXPECT_EQ(keys(), (std::vector<KeyboardInput>{{"ShiftLeft", true}, {"ShiftLeft", false}}));
+  EXPECT_FALSE(cursor_hidden());
+  xdotool({"keyup", "shift"});
+}
+
 TEST_F(KeyboardPadX11Test, TheTileTheHelpAndTheCaptureInEveryLanguage) {
   link_up();
   ASSERT_TRUE(wait_shown("keyboardPad"));
