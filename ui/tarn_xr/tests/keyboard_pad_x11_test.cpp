@@ -54,7 +54,15 @@ class KeyboardPadX11Test : public OrvaleControlsFixture {
   bool wait_keys(const std::vector<KeyboardInput>& expected) {
     return QTest::qWaitFor([&] { return keys() == expected; }, kPatienceMs);
   }
-  bool cursor_hidden() const { return window.cursor().shape() == Qt::BlankCursor; }
+  static bool cursor_hidden() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::BlankCursor;
+  }
+  // The engine linked, and with it the connected controls and their tile.
+  void link_pad() {
+    link_up();
+    ASSERT_TRUE(wait_shown("keyboardPad"));
+  }
   void capture() {
     click("keyboardPad");
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->keyboardCaptured(); }, kPatienceMs));
@@ -66,8 +74,7 @@ class KeyboardPadX11Test : public OrvaleControlsFixture {
 TEST_F(KeyboardPadX11Test, AHeldKeyIsOnePressAndOneReleaseAndEscEndsTheCapture) {
   state->captureKeyboard(&window);
   EXPECT_FALSE(state->keyboardCaptured()) << "no engine linked";
-  link_up();
-  ASSERT_TRUE(wait_shown("keyboardPad"));
+  link_pad();
   EXPECT_EQ(text_of("keyboardPadCaption"), "Capture");
 
   capture();
@@ -100,8 +107,7 @@ TEST_F(KeyboardPadX11Test, AHeldKeyIsOnePressAndOneReleaseAndEscEndsTheCapture) 
 }
 
 TEST_F(KeyboardPadX11Test, OtherLayoutsSendTheKeysByTheirPlace) {
-  link_up();
-  ASSERT_TRUE(wait_shown("keyboardPad"));
+  link_pad();
   capture();
   LayoutSwitch layouts;
   layouts.select("de");
@@ -115,8 +121,7 @@ TEST_F(KeyboardPadX11Test, OtherLayoutsSendTheKeysByTheirPlace) {
 }
 
 TEST_F(KeyboardPadX11Test, ALostLinkEndsTheCaptureWithoutReleasesAndLosingTheFocusReleases) {
-  link_up();
-  ASSERT_TRUE(wait_shown("keyboardPad"));
+  link_pad();
   capture();
   xdotool({"keydown", "w"});
   ASSERT_TRUE(wait_keys({{"KeyW", true}}));
@@ -128,8 +133,7 @@ TEST_F(KeyboardPadX11Test, ALostLinkEndsTheCaptureWithoutReleasesAndLosingTheFoc
   EXPECT_EQ(keys(), (std::vector<KeyboardInput>{{"KeyW", true}}));
 
   // Another window takes the focus: the held key is released.
-  link_up();
-  ASSERT_TRUE(wait_shown("keyboardPad"));
+  link_pad();
   capture();
   xdotool({"keydown", "a"});
   ASSERT_TRUE(wait_keys({{"KeyW", true}, {"KeyA", true}}));
@@ -144,8 +148,7 @@ TEST_F(KeyboardPadX11Test, ALostLinkEndsTheCaptureWithoutReleasesAndLosingTheFoc
 }
 
 TEST_F(KeyboardPadX11Test, ControlsRemovedWhileCapturingReleaseTheHeldKeysAndTheWindow) {
-  link_up();
-  ASSERT_TRUE(wait_shown("keyboardPad"));
+  link_pad();
   capture();
   xdotool({"keydown", "shift"});
   ASSERT_TRUE(wait_keys({{"ShiftLeft", true}}));
@@ -156,8 +159,7 @@ TEST_F(KeyboardPadX11Test, ControlsRemovedWhileCapturingReleaseTheHeldKeysAndThe
 }
 
 TEST_F(KeyboardPadX11Test, TheTileTheHelpAndTheCaptureInEveryLanguage) {
-  link_up();
-  ASSERT_TRUE(wait_shown("keyboardPad"));
+  link_pad();
   click("keyboardPadHelp");
   ASSERT_TRUE(wait_shown("keyboardPadHelpOk"));
   for (const char* code : kScreenLanguages) {

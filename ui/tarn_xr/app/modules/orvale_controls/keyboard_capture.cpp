@@ -1,6 +1,7 @@
 #include "app/modules/orvale_controls/keyboard_capture.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -50,8 +51,10 @@ KeyboardCapture::~KeyboardCapture() {
 bool KeyboardCapture::begin(QWindow& window) {
   if (active()) return true;
   window.installEventFilter(this);
-  window.setCursor(Qt::BlankCursor);
+  // Over the window's own cursors, which follow the items under the pointer.
+  QGuiApplication::setOverrideCursor(Qt::BlankCursor);
   window_ = &window;
+  taken_ = true;
   if (!window.setKeyboardGrabEnabled(true) || !window.setMouseGrabEnabled(true)) {
     give_back();
     return false;
@@ -61,7 +64,7 @@ bool KeyboardCapture::begin(QWindow& window) {
 }
 
 void KeyboardCapture::end() {
-  if (!active() && held_.empty()) return;
+  if (!active()) return;
   give_back();
   for (const std::string& key : std::exchange(held_, {}))
     on_key_(key, false);
@@ -69,12 +72,14 @@ void KeyboardCapture::end() {
 }
 
 void KeyboardCapture::give_back() {
-  if (!window_) return;
-  QWindow* window = std::exchange(window_, nullptr);
-  window->removeEventFilter(this);
-  window->setKeyboardGrabEnabled(false);
-  window->setMouseGrabEnabled(false);
-  window->unsetCursor();
+  if (!taken_) return;
+  taken_ = false;
+  QGuiApplication::restoreOverrideCursor();
+  if (QWindow* window = std::exchange(window_, nullptr)) {
+    window->removeEventFilter(this);
+    window->setKeyboardGrabEnabled(false);
+    window->setMouseGrabEnabled(false);
+  }
 }
 
 bool KeyboardCapture::eventFilter(QObject* watched, QEvent* event) {

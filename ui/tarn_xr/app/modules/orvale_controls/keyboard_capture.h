@@ -37,7 +37,7 @@ class KeyboardCapture : public QObject {
   // Releases the held keys, then gives the keys and the pointer back. Nothing while off.
   void end();
 
-  bool active() const { return window_ != nullptr; }
+  bool active() const { return taken_; }
   const std::vector<std::string>& held() const { return held_; }
 
  signals:
@@ -50,6 +50,7 @@ class KeyboardCapture : public QObject {
   void give_back();
 
   OnKey on_key_;
+  bool taken_ = false;
   QPointer<QWindow> window_;
   std::vector<std::string> held_;  // in the order they went down
 };
