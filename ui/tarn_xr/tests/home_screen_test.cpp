@@ -61,6 +61,7 @@ TEST_F(HomeScreenTest, RemoteAndOpenXrPreferencesShowTheirButtonsInOrder) {
   click("dialogButton0");
   EXPECT_FALSE(storage.shouldUseRemoteDevice());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("dialogButton0"); }, 10000));
+  EXPECT_TRUE(shows("useWithRemoteButton")) << "until the settings page closes";
   click("settingsButton");
   ASSERT_TRUE(wait_shown("SettingsView"));
   click("backButton");

@@ -164,18 +164,5 @@ TEST_F(HomeStateTest, TheRemoteDeviceUsesTheWifiAddressAndCanBeTurnedOff) {
   }
 }
 
-TEST_F(HomeStateTest, TheButtonsFollowTheSettingsPageOnceItCloses) {
-  HomeState state;
-  state.attach(home_services());
-  EXPECT_FALSE(state.useRemote());
-  EXPECT_FALSE(state.useOpenXr());
-  state.openSettings();
-  EXPECT_EQ(router.currentScreen(), "SettingsView");
-  storage.setShouldUseOpenXrDevice(true);
-  EXPECT_FALSE(state.useOpenXr());
-  router.pop();
-  EXPECT_TRUE(state.useOpenXr());
-}
-
 }  // namespace
 }  // namespace tarn::app

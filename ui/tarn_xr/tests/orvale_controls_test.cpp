@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QQmlComponent>
-
-#include <memory>
-
+#include "app/modules/orvale_controls/keyboard_capture.h"
 #include "app/modules/orvale_controls/move_pad.h"
 #include "app/modules/orvale_controls/orvale_controls_state.h"
-#include "screen_window.h"
+#include "orvale_controls_fixture.h"
 #include "sleeping_engine.h"
 
 namespace tarn::app {
@@ -81,52 +78,27 @@ TEST(MovePadTest, ALostLinkStopsTheRepeatAndSendsNothing) {
   EXPECT_EQ(t.pad.vector(), MoveVector{});
 }
 
-class OrvaleControlsTest : public ::testing::Test, public ScreenWindow {
- protected:
-  void SetUp() override {
-    bool linked = false;
-    orvale.init([&] { linked = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return linked; }, 10000));
-    native::ArDevice glasses{"air",  "XREAL Air", "XREAL",
-                             0x3318, 0x0424,      native::ar_device_type::Xreal{}};
-    devices.set_selected_device(glasses);
-    show("HomeView");
-    ASSERT_TRUE(wait_settled());
-  }
-  // The controls on a panel over the home screen, as a set-up panel holds them.
-  QQuickItem* place(const QByteArray& controls) {
-    QQmlComponent component(&engine);
-    component.setData(
-        "import QtQuick\nimport TarnXR\n"
-        "Rectangle { color: AppColors.background; width: 1280; height: 720\n"
-        "  Column { x: 24; y: 24; width: 1232; spacing: 24\n" +
-            controls + "\n} }",
-        QUrl("qrc:/controls_test.qml"));
-    panel.reset(qobject_cast<QQuickItem*>(component.create(engine.rootContext())));
-    EXPECT_TRUE(panel) << component.errorString().toStdString();
-    if (panel) panel->setParentItem(window.contentItem());
-    return panel.get();
-  }
-  void link_up() { orvale.handle_client_message(native::client_message::Connected{}); }
-  // Presses the button of the open dialog that carries `label`.
-  void press_dialog_button(const QString& label) {
-    ASSERT_FALSE(dialogs.isEmpty());
-    const QVariantList args = dialogs.back();
-    const QStringList labels = args.at(1).toMap()["buttons"].toStringList();
-    ASSERT_TRUE(labels.contains(label)) << labels.join(", ").toStdString();
-    ui.dialogAction(args.at(0).toInt(), static_cast<int>(labels.indexOf(label)));
-  }
-  std::vector<native::server_message::CameraMoveInput> moves() const {
-    std::vector<native::server_message::CameraMoveInput> found;
-    for (const auto& message : native_fake.sent) {
-      if (const auto* move = std::get_if<native::server_message::CameraMoveInput>(&message))
-        found.push_back(*move);
-    }
-    return found;
-  }
+TEST(KeyboardCaptureKeysTest, KeysGoByTheirPlaceAndThePadKeepsSomeToItself) {
+  using input_keys::KeyCode;
+  struct Case {
+    quint32 x_keycode;
+    std::optional<KeyCode> sent;
+  };
+  const Case cases[] = {
+      {25, KeyCode::KeyW},         {48, KeyCode::Quote},      {47, KeyCode::Semicolon},
+      {49, KeyCode::Backquote},    {133, KeyCode::SuperLeft}, {134, KeyCode::SuperRight},
+      {135, KeyCode::ContextMenu}, {87, KeyCode::Numpad1},    {104, KeyCode::NumpadEnter},
+      {125, KeyCode::NumpadEqual}, {96, KeyCode::F12},        {111, KeyCode::ArrowUp},
+      {9, std::nullopt},           {191, std::nullopt},       {107, std::nullopt},
+      {78, std::nullopt},          {127, std::nullopt},       {77, std::nullopt},
+      {94, std::nullopt},          {124, std::nullopt},       {0, std::nullopt},
+      {0x100 + 25, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine_key_of_x_keycode(c.x_keycode), c.sent) << c.x_keycode;
+}
 
-  std::unique_ptr<QQuickItem> panel;
-};
+using OrvaleControlsTest = OrvaleControlsFixture;
 
 TEST_F(OrvaleControlsTest, LaunchAsksOncePerVendorThenConnectsAndDisconnectAlwaysStops) {
   ASSERT_TRUE(place("ConnectOrvaleButton {}"));

@@ -35,12 +35,7 @@ AppContainer {
         }
     }
     trailing: Component {
-        ToolButton {
-            objectName: "settingsButton"
-            text: "\u2699"
-            font.pixelSize: 20
-            onClicked: Router.push("SettingsView", {})
-        }
+        SettingsButton {}
     }
 
     Connections {

@@ -14,11 +14,9 @@ AppContainer {
 
     // The frame's loaders build these inside this page's context.
     trailing: Component {
-        ToolButton {
-            objectName: "settingsButton"
-            text: "\u2699"
-            font.pixelSize: 20
-            onClicked: home.openSettings() // qmllint disable unqualified
+        // Home follows the preferences changed there once the page closes.
+        SettingsButton {
+            onClosed: home.reload() // qmllint disable unqualified
         }
     }
 

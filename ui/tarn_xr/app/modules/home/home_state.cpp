@@ -119,11 +119,4 @@ void HomeState::refresh() {
   });
 }
 
-void HomeState::openSettings() {
-  QPointer self(this);
-  services_.router->push(QStringLiteral("SettingsView"), {}, [self](const QVariant&) {
-    if (self) self->reload();
-  });
-}
-
 }  // namespace tarn::app

@@ -64,8 +64,6 @@ class HomeState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void connectRemoteDevice();
   // Lists the glasses again; with none, says so in a dialog that leads to the USB report.
   Q_INVOKABLE void refresh();
-  // Pushes the settings page; the buttons follow what was changed there.
-  Q_INVOKABLE void openSettings();
 
   void connect_device(const native::ArDevice& device);
 

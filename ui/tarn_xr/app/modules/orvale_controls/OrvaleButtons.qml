@@ -5,7 +5,7 @@ import TarnXR
 
 // The engine's controls in the set-up panels: the set-up tools while the engine is not
 // connected; once it is, recenter, sync, zoom out, enter, calibrate and glasses settings with the
-// hold-to-move pad.
+// hold-to-move pad and the keyboard tile.
 Item {
     id: buttons
     objectName: "orvaleButtons"
@@ -136,6 +136,11 @@ Item {
                 objectName: "moveDown"; glyph: "\u2212"
                 onPressStarted: controls.movePressed(5); onPressEnded: controls.moveReleased(5)
             }
+        }
+        OrvaleKeyboardMovePad {
+            enabled: controls.connected
+            captured: controls.keyboardCaptured
+            onCaptureRequested: controls.captureKeyboard(buttons.Window.window)
         }
     }
 }

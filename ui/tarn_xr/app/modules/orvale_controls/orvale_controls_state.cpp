@@ -77,11 +77,18 @@ void ConnectButtonState::tap() {
 
 // Connected controls.
 
-OrvaleControlsState::OrvaleControlsState(QObject* parent) : QObject(parent) {
+OrvaleControlsState::OrvaleControlsState(QObject* parent)
+    : QObject(parent),
+      keys_([this](const std::string& key, bool pressed) { send_keyboard_input(key, pressed); }) {
   repeat_timer_.setInterval(MovePad::kRepeatMs);
+  connect(&keys_, &KeyboardCapture::activeChanged, this,
+          &OrvaleControlsState::keyboardCapturedChanged);
 }
 
 OrvaleControlsState::~OrvaleControlsState() {
+  // The views that watch this state are going too.
+  blockSignals(true);
+  keys_.end();
   if (pad_) pad_->stop(true);
 }
 
@@ -107,7 +114,10 @@ void OrvaleControlsState::attach(const OrvaleControlServices& services,
       },
       [this] { return connected(); }, std::move(*repeat));
   connect(services_.orvale, &OrvaleService::isOrvaleConnectedChanged, this, [this] {
-    if (!connected()) pad_->stop(true);
+    if (!connected()) {
+      pad_->stop(true);
+      keys_.end();
+    }
     emit connectedChanged();
   });
   connect(services_.devices, &NativeBridgeService::monitorsChanged, this,
@@ -171,6 +181,14 @@ void OrvaleControlsState::movePressed(int button) {
 void OrvaleControlsState::moveReleased(int button) {
   if (pad_ && button >= 0 && button <= static_cast<int>(MoveButton::down))
     pad_->release(static_cast<MoveButton>(button));
+}
+
+void OrvaleControlsState::captureKeyboard(QWindow* window) {
+  if (window && connected()) keys_.begin(*window);
+}
+
+void OrvaleControlsState::send_keyboard_input(const std::string& key, bool pressed) {
+  if (connected()) send(native::server_message::KeyboardInput{key, pressed});
 }
 
 void OrvaleControlsState::send(native::ServerMessage message) {

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "app/modules/orvale_controls/keyboard_capture.h"
 #include "app/modules/orvale_controls/move_pad.h"
 #include "native_wire/devices.h"
 #include "native_wire/messages.h"
@@ -73,10 +74,11 @@ class OrvaleControlsState : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
   Q_PROPERTY(int virtualDisplayCount READ virtualDisplayCount NOTIFY virtualDisplayCountChanged)
+  Q_PROPERTY(bool keyboardCaptured READ keyboardCaptured NOTIFY keyboardCapturedChanged)
 
  public:
   explicit OrvaleControlsState(QObject* parent = nullptr);
-  // A still-linked engine gets a last (0, 0, 0).
+  // A still-linked engine gets the release of every captured key and a last (0, 0, 0).
   ~OrvaleControlsState() override;
   void classBegin() override {}
   void componentComplete() override;
@@ -87,6 +89,8 @@ class OrvaleControlsState : public QObject, public QQmlParserStatus {
   bool connected() const;
   int virtualDisplayCount() const { return virtual_display_count_; }
   MovePad& pad() { return *pad_; }
+  bool keyboardCaptured() const { return keys_.active(); }
+  const KeyboardCapture& keys() const { return keys_; }
 
   Q_INVOKABLE void recenter();
   Q_INVOKABLE void syncDisplays();
@@ -100,18 +104,24 @@ class OrvaleControlsState : public QObject, public QQmlParserStatus {
   // `button` is a MoveButton's number.
   Q_INVOKABLE void movePressed(int button);
   Q_INVOKABLE void moveReleased(int button);
+  // The keyboard tile: captures the keys of `window` while the engine is linked; the link's end
+  // ends the capture.
+  Q_INVOKABLE void captureKeyboard(QWindow* window);
 
  signals:
   void connectedChanged();
   void virtualDisplayCountChanged();
+  void keyboardCapturedChanged();
 
  private:
   void send(native::ServerMessage message);
+  void send_keyboard_input(const std::string& key, bool pressed);
   void count_virtual_displays();
 
   OrvaleControlServices services_;
   QTimer repeat_timer_;
   std::optional<MovePad> pad_;
+  KeyboardCapture keys_;
   int virtual_display_count_ = 0;
 };
 
