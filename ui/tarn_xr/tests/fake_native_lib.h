@@ -91,6 +91,9 @@ class FakeNativeLib : public native::UnfakedNativeLib {
   // The devices and monitors: device reports go to `device_reports`.
   std::vector<native::RenderingWindow> rendering_windows;
   std::vector<native::ArDevice> connected;
+  // Listings of connected devices wait for the test to complete them.
+  bool hold_listings = false;
+  std::vector<native::Async<std::vector<native::ArDevice>>::Completer> held_listings;
   std::vector<std::string> known_monitor_names;
   std::optional<native::Stream<std::vector<native::ArDevice>>::Sink> device_reports;
 
@@ -118,7 +121,10 @@ class FakeNativeLib : public native::UnfakedNativeLib {
   }
   native::Async<std::vector<native::ArDevice>> getConnectedDevices(
       const native::GlassesServiceImpl&) override {
-    return native::Async<std::vector<native::ArDevice>>::ready(connected);
+    if (!hold_listings) return native::Async<std::vector<native::ArDevice>>::ready(connected);
+    auto [listing, completer] = native::Async<std::vector<native::ArDevice>>::make();
+    held_listings.push_back(completer);
+    return listing;
   }
   native::Async<std::vector<native::RenderingWindow>> getRenderingWindows() override {
     return native::Async<std::vector<native::RenderingWindow>>::ready(rendering_windows);

@@ -113,7 +113,9 @@ TEST_F(HomeRealHostTest, InBasicModeTheArViewOpensOverHome) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentScreen() == "ArView"; }, 20000));
   EXPECT_EQ(router->depth(), 2);
   router->pop();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shows("deviceList"); }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shows("deviceList"); }, 20000))
+      << router->currentScreen().toStdString() << " with "
+      << root->locator().get<NativeBridgeService>().devices().size() << " devices";
 }
 
 }  // namespace

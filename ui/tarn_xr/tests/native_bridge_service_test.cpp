@@ -149,6 +149,28 @@ TEST_F(NativeBridgeServiceTest, TheVirtualDeviceAndItsSelectionSurviveAReport) {
   EXPECT_TRUE(orvale.isOrvaleConnected());
 }
 
+// A refresh lists the connected glasses only; a device loaded while it was under way (a tap on
+// "Try Without Glasses" before the start-up listing answered) is kept.
+TEST_F(NativeBridgeServiceTest, ARefreshDropsEarlierLoadedDevicesButNotOnesLoadedMeanwhile) {
+  init();
+  native.hold_listings = true;
+  for (const bool loaded_before : {true, false}) {
+    if (loaded_before) devices.loadVirtualGlasses([](auto) {});
+    devices.refreshArDevices();
+    if (!loaded_before) devices.loadVirtualGlasses([](auto) {});
+    ASSERT_EQ(native.held_listings.size(), 1u);
+    native.held_listings[0].complete(std::vector{glasses("air-2")});
+    native.held_listings.clear();
+    std::vector<std::string> ids;
+    for (const auto& device : devices.devices())
+      ids.push_back(device.id);
+    const std::vector<std::string> expected = loaded_before
+                                                  ? std::vector<std::string>{"air-2"}
+                                                  : std::vector<std::string>{"air-2", "virtual"};
+    EXPECT_EQ(ids, expected);
+  }
+}
+
 TEST_F(NativeBridgeServiceTest, ARefreshKeepsTheEditedPropertiesOfMovedMonitors) {
   init();
   native::RenderingWindow edited = devices.monitors()[0];

@@ -31,6 +31,18 @@ std::vector<native::ArDevice> merge_device_report(const std::vector<native::ArDe
   return merged;
 }
 
+std::vector<native::ArDevice> merge_refresh(const std::vector<native::ArDevice>& at_start,
+                                            const std::vector<native::ArDevice>& current,
+                                            const std::vector<native::ArDevice>& connected) {
+  std::vector<native::ArDevice> merged = connected;
+  for (const native::ArDevice& device : current) {
+    if (is_loaded_device(device) && find_id(at_start, device.id) == at_start.end() &&
+        find_id(merged, device.id) == merged.end())
+      merged.push_back(device);
+  }
+  return merged;
+}
+
 std::vector<native::RenderingWindow> merge_monitors(
     const std::vector<native::RenderingWindow>& current,
     const std::vector<native::RenderingWindow>& fresh) {

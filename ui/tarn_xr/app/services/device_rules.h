@@ -20,6 +20,12 @@ bool is_loaded_device(const native::ArDevice& device);
 std::vector<native::ArDevice> merge_device_report(const std::vector<native::ArDevice>& current,
                                                   const std::vector<native::ArDevice>& report);
 
+// A refresh's connected glasses, then the loaded devices of `current` that `at_start` (the list
+// when the refresh began) lacked: a device loaded while the listing was under way stays.
+std::vector<native::ArDevice> merge_refresh(const std::vector<native::ArDevice>& at_start,
+                                            const std::vector<native::ArDevice>& current,
+                                            const std::vector<native::ArDevice>& connected);
+
 // The fresh listing, each monitor keeping the properties of the held one with its id.
 std::vector<native::RenderingWindow> merge_monitors(
     const std::vector<native::RenderingWindow>& current,

@@ -213,10 +213,11 @@ void NativeBridgeService::on_device_report(const std::vector<native::ArDevice>& 
 
 void NativeBridgeService::refreshArDevices(Then<std::vector<native::ArDevice>> then) {
   QPointer<NativeBridgeService> self(this);
-  native_.getConnectedDevices(glasses_service_).then([self, then](auto devices) {
-    if (self && devices) self->set_devices(*devices);
-    answer(then, std::move(devices));
-  });
+  native_.getConnectedDevices(glasses_service_)
+      .then([self, then, at_start = devices_](auto devices) {
+        if (self && devices) self->set_devices(merge_refresh(at_start, self->devices_, *devices));
+        answer(then, std::move(devices));
+      });
 }
 
 void NativeBridgeService::append_loaded(const native::ArDevice& device) {
