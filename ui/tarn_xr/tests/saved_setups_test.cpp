@@ -14,6 +14,7 @@
 #include "common_kvo/orvale_display_setup.h"
 #include "json/json.h"
 #include "running_host.h"
+#include "sleeping_engine.h"
 
 namespace tarn::app {
 namespace {
@@ -47,12 +48,7 @@ class SavedSetupsTest : public ::testing::Test, public RunningHost {
  protected:
   void SetUp() override {
     qputenv("STAND_IN_FOLDER", home.path().toLocal8Bit());
-    QDir().mkpath(host.program_folder + "/binaries");
-    QFile engine(host.program_folder + "/binaries/orvale");
-    ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
-    engine.write(kEngine);
-    engine.close();
-    engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(install_engine_program(home, kEngine));
 
     common_kvo::OrvaleDisplaySetup saved;
     saved.setups["Desk"] = {panel(11, 2560, 1440), panel(12, 2560, 1440)};

@@ -49,6 +49,7 @@ AppContainer {
                 objectName: "landscapeButton"
                 checkable: true
                 checked: !adding.portrait
+                highlighted: checked
                 ButtonGroup.group: orientation
                 text: qsTrId("virtualDisplayLandscape")
                 onClicked: adding.portrait = false
@@ -57,6 +58,7 @@ AppContainer {
                 objectName: "verticalButton"
                 checkable: true
                 checked: adding.portrait
+                highlighted: checked
                 ButtonGroup.group: orientation
                 text: qsTrId("virtualDisplayVertical")
                 onClicked: adding.portrait = true
