@@ -37,7 +37,7 @@ class DisplaySelectionTest : public ::testing::Test, public DisplaySetupWindow {
 TEST_F(DisplaySelectionTest, TheChooserWaitsForAListingThenMarksThePrimaryDisplay) {
   QQuickItem* placed = place("DisplaySelectionWidget { width: parent.width }");
   ASSERT_TRUE(placed);
-  QSignalSpy chosen(find("displaySelectionWidget"), SIGNAL(displayChosen(QVariant)));
+  QSignalSpy chosen(find("displaySelectionWidget"), SIGNAL(selected(QVariant)));
   ASSERT_TRUE(wait_shown("monitorsSpinner")) << "nothing listed yet";
   photograph("display_chooser_waiting");
 

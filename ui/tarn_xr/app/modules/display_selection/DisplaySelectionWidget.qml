@@ -10,7 +10,7 @@ Rectangle {
     id: widget
     objectName: "displaySelectionWidget"
     // The chosen entry of the listing: {id, friendlyName, width, height, ...}.
-    signal displayChosen(var window)
+    signal selected(var window)
 
     implicitHeight: column.implicitHeight + 16
     radius: 16
@@ -85,7 +85,7 @@ Rectangle {
                     id: cardArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: widget.displayChosen(card.modelData)
+                    onClicked: widget.selected(card.modelData)
                 }
                 RowLayout {
                     id: cardRow

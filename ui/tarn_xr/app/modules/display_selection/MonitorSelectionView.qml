@@ -32,6 +32,6 @@ AppContainer {
 
     DisplaySelectionWidget {
         width: parent.width
-        onDisplayChosen: window => Router.pop(selection.pick(window))
+        onSelected: window => Router.pop(selection.pick(window))
     }
 }
