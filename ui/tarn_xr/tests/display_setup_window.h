@@ -62,6 +62,7 @@ struct DisplaySetupWindow : ScreenWindow {
   }
   // Photographs the window in every language, back in English after.
   void photograph_all(const QString& name) {
+    QTest::mouseMove(&window, QPoint(1270, 710));
     for (const char* code : kScreenLanguages) {
       language_switch.select(code);
       photograph(name);
