@@ -11,6 +11,9 @@ ComboBox {
 
     model: items.map(item => itemLabel(item))
     currentIndex: items.indexOf(value)
+    // A new model (the labels in another language) puts the box on its first item: back to the
+    // value.
+    onModelChanged: dropdown.currentIndex = Qt.binding(() => dropdown.items.indexOf(dropdown.value))
     onActivated: index => {
         if (index >= 0) dropdown.chosen(items[index])
     }

@@ -37,6 +37,7 @@
 #include "tarn_common/app_router.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/log.h"
+#include "tarn_common/qml_services.h"
 #include "tarn_common/ui.h"
 #include "tarn_common/window_control.h"
 #include "tarnxr_locale/localisation.h"
@@ -193,6 +194,8 @@ bool AppRoot::mount_main_app() {
        language_switch_.get(), screens_.get(), updates_.get(), feedback_.get(), links_.get(),
        analytics_.get(), usb_rules_.get(), hotkeys_.get()},
       *engine_);
+  // The pages that add, clone and count virtual displays find them here.
+  common::expose_services(*engine_, {virtual_displays_.get()});
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());

@@ -10,20 +10,24 @@
 
 namespace tarn::app {
 
-// Installs it as <home>/program/binaries/orvale.
-inline bool install_sleeping_engine(const TestHome& home) {
+// Installs `program` (a script) as <home>/program/binaries/orvale.
+inline bool install_engine_program(const TestHome& home, const char* program) {
   QDir().mkpath(home.path("program/binaries"));
   QFile script(home.path("program/binaries/orvale"));
   if (!script.open(QIODevice::WriteOnly)) return false;
-  script.write(R"(#!/bin/sh
+  script.write(program);
+  script.close();
+  return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+inline bool install_sleeping_engine(const TestHome& home) {
+  return install_engine_program(home, R"(#!/bin/sh
 if [ "$1" = "--check-gpu" ]; then
   printf '{"vulkan_adapters": 1, "dx12_adapters": 0}'
   exit 0
 fi
 exec sleep 600
 )");
-  script.close();
-  return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace tarn::app

@@ -48,6 +48,11 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("AppInfoView", QUrl(kModules + "app_info/AppInfoView.qml"));
   router.register_screen("DetectUsbView", QUrl(kModules + "usb/DetectUsbView.qml"));
   router.register_screen("OrvaleGpuSettingsView", QUrl(kModules + "gpu/OrvaleGpuSettingsView.qml"));
+  router.register_screen("AddVirtualDisplays",
+                         QUrl(kModules + "display_selection/AddVirtualDisplays.qml"));
+  router.register_screen("MonitorSelectionView",
+                         QUrl(kModules + "display_selection/MonitorSelectionView.qml"));
+  router.register_screen("SavedSetups", QUrl(kModules + "display_advanced_setup/SavedSetups.qml"));
 }
 
 void Screens::leaveSplash() {
