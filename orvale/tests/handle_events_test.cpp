@@ -18,6 +18,7 @@
 #include "persistent_resources/glass_state_resource.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
+#include "plugins/rendering_window_manager/grid_layout.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
 
@@ -268,6 +269,28 @@ TEST_F(GlassesSettingsTest, ABadFieldOfViewIsRefusedWhileTheGlassesStateIsStored
   EXPECT_EQ(glasses().get().pause_3dof, state.pause_3dof);
   EXPECT_EQ(frame(server::SyncGlassesSettings{}),
             (std::vector<ClientMessage>{client::GlassesSettingsChanged{{25.0f, glasses().get()}}}));
+}
+
+TEST(BasicModeRequests, ThePanelsTakeTheLimitedCurvatureAndTheNewGap) {
+  testing::PanelScene scene({.basic_mode = true});
+  scene.app.add_systems(engine::Update, engine::fn<handle_events>);
+  const engine::Entity first = scene.stand({.id = 1});
+  const engine::Entity second = scene.stand({.id = 2});
+  auto& requests = scene.app.world().resource_mut<engine::Messages<ServerMessage>>();
+  requests.write(server::SetBasicModeCurvature{1.7f});
+  requests.write(server::SetBasicModeGap{0.5f});
+  scene.app.update();
+
+  const rendering_window_manager::GridStyle style{
+      .base_size = 25.0f, .curvature = 1.0f, .gap = 0.5f, .basic = true};
+  for (auto [panel, index] : {std::pair{first, 0}, std::pair{second, 1}}) {
+    const rendering_window_manager::CellPlacement placement =
+        rendering_window_manager::grid_cell_placement(
+            style, {.index = index, .displays = 2, .columns = 2},
+            testing::display(static_cast<std::uint32_t>(index + 1)));
+    EXPECT_EQ(scene.transform(panel).translation, placement.translation) << index;
+    EXPECT_EQ(scene.info(panel).curvature, placement.curvature) << index;
+  }
 }
 
 }  // namespace
