@@ -66,6 +66,9 @@ std::string file_text(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+const std::string kLeft = monitor_record(1, "LEFT", 0);
+const std::string kRight = monitor_record(2, "RIGHT", 1920);
+
 class UiRequestsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,6 +114,22 @@ class UiRequestsProgram : public ::testing::Test {
     }
     return std::nullopt;
   }
+  // On two monitors LEFT and RIGHT, with one panel, of LEFT, once the glasses are connected.
+  void start_windowed(desktop::testing::PrivateXServer& server) {
+    const char* names[] = {"LEFT", "RIGHT"};
+    for (int i = 0; i < 2; ++i) {
+      const auto set = run_to_end(
+          "xrandr", {"-display", server.display(), "--setmonitor", names[i],
+                     fmt::format("1920/508x1080/286+{}+0", i * 1920), i == 0 ? "screen" : "none"});
+      ASSERT_EQ(set.status, 0) << set.standard_error;
+    }
+    ASSERT_NO_FATAL_FAILURE(start(
+        {"--json",
+         fmt::format(R"({{"initial_rendering_monitors":[{}],"immersive_assets":[]}})", kLeft)},
+        server.display()));
+    ASSERT_TRUE(engine_->wait_for_output("Showing popup: Glasses connected", kLongWait))
+        << output();
+  }
   std::string output() { return engine_->standard_output() + engine_->standard_error(); }
   std::string stored(const std::string& name) {
     return file_text(storage_under(home_.path()) / (name + ".json"));
@@ -124,21 +143,9 @@ class UiRequestsProgram : public ::testing::Test {
   std::optional<ChildProcess> host_;
 };
 
-const std::string kRight = monitor_record(2, "RIGHT", 1920);
-
 TEST_F(UiRequestsProgram, WindowedEveryRequestHasItsEffect) {
   desktop::testing::PrivateXServer server{"3840x1080x24"};
-  const char* names[] = {"LEFT", "RIGHT"};
-  for (int i = 0; i < 2; ++i) {
-    const auto set = run_to_end(
-        "xrandr", {"-display", server.display(), "--setmonitor", names[i],
-                   fmt::format("1920/508x1080/286+{}+0", i * 1920), i == 0 ? "screen" : "none"});
-    ASSERT_EQ(set.status, 0) << set.standard_error;
-  }
-  start({"--json", fmt::format(R"({{"initial_rendering_monitors":[{}],"immersive_assets":[]}})",
-                               monitor_record(1, "LEFT", 0))},
-        server.display());
-  ASSERT_TRUE(engine_->wait_for_output("Showing popup: Glasses connected", kLongWait)) << output();
+  ASSERT_NO_FATAL_FAILURE(start_windowed(server));
 
   const std::optional<int> status = host({
       "send:\"Ping\"",
@@ -182,6 +189,16 @@ TEST_F(UiRequestsProgram, WindowedEveryRequestHasItsEffect) {
       << host_->standard_output();
   EXPECT_NE(stored("app_settings").find("\"camera_fov_angle\": 25.0"), std::string::npos)
       << stored("app_settings");
+}
+
+TEST_F(UiRequestsProgram, DeactivatingTheLastPanelEndsTheEngine) {
+  desktop::testing::PrivateXServer server{"3840x1080x24"};
+  ASSERT_NO_FATAL_FAILURE(start_windowed(server));
+  const std::optional<int> status = host({"send:{\"Deactivate\":" + kLeft + "}"});
+  EXPECT_EQ(status, 0) << host_->standard_output() << host_->standard_error() << output();
+  EXPECT_EQ(engine_->wait_for_exit(60s), 0) << output();
+  EXPECT_TRUE(in_order(engine_->standard_output(),
+                       {"Monitor Deactivated: 1", "No Window to render, Closing Orvale"}));
 }
 
 TEST_F(UiRequestsProgram, InServerModeTheSceneRequestsChangeNothing) {
