@@ -17,6 +17,7 @@
 
 #include "desktop_testing/private_x_server.h"
 #include "opentrack_sender.h"
+#include "output_text.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 #include "settings_files.h"
@@ -30,13 +31,6 @@ using platform::testing::run_to_end;
 using platform::testing::TempDir;
 
 constexpr auto kLongWait = 300s;  // for what takes a few seconds on an idle machine
-
-std::size_t count_of(std::string_view text, std::string_view part) {
-  std::size_t found = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
-    ++found;
-  return found;
-}
 
 // Whether every part is in `text`, each after the one before.
 ::testing::AssertionResult in_order(const std::string& text,
