@@ -227,7 +227,7 @@ TEST_F(UiRequestsProgram, InServerModeTheSceneRequestsChangeNothing) {
       in_order(out, {"Server requested calibration", "Sending fusion command: StartCalibration",
                      "Sending fusion command: Recenter"}));
   for (const char* none : {"popup", "Zooming out", "Syncing display", "Activating Monitor",
-                           "Monitor Deactivated", "[error]", "[ERROR]"})
+                           "Monitor Deactivated", "\nerror ["})
     EXPECT_EQ(count_of(output(), none), 0u) << none << "\n" << output();
 }
 
