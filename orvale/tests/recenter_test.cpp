@@ -9,6 +9,7 @@
 
 #include "engine_window/ui.h"
 #include "glasses_fixture.h"
+#include "plugins/ui_connector/ui_connector_plugin.h"
 
 namespace orvale::plugins::recenter {
 namespace {
@@ -71,6 +72,15 @@ TEST_F(Recenter, RequestsWalkThroughThePanelsAndDigitsPickOne) {
   EXPECT_EQ(camera_transform().translation, glm::vec3(100, 0, 0)) << "no fourth panel";
   tap(KeyCode::Digit1);
   EXPECT_EQ(chosen(), 0);
+}
+
+TEST_F(Recenter, TheUiHostsRecenterRequestMovesToTheNextPanelOnce) {
+  app.add_systems(engine::Update, engine::fn<ui_connector::handle_events>);
+  app.world().resource_mut<engine::Messages<ipc_messages::ServerMessage>>().write(
+      ipc_messages::server_message::HotKeyAction{common_kvo::HotKeyAction::Recenter});
+  step();
+  step();
+  EXPECT_EQ(chosen(), 1);
 }
 
 TEST_F(Recenter, TheRecenterBindingMovesToTheNextPanel) {

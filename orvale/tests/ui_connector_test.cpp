@@ -28,6 +28,7 @@
 #include "platform/unique_fd.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
+#include "plugins/resource_register/resource_register_plugin.h"
 #include "test_ui_host.h"
 
 namespace orvale::plugins::ui_connector {
@@ -148,7 +149,8 @@ class UiConnectorTest : public ::testing::Test {
     OrvaleArgs args;
     args.connect_ui = connect_ui;
     app_.world().resource_mut<engine::TimeUpdate>().manual_step = 100ms;
-    app_.add_message<ClientMessage>().insert_resource(args).add_plugins(UiConnectorPlugin{});
+    app_.insert_resource(args).add_plugins(resource_register::ResourceRegisterPlugin{},
+                                           UiConnectorPlugin{});
     app_.add_systems(engine::PreUpdate,
                      engine::named("produce", [this](engine::MessageWriter<ClientMessage> out) {
                        for (ClientMessage& message : to_send_)
@@ -194,6 +196,7 @@ class UiConnectorTest : public ::testing::Test {
 
   platform::testing::TempDir runtime_{"ui-link"};
   platform::testing::ScopedEnv runtime_variable_{"XDG_RUNTIME_DIR", runtime_.path().string()};
+  platform::testing::ScopedEnv config_variable_{"XDG_CONFIG_HOME", runtime_.path().string()};
   engine::App app_;
   std::vector<ClientMessage> to_send_;
   std::vector<ServerMessage> received_;

@@ -9,6 +9,12 @@ connects, and says what it measured on standard output, one "name value" line ea
   ui_host.py long-line SOCKET ENGINE_PID MEGABYTES
       Sends a line of MEGABYTES MB, then a Ping, and reports the engine's resident memory before
       and after and how soon the Pong came. Ends the engine with Exit.
+  ui_host.py requests SOCKET STEP...
+      Answers the engine, then carries out each STEP in order: "send:TEXT" writes TEXT with a line
+      feed in one write (a TEXT of several lines arrives as one write); "expect:PREFIX" reads the
+      engine's lines until one starts with PREFIX and reports it as "got LINE"; the lines before
+      it are reported as "other LINE", the glasses' events left out. Then it waits for the
+      engine to close the connection.
 
 Every wait has a generous deadline; a failure is told on standard error with exit status 1.
 """
@@ -132,12 +138,37 @@ def long_line(path, pid, megabytes):
     host.close()
 
 
+def requests(path, steps):
+    host = Host(path)
+    host.open()
+    for step in steps:
+        kind, _, text = step.partition(":")
+        if kind == "send":
+            host.send(text)
+        elif kind == "expect":
+            line = host.read_line()
+            while not line.startswith(text):
+                if not line.startswith('{"GlassesFusionEvent"'):
+                    report("other", line)
+                line = host.read_line()
+            report("got", line)
+        else:
+            raise Failed(f"unknown step {step!r}")
+    # Only this side's writing ends: the engine reads all that was sent, then goes.
+    host.engine.shutdown(socket.SHUT_WR)
+    while host.engine.recv(4096):
+        pass
+    host.close()
+
+
 def main(arguments):
     try:
         if arguments[:1] == ["reconnect"] and len(arguments) == 3:
             reconnect(arguments[1], int(arguments[2]))
         elif arguments[:1] == ["long-line"] and len(arguments) == 4:
             long_line(arguments[1], int(arguments[2]), int(arguments[3]))
+        elif arguments[:1] == ["requests"] and len(arguments) >= 2:
+            requests(arguments[1], arguments[2:])
         else:
             print(__doc__, file=sys.stderr)
             return 2

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output_text.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 #include "settings_files.h"
@@ -26,13 +27,6 @@ using platform::testing::ChildProcess;
 using platform::testing::TempDir;
 
 constexpr auto kLongWait = 300s;  // for what takes a few seconds on an idle machine
-
-std::size_t count_of(std::string_view text, std::string_view part) {
-  std::size_t found = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
-    ++found;
-  return found;
-}
 
 // The "name value" lines the UI host reports.
 std::map<std::string, std::string> reports_of(const std::string& output) {

@@ -55,6 +55,7 @@ struct SyncDisplayPositionsTrigger {};
 
 struct UpdateCameraFovTrigger {
   float degrees = 0.0f;
+  bool report = true;  // the observer tells the UI host; off where the firer replies itself
 };
 
 struct ZoomOutCameraTrigger {};

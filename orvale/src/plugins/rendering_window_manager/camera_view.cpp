@@ -133,7 +133,7 @@ void observe_update_camera_fov_trigger(
     }
   }
 
-  if (glass_state) {
+  if (glass_state && trigger->report) {
     messages.write(ipc_messages::client_message::GlassesSettingsChanged{
         common_kvo::GlassesSettingsUpdate{fov, (**glass_state).get()}});
   }

@@ -35,7 +35,8 @@ void observe_zoom_out_camera_trigger(
 
 // A new field of view (degrees, above 0 and below 180; others are refused with a warning):
 // stored, given to every 3-D camera, every panel sized by it, each row and the rows below each
-// other spaced again, and reported to the UI host while glasses are connected.
+// other spaced again, and reported to the UI host while glasses are connected (unless the trigger
+// says not to).
 void observe_update_camera_fov_trigger(
     engine::On<data::UpdateCameraFovTrigger> trigger,
     engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>> settings,

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "input_keys/keyboard_key.h"
+#include "json/json.h"
+#include "logging/log_target.h"
 #include "logging/print_line.h"
 
 namespace orvale::plugins::ui_connector {
@@ -14,6 +17,135 @@ using ipc_messages::ServerMessage;
 bool link_is_down(const LocalSocket& socket) {
   return !socket.outgoing || socket.outgoing->is_disconnected();
 }
+
+namespace server = ipc_messages::server_message;
+
+spdlog::logger& connector_log() {
+  static spdlog::logger& target = logging::log_target("orvale::plugins::ui_connector");
+  return target;
+}
+
+// Fires the field-of-view trigger; `report` is whether its observer tells the UI host.
+class FovTriggers final : public persistent_resources::CameraFovCommands {
+ public:
+  FovTriggers(engine::Commands& commands, bool report) : commands_(&commands), report_(report) {}
+  void update_camera_fov(float degrees) override {
+    commands_->trigger(data::UpdateCameraFovTrigger{.degrees = degrees, .report = report_});
+  }
+
+ private:
+  engine::Commands* commands_;
+  bool report_;
+};
+
+class SettingsReplies final : public persistent_resources::GlassesSettingsOutbox {
+ public:
+  explicit SettingsReplies(engine::MessageWriter<ClientMessage>& replies) : replies_(&replies) {}
+  void glasses_settings_changed(common_kvo::GlassesSettingsUpdate update) override {
+    replies_->write(ipc_messages::client_message::GlassesSettingsChanged{std::move(update)});
+  }
+
+ private:
+  engine::MessageWriter<ClientMessage>* replies_;
+};
+
+// The key text read as the inside of a JSON string, so that its escapes are decoded; none unless
+// it then names a key.
+std::optional<std::string> remote_key_name(const std::string& text) {
+  json::Result<std::string> name = json::from_json<std::string>("\"" + text + "\"");
+  if (!name || !input_keys::key_from_name(*name)) return std::nullopt;
+  return std::move(*name);
+}
+
+// One request of the UI host, carried out.
+struct RequestHandler {
+  const engine::Time& time;
+  engine::Commands& commands;
+  engine::MessageWriter<engine::AppExit>& exits;
+  engine::MessageWriter<ClientMessage>& replies;
+  engine::MessageWriter<common_kvo::FusionCommand>& fusion_commands;
+  engine::MessageWriter<data::HotKeyEvent>& hot_keys;
+  engine::ResMut<data::RemoteCameraInput>& camera_input;
+  engine::ResMut<data::RemoteKeyboardInput>& keyboard_input;
+  engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>>& app_settings;
+  std::optional<engine::ResMut<persistent_resources::GlassState>>& glass_state;
+  engine::ResMut<data::BasicModeCurvature>& curvature;
+  engine::ResMut<data::BasicModeGap>& gap;
+
+  persistent_resources::GlassState* glasses() { return glass_state ? &**glass_state : nullptr; }
+
+  void operator()(const server::Ping&) { replies.write(ipc_messages::client_message::Pong{}); }
+  void operator()(const server::Pong&) {}
+  void operator()(const server::Exit&) { exits.write(engine::AppExit::success()); }
+  void operator()(const server::MoveMouseToOrvale&) {
+    hot_keys.write(data::HotKeyEvent{common_kvo::HotKeyAction::BackToOrvale});
+  }
+  void operator()(const server::Activate& request) {
+    const common_kvo::RenderingWindow& window = request.window;
+    if (window.width == 0 || window.height == 0) {
+      connector_log().warn("Refused to activate {}: its size {}x{} is empty", window.name,
+                           window.width, window.height);
+      return;
+    }
+    commands.trigger(data::ActivateMonitorTrigger{{window}});
+  }
+  void operator()(const server::Deactivate& request) {
+    commands.trigger(data::DeactivateMonitorTrigger{request.window});
+  }
+  void operator()(const server::ShowPopup& request) {
+    commands.trigger(data::ShowPopupTrigger{request.text});
+  }
+  void operator()(const server::StartCalibration&) {
+    logging::print_line("Server requested calibration");
+    fusion_commands.write(common_kvo::fusion_command::StartCalibration{});
+  }
+  void operator()(const server::GlassesCommand& request) { fusion_commands.write(request.command); }
+  void operator()(const server::HotKeyAction& request) {
+    hot_keys.write(data::HotKeyEvent{request.action});
+  }
+  void operator()(const server::CameraMoveInput& request) {
+    *camera_input = {.movement = {request.x, request.y, request.z},
+                     .received_at = time.elapsed_secs()};
+  }
+  void operator()(const server::ZoomOutCamera&) { commands.trigger(data::ZoomOutCameraTrigger{}); }
+  void operator()(const server::SyncDisplayPositions&) {
+    commands.trigger(data::SyncDisplayPositionsTrigger{});
+  }
+  void operator()(const server::UpdateGlassesSettings& request) {
+    FovTriggers fov(commands, true);
+    persistent_resources::apply_glasses_settings_update(request.update, fov, glasses());
+  }
+  void operator()(const server::SyncGlassesSettings&) {
+    if (!glass_state) return;
+    SettingsReplies outbox(replies);
+    persistent_resources::send_glasses_settings_changed(outbox, app_settings.read(),
+                                                        glass_state->read());
+  }
+  // The handler replies itself, so the field-of-view step does not reply a second time.
+  void operator()(const server::ResetGlassesSettings&) {
+    FovTriggers fov(commands, false);
+    SettingsReplies outbox(replies);
+    persistent_resources::reset_glasses_settings(fov, outbox, *app_settings, glasses());
+  }
+  void operator()(const server::KeyboardInput& request) {
+    const std::optional<std::string> name = remote_key_name(request.key);
+    if (!name) {
+      logging::print_line(fmt::format("Unknown remote keyboard key: {}", request.key));
+      return;
+    }
+    keyboard_input->record(*name, request.pressed);
+  }
+  // A NaN stays: no comparison holds for it.
+  void operator()(const server::SetBasicModeCurvature& request) {
+    const float value = request.curvature;
+    curvature->value = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+    commands.trigger(data::RelayoutBasicModeGridTrigger{});
+  }
+  void operator()(const server::SetBasicModeGap& request) {
+    gap->value = request.gap > 0.0f ? request.gap : 0.0f;
+    commands.trigger(data::RelayoutBasicModeGridTrigger{});
+  }
+};
 
 }  // namespace
 
@@ -77,16 +209,32 @@ void write_stream(engine::ResMut<LocalSocket> socket,
   }
 }
 
-void handle_events(engine::MessageReader<ServerMessage> messages,
-                   engine::MessageWriter<ClientMessage> replies,
-                   engine::MessageWriter<engine::AppExit> exits) {
-  for (const ServerMessage& message : messages.read()) {
-    if (std::holds_alternative<ipc_messages::server_message::Ping>(message)) {
-      replies.write(ipc_messages::client_message::Pong{});
-    } else if (std::holds_alternative<ipc_messages::server_message::Exit>(message)) {
-      exits.write(engine::AppExit::success());
-    }
-  }
+void handle_events(
+    engine::Res<engine::Time> time, engine::Commands commands,
+    engine::MessageWriter<engine::AppExit> exits, engine::MessageReader<ServerMessage> messages,
+    engine::MessageWriter<ClientMessage> replies,
+    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands,
+    engine::MessageWriter<data::HotKeyEvent> hot_keys,
+    engine::ResMut<data::RemoteCameraInput> camera_input,
+    engine::ResMut<data::RemoteKeyboardInput> keyboard_input,
+    engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>>
+        app_settings,
+    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
+    engine::ResMut<data::BasicModeCurvature> curvature, engine::ResMut<data::BasicModeGap> gap) {
+  RequestHandler handler{.time = *time,
+                         .commands = commands,
+                         .exits = exits,
+                         .replies = replies,
+                         .fusion_commands = fusion_commands,
+                         .hot_keys = hot_keys,
+                         .camera_input = camera_input,
+                         .keyboard_input = keyboard_input,
+                         .app_settings = app_settings,
+                         .glass_state = glass_state,
+                         .curvature = curvature,
+                         .gap = gap};
+  for (const ServerMessage& message : messages.read())
+    std::visit(handler, static_cast<const ServerMessage::variant&>(message));
 }
 
 }  // namespace orvale::plugins::ui_connector

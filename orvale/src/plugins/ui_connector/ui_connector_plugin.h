@@ -12,10 +12,15 @@
 
 #include "concurrency/channel.h"
 #include "concurrency/worker.h"
+#include "data/basic_mode.h"
+#include "data/remote_camera_input.h"
+#include "data/remote_keyboard_input.h"
+#include "data/triggers.h"
 #include "engine/engine.h"
 #include "ipc_messages/client_message.h"
 #include "ipc_messages/server_message.h"
 #include "orvale/orvale_args.h"
+#include "persistent_resources/glasses_settings.h"
 #include "plugins/ui_connector/ui_link.h"
 
 namespace orvale::plugins::ui_connector {
@@ -56,10 +61,21 @@ void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<Conne
                         engine::Res<engine::Time> time);
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ipc_messages::ClientMessage> messages);
-// Answers Ping with Pong and ends the engine on Exit; the other requests reach the engine's
-// features as those are built.
-void handle_events(engine::MessageReader<ipc_messages::ServerMessage> messages,
-                   engine::MessageWriter<ipc_messages::ClientMessage> replies,
-                   engine::MessageWriter<engine::AppExit> exits);
+// Carries out each request of the UI host in arrival order, one finished before the next; the
+// triggers it fires run after it, in the order fired. An Activate of a window without width or
+// height is refused with a warning.
+void handle_events(
+    engine::Res<engine::Time> time, engine::Commands commands,
+    engine::MessageWriter<engine::AppExit> exits,
+    engine::MessageReader<ipc_messages::ServerMessage> messages,
+    engine::MessageWriter<ipc_messages::ClientMessage> replies,
+    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands,
+    engine::MessageWriter<data::HotKeyEvent> hot_keys,
+    engine::ResMut<data::RemoteCameraInput> camera_input,
+    engine::ResMut<data::RemoteKeyboardInput> keyboard_input,
+    engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>>
+        app_settings,
+    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
+    engine::ResMut<data::BasicModeCurvature> curvature, engine::ResMut<data::BasicModeGap> gap);
 
 }  // namespace orvale::plugins::ui_connector
