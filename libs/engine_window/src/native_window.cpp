@@ -67,7 +67,7 @@ class EventDelivery {
     }
     native_.last_cursor = at;
     // Window coordinates are physical pixels on X11.
-    component_.cursor_position = glm::vec2(at) / component_.resolution.scale_factor;
+    component_.cursor_position = glm::vec2(at) / component_.resolution.scale();
   }
   void operator()(const renderer::ScrollEvent& event) {
     world_.write_message(engine::MouseWheel{engine::MouseScrollUnit::line,
@@ -156,7 +156,9 @@ void observe_opened(engine::World& world, NativeWindow& native) {
   const auto [x, y] = native.window->position();
   native.position = {x, y};
   observe(*component, native, [&](engine::Window& window) {
-    window.resolution = {size.width, size.height, scale > 0.0f ? scale : 1.0f};
+    window.resolution.physical_width = size.width;
+    window.resolution.physical_height = size.height;
+    window.resolution.scale_factor = scale > 0.0f ? scale : 1.0f;
   });
   component->focused = glfwGetWindowAttrib(native.window->handle(), GLFW_FOCUSED) == GLFW_TRUE;
 }
@@ -238,6 +240,16 @@ void apply_window_changes(engine::World& world, NativeWindow& native, const Moni
         handle, GLFW_FLOATING,
         wanted.level == engine::WindowLevel::always_on_top ? GLFW_TRUE : GLFW_FALSE);
   }
+  if (wanted.cursor_warp) {
+    const float scale = wanted.resolution.scale();
+    glfwSetCursorPos(handle, wanted.cursor_warp->x * scale, wanted.cursor_warp->y * scale);
+  }
+  if (wanted.focus_requested) glfwFocusWindow(handle);
+  if (wanted.cursor_warp || wanted.focus_requested) {
+    engine::Window* component = world.get<engine::Window>(native.entity);
+    component->cursor_warp.reset();
+    component->focus_requested = false;
+  }
   const auto* icon = world.get<engine::CursorIcon>(native.entity);
   const renderer::CursorIcon cursor =
       ui_cursor.value_or(system_cursor(icon != nullptr ? icon->icon : engine::SystemCursorIcon{}));
@@ -246,6 +258,8 @@ void apply_window_changes(engine::World& world, NativeWindow& native, const Moni
     native.cursor = cursor;
   }
   native.applied = wanted;
+  native.applied.cursor_warp.reset();
+  native.applied.focus_requested = false;
 }
 
 }  // namespace engine_window

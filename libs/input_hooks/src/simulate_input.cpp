@@ -32,13 +32,21 @@ std::expected<XTestConnection*, SimulateError> connection(SharedConnection& shar
 
 }  // namespace
 
-std::expected<void, SimulateError> simulate_input(const SimulatedInput& input) {
+std::expected<void, SimulateError> simulate_input(const HookEventKind& input) {
   SharedConnection& state = shared();
   const std::scoped_lock lock(state.mutex);
   auto open = connection(state);
   if (!open) return std::unexpected(std::move(open.error()));
-  return std::visit(
-      [&](const PointerMove& move) { return (*open)->move_pointer_to(move.x, move.y); }, input);
+  return (*open)->inject(input);
+}
+
+std::expected<void, SimulateError> send_left_click() {
+  if (auto pressed = simulate_input(ButtonDown{HookButton::Left}); !pressed) return pressed;
+  return simulate_input(ButtonUp{HookButton::Left});
+}
+
+std::expected<void, SimulateError> send_wheel_scroll(std::int64_t delta_x, std::int64_t delta_y) {
+  return simulate_input(WheelScroll{delta_x, delta_y});
 }
 
 std::optional<CursorPosition> cursor_position() {

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 #include <fmt/format.h>
+
+#include "x_codes.h"
 
 namespace input_hooks {
 
@@ -63,6 +67,63 @@ std::expected<void, SimulateError> XTestConnection::move_pointer_to(double x, do
   }
   XSync(display, False);
   return {};
+}
+
+namespace {
+
+std::expected<void, SimulateError> sent(Display* display, bool accepted, std::string_view what) {
+  if (!accepted)
+    return std::unexpected(SimulateError{fmt::format("the X server refused {}", what)});
+  XSync(display, False);
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, SimulateError> XTestConnection::inject(const HookEventKind& input) {
+  Display* display = state_->display;
+  const auto key = [&](const HookKey& hook_key, bool down) -> std::expected<void, SimulateError> {
+    auto keycode = detail::x_keycode(hook_key);
+    if (!keycode) return std::unexpected(std::move(keycode.error()));
+    return sent(display, XTestFakeKeyEvent(display, *keycode, down ? True : False, CurrentTime),
+                "the key event");
+  };
+  const auto button = [&](HookButton hook_button, bool down) -> std::expected<void, SimulateError> {
+    auto number = detail::x_button(hook_button);
+    if (!number) return std::unexpected(std::move(number.error()));
+    return sent(display, XTestFakeButtonEvent(display, *number, down ? True : False, CurrentTime),
+                "the button event");
+  };
+  return std::visit(
+      [&]<class Kind>(const Kind& kind) -> std::expected<void, SimulateError> {
+        if constexpr (std::is_same_v<Kind, KeyDown>) {
+          return key(kind.key, true);
+        } else if constexpr (std::is_same_v<Kind, KeyUp>) {
+          return key(kind.key, false);
+        } else if constexpr (std::is_same_v<Kind, ButtonDown>) {
+          return button(kind.button, true);
+        } else if constexpr (std::is_same_v<Kind, ButtonUp>) {
+          return button(kind.button, false);
+        } else if constexpr (std::is_same_v<Kind, PointerMove>) {
+          return move_pointer_to(kind.x, kind.y);
+        } else if constexpr (std::is_same_v<Kind, PointerMoveBy>) {
+          return sent(display, XTestFakeRelativeMotionEvent(display, kind.dx, kind.dy, CurrentTime),
+                      "the relative motion");
+        } else if constexpr (std::is_same_v<Kind, WheelScroll>) {
+          auto clicks = detail::wheel_clicks(kind);
+          if (!clicks) return std::unexpected(std::move(clicks.error()));
+          for (const unsigned wheel_button : *clicks) {
+            if (!XTestFakeButtonEvent(display, wheel_button, True, CurrentTime) ||
+                !XTestFakeButtonEvent(display, wheel_button, False, CurrentTime))
+              return sent(display, false, "the wheel event");
+          }
+          return sent(display, true, "the wheel event");
+        } else {
+          return std::unexpected(
+              SimulateError{"a button at a window's point can only be posted to that window"});
+        }
+      },
+      input);
 }
 
 std::optional<CursorPosition> XTestConnection::pointer_position() {

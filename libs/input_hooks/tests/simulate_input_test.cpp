@@ -1,9 +1,10 @@
-// Pointer moves injected into a private Xvfb, read back through xdotool and XQueryPointer.
+// Input injected into a private Xvfb through XTest, seen by xdotool, xev and XQueryPointer.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "input_hooks/xtest_connection.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/scoped_env.h"
+#include "x_clients.h"
 
 namespace input_hooks {
 namespace {
@@ -64,6 +66,77 @@ TEST_F(SimulateInputTest, APositionThatIsNotFiniteIsRefusedAndMovesNothing) {
     EXPECT_NE(moved.error().message.find("not finite"), std::string::npos) << moved.error().message;
   }
   EXPECT_EQ(xdotool_location(server_.display()), (CursorPosition{100, 200}));
+}
+
+TEST_F(SimulateInputTest, ARelativeMoveGoesOnFromWhereThePointerIs) {
+  ASSERT_TRUE(simulate_input(PointerMove{100.0, 200.0}).has_value());
+  EXPECT_EQ(xdotool_location(server_.display()), (CursorPosition{100, 200}));
+  ASSERT_TRUE(simulate_input(PointerMoveBy{-20, 0}).has_value());
+  EXPECT_EQ(xdotool_location(server_.display()), (CursorPosition{80, 200}));
+}
+
+TEST_F(SimulateInputTest, XevSeesKeysByTheirKeycodeWhateverTheKeysForm) {
+  testing::Xev xev(server_.display());
+  using Raw = RawKey::Kind;
+  for (const HookKey& key :
+       {HookKey{NamedKey::KeyA}, HookKey{UnknownKey{0x41}}, HookKey{RawKey{Raw::ScanCode, 0x1E}},
+        HookKey{RawKey{Raw::WinVirtualKeycode, 0x41}}, HookKey{RawKey{Raw::LinuxXorgKeycode, 38}},
+        HookKey{RawKey{Raw::LinuxConsoleKeycode, 30}}}) {
+    const std::size_t from = xev.size();
+    ASSERT_TRUE(simulate_input(KeyDown{key}).has_value()) << key_text(key);
+    ASSERT_TRUE(simulate_input(KeyUp{key}).has_value()) << key_text(key);
+    EXPECT_TRUE(xev.printed({"KeyPress event", "KeyRelease event", "keycode 38"}, from))
+        << key_text(key) << ": " << xev.output().substr(from);
+  }
+}
+
+TEST_F(SimulateInputTest, XevSeesButtonsAndWheelNotchesAsButtons) {
+  testing::Xev xev(server_.display());
+  ASSERT_TRUE(simulate_input(PointerMove{100.0, 100.0}).has_value());
+  struct Case {
+    std::function<std::expected<void, SimulateError>()> inject;
+    std::string button;
+  };
+  for (const Case& c :
+       {Case{[] {
+               return simulate_input(WheelScroll{0, -1});
+             },
+             "button 5"},
+        Case{[] { return send_wheel_scroll(0, 1); }, "button 4"},
+        Case{[] { return send_wheel_scroll(-1, 0); }, "button 6"},
+        Case{[] { return send_left_click(); }, "button 1"},
+        Case{[] { return simulate_input(ButtonDown{HookButton::unknown(1)}); }, "button 8"}}) {
+    const std::size_t from = xev.size();
+    ASSERT_TRUE(c.inject().has_value()) << c.button;
+    EXPECT_TRUE(xev.printed({"ButtonPress event", c.button}, from))
+        << c.button << ": " << xev.output().substr(from);
+  }
+}
+
+TEST_F(SimulateInputTest, InputWithoutAnXCodeIsRefused) {
+  using Raw = RawKey::Kind;
+  struct Case {
+    HookEventKind input;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{KeyDown{NamedKey::Function}, "the key Function has no X keycode"},
+        Case{KeyUp{NamedKey::Hangul}, "the key Hangul has no X keycode"},
+        Case{KeyDown{NamedKey::Hanji}, "the key Hanji has no X keycode"},
+        Case{KeyDown{UnknownKey{0x07}}, "the key Unknown(7) has no X keycode"},
+        Case{KeyDown{RawKey{Raw::MacVirtualKeycode, 0}},
+             "the key RawKey(MacVirtualKeycode(0)) has no X keycode"},
+        Case{KeyDown{RawKey{Raw::LinuxXorgKeycode, 300}},
+             "the key RawKey(LinuxXorgKeycode(300)) has no X keycode"},
+        Case{ButtonDown{HookButton::unknown(0)}, "the mouse button Unknown(0) has no X button"},
+        Case{WheelScroll{0, 300}, "the wheel delta 300 is beyond 273 notches"},
+        Case{WheelScroll{-274, 0}, "the wheel delta -274 is beyond 273 notches"},
+        Case{ButtonDownAt{HookButton::Left, 1, 2},
+             "a button at a window's point can only be posted to that window"}}) {
+    const auto sent = simulate_input(c.input);
+    ASSERT_FALSE(sent.has_value()) << c.message;
+    EXPECT_EQ(sent.error().message, c.message);
+  }
 }
 
 TEST_F(SimulateInputTest, AConnectionOfItsOwnMovesThePointerOfTheDisplayNamed) {

@@ -40,7 +40,7 @@ void mouse_server_event_system(engine::MessageReader<common_kvo::FusionEvent> ev
                                          handler->sensitivity, handler->invert);
       // A failed move is dropped: the next pose moves from wherever the pointer is.
       if ((dx != 0 || dy != 0) && !handler->use_hid_driver && handler->pointer)
-        (void)handler->pointer->move_by(dx, dy);
+        (void)handler->pointer->inject(input_hooks::PointerMoveBy{dx, dy});
     }
     handler->last_rotation = update->orientation;
   }
@@ -50,12 +50,12 @@ void ServerMouseHandler::build(engine::App& app) const {
   MouseEventHandler handler{
       .sensitivity = sensitivity, .use_hid_driver = use_hid_driver, .invert = invert};
   if (!use_hid_driver) {
-    auto opened = open_xtest_pointer();
+    auto opened = input_hooks::XTestConnection::open();
     if (!opened) {
-      end_start(app, opened.error());
+      end_start(app, opened.error().message);
       return;
     }
-    handler.pointer = std::move(*opened);
+    handler.pointer.emplace(std::move(*opened));
   }
   app.insert_resource(std::move(handler))
       .add_systems(engine::FixedPreUpdate,

@@ -4,21 +4,20 @@
 // for x and about X for y, times the sensitivity in pixels per radian (against the turn unless
 // inverted), cut toward zero; fractions are not carried over.
 
-#include <memory>
 #include <optional>
 #include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "ar_server_plugins/relative_pointer.h"
 #include "common_kvo/fusion.h"
 #include "engine/engine.h"
+#include "input_hooks/xtest_connection.h"
 
 namespace orvale::ar_server_plugins {
 
 struct MouseEventHandler {
   std::optional<glm::quat> last_rotation;
-  std::unique_ptr<RelativePointer> pointer;  // none with use_hid_driver
+  std::optional<input_hooks::XTestConnection> pointer;  // none with use_hid_driver
   float sensitivity = 2000.0f;
   bool use_hid_driver = false;
   bool invert = false;

@@ -15,6 +15,7 @@
 #include "plugins/glasses_manager/glasses_manager_plugin.h"
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
+#include "plugins/hotkeys/hotkey_plugin.h"
 #include "plugins/input_controller/input_controller_plugin.h"
 #include "plugins/panel_pointer/panel_pointer.h"
 #include "plugins/passthrough/passthrough_plugin.h"
@@ -59,7 +60,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
   steps.push_back(plugin_step(plugins::popup::PopupPlugin{}));
   steps.push_back(plugin_step(plugins::gpu_panel_material::GpuPanelMaterialPlugin{}));
   steps.push_back(plugin_step(plugins::gpu_capture::GpuCapturePlugin{}));
-  steps.push_back(not_built_yet("HotkeyPlugin"));
+  steps.push_back(plugin_step(plugins::hotkeys::HotkeyPlugin{}));
   if (openxr) {
     steps.push_back(not_built_yet("OpenXrControllerPlugin"));
   } else {

@@ -55,14 +55,17 @@ struct WindowPosition {
   friend bool operator==(const WindowPosition&, const WindowPosition&) = default;
 };
 
-// Physical pixels and the factor to logical ones (logical = physical / scale factor).
+// Physical pixels and the factor to logical ones (logical = physical / scale factor, the
+// override's when one is set; the system's factor is kept beside it).
 struct WindowResolution {
   std::uint32_t physical_width = 1280;
   std::uint32_t physical_height = 720;
   float scale_factor = 1.0f;
+  std::optional<float> scale_factor_override;
 
-  float width() const { return static_cast<float>(physical_width) / scale_factor; }
-  float height() const { return static_cast<float>(physical_height) / scale_factor; }
+  float scale() const { return scale_factor_override.value_or(scale_factor); }
+  float width() const { return static_cast<float>(physical_width) / scale(); }
+  float height() const { return static_cast<float>(physical_height) / scale(); }
   friend bool operator==(const WindowResolution&, const WindowResolution&) = default;
 };
 
@@ -79,6 +82,10 @@ struct Window {
   bool resizable = true;
   bool cursor_visible = true;
   WindowLevel level = WindowLevel::normal;
+  // Requests the runner carries out once and clears: the cursor moved to a logical position of
+  // the window, and the keyboard focus given to the window.
+  std::optional<glm::vec2> cursor_warp;
+  bool focus_requested = false;
   // Written by the runner.
   bool focused = false;
   std::optional<glm::vec2> cursor_position;  // logical pixels from the top-left; empty outside

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "input_hooks/hook_event.h"
 #include "input_hooks/simulated_input.h"
 
 namespace input_hooks {
@@ -24,6 +25,11 @@ class XTestConnection {
   // Moves the pointer to root pixel (x, y) of the default screen, the pixel that holds the point;
   // done once the server has handled it. Fails for a point that is not finite.
   std::expected<void, SimulateError> move_pointer_to(double x, double y);
+
+  // Injects one input, done once the server has handled it: keys by X keycode, buttons, wheel
+  // notches as clicks of the buttons 4 to 7, absolute and relative pointer moves. Fails as the
+  // key and button codes say, and for the inputs that need a window (ButtonDownAt, ButtonUpAt).
+  std::expected<void, SimulateError> inject(const HookEventKind& input);
 
   // The pointer's position in root pixels of the default screen; none when the query fails.
   std::optional<CursorPosition> pointer_position();
