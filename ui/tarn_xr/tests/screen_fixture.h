@@ -43,6 +43,16 @@ class ScreenNative : public FakeNativeLib {
   std::string usb_json = "[]";  // the report's text
   std::vector<std::vector<native::UsbDevice>> usb_reported;
 
+  // The native ultrawide and 3DoF query: its answer (none: the call fails) and its arguments.
+  std::optional<bool> native_3dof;
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> native_3dof_asked;  // product, vendor
+  native::Async<bool> hasNativeUltrawideAnd3Dof(std::uint16_t product_id,
+                                                std::uint16_t vendor_id) override {
+    native_3dof_asked.emplace_back(product_id, vendor_id);
+    if (!native_3dof)
+      return native::Async<bool>::failed({native::BridgeError::Kind::NativeCall, "refused", {}});
+    return native::Async<bool>::ready(*native_3dof);
+  }
   native::Async<bool> hasAccessibilityPermission() override {
     ++accessibility_calls;
     if (!hold_accessibility) return native::Async<bool>::ready(accessibility);
