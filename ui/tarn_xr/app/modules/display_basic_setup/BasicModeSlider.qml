@@ -29,11 +29,8 @@ RowLayout {
         to: row.maximum
         value: row.value
         onMoved: row.changed(value)
-        ToolTip {
-            parent: slider.handle
-            visible: slider.pressed
-            text: slider.value.toFixed(2)
-        }
+        ToolTip.visible: pressed
+        ToolTip.text: value.toFixed(2)
     }
     Label {
         objectName: "sliderValue"

@@ -194,14 +194,16 @@ Item {
             }
             RowLayout {
                 spacing: 12
-                Button {
+                OrvaleButton {
                     objectName: "basicDisconnectButton"
+                    glyph: "\u23CF"
                     text: qsTrId("actionDisconnect")
                     onClicked: setup.disconnectOrvale()
                 }
-                Button {
+                OrvaleButton {
                     objectName: "basicResetButton"
                     visible: panel.glassesState !== null
+                    glyph: "\u21BA"
                     text: qsTrId("actionReset")
                     onClicked: panel.glassesState.resetDefaults()
                 }
