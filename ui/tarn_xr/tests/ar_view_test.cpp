@@ -74,13 +74,6 @@ class ArViewTest : public ::testing::Test, public ScreenWindow {
     click(name);
   }
   void link_up() { orvale.handle_client_message(native::client_message::Connected{}); }
-  void press_dialog_button(const QString& label) {
-    ASSERT_FALSE(dialogs.isEmpty());
-    const QVariantList args = dialogs.back();
-    const QStringList labels = args.at(1).toMap()["buttons"].toStringList();
-    ASSERT_TRUE(labels.contains(label)) << labels.join(", ").toStdString();
-    ui.dialogAction(args.at(0).toInt(), static_cast<int>(labels.indexOf(label)));
-  }
   template <class M>
   std::vector<M> sent() const {
     std::vector<M> found;
@@ -129,6 +122,8 @@ TEST_F(ArViewTest, TheGridHasOneToThreeColumnsByWidthAndTheTenLayoutsInOrder) {
                                 "3x2", "3x1", "3x3"}));
   EXPECT_FALSE(shows("controlPanel"));
   photograph_languages("basic_setup_selector");
+  click("basicModeOnlySwitch");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return storage.basicMode(); }, kWaitMs));
 }
 
 TEST_F(ArViewTest, ALayoutCreatesItsDisplaysAndSendsItsGrid) {

@@ -4,6 +4,8 @@
 // screen's devices answered as a test says (or held back), the services the screens use, and a
 // program folder with our USB rules.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -140,6 +142,14 @@ struct ScreenHome : EngineServicesHome {
   }
   SplashServices splash_services(bool windows_arm = false) {
     return {&devices, &files, &ui, &screens, &usb_rules, windows_arm, 0};
+  }
+  // Presses the button of the newest dialog that carries `label`.
+  void press_dialog_button(const QString& label) {
+    ASSERT_FALSE(dialogs.isEmpty());
+    const QVariantList args = dialogs.back();
+    const QStringList labels = args.at(1).toMap()["buttons"].toStringList();
+    ASSERT_TRUE(labels.contains(label)) << labels.join(", ").toStdString();
+    ui.dialogAction(args.at(0).toInt(), static_cast<int>(labels.indexOf(label)));
   }
   // The texts of the bars shown so far.
   QStringList bar_texts() const {
