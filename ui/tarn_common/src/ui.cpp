@@ -201,15 +201,19 @@ DialogPtr Ui::present_informational_dialog(const QString& content, DialogPrefere
       std::move(dialog));
 }
 
-std::expected<DialogPtr, QString> Ui::show_progress_indicator(const QString& child) {
+std::expected<DialogPtr, QString> Ui::show_progress_indicator(const QString& child,
+                                                              std::vector<DialogButton> buttons) {
   if (!router_.has_context())
     return std::unexpected(QStringLiteral("Failed to presenting Indicator"));
+  std::vector<std::function<void(DialogController&)>> actions;
+  for (auto& button : buttons)
+    actions.push_back(std::move(button.action));
   return open_dialog({{QStringLiteral("title"), QString()},
                       {QStringLiteral("content"), child},
-                      {QStringLiteral("buttons"), QStringList()},
+                      {QStringLiteral("buttons"), labels_of(buttons)},
                       {QStringLiteral("dismissible"), false},
                       {QStringLiteral("progress"), true}},
-                     {});
+                     std::move(actions));
 }
 
 }  // namespace tarn::common

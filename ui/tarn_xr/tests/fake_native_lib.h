@@ -201,7 +201,10 @@ class FakeNativeLib : public native::UnfakedNativeLib {
       const native::GlassesConfig& config) override {
     return native::Async<std::string>::ready(native::text_of(config));
   }
+  // Every start-up record the engine starts were given, the latest last.
+  std::vector<native::CliArgs> cli_args;
   native::Async<std::optional<std::string>> stringifyCliArgs(const native::CliArgs& args) override {
+    cli_args.push_back(args);
     return native::Async<std::optional<std::string>>::ready(native::text_of(args));
   }
 };

@@ -4,6 +4,8 @@
 // screen's devices answered as a test says (or held back), the services the screens use, and a
 // program folder with our USB rules.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -43,6 +45,16 @@ class ScreenNative : public FakeNativeLib {
   std::string usb_json = "[]";  // the report's text
   std::vector<std::vector<native::UsbDevice>> usb_reported;
 
+  // The native ultrawide and 3DoF query: its answer (none: the call fails) and its arguments.
+  std::optional<bool> native_3dof;
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> native_3dof_asked;  // product, vendor
+  native::Async<bool> hasNativeUltrawideAnd3Dof(std::uint16_t product_id,
+                                                std::uint16_t vendor_id) override {
+    native_3dof_asked.emplace_back(product_id, vendor_id);
+    if (!native_3dof)
+      return native::Async<bool>::failed({native::BridgeError::Kind::NativeCall, "refused", {}});
+    return native::Async<bool>::ready(*native_3dof);
+  }
   native::Async<bool> hasAccessibilityPermission() override {
     ++accessibility_calls;
     if (!hold_accessibility) return native::Async<bool>::ready(accessibility);
@@ -130,6 +142,14 @@ struct ScreenHome : EngineServicesHome {
   }
   SplashServices splash_services(bool windows_arm = false) {
     return {&devices, &files, &ui, &screens, &usb_rules, windows_arm, 0};
+  }
+  // Presses the button of the newest dialog that carries `label`.
+  void press_dialog_button(const QString& label) {
+    ASSERT_FALSE(dialogs.isEmpty());
+    const QVariantList args = dialogs.back();
+    const QStringList labels = args.at(1).toMap()["buttons"].toStringList();
+    ASSERT_TRUE(labels.contains(label)) << labels.join(", ").toStdString();
+    ui.dialogAction(args.at(0).toInt(), static_cast<int>(labels.indexOf(label)));
   }
   // The texts of the bars shown so far.
   QStringList bar_texts() const {

@@ -114,8 +114,9 @@ class Ui : public QObject {
                                          const QString& title, const QString& dialog_id,
                                          InformationalDialogOptions options = {});
   // A modal progress indicator that cannot be dismissed; "Failed to presenting Indicator"
-  // when there is no context.
-  std::expected<DialogPtr, QString> show_progress_indicator(const QString& child = {});
+  // when there is no context. `buttons` sit under the spinner.
+  std::expected<DialogPtr, QString> show_progress_indicator(const QString& child = {},
+                                                            std::vector<DialogButton> buttons = {});
 
   // From the views.
   Q_INVOKABLE void barClosed(int id);

@@ -32,6 +32,7 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("Dashboard", QUrl(kModules + "dashboard/Dashboard.qml"));
   router.register_screen("MoreDashboard", QUrl(kModules + "dashboard/MoreDashboard.qml"));
   router.register_screen("GlassesOsdView", QUrl(kModules + "glasses_osd/GlassesOsdView.qml"));
+  router.register_screen("ArView", QUrl(kModules + "ar_view/ArView.qml"));
   router.register_screen("GlassesSettings",
                          QUrl(kModules + "glasses_settings/GlassesSettings.qml"));
   router.register_screen("ImuFilterSelectionView",
