@@ -287,7 +287,7 @@ TEST_F(ArViewTest, TheLaunchTargetCardNamesTheStoredDisplayAndATapBringsTheChoos
   EXPECT_FALSE(storage.selectedDisplayForGlasses(glasses.product_id).has_value());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("setupCard"); }, kWaitMs));
   EXPECT_FALSE(shows("launchTargetCard"));
-  EXPECT_TRUE(find("displaySelectionSlot")->isVisible());
+  EXPECT_TRUE(wait_shown("displaySelectionWidget"));
   photograph_languages("ar_view_chooser");
 
   // A pick as the chooser reports it stores the display and brings the panel back.
@@ -303,7 +303,7 @@ TEST_F(ArViewTest, AnOpenXrDeviceSkipsTheChooserAndTheLaunchTarget) {
   ASSERT_TRUE(open_ar_view());
   ASSERT_TRUE(wait_shown("DisplayBasicSetup"));
   EXPECT_FALSE(shows("launchTargetCard"));
-  EXPECT_FALSE(find("displaySelectionSlot")->isVisible());
+  EXPECT_FALSE(shows("displaySelectionWidget"));
   EXPECT_FALSE(devices.selected_display());
 }
 

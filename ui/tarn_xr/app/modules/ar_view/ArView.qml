@@ -90,18 +90,14 @@ AppContainer {
             }
         }
 
-        // The display chooser; its pick goes to view.setSelectedDisplay.
+        // The display chooser, made while it shows (it lists the displays when it appears).
         Loader {
-            id: chooserSlot
-            objectName: "displaySelectionSlot"
             visible: view.showChooser
             active: view.showChooser
             Layout.fillWidth: true
-        }
-        Connections {
-            target: chooserSlot.item
-            ignoreUnknownSignals: true
-            function onSelected(window) { view.setSelectedDisplay(window) }
+            sourceComponent: DisplaySelectionWidget {
+                onSelected: window => view.setSelectedDisplay(window)
+            }
         }
 
         Rectangle {
@@ -112,13 +108,11 @@ AppContainer {
             radius: 16
             color: Qt.rgba(1, 1, 1, 0.06)
             border.color: Qt.rgba(1, 1, 1, 0.14)
-            // The advanced set-up panel takes this place when page.setup is "advanced".
             Loader {
                 id: setupPanel
-                objectName: "setupPanelSlot"
                 width: parent.width
                 active: !view.showChooser
-                sourceComponent: page.setup === "advanced" ? null : basicSetup
+                sourceComponent: page.setup === "advanced" ? advancedSetup : basicSetup
             }
         }
     }
@@ -126,5 +120,11 @@ AppContainer {
     Component {
         id: basicSetup
         DisplayBasicSetup {}
+    }
+    Component {
+        id: advancedSetup
+        DisplayAdvancedSetup {
+            device: page.device // qmllint disable unqualified
+        }
     }
 }

@@ -91,12 +91,10 @@ Item {
                 }
             }
 
-            // The resolution picker, titled arVirtualDisplaysResolution; each preset it reports
-            // goes to setup.setResolution(width, height).
-            Loader {
-                id: pickerSlot
-                objectName: "resolutionPickerSlot"
+            DisplayResolutionPicker {
                 Layout.fillWidth: true
+                title: qsTrId("arVirtualDisplaysResolution")
+                onResolutionChosen: preset => setup.setResolution(preset.width, preset.height)
             }
 
             Grid {
