@@ -18,6 +18,9 @@ using OrderedJson = nlohmann::ordered_json;
 inline constexpr const char* kAutoLaunchCommand = "xdg-open tarnxr://steamvr";
 inline constexpr const char* kWindowsAutoLaunchCommand = "start tarnxr://steamvr";
 
+// The configuration section of the driver project's documentation.
+inline constexpr const char* kDriverDocsUrl = "https://github.com/oneup03/VRto3D#configuration";
+
 struct VrTo3dUserSetting {
   std::optional<std::string> user_load_key;
   std::optional<std::string> user_store_key;

@@ -54,6 +54,8 @@ class VrTo3dConfigState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList userSettings READ userSettings NOTIFY changed)
   Q_PROPERTY(QString displayCardText READ displayCardText NOTIFY changed)
   Q_PROPERTY(int openTrackPort READ openTrackPort NOTIFY changed)
+  // The configuration section of the driver project's documentation.
+  Q_PROPERTY(QString driverDocsUrl READ driverDocsUrl CONSTANT)
 
  public:
   explicit VrTo3dConfigState(QObject* parent = nullptr);
@@ -69,6 +71,7 @@ class VrTo3dConfigState : public QObject, public QQmlParserStatus {
   QVariantList userSettings() const;
   QString displayCardText() const;
   int openTrackPort() const { return open_track_port_; }
+  static QString driverDocsUrl() { return QString::fromLatin1(vrto3d::kDriverDocsUrl); }
 
   Q_INVOKABLE void loadConfig();
   Q_INVOKABLE void setField(const QString& key, const QString& text);
