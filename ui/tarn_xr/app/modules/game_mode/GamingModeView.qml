@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -99,50 +98,6 @@ AppContainer {
         onSaved: (sensitivity, invert) => modes.saveMouse(sensitivity, invert)
     }
 
-    // Below the SteamVR card's row when SteamVR's drivers folder was found.
-    Component {
-        id: steamVrActions
-        ColumnLayout {
-            spacing: 8
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: AppColors.outline
-            }
-            Label {
-                objectName: "steamVrDriverVersion"
-                visible: modes.vrto3dVersion !== ""
-                text: S.fill(qsTrId("gameModeDriverVersion"), [modes.vrto3dVersion])
-                color: AppColors.inkMuted
-            }
-            Flow {
-                Layout.fillWidth: true
-                spacing: 8
-                SteamVrActionChip {
-                    objectName: "autoLaunchChip"
-                    icon: "\u23FB"
-                    text: modes.autoLaunchEnabled ? qsTrId("gameModeDisableAutoLaunch")
-                                                  : qsTrId("gameModeEnableAutoLaunch")
-                    onClicked: modes.toggleAutoLaunch()
-                }
-                SteamVrActionChip {
-                    objectName: "openDriversFolderChip"
-                    icon: "\uD83D\uDCC2"
-                    text: qsTrId("gameModeOpenDriversFolder")
-                    onClicked: modes.openDriversFolder()
-                }
-            }
-            SteamVrActionChip {
-                objectName: "launchSteamVrChip"
-                Layout.fillWidth: true
-                primary: true
-                icon: "\uD83D\uDE80"
-                text: qsTrId("gameModeLaunchSteamVr")
-                onClicked: modes.launchSteamVr()
-            }
-        }
-    }
-
     ColumnLayout {
         width: parent.width
         spacing: 12
@@ -154,9 +109,51 @@ AppContainer {
             title: qsTrId("gameModeSteamVr")
             subtitle: modes.steamVrEndpoint
             infoUrl: "/docs/features/steamvr"
-            trailing: modes.steamVrFound ? steamVrActions : null
             onEdit: modes.editSteamVrConfig()
             onStart: modes.start("steamvr")
+            // Below the row when SteamVR's drivers folder was found.
+            ColumnLayout {
+                objectName: "steamVrActions"
+                Layout.fillWidth: true
+                visible: modes.steamVrFound
+                spacing: 8
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: AppColors.outline
+                }
+                Label {
+                    objectName: "steamVrDriverVersion"
+                    visible: modes.vrto3dVersion !== ""
+                    text: S.fill(qsTrId("gameModeDriverVersion"), [modes.vrto3dVersion])
+                    color: AppColors.inkMuted
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SteamVrActionChip {
+                        objectName: "autoLaunchChip"
+                        glyph: "\u23FB"
+                        text: modes.autoLaunchEnabled ? qsTrId("gameModeDisableAutoLaunch")
+                                                      : qsTrId("gameModeEnableAutoLaunch")
+                        onClicked: modes.toggleAutoLaunch()
+                    }
+                    SteamVrActionChip {
+                        objectName: "openDriversFolderChip"
+                        glyph: "\uD83D\uDCC2"
+                        text: qsTrId("gameModeOpenDriversFolder")
+                        onClicked: modes.openDriversFolder()
+                    }
+                }
+                SteamVrActionChip {
+                    objectName: "launchSteamVrChip"
+                    Layout.fillWidth: true
+                    primary: true
+                    glyph: "\uD83D\uDE80"
+                    text: qsTrId("gameModeLaunchSteamVr")
+                    onClicked: modes.launchSteamVr()
+                }
+            }
         }
         HandlerCard {
             objectName: "mouseCard"

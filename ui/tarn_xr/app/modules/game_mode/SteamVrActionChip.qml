@@ -6,7 +6,7 @@ import TarnXR
 // An action of the SteamVR card: icon, a gap, text. `primary` is the wide, filled chip.
 AbstractButton {
     id: chip
-    property string icon
+    property string glyph
     property bool primary: false
 
     implicitHeight: primary ? 48 : 36
@@ -20,7 +20,7 @@ AbstractButton {
         spacing: 8
         Item { Layout.fillWidth: true }
         Label {
-            text: chip.icon
+            text: chip.glyph
             font.pixelSize: chip.primary ? 22 : 18
             color: "white"
         }

@@ -8,7 +8,7 @@ import TarnXR
 RectangleCard {
     id: card
     required property int index
-    required property var entry
+    property var entry: ({})
     property VrTo3dConfigState config
     property bool expanded: false
 

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
 
@@ -302,12 +303,13 @@ Item {
                 Layout.fillWidth: true
                 icon: "\uD83D\uDC64"
                 title: qsTrId("gameModeUserSettings")
+                // By count, so that an edit never makes the cards anew (their folds and focus stay).
                 Repeater {
-                    model: config.userSettings
+                    model: config.userSettingCount
                     delegate: UserSettingCard {
-                        required property var modelData
+                        id: card
                         Layout.fillWidth: true
-                        entry: modelData
+                        entry: config.userSettings[card.index]
                         config: config
                     }
                 }
@@ -324,6 +326,7 @@ Item {
         id: actions
         objectName: "vrto3dActions"
         edge: Qt.RightEdge
+        Material.theme: Material.Dark
         width: Math.min(360, page.width * 0.8)
         height: page.height
         background: Rectangle { color: AppColors.surface }
@@ -392,31 +395,39 @@ Item {
         modal: true
         parent: Overlay.overlay
         anchors.centerIn: parent
-        title: qsTrId("gameModeResetConfigTitle")
         background: Rectangle {
             color: AppColors.surface
             radius: 12
         }
-        Label {
-            text: qsTrId("gameModeResetConfigConfirm")
-            wrapMode: Text.Wrap
-            color: AppColors.ink
-        }
-        footer: RowLayout {
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "resetCancelButton"
-                flat: true
-                text: qsTrId("actionCancel")
-                onClicked: resetDialog.reject()
+        Material.theme: Material.Dark
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+        ColumnLayout {
+            spacing: 12
+            Label {
+                text: qsTrId("gameModeResetConfigTitle")
+                font.bold: true
+                font.pixelSize: 18
+                color: AppColors.ink
             }
-            Button {
-                objectName: "resetConfirmButton"
-                Layout.rightMargin: 12
-                Layout.bottomMargin: 12
-                text: qsTrId("actionReset")
-                palette.buttonText: AppColors.warning
-                onClicked: resetDialog.accept()
+            Label {
+                text: qsTrId("gameModeResetConfigConfirm")
+                wrapMode: Text.Wrap
+                color: AppColors.ink
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Button {
+                    objectName: "resetCancelButton"
+                    flat: true
+                    text: qsTrId("actionCancel")
+                    onClicked: resetDialog.reject()
+                }
+                Button {
+                    objectName: "resetConfirmButton"
+                    text: qsTrId("actionReset")
+                    Material.foreground: AppColors.warning
+                    onClicked: resetDialog.accept()
+                }
             }
         }
         onAccepted: config.resetToDefaults()

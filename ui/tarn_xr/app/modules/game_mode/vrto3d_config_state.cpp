@@ -142,6 +142,9 @@ VrTo3dConfigState::VrTo3dConfigState(QObject* parent) : QObject(parent) {
 void VrTo3dConfigState::componentComplete() {
   QQmlEngine* engine = qmlEngine(this);
   if (!engine) return;
+  // The texts made here follow the language.
+  if (auto* texts = common::service_for<locale::Localisation>(engine))
+    connect(texts, &locale::Localisation::changed, this, &VrTo3dConfigState::changed);
   attach({common::service_for<Vrto3dJsonManager>(engine),
           common::service_for<NativeBridgeService>(engine),
           common::service_for<StorageService>(engine), common::service_for<common::Ui>(engine),

@@ -52,6 +52,7 @@ class VrTo3dConfigState : public QObject, public QQmlParserStatus {
   // One map an entry: loadKey, storeKey, keyType ("" for none), depthText, convergenceText,
   // subtitle.
   Q_PROPERTY(QVariantList userSettings READ userSettings NOTIFY changed)
+  Q_PROPERTY(int userSettingCount READ userSettingCount NOTIFY changed)
   Q_PROPERTY(QString displayCardText READ displayCardText NOTIFY changed)
   Q_PROPERTY(int openTrackPort READ openTrackPort NOTIFY changed)
   // The configuration section of the driver project's documentation.
@@ -70,6 +71,7 @@ class VrTo3dConfigState : public QObject, public QQmlParserStatus {
   QVariantMap choices() const;
   QVariantList userSettings() const;
   QString displayCardText() const;
+  int userSettingCount() const { return static_cast<int>(users_.size()); }
   int openTrackPort() const { return open_track_port_; }
   static QString driverDocsUrl() { return QString::fromLatin1(vrto3d::kDriverDocsUrl); }
 
