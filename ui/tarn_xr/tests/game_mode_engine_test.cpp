@@ -77,9 +77,10 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
     qunsetenv("STAND_IN_FOLDER");
   }
 
-  void open_connection_screen() {
+  void open_game_mode(const QByteArray& more_preferences = {}) {
     home.write_preferences(
-        R"({"isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
+        R"({"isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}")" +
+        more_preferences + "}");
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
     router =
@@ -97,6 +98,9 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
         native::ArDevice{"air", "XREAL Air", "XREAL", 1, 2, native::ar_device_type::Xreal{}});
     ASSERT_TRUE(router->goNamed("game-mode", devices.selectedDeviceValue(), QVariantMap{}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("openTrackCard"); }, kPatienceMs));
+  }
+  void open_connection_screen() {
+    open_game_mode();
     click("openTrackCard");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("readyPanel"); }, kPatienceMs))
         << home.app_log_text().toStdString();
@@ -109,6 +113,12 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
     }
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, kPatienceMs));
+  }
+  QStringList engine_argv() const {
+    QStringList argv;
+    for (const auto& arg : engine_record()["argv"].toArray())
+      argv << arg.toString();
+    return argv;
   }
   QJsonObject engine_record() const {
     QFile file(home.path("engine.json"));
@@ -157,6 +167,26 @@ TEST_F(GameModeEngineTest, TheOpenTrackModeRunsTheEngineAndClosesWhenItEnds) {
                                        "Glasses server disconnected, try restarting the app";
       },
       kPatienceMs));
+}
+
+TEST_F(GameModeEngineTest, SteamVrWithoutAChosenDisplayStartsOnIndexZero) {
+  // No Steam under this home: the driver's file goes to the old folder.
+  const QByteArray real_home = qgetenv("HOME");
+  qputenv("HOME", home.path("home").toLocal8Bit());
+  open_game_mode(R"(, "isSteamVRConfigChecked": true)");
+  click("steamVrCard");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentScreen() == "MonitorSelectionView"; },
+                              kPatienceMs));
+  ASSERT_TRUE(wait_settled());
+  router->pop();
+  const bool ready = QTest::qWaitFor([&] { return shows("readyPanel"); }, kPatienceMs);
+  qputenv("HOME", real_home);
+  ASSERT_TRUE(ready) << home.app_log_text().toStdString();
+  const QStringList argv = engine_argv();
+  ASSERT_GE(argv.size(), 5);
+  EXPECT_EQ(argv.mid(argv.size() - 5),
+            (QStringList{"udp", "--host", "127.0.0.1", "--port", "4242"}));
+  EXPECT_TRUE(home.app_log_text().contains("Selected display index: 0"));
 }
 
 TEST_F(GameModeEngineTest, BackEndsTheEngine) {

@@ -25,6 +25,21 @@ std::string config_file_text(const OrderedJson& map) {
   return map.dump(4, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
+std::expected<OrderedJson, std::string> parse_config_object(std::string_view text) {
+  int deepest = 0;
+  const OrderedJson::parser_callback_t measure = [&deepest](int depth, OrderedJson::parse_event_t,
+                                                            OrderedJson&) {
+    deepest = std::max(deepest, depth);
+    return true;
+  };
+  OrderedJson content = OrderedJson::parse(text, measure, false);
+  if (content.is_discarded()) return std::unexpected(std::string("not JSON"));
+  if (deepest > kDeepestValue)
+    return std::unexpected(fmt::format("nested deeper than {}", kDeepestValue));
+  if (!content.is_object()) return std::unexpected(std::string("not a JSON object"));
+  return content;
+}
+
 std::optional<OrderedJson> Vrto3dConfigFile::read_json_from_file() const {
   const std::filesystem::path path = file();
   auto text = platform::read_small_file(path, kLargestFile);
@@ -40,27 +55,12 @@ std::optional<OrderedJson> Vrto3dConfigFile::read_json_from_file() const {
                                : std::generic_category().message(error.os_error)));
     return std::nullopt;
   }
-  int deepest = 0;
-  const OrderedJson::parser_callback_t measure = [&deepest](int depth, OrderedJson::parse_event_t,
-                                                            OrderedJson&) {
-    deepest = std::max(deepest, depth);
-    return true;
-  };
-  OrderedJson content = OrderedJson::parse(*text, measure, false);
-  if (content.is_discarded()) {
-    log_.error(fmt::format("Could not read {}: not JSON", path.string()));
+  auto content = parse_config_object(*text);
+  if (!content) {
+    log_.error(fmt::format("Could not read {}: {}", path.string(), content.error()));
     return std::nullopt;
   }
-  if (deepest > kDeepestValue) {
-    log_.error(
-        fmt::format("Could not read {}: nested deeper than {}", path.string(), kDeepestValue));
-    return std::nullopt;
-  }
-  if (!content.is_object()) {
-    log_.error(fmt::format("Could not read {}: not a JSON object", path.string()));
-    return std::nullopt;
-  }
-  return content;
+  return std::move(*content);
 }
 
 std::expected<void, std::string> Vrto3dConfigFile::write_json_to_file(

@@ -46,5 +46,7 @@ class Vrto3dConfigFile {
 
 // The text a file holds for `map`.
 std::string config_file_text(const OrderedJson& map);
+// A file's text as its JSON object: "not JSON", "nested deeper than 64" or "not a JSON object".
+std::expected<OrderedJson, std::string> parse_config_object(std::string_view text);
 
 }  // namespace vrto3d

@@ -18,7 +18,10 @@ AppContainer {
 
     GamingModeState { id: modes }
 
-    Component.onCompleted: modes.logAutoStart(page.parameters)
+    Component.onCompleted: {
+        modes.logAutoStart(page.parameters)
+        modes.loadSteamVrDriverInfo()
+    }
 
     title: Component {
         Label {

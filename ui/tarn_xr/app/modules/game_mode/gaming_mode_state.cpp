@@ -51,7 +51,6 @@ void GamingModeState::componentComplete() {
 
 void GamingModeState::attach_steam_vr(SteamVrServices services) {
   steam_vr_services_ = services;
-  loadSteamVrDriverInfo();
 }
 
 QString GamingModeState::vrto3dVersion() const {

@@ -87,7 +87,7 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   // Opens the connection screen of the mode with the record held now; "steamvr" is
   // `startSteamVr`.
   Q_INVOKABLE void start(const QString& mode);
-  // The driver information afresh, and the configuration folder with it.
+  // The driver information afresh, and the configuration folder with it; when the screen opens.
   Q_INVOKABLE void loadSteamVrDriverInfo();
   Q_INVOKABLE void toggleAutoLaunch();
   Q_INVOKABLE void openDriversFolder();
