@@ -152,8 +152,9 @@ void AppRoot::create_singletons() {
   tray_->init();
   vrto3d_ = create<Vrto3dJsonManager>(
       locator_, "Vrto3dJsonManager",
-      steam_locations([storage = storage_.get()] { return storage->steamRoot().value_or(QString()); },
-                      files_->documents_folder()));
+      steam_locations(
+          [storage = storage_.get()] { return storage->steamRoot().value_or(QString()); },
+          files_->documents_folder()));
   vrto3d_->init();
   desktop_hotkeys_ = std::make_unique<X11GlobalHotkeys>();
   hotkeys_ =

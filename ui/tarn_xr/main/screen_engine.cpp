@@ -28,10 +28,9 @@ void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, Q
                                    services.devices,
                                    services.language_switch,
                                    services.screens};
-  for (QObject* more :
-       std::initializer_list<QObject*>{services.updates, services.feedback, services.links,
-                                       services.analytics, services.usb_rules, services.hotkeys,
-                                       services.vrto3d}) {
+  for (QObject* more : std::initializer_list<QObject*>{
+           services.updates, services.feedback, services.links, services.analytics,
+           services.usb_rules, services.hotkeys, services.vrto3d}) {
     if (more) exposed.push_back(more);
   }
   expose_services(engine, exposed);

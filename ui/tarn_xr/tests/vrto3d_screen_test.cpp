@@ -306,8 +306,8 @@ TEST_F(SteamVrCardTest, AStartWithAFileThatDoesNotLoadShowsTheError) {
   write_config(R"({"open_track_port": "4242"})");
   open_game_mode();
   click("steamVrCard");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return router.currentScreen() == "MonitorSelectionView"; },
-                              10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return router.currentScreen() == "MonitorSelectionView"; }, 10000));
   ASSERT_TRUE(wait_settled());
   router.pop();
   ASSERT_TRUE(QTest::qWaitFor(
