@@ -21,7 +21,6 @@ Item {
     GamingModeState { id: rules }
 
     // The state's maps by a key named in a binding.
-    function field(key: string): string { return config.fields[key] }
     function switchOn(key: string): bool { return config.switches[key] }
     function choice(key: string): string { return config.choices[key] }
 
@@ -160,22 +159,24 @@ Item {
                 Layout.fillWidth: true
                 icon: "\uD83D\uDDA5"
                 title: qsTrId("gameModeWindowRenderSettings")
-                RowLayout {
+                GridLayout {
                     Layout.fillWidth: true
-                    spacing: 12
-                    ConfigNumberField {
-                        objectName: "render_width"
-                        label: qsTrId("gameModeRenderWidth")
-                        hint: "1920"
-                        text: page.field("render_width")
-                        onEdited: text => config.setField("render_width", text)
-                    }
-                    ConfigNumberField {
-                        objectName: "render_height"
-                        label: qsTrId("gameModeRenderHeight")
-                        hint: "1080"
-                        text: page.field("render_height")
-                        onEdited: text => config.setField("render_height", text)
+                    columns: 2
+                    columnSpacing: 12
+                    Repeater {
+                        model: [
+                            { key: "render_width", label: "gameModeRenderWidth", hint: "1920" },
+                            { key: "render_height", label: "gameModeRenderHeight", hint: "1080" }
+                        ]
+                        delegate: ConfigNumberField {
+                            required property var modelData
+                            objectName: modelData.key
+                            Layout.preferredWidth: 1
+                            label: qsTrId(modelData.label)
+                            hint: modelData.hint
+                            text: config.fields[modelData.key]
+                            onEdited: text => config.setField(modelData.key, text)
+                        }
                     }
                 }
             }
