@@ -13,6 +13,7 @@
 
 #include "app/data/capabilities.h"
 #include "app/data/screens.h"
+#include "app/modules/game_mode/vrto3d_json_manager.h"
 #include "app/services/analytics_service.h"
 #include "app/services/deep_link_service.h"
 #include "app/services/file_service.h"
@@ -150,7 +151,11 @@ void AppRoot::create_singletons() {
   analytics_->init();
   tray_ = create<TrayService>(locator_, "TrayService", *host_.window);
   tray_->init();
-  vrto3d_ = create<Vrto3dJsonManager>(locator_, "Vrto3dJsonManager");
+  vrto3d_ = create<Vrto3dJsonManager>(
+      locator_, "Vrto3dJsonManager",
+      steam_locations(
+          [storage = storage_.get()] { return storage->steamRoot().value_or(QString()); },
+          files_->documents_folder()));
   vrto3d_->init();
   desktop_hotkeys_ = std::make_unique<X11GlobalHotkeys>();
   hotkeys_ =
@@ -192,7 +197,7 @@ bool AppRoot::mount_main_app() {
       {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),
        storage_.get(), capabilities_.get(), orvale_.get(), native_bridge_.get(),
        language_switch_.get(), screens_.get(), updates_.get(), feedback_.get(), links_.get(),
-       analytics_.get(), usb_rules_.get(), hotkeys_.get()},
+       analytics_.get(), usb_rules_.get(), hotkeys_.get(), vrto3d_.get()},
       *engine_);
   // The pages that add, clone and count virtual displays find them here.
   common::expose_services(*engine_, {virtual_displays_.get()});

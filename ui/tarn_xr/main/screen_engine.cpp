@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QQuickStyle>
 
+#include "app/modules/game_mode/vrto3d_json_manager.h"
 #include "app/services/usb_rules.h"
 #include "main/screen_singletons.h"
 
@@ -27,9 +28,9 @@ void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, Q
                                    services.devices,
                                    services.language_switch,
                                    services.screens};
-  for (QObject* more :
-       std::initializer_list<QObject*>{services.updates, services.feedback, services.links,
-                                       services.analytics, services.usb_rules, services.hotkeys}) {
+  for (QObject* more : std::initializer_list<QObject*>{
+           services.updates, services.feedback, services.links, services.analytics,
+           services.usb_rules, services.hotkeys, services.vrto3d}) {
     if (more) exposed.push_back(more);
   }
   expose_services(engine, exposed);

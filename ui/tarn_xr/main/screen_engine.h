@@ -31,6 +31,7 @@ class StorageService;
 class SupportLinks;
 class UserFeedbackService;
 class UsbRules;
+class Vrto3dJsonManager;
 
 struct ScreenServices {
   common::AppRouter* router = nullptr;
@@ -50,6 +51,7 @@ struct ScreenServices {
   AnalyticsService* analytics = nullptr;
   UsbRules* usb_rules = nullptr;
   HotkeyService* hotkeys = nullptr;
+  Vrto3dJsonManager* vrto3d = nullptr;
 };
 
 // Sets the engine up for the screens. The log and language-list helpers the screens use are

@@ -78,7 +78,7 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
   }
 
   // `preferences`: further stored members, each followed by a comma.
-  void open_connection_screen(const QByteArray& preferences = {}) {
+  void open_game_mode(const QByteArray& preferences = {}) {
     home.write_preferences(
         "{" + preferences +
         R"("isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
@@ -99,6 +99,9 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
         native::ArDevice{"air", "XREAL Air", "XREAL", 1, 2, native::ar_device_type::Xreal{}});
     ASSERT_TRUE(router->goNamed("game-mode", devices.selectedDeviceValue(), QVariantMap{}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("openTrackCard"); }, kPatienceMs));
+  }
+  void open_connection_screen(const QByteArray& preferences = {}) {
+    open_game_mode(preferences);
     click("openTrackCard");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("readyPanel"); }, kPatienceMs))
         << home.app_log_text().toStdString();
@@ -111,6 +114,12 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
     }
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, kPatienceMs));
+  }
+  QStringList engine_argv() const {
+    QStringList argv;
+    for (const auto& arg : engine_record()["argv"].toArray())
+      argv << arg.toString();
+    return argv;
   }
   QJsonObject engine_record() const {
     QFile file(home.path("engine.json"));

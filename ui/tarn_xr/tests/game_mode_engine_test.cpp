@@ -8,9 +8,7 @@ namespace {
 
 TEST_F(GameModeEngineTest, TheOpenTrackModeRunsTheEngineAndClosesWhenItEnds) {
   open_connection_screen();
-  QStringList argv;
-  for (const auto& arg : engine_record()["argv"].toArray())
-    argv << arg.toString();
+  const QStringList argv = engine_argv();
   ASSERT_GE(argv.size(), 5);
   EXPECT_EQ(argv.mid(argv.size() - 5),
             (QStringList{"udp", "--host", "127.0.0.1", "--port", "4242"}));
@@ -37,6 +35,26 @@ TEST_F(GameModeEngineTest, TheOpenTrackModeRunsTheEngineAndClosesWhenItEnds) {
                                        "Glasses server disconnected, try restarting the app";
       },
       kPatienceMs));
+}
+
+TEST_F(GameModeEngineTest, SteamVrWithoutAChosenDisplayStartsOnIndexZero) {
+  // No Steam under this home: the driver's file goes to the old folder.
+  const QByteArray real_home = qgetenv("HOME");
+  qputenv("HOME", home.path("home").toLocal8Bit());
+  open_game_mode(R"("isSteamVRConfigChecked": true,)");
+  click("steamVrCard");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentScreen() == "MonitorSelectionView"; },
+                              kPatienceMs));
+  ASSERT_TRUE(wait_settled());
+  router->pop();
+  const bool ready = QTest::qWaitFor([&] { return shows("readyPanel"); }, kPatienceMs);
+  qputenv("HOME", real_home);
+  ASSERT_TRUE(ready) << home.app_log_text().toStdString();
+  const QStringList argv = engine_argv();
+  ASSERT_GE(argv.size(), 5);
+  EXPECT_EQ(argv.mid(argv.size() - 5),
+            (QStringList{"udp", "--host", "127.0.0.1", "--port", "4242"}));
+  EXPECT_TRUE(home.app_log_text().contains("Selected display index: 0"));
 }
 
 TEST_F(GameModeEngineTest, BackEndsTheEngine) {

@@ -41,6 +41,8 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("GamingModeView", QUrl(kModules + "game_mode/GamingModeView.qml"));
   router.register_screen("GameModeConnectionView",
                          QUrl(kModules + "game_mode/GameModeConnectionView.qml"));
+  router.register_screen("VrTo3dConfigManager",
+                         QUrl(kModules + "game_mode/VrTo3dConfigManager.qml"));
   router.register_screen("SettingsView", QUrl(kModules + "settings/SettingsView.qml"));
   router.register_screen("LicenceView", QUrl(kModules + "settings/LicenceView.qml"));
   router.register_screen("ManageHotkey", QUrl(kModules + "hotkey/ManageHotkey.qml"));

@@ -34,7 +34,6 @@ class PendingService : public QObject {
     explicit Name(QObject* parent = nullptr) : PendingService(#Name, parent) {} \
   };
 
-TARN_PENDING_SERVICE(Vrto3dJsonManager)
 TARN_PENDING_SERVICE(PolyHavenService)
 
 #undef TARN_PENDING_SERVICE

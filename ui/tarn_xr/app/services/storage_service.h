@@ -110,6 +110,9 @@ class StorageService : public QObject, public common::DialogPreferences {
   Dx12CompilerPreference dx12CompilerPreference();
   void setDx12CompilerPreference(Dx12CompilerPreference value);
 
+  // The Steam folder when it is not in one of the usual places.
+  std::optional<QString> steamRoot() { return text("steamRoot"); }
+  void setSteamRoot(const std::optional<QString>& value) { set_text("steamRoot", value); }
   std::optional<QString> githubEtag() { return text("github_etag"); }
   void setGithubEtag(const std::optional<QString>& value) { set_text("github_etag", value); }
   std::optional<QString> githubReleases() { return text("github_releases"); }

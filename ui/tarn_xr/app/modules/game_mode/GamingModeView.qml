@@ -18,7 +18,10 @@ AppContainer {
 
     GamingModeState { id: modes }
 
-    Component.onCompleted: modes.logAutoStart(page.parameters)
+    Component.onCompleted: {
+        modes.logAutoStart(page.parameters)
+        modes.loadSteamVrDriverInfo()
+    }
 
     title: Component {
         Label {
@@ -104,8 +107,51 @@ AppContainer {
             title: qsTrId("gameModeSteamVr")
             subtitle: modes.steamVrEndpoint
             infoUrl: "/docs/features/steamvr"
-            onEdit: Router.push("VrTo3dConfigManager", {})
+            onEdit: modes.editSteamVrConfig()
             onStart: modes.start("steamvr")
+            // Below the row when SteamVR's drivers folder was found.
+            ColumnLayout {
+                objectName: "steamVrActions"
+                Layout.fillWidth: true
+                visible: modes.steamVrFound
+                spacing: 8
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: AppColors.outline
+                }
+                Label {
+                    objectName: "steamVrDriverVersion"
+                    visible: modes.vrto3dVersion !== ""
+                    text: S.fill(qsTrId("gameModeDriverVersion"), [modes.vrto3dVersion])
+                    color: AppColors.inkMuted
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SteamVrActionChip {
+                        objectName: "autoLaunchChip"
+                        glyph: "\u23FB"
+                        text: modes.autoLaunchEnabled ? qsTrId("gameModeDisableAutoLaunch")
+                                                      : qsTrId("gameModeEnableAutoLaunch")
+                        onClicked: modes.toggleAutoLaunch()
+                    }
+                    SteamVrActionChip {
+                        objectName: "openDriversFolderChip"
+                        glyph: "\uD83D\uDCC2"
+                        text: qsTrId("gameModeOpenDriversFolder")
+                        onClicked: modes.openDriversFolder()
+                    }
+                }
+                SteamVrActionChip {
+                    objectName: "launchSteamVrChip"
+                    Layout.fillWidth: true
+                    primary: true
+                    glyph: "\uD83D\uDE80"
+                    text: qsTrId("gameModeLaunchSteamVr")
+                    onClicked: modes.launchSteamVr()
+                }
+            }
         }
         HandlerCard {
             objectName: "mouseCard"

@@ -4,10 +4,14 @@
 
 #include "app/modules/game_mode/server_config_rules.h"
 #include "app/modules/game_mode/server_modes.h"
+#include "app/modules/game_mode/vrto3d_json_manager.h"
+#include "app/services/file_service.h"
+#include "app/services/native_bridge_service.h"
 #include "app/services/storage_service.h"
 #include "tarn_common/app_router.h"
 #include "tarn_common/log.h"
 #include "tarn_common/qml_services.h"
+#include "tarn_common/ui.h"
 #include "tarnxr_locale/localisation.h"
 
 namespace tarn::app {
@@ -39,6 +43,125 @@ void GamingModeState::componentComplete() {
   auto* storage = common::service_for<StorageService>(engine);
   auto* router = common::service_for<common::AppRouter>(engine);
   if (storage && router) attach(*storage, *router);
+  attach_steam_vr({common::service_for<Vrto3dJsonManager>(engine),
+                   common::service_for<NativeBridgeService>(engine),
+                   common::service_for<FileService>(engine),
+                   common::service_for<common::Ui>(engine)});
+}
+
+void GamingModeState::attach_steam_vr(SteamVrServices services) {
+  steam_vr_services_ = services;
+}
+
+QString GamingModeState::vrto3dVersion() const {
+  if (!driver_info_ || !driver_info_->vrto3d_version) return {};
+  return QString::fromStdString(driver_info_->vrto3d_version->text());
+}
+
+void GamingModeState::loadSteamVrDriverInfo() {
+  Vrto3dJsonManager* vrto3d = steam_vr_services_.vrto3d;
+  if (!vrto3d) return;
+  driver_info_ = vrto3d->getSteamVrDriverInfo();
+  vrto3d->loadVrto3dConfigPath();
+  log::debug(QStringLiteral("SteamVR driver path: ") +
+             QString::fromStdString(driver_info_->text()));
+  refresh_auto_launch();
+}
+
+void GamingModeState::refresh_auto_launch() {
+  const auto enabled = steam_vr_services_.vrto3d->isAutoLaunchEnabled();
+  auto_launch_ = enabled.value_or(false);
+  emit changed();
+}
+
+void GamingModeState::toggleAutoLaunch() {
+  Vrto3dJsonManager* vrto3d = steam_vr_services_.vrto3d;
+  if (!vrto3d) return;
+  if (auto set = vrto3d->setAutoLaunchEnabled(!auto_launch_); !set)
+    log::error(QStringLiteral("Could not change the auto-launch: ") + set.error());
+  refresh_auto_launch();
+}
+
+void GamingModeState::openDriversFolder() {
+  if (steam_vr_services_.files && steamVrFound())
+    steam_vr_services_.files->openFolder(
+        QString::fromStdString(*driver_info_->steamvr_driver_path));
+}
+
+void GamingModeState::launchSteamVr() {
+  if (launcher_) return;
+  auto* process = new QProcess(this);
+  launcher_ = process;
+  connect(process, &QProcess::finished, this, [process](int code, QProcess::ExitStatus) {
+    log::debug(QStringLiteral("Result: ") + QString::fromUtf8(process->readAllStandardOutput()));
+    log::debug(QStringLiteral("Result: ") + QString::fromUtf8(process->readAllStandardError()));
+    log::debug(QStringLiteral("Result: ") + QString::number(code));
+    process->deleteLater();
+  });
+  connect(process, &QProcess::errorOccurred, this, [process](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    log::debug(QStringLiteral("Result: ") + process->errorString());
+    process->deleteLater();
+  });
+  process->start(QStringLiteral("xdg-open"), {QStringLiteral("steam://rungameid/") +
+                                              QString::fromLatin1(vrto3d::kSteamVrAppId)});
+}
+
+void GamingModeState::editSteamVrConfig() {
+  if (!router_ || !storage_) return;
+  QPointer<GamingModeState> self(this);
+  QVariantMap properties{{"host", QString::fromStdString(steam_vr_.host)},
+                         {"port", steam_vr_.port}};
+  if (steam_vr_services_.devices)
+    properties.insert("device", steam_vr_services_.devices->selectedDeviceValue());
+  router_->push(QStringLiteral("VrTo3dConfigManager"), properties, [self](const QVariant&) {
+    if (!self) return;
+    // The editor stores a changed endpoint itself.
+    self->steam_vr_ = self->storage_->steamVRConfig();
+    self->loadSteamVrDriverInfo();
+    emit self->changed();
+  });
+}
+
+void GamingModeState::startSteamVr() {
+  if (!storage_ || !router_) return;
+  if (!storage_->isSteamVRConfigChecked()) {
+    storage_->setSteamVRConfigChecked();
+    editSteamVrConfig();
+    return;
+  }
+  NativeBridgeService* devices = steam_vr_services_.devices;
+  if (!devices || !devices->selected_device()) return;
+  const native::ArDevice device = *devices->selected_device();
+  QPointer<GamingModeState> self(this);
+  devices->getDisplayIndexForGlasses(device, [self, device](auto found) {
+    if (!self) return;
+    if (found) return self->start_steam_vr_on(found->second);
+    self->router_->push(QStringLiteral("MonitorSelectionView"),
+                        {{"device", self->steam_vr_services_.devices->selectedDeviceValue()}},
+                        [self, device](const QVariant&) {
+                          if (!self) return;
+                          self->steam_vr_services_.devices->getDisplayIndexForGlasses(
+                              device, [self](auto again) {
+                                if (self) self->start_steam_vr_on(again ? again->second : 0);
+                              });
+                        });
+  });
+}
+
+void GamingModeState::start_steam_vr_on(int display_index) {
+  log::debug(QStringLiteral("Selected display index: ") + QString::number(display_index));
+  Vrto3dJsonManager* vrto3d = steam_vr_services_.vrto3d;
+  if (!vrto3d) return;
+  const auto fail = [this](const char* key, const QString& error) {
+    log::error(QStringLiteral("Could not start SteamVR: ") + error);
+    if (steam_vr_services_.ui) steam_vr_services_.ui->presentError(locale::text(key, {error}));
+  };
+  if (auto loaded = vrto3d->loadCompleteConfigFromJson(); !loaded)
+    return fail("gameModeConfigLoadError", loaded.error());
+  if (auto saved = vrto3d->setDefaultTarnXRSettings(display_index, steam_vr_.port); !saved)
+    return fail("gameModeConfigSaveError", saved.error());
+  open_connection(QStringLiteral("steamvr"));
 }
 
 void GamingModeState::attach(StorageService& storage, common::AppRouter& router) {
@@ -115,14 +238,17 @@ bool GamingModeState::saveMouse(const QString& sensitivity, bool invert) {
 void GamingModeState::start(const QString& mode) {
   const auto found = server_mode(mode);
   if (!found || !router_) return;
-  if (found->feature == AppFeature::steamVR) {
-    router_->push(QStringLiteral("SteamVrStart"), {});
-    return;
-  }
+  if (found->feature == AppFeature::steamVR) return startSteamVr();
+  open_connection(mode);
+}
+
+void GamingModeState::open_connection(const QString& mode) {
+  const auto found = server_mode(mode);
   const std::vector<std::string> args =
       found->server == ArServerType::mouse ? mouse_.get_args() : network(mode)->get_args();
   const char* title = mode == u"mouse"       ? "gameModeMouseHandler"
                       : mode == u"opentrack" ? "gameModeOpentrack"
+                      : mode == u"steamvr"   ? "gameModeSteamVr"
                                              : "gameModeWebxrServer";
   router_->push(QStringLiteral("GameModeConnectionView"),
                 {{"mode", mode},

@@ -2,23 +2,38 @@
 
 // The state of the game mode screen: the stored records of the four server modes as the cards
 // show them, the Save of their dialogs, the starts (each opens the connection screen with the
-// record held at the tap) and the link's `auto_start_service`.
+// record held at the tap), the link's `auto_start_service`, and the SteamVR card's driver line,
+// chips, start and configuration editor.
 
 #include <QObject>
+#include <QPointer>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariantMap>
 
 #include "app/models/server_configs.h"
+#include "vrto3d/steam_discovery.h"
 
 namespace tarn::common {
 class AppRouter;
-}
+class Ui;
+}  // namespace tarn::common
 
 namespace tarn::app {
 
+class FileService;
+class NativeBridgeService;
 class StorageService;
+class Vrto3dJsonManager;
+
+struct SteamVrServices {
+  Vrto3dJsonManager* vrto3d = nullptr;
+  NativeBridgeService* devices = nullptr;
+  FileService* files = nullptr;
+  common::Ui* ui = nullptr;
+};
 
 class GamingModeState : public QObject, public QQmlParserStatus {
   Q_OBJECT
@@ -32,11 +47,20 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   // "2000.0"
   Q_PROPERTY(QString sensitivity READ sensitivity NOTIFY changed)
   Q_PROPERTY(bool invert READ invert NOTIFY changed)
+  // SteamVR's drivers folder was found: the card shows the driver line and the chips.
+  Q_PROPERTY(bool steamVrFound READ steamVrFound NOTIFY changed)
+  Q_PROPERTY(bool vrto3dInstalled READ vrto3dInstalled NOTIFY changed)
+  // "3.9.1", or "" when it is not known.
+  Q_PROPERTY(QString vrto3dVersion READ vrto3dVersion NOTIFY changed)
+  // Read from the driver's file each time the driver information loads or the chip is tapped;
+  // off while it cannot be read.
+  Q_PROPERTY(bool autoLaunchEnabled READ autoLaunchEnabled NOTIFY changed)
 
  public:
   explicit GamingModeState(QObject* parent = nullptr);
 
   void attach(StorageService& storage, common::AppRouter& router);
+  void attach_steam_vr(SteamVrServices services);
   void classBegin() override {}
   void componentComplete() override;
 
@@ -45,6 +69,10 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   QString webSocketEndpoint() const;
   QString sensitivity() const;
   bool invert() const { return mouse_.invert; }
+  bool steamVrFound() const { return driver_info_ && driver_info_->steamvr_driver_path; }
+  bool vrto3dInstalled() const { return driver_info_ && driver_info_->vrto3d_path; }
+  QString vrto3dVersion() const;
+  bool autoLaunchEnabled() const { return auto_launch_; }
 
   // {host, port} of "steamvr", "opentrack" or "webxr", as the dialog fills its fields.
   Q_INVOKABLE QVariant networkConfig(const QString& mode) const;
@@ -56,9 +84,19 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE QString checkSensitivity(const QString& typed) const;
   Q_INVOKABLE bool saveMouse(const QString& sensitivity, bool invert);
 
-  // Opens the connection screen of the mode with the record held now; "steamvr" opens the
-  // SteamVR start (a placeholder page for now).
+  // Opens the connection screen of the mode with the record held now; "steamvr" is
+  // `startSteamVr`.
   Q_INVOKABLE void start(const QString& mode);
+  // The driver information afresh, and the configuration folder with it; when the screen opens.
+  Q_INVOKABLE void loadSteamVrDriverInfo();
+  Q_INVOKABLE void toggleAutoLaunch();
+  Q_INVOKABLE void openDriversFolder();
+  // "xdg-open steam://rungameid/250820", no shell; its output and exit code are logged.
+  Q_INVOKABLE void launchSteamVr();
+  // The first start opens the editor; later ones ask for the glasses' display (the monitor
+  // choice when there is none), write the driver's SteamVR settings and start the UDP server.
+  Q_INVOKABLE void startSteamVr();
+  Q_INVOKABLE void editSteamVrConfig();
   // After the first frame: "steamvr" or "webxr" exactly starts that mode, anything else nothing.
   Q_INVOKABLE void autoStart(const QVariant& parameters);
   Q_INVOKABLE void logAutoStart(const QVariant& parameters) const;
@@ -69,6 +107,9 @@ class GamingModeState : public QObject, public QQmlParserStatus {
  private:
   NetworkProtocolConfig* network(const QString& mode);
   const NetworkProtocolConfig* network(const QString& mode) const;
+  void refresh_auto_launch();
+  void start_steam_vr_on(int display_index);
+  void open_connection(const QString& mode);
 
   StorageService* storage_ = nullptr;
   common::AppRouter* router_ = nullptr;
@@ -76,6 +117,10 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   NetworkProtocolConfig open_track_;
   NetworkProtocolConfig web_socket_;
   MouseEventHandlerConfig mouse_;
+  SteamVrServices steam_vr_services_;
+  std::optional<vrto3d::SteamVrDriverResult> driver_info_;
+  bool auto_launch_ = false;
+  QPointer<QProcess> launcher_;
 };
 
 }  // namespace tarn::app
