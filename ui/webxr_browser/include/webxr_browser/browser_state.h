@@ -19,11 +19,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "webxr_browser/browser_storage.h"
 #include "webxr_browser/browser_tabs.h"
+#include "webxr_browser/glasses_link.h"
 #include "webxr_browser/page_messages.h"
+#include "webxr_browser/timer_source.h"
 
 #include <QQmlWebChannel>
 
@@ -79,6 +82,10 @@ class WebxrBrowserState : public QObject {
   Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
   Q_PROPERTY(QVariant bindings READ bindings NOTIFY bindingsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+  Q_PROPERTY(bool deviceOrientationActive READ deviceOrientationActive NOTIFY glassesChanged)
+  Q_PROPERTY(bool showConnectingBanner READ showConnectingBanner NOTIFY glassesChanged)
+  Q_PROPERTY(bool showActiveDot READ showActiveDot NOTIFY glassesChanged)
+  Q_PROPERTY(QString glassesStatusText READ glassesStatusText NOTIFY glassesChanged)
 
  public:
   // The toolbar's steps in the active page's history.
@@ -87,6 +94,11 @@ class WebxrBrowserState : public QObject {
 
   // Gives true when the camera may be used for passthrough.
   using CameraPermission = std::function<void(std::function<void(bool)>)>;
+
+  // Head tracking's constants.
+  static constexpr std::chrono::seconds kConnectionCheck{30};
+  static constexpr std::chrono::seconds kIdleShutdown{60};
+  static constexpr std::chrono::milliseconds kForwardingPeriod{14};
 
   WebxrBrowserState(WebxrBrowserStorage& storage, CameraPermission requestCameraPermission,
                     QObject* parent = nullptr);
@@ -152,6 +164,26 @@ class WebxrBrowserState : public QObject {
   // with the grant.
   Q_INVOKABLE void decidePermission(const QString& kind, const QJSValue& answer);
 
+  // The host's part, set before the view is built: the glasses, how an error is shown, and the
+  // timers (Qt's unless a test gives its own).
+  void setGlassesCallbacks(WebxrGlassesCallbacks callbacks) { glasses_ = std::move(callbacks); }
+  void setErrorPresenter(std::function<void(const QString&)> present) {
+    present_error_ = std::move(present);
+  }
+  void setTimerSource(WebxrTimerSource& timers) { timers_ = &timers; }
+
+  // Head tracking: the gyro toggle, and the host's signal that the indicators may have changed.
+  Q_INVOKABLE void toggleDeviceOrientation();
+  Q_INVOKABLE void glassesConnectionChanged();
+  bool deviceOrientationActive() const { return device_orientation_active_; }
+  bool glassesTrackingActive() const { return glasses_tracking_active_; }
+  bool showConnectingBanner() const;
+  bool showActiveDot() const;
+  QString glassesStatusText() const;
+
+  // The browser leaves the screen: no refresh after this, tracking and timers end.
+  void end();
+
   void pageReported(const QString& tabId, const QString& text);
   // Hands the message to the active tab's page after the ones before it; dropped (and `done`
   // called at once) without a page.
@@ -171,6 +203,7 @@ class WebxrBrowserState : public QObject {
   void historyChanged();
   void noticeChanged();
   void bindingsChanged();
+  void glassesChanged();
   // For the view: load `url` in the tab's web view; run `script` in its page, then call
   // `delivered(ticket)`.
   void loadRequested(const QString& tabId, const QUrl& url);
@@ -188,12 +221,26 @@ class WebxrBrowserState : public QObject {
 
   void loadUserScripts();
   void tab_changed(const QString& tabId);
-  void apply_active_tab_side_effects();
+  void apply_active_tab_side_effects(const std::optional<WebxrTab>& previous);
   void load_in_active_tab(const QUrl& url);
   void set_session_settings(const WebxrSessionSettings& settings);
   void sync_session_settings(std::function<void()> done = {});
   void send_next();
   void show_notice(const QString& text);
+
+  // Head tracking (head_tracking.cpp).
+  void request_glasses_tracking(std::function<void()> done);
+  void start_glasses_connection_timeout();
+  void on_head_pose(const WebxrHeadPose& pose);
+  void send_pose(const WebxrHeadPose& pose);
+  void ensure_bridge_forwarding();
+  void forward_step();
+  void stop_bridge_forwarding_if_idle();
+  void schedule_glasses_idle_shutdown();
+  void stop_glasses_tracking(std::function<void()> done = {});
+  void report_glasses_connection_error(const QString& message, bool stop_server = true);
+  // A change of the glasses state, shown unless the browser has ended.
+  void glasses_refresh();
 
   WebxrBrowserStorage& storage_;
   CameraPermission request_camera_permission_;
@@ -213,6 +260,23 @@ class WebxrBrowserState : public QObject {
   std::deque<Delivery> outbox_;
   int in_flight_ = 0;  // the ticket being delivered, 0 for none
   int next_ticket_ = 1;
+  bool disposed_ = false;
+
+  WebxrGlassesCallbacks glasses_;
+  std::function<void(const QString&)> present_error_;
+  WebxrTimerSource* timers_ = &WebxrTimerSource::qt();
+  bool glasses_tracking_active_ = false;
+  bool glasses_error_reported_ = false;
+  bool device_orientation_active_ = false;
+  std::unique_ptr<WebxrTimer> connection_timeout_timer_;
+  std::unique_ptr<WebxrTimer> idle_shutdown_timer_;
+  std::unique_ptr<WebxrTimer> bridge_forwarding_timer_;
+  // At most one pose and one forwarding step on their way to the page: a stalled page gets the
+  // newest pose once it takes messages again, and the ticks that meet a step are skipped.
+  bool pose_in_flight_ = false;
+  std::optional<WebxrHeadPose> waiting_pose_;
+  bool forward_in_flight_ = false;
+
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -15,6 +15,7 @@
 namespace webxr {
 
 struct WebxrPlayModeBindings;
+struct WebxrHeadPose;
 
 namespace page_message {
 
@@ -23,6 +24,10 @@ std::string stereo(const WebxrSessionSettings& settings);
 std::string passthrough(const WebxrSessionSettings& settings);
 std::string keybindings(const WebxrPlayModeBindings& bindings);
 std::string orientation(bool active);
+// {"type":"pose", "qx" … "qw", "px" … "pz", "hasPosition", "yaw", "pitch", "roll"}.
+std::string pose(const WebxrHeadPose& pose);
+// {"type":"forward"}: the page hands its latest pose to its orientation listeners.
+std::string forward();
 
 // The script that hands `message` to the page bridge, doing nothing on a page without one.
 QString bridgeCall(const std::string& message);

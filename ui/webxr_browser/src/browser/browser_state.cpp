@@ -125,6 +125,7 @@ bool WebxrBrowserState::eventFilter(QObject* watched, QEvent* event) {
 }
 
 WebxrBrowserState::~WebxrBrowserState() {
+  end();
   *alive_ = false;
 }
 
@@ -227,9 +228,10 @@ void WebxrBrowserState::addTab() {
 }
 
 void WebxrBrowserState::selectTab(const QString& id) {
-  if (!tabs_.select(id)) return;
+  const auto previous = tabs_.select(id);
+  if (!previous) return;
   emit activeTabChanged();
-  apply_active_tab_side_effects();
+  apply_active_tab_side_effects(previous);
 }
 
 void WebxrBrowserState::closeTab(const QString& id) {
@@ -250,7 +252,7 @@ void WebxrBrowserState::closeTab(const QString& id) {
       }
       if (closing.closed) {
         emit activeTabChanged();
-        apply_active_tab_side_effects();
+        apply_active_tab_side_effects(closing.closed);
       }
       return;
     case WebxrTabClosing::Kind::Reset:
@@ -261,8 +263,14 @@ void WebxrBrowserState::closeTab(const QString& id) {
   }
 }
 
-void WebxrBrowserState::apply_active_tab_side_effects() {
+void WebxrBrowserState::apply_active_tab_side_effects(const std::optional<WebxrTab>& previous) {
   if (const auto* active = tabs_.activeTab()) setAddressText(active->url);
+  // The page that followed the glasses is no longer shown: its server idles towards its end.
+  if (previous && previous->usesGlasses) {
+    stop_bridge_forwarding_if_idle();
+    connection_timeout_timer_.reset();
+    schedule_glasses_idle_shutdown();
+  }
   applyWebViewPointerSettings(false);
 }
 
@@ -460,7 +468,15 @@ void WebxrBrowserState::sendToBridge(std::string message, std::function<void()> 
 }
 
 void WebxrBrowserState::send_next() {
-  if (outbox_.empty()) return;
+  // A message for a page that went is never delivered: its sender goes on.
+  while (!outbox_.empty()) {
+    const auto* tab = tabs_.find(outbox_.front().tabId);
+    if (tab && tab->hasView) break;
+    auto done = std::move(outbox_.front().done);
+    outbox_.pop_front();
+    if (done) done();
+  }
+  if (outbox_.empty() || in_flight_ != 0) return;
   in_flight_ = next_ticket_++;
   emit deliveryRequested(outbox_.front().tabId, page_message::bridgeCall(outbox_.front().message),
                          in_flight_);

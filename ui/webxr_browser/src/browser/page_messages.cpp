@@ -5,6 +5,7 @@
 
 #include "json/writer.h"
 #include "models/json_members.h"
+#include "webxr_browser/glasses_link.h"
 #include "webxr_browser/play_mode_bindings.h"
 
 namespace webxr {
@@ -57,6 +58,31 @@ std::string orientation(bool active) {
   auto writer = begin("orientation");
   writer.key("active");
   writer.boolean(active);
+  return finish(writer);
+}
+
+std::string pose(const WebxrHeadPose& pose) {
+  auto writer = begin("pose");
+  const std::pair<const char*, double> numbers[] = {
+      {"qx", pose.qx}, {"qy", pose.qy}, {"qz", pose.qz}, {"qw", pose.qw},
+      {"px", pose.px}, {"py", pose.py}, {"pz", pose.pz}};
+  for (const auto& [key, value] : numbers) {
+    writer.key(key);
+    writer.f64(value);
+  }
+  writer.key("hasPosition");
+  writer.boolean(pose.hasPosition);
+  for (const auto& [key, value] : {std::pair<const char*, double>{"yaw", pose.yaw},
+                                   {"pitch", pose.pitch},
+                                   {"roll", pose.roll}}) {
+    writer.key(key);
+    writer.f64(value);
+  }
+  return finish(writer);
+}
+
+std::string forward() {
+  auto writer = begin("forward");
   return finish(writer);
 }
 
