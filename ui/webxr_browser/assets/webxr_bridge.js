@@ -19,7 +19,13 @@
     });
   }
 
-  const state = { passthrough: false, passthroughFov: 90, orientation: false, playMode: false };
+  const state = { passthrough: false, passthroughFov: 90, orientation: false, playMode: false,
+                  pose: null };
+  // The orientation listeners' angles of a pose: compass heading, front-back and side tilt.
+  function orientationEvent(pose) {
+    return { alpha: ((pose.yaw % 360) + 360) % 360, beta: pose.pitch + 90, gamma: pose.roll,
+             pose: pose };
+  }
   const handlers = {
     fov(m) { device.fovy = m.degrees * Math.PI / 180; },
     stereo(m) { device.stereoEnabled = !!m.enabled; },
@@ -29,9 +35,15 @@
       report({ type: 'usesGlasses', value: state.orientation });
     },
     pose(m) {
-      if (m.quaternion) device.quaternion.set(m.quaternion[0], m.quaternion[1],
-                                              m.quaternion[2], m.quaternion[3]);
-      window.dispatchEvent(new CustomEvent('tarn-pose', { detail: m }));
+      if (!state.orientation) return;
+      device.quaternion.set(m.qx, m.qy, m.qz, m.qw);
+      if (m.hasPosition) device.position.set(m.px, m.py, m.pz);
+      state.pose = m;
+    },
+    forward() {
+      if (state.orientation && state.pose) {
+        window.dispatchEvent(new CustomEvent('tarn-pose', { detail: orientationEvent(state.pose) }));
+      }
     },
     playmode(m) {
       state.playMode = !!m.lock;
@@ -46,7 +58,9 @@
     received: [],
     receive(message) {
       if (!message || typeof message.type !== 'string') return;
+      // The latest messages, for a look from the page's console.
       this.received.push(message);
+      if (this.received.length > 256) this.received.shift();
       const handle = handlers[message.type];
       if (handle) handle(message);
     },

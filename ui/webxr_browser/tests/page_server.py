@@ -44,6 +44,31 @@ navigator.xr.requestSession('immersive-vr').then(function (session) {
   });
 }).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
 </script>""",
+    "/viewer": b"""<!doctype html><title>Viewer</title><canvas></canvas><script>
+// The viewer pose of an immersive session, sent to the server at every change:
+// orientation x, y, z, w, position x, y, z, and the bridge's latest "hasPosition".
+const gl = document.querySelector('canvas').getContext('webgl2', {xrCompatible: true});
+let last = '';
+navigator.xr.requestSession('immersive-vr').then(function (session) {
+  session.updateRenderState({baseLayer: new XRWebGLLayer(session, gl)});
+  return session.requestReferenceSpace('local').then(function (space) {
+    session.requestAnimationFrame(function frame(time, xrFrame) {
+      const pose = xrFrame.getViewerPose(space);
+      if (pose) {
+        const o = pose.transform.orientation, p = pose.transform.position;
+        const bridge = window.__tarnBridge.state.pose;
+        const text = [o.x, o.y, o.z, o.w, p.x, p.y, p.z].map(v => v.toFixed(4)).join(',') +
+                     ',' + (bridge ? bridge.hasPosition : 'none');
+        if (text !== last) {
+          last = text;
+          fetch('/pose?' + text);
+        }
+      }
+      session.requestAnimationFrame(frame);
+    });
+  });
+}).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
+</script>""",
     "/media": b"""<!doctype html><title>Media</title><script>
 const kinds = {camera: {video: true}, microphone: {audio: true}};
 const kind = location.search.slice(1);

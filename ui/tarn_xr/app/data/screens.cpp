@@ -62,6 +62,7 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("AppInfoView", QUrl(kModules + "app_info/AppInfoView.qml"));
   router.register_screen("DetectUsbView", QUrl(kModules + "usb/DetectUsbView.qml"));
   router.register_screen("OrvaleGpuSettingsView", QUrl(kModules + "gpu/OrvaleGpuSettingsView.qml"));
+  router.register_screen("WebXRView", QUrl(kModules + "webxr_view/WebXRView.qml"));
 }
 
 QVariantList Screens::waysOn(const QString& screen) const {

@@ -82,6 +82,7 @@ class WebxrBrowserState : public QObject {
   Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
   Q_PROPERTY(QVariant bindings READ bindings NOTIFY bindingsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+  Q_PROPERTY(bool playModeLocked READ playModeLocked NOTIFY playModeChanged)
   Q_PROPERTY(bool deviceOrientationActive READ deviceOrientationActive NOTIFY glassesChanged)
   Q_PROPERTY(bool showConnectingBanner READ showConnectingBanner NOTIFY glassesChanged)
   Q_PROPERTY(bool showActiveDot READ showActiveDot NOTIFY glassesChanged)
@@ -175,6 +176,7 @@ class WebxrBrowserState : public QObject {
   // Head tracking: the gyro toggle, and the host's signal that the indicators may have changed.
   Q_INVOKABLE void toggleDeviceOrientation();
   Q_INVOKABLE void glassesConnectionChanged();
+  bool playModeLocked() const { return play_mode_locked_; }
   bool deviceOrientationActive() const { return device_orientation_active_; }
   bool glassesTrackingActive() const { return glasses_tracking_active_; }
   bool showConnectingBanner() const;
@@ -204,6 +206,7 @@ class WebxrBrowserState : public QObject {
   void noticeChanged();
   void bindingsChanged();
   void glassesChanged();
+  void playModeChanged();
   // For the view: load `url` in the tab's web view; run `script` in its page, then call
   // `delivered(ticket)`.
   void loadRequested(const QString& tabId, const QUrl& url);
@@ -261,6 +264,7 @@ class WebxrBrowserState : public QObject {
   int in_flight_ = 0;  // the ticket being delivered, 0 for none
   int next_ticket_ = 1;
   bool disposed_ = false;
+  bool play_mode_locked_ = false;
 
   WebxrGlassesCallbacks glasses_;
   std::function<void(const QString&)> present_error_;

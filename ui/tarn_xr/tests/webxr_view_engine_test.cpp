@@ -1,0 +1,207 @@
+// The WebXR screen in the whole UI host with the real native library, a stand-in engine (Python
+// as <program folder>/binaries/orvale) and pages from a Python server: the gyro toggle starts the
+// engine's UDP server mode, whose datagrams move the page's viewer.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/modules/webxr_view/webxr_view_state.h"
+#include "app/services/native_bridge_service.h"
+#include "main/app_root.h"
+#include "real_native_host.h"
+#include "screen_window.h"
+#include "tarn_common/ui.h"
+#include "webxr_browser/web_view_environment.h"
+
+namespace tarn::app {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+
+// Writes its arguments and id, links to the socket, reports the glasses, and sends the pose of
+// "pose.txt" (six numbers, or "short" for 47 bytes) to 127.0.0.1:4299 every 20 ms; each line it
+// gets is kept in "engine_lines.txt". "GlassDisconnected" in "event.txt" is sent once.
+const char* kEngine = R"(#!/usr/bin/python3
+import json, os, socket, struct, sys, threading, time
+folder = os.environ["STAND_IN_FOLDER"]
+json.dump({"argv": sys.argv[1:], "pid": os.getpid()}, open(folder + "/engine.json", "w"))
+s = socket.socket(socket.AF_UNIX)
+s.connect(os.environ["XDG_RUNTIME_DIR"] + "/tarnxr.sock")
+s.sendall((json.dumps({"GlassesFusionEvent": {"GlassConnected": "XREAL Air"}}) + "\n").encode())
+def poses():
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    while True:
+        try:
+            text = open(folder + "/pose.txt").read().split()
+        except OSError:
+            text = []
+        if text == ["short"]:
+            udp.sendto(b"\0" * 47, ("127.0.0.1", 4299))
+        elif len(text) == 6:
+            udp.sendto(struct.pack("<6d", *map(float, text)), ("127.0.0.1", 4299))
+        time.sleep(0.02)
+threading.Thread(target=poses, daemon=True).start()
+log = open(folder + "/engine_lines.txt", "a")
+for line in s.makefile():
+    log.write(line)
+    log.flush()
+)";
+
+class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, public WindowProbe {
+ protected:
+  static void SetUpTestSuite() {
+    static QTemporaryDir data_home;
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+    webxr::prepareWebEngine();
+  }
+
+  WebxrViewEngineTest() : WindowProbe(window) {
+    rules_installed(host, home);
+    qputenv("STAND_IN_FOLDER", home.path().toLocal8Bit());
+    QDir().mkpath(host.program_folder + "/binaries");
+    QFile engine(host.program_folder + "/binaries/orvale");
+    EXPECT_TRUE(engine.open(QIODevice::WriteOnly));
+    engine.write(kEngine);
+    engine.close();
+    engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    host.web_engine_started = true;
+    server.setProgram(QStringLiteral("/usr/bin/python3"));
+    server.setArguments({QStringLiteral(PAGE_SERVER)});
+    server.start();
+  }
+  ~WebxrViewEngineTest() override {
+    root.reset();
+    server.kill();
+    server.waitForFinished();
+    qunsetenv("STAND_IN_FOLDER");
+  }
+
+  void open_screen() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.canReadLine(); }, kPatienceMs));
+    origin = QStringLiteral("http://127.0.0.1:%1").arg(server.readLine().trimmed().toInt());
+    home.write_preferences(
+        R"({"isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
+    root = std::make_unique<AppRoot>(host);
+    ASSERT_TRUE(root->start());
+    router =
+        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
+    ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR", 1, 0, "UI"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return router->currentScreen() == "HomeView"; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return home.app_log_text().contains("ArSocket: Server started"); }, kPatienceMs));
+    auto& devices = root->locator().get<NativeBridgeService>();
+    devices.set_selected_device(
+        native::ArDevice{"air", "XREAL Air", "XREAL", 1, 2, native::ar_device_type::Xreal{}});
+    router->push("WebXRView", {{"device", devices.selectedDeviceValue()}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("webxrBrowser") != nullptr; }, kPatienceMs));
+    for (QObject* object : find("WebXRView")->children()) {
+      if (auto* found = qobject_cast<WebxrViewState*>(object)) view = found;
+    }
+    ASSERT_TRUE(view && view->browser());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->scriptsReady(); }, kPatienceMs));
+  }
+  void open_viewer_page() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->tabList().activeTab()->hasView; },
+                                kPatienceMs));
+    view->browser()->navigateToUrl(origin + "/viewer");
+    ASSERT_TRUE(wait_request("/viewer"));
+  }
+  bool wait_request(const QString& prefix) {
+    return QTest::qWaitFor([&] { return !requests(prefix).isEmpty(); }, kPatienceMs);
+  }
+  QStringList requests(const QString& prefix) {
+    while (server.canReadLine())
+      lines.append(QString::fromUtf8(server.readLine()).section('\t', 0, 0));
+    return lines.filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+  }
+  // Waits for a viewer pose of the page whose numbers are within 1e-3 of `expected` (NaN: any)
+  // and whose last field is `has_position`.
+  bool wait_viewer(std::array<double, 7> expected, const QString& has_position) {
+    return QTest::qWaitFor(
+        [&] {
+          for (const QString& request : requests("/pose?")) {
+            const QStringList fields = request.mid(6).split(',');
+            if (fields.size() != 8 || fields[7] != has_position) continue;
+            bool near = true;
+            for (int i = 0; i < 7; ++i) {
+              if (!std::isnan(expected[i]) && std::abs(fields[i].toDouble() - expected[i]) > 1e-3)
+                near = false;
+            }
+            if (near) return true;
+          }
+          return false;
+        },
+        kPatienceMs);
+  }
+  void write_file(const QString& name, const QByteArray& text) {
+    QFile file(home.path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QJsonObject engine_record() const {
+    QFile file(home.path("engine.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+  }
+  bool engine_gone(qint64 pid) const { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
+  bool visible(const char* name) {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+
+  QProcess server;
+  QString origin;
+  QStringList lines;
+  std::unique_ptr<AppRoot> root;
+  common::AppRouter* router = nullptr;
+  common::Ui* ui = nullptr;
+  WebxrViewState* view = nullptr;
+};
+
+TEST_F(WebxrViewEngineTest, TheGyroToggleStartsTheEngineWhosePosesMoveThePage) {
+  write_file("pose.txt", "0 0 0 90 0 0");
+  open_screen();
+  open_viewer_page();
+  ASSERT_TRUE(wait_request("/pose?"));
+
+  view->browser()->toggleDeviceOrientation();
+  EXPECT_TRUE(view->browser()->showConnectingBanner());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_record().contains("pid"); }, kPatienceMs))
+      << home.app_log_text().toStdString();
+  QStringList argv;
+  for (const auto& arg : engine_record()["argv"].toArray())
+    argv << arg.toString();
+  ASSERT_GE(argv.size(), 5);
+  EXPECT_EQ(argv.mid(argv.size() - 5),
+            (QStringList{"udp", "--host", "127.0.0.1", "--port", "4299"}));
+
+  EXPECT_TRUE(wait_viewer({0, -0.7071, 0, 0.7071, NAN, NAN, NAN}, "false"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visible("glassesActiveDot"); }, kPatienceMs));
+  EXPECT_FALSE(visible("connectingBanner"));
+
+  write_file("pose.txt", "6 0 0 0 0 0");
+  EXPECT_TRUE(wait_viewer({0, 0, 0, 1, -0.06, NAN, NAN}, "true"));
+  write_file("pose.txt", "short");
+  EXPECT_TRUE(wait_viewer({0, 0, 0, 1, NAN, NAN, NAN}, "false"));
+
+  // Leaving the screen ends the engine.
+  const qint64 pid = engine_record()["pid"].toInteger();
+  router->pop();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid); }, kPatienceMs));
+}
+
+}  // namespace
+}  // namespace tarn::app
