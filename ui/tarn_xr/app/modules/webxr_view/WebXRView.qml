@@ -19,7 +19,7 @@ Item {
                 glyph: "\u2699"
                 title: qsTrId("webxrHeadTrackingSettings")
                 onTapped: {
-                    browserView.closeDrawer()
+                    browserView.closeDrawer() // qmllint disable unqualified
                     Router.push("GlassesSettings", {})
                 }
             }
@@ -37,7 +37,7 @@ Item {
                 title: qsTrId("settingsManageHotkeys")
                 subtitle: qsTrId("hotkeyManageSubtitle")
                 onTapped: {
-                    browserView.closeDrawer()
+                    browserView.closeDrawer() // qmllint disable unqualified
                     Router.push("ManageHotkey", {})
                 }
             }
