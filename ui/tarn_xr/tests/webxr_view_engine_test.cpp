@@ -13,11 +13,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <memory>
 
 #include "app/modules/webxr_view/webxr_view_state.h"
+#include "app/services/hotkey_service.h"
 #include "app/services/native_bridge_service.h"
+#include "app/services/orvale_service.h"
 #include "main/app_root.h"
 #include "real_native_host.h"
 #include "screen_window.h"
@@ -31,7 +34,8 @@ constexpr int kPatienceMs = 60000;
 
 // Writes its arguments and id, links to the socket, reports the glasses, and sends the pose of
 // "pose.txt" (six numbers, or "short" for 47 bytes) to 127.0.0.1:4299 every 20 ms; each line it
-// gets is kept in "engine_lines.txt". "GlassDisconnected" in "event.txt" is sent once.
+// gets is kept in "engine_lines.txt". A word in "command.txt": "exit" ends it, "disconnect" and
+// "error" send that fusion event (once each).
 const char* kEngine = R"(#!/usr/bin/python3
 import json, os, socket, struct, sys, threading, time
 folder = os.environ["STAND_IN_FOLDER"]
@@ -39,9 +43,22 @@ json.dump({"argv": sys.argv[1:], "pid": os.getpid()}, open(folder + "/engine.jso
 s = socket.socket(socket.AF_UNIX)
 s.connect(os.environ["XDG_RUNTIME_DIR"] + "/tarnxr.sock")
 s.sendall((json.dumps({"GlassesFusionEvent": {"GlassConnected": "XREAL Air"}}) + "\n").encode())
+def event(value):
+    s.sendall((json.dumps({"GlassesFusionEvent": value}) + "\n").encode())
 def poses():
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    done = set()
     while True:
+        try:
+            command = open(folder + "/command.txt").read().strip()
+        except OSError:
+            command = ""
+        if command == "exit":
+            os._exit(0)
+        if command and command not in done:
+            done.add(command)
+            event({"GlassDisconnected": "XREAL Air"} if command == "disconnect"
+                  else {"Error": "overheated"})
         try:
             text = open(folder + "/pose.txt").read().split()
         except OSError:
@@ -171,6 +188,14 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
   WebxrViewState* view = nullptr;
 };
 
+// The texts of the errors shown so far.
+QStringList errors_of(const QSignalSpy& bars) {
+  QStringList texts;
+  for (const auto& bar : bars)
+    texts.append(bar.at(2).toString());
+  return texts;
+}
+
 TEST_F(WebxrViewEngineTest, TheGyroToggleStartsTheEngineWhosePosesMoveThePage) {
   write_file("pose.txt", "0 0 0 90 0 0");
   open_screen();
@@ -198,6 +223,90 @@ TEST_F(WebxrViewEngineTest, TheGyroToggleStartsTheEngineWhosePosesMoveThePage) {
   EXPECT_TRUE(wait_viewer({0, 0, 0, 1, NAN, NAN, NAN}, "false"));
 
   // Leaving the screen ends the engine.
+  const qint64 pid = engine_record()["pid"].toInteger();
+  router->pop();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid); }, kPatienceMs));
+}
+
+TEST_F(WebxrViewEngineTest, APortInUseIsShownOnceAndAReleasedOneStartsTheEngine) {
+  QUdpSocket holder;
+  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 4299));
+  open_screen();
+  QSignalSpy bars(ui, &common::Ui::barRequested);
+  view->browser()->toggleDeviceOrientation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
+  EXPECT_TRUE(bars.first().at(2).toString().startsWith("Failed to start glasses tracking: "))
+      << errors_of(bars).join('|').toStdString();
+  EXPECT_FALSE(view->browser()->deviceOrientationActive());
+  EXPECT_FALSE(view->server_active());
+  EXPECT_FALSE(view->browser()->showConnectingBanner());
+  EXPECT_FALSE(engine_record().contains("pid"));
+
+  holder.close();
+  view->browser()->toggleDeviceOrientation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_record().contains("pid"); }, kPatienceMs));
+  EXPECT_TRUE(view->browser()->deviceOrientationActive());
+  EXPECT_EQ(bars.size(), 1);
+}
+
+TEST_F(WebxrViewEngineTest, TheEngineEndingAfterTheGlassesIsShownOnce) {
+  write_file("pose.txt", "0 0 0 0 0 0");
+  open_screen();
+  QSignalSpy bars(ui, &common::Ui::barRequested);
+  view->browser()->toggleDeviceOrientation();
+  auto& orvale = root->locator().get<OrvaleService>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.isOrvaleConnected(); }, kPatienceMs));
+  write_file("command.txt", "exit");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
+  EXPECT_EQ(errors_of(bars), QStringList{"Glasses server disconnected. Try restarting the app."});
+  EXPECT_FALSE(view->server_active());
+}
+
+TEST_F(WebxrViewEngineTest, AGlassesErrorIsShownAndTheLinkItEndsIsNot) {
+  write_file("pose.txt", "0 0 0 0 0 0");
+  open_screen();
+  QSignalSpy bars(ui, &common::Ui::barRequested);
+  view->browser()->toggleDeviceOrientation();
+  auto& orvale = root->locator().get<OrvaleService>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.isOrvaleConnected(); }, kPatienceMs));
+  const qint64 pid = engine_record()["pid"].toInteger();
+  write_file("command.txt", "error");
+  // The error stops the server, whose engine ends and leaves the link.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid) && !orvale.isOrvaleConnected(); },
+                              kPatienceMs));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(errors_of(bars), QStringList{"Glasses error: overheated"});
+}
+
+TEST_F(WebxrViewEngineTest, DisconnectedGlassesAreShownAndRecenterIsSent) {
+  write_file("pose.txt", "0 0 0 0 0 0");
+  open_screen();
+  QSignalSpy bars(ui, &common::Ui::barRequested);
+  view->browser()->toggleDeviceOrientation();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return root->locator().get<OrvaleService>().isOrvaleConnected(); }, kPatienceMs));
+  emit root->locator().get<HotkeyService>().hotKeyActionStream(native::HotKeyAction::recenter);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QFile file(home.path("engine_lines.txt"));
+        return file.open(QIODevice::ReadOnly) &&
+               file.readAll().contains(R"({"GlassesCommand":"Recenter"})");
+      },
+      kPatienceMs));
+  write_file("command.txt", "disconnect");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
+  EXPECT_EQ(errors_of(bars),
+            QStringList{"Glasses disconnected. Reconnect your glasses and enter VR again."});
+}
+
+TEST_F(WebxrViewEngineTest, LeavingTheScreenEndsAnEngineItDidNotStart) {
+  open_screen();
+  auto& orvale = root->locator().get<OrvaleService>();
+  orvale.startArServer(AppFeature::webXrServer,
+                       *root->locator().get<NativeBridgeService>().selected_device(),
+                       ArServerType::udp, {"--host", "127.0.0.1", "--port", "5999"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_record().contains("pid"); }, kPatienceMs));
   const qint64 pid = engine_record()["pid"].toInteger();
   router->pop();
   EXPECT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid); }, kPatienceMs));
