@@ -20,7 +20,6 @@ using std::chrono::seconds;
 class HeadTracking : public ::testing::Test {
  protected:
   HeadTracking() {
-    testing::use_language("en");
     state.setTimerSource(timers);
     state.setErrorPresenter([this](const QString& message) { errors.append(message); });
     WebxrGlassesCallbacks glasses;
@@ -65,6 +64,10 @@ class HeadTracking : public ::testing::Test {
     if (started) std::exchange(started, nullptr)(answer);
   }
 
+  // The application's event filter needs the application before the state.
+  struct Language {
+    Language() { testing::use_language("en"); }
+  } language;
   testing::ManualTimers timers;
   testing::MemoryStore store;
   SharedPreferencesWebxrBrowserStorage storage{store};

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "webxr_browser/browser_storage.h"
 #include "webxr_browser/browser_tabs.h"
@@ -29,10 +30,24 @@
 #include "webxr_browser/timer_source.h"
 
 #include <QQmlWebChannel>
+#include <QQuickItem>
+#include <QWindow>
 
 namespace webxr {
 
 class WebxrBrowserState;
+
+// Immersive presentation of the window: full screen while a page presents, and afterwards the
+// window as it was (one that was full screen before stays so).
+class WebxrImmersivePresentationHost {
+ public:
+  static WebxrImmersivePresentationHost& instance();
+  void enter(QWindow* window);
+  void exitPresentation(QWindow* window);
+
+ private:
+  std::optional<bool> was_full_screen_;
+};
 
 class WebxrTabModel : public QAbstractListModel {
   Q_OBJECT
@@ -83,6 +98,7 @@ class WebxrBrowserState : public QObject {
   Q_PROPERTY(QVariant bindings READ bindings NOTIFY bindingsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
   Q_PROPERTY(bool playModeLocked READ playModeLocked NOTIFY playModeChanged)
+  Q_PROPERTY(bool immersiveActive READ immersiveActive NOTIFY playModeChanged)
   Q_PROPERTY(bool deviceOrientationActive READ deviceOrientationActive NOTIFY glassesChanged)
   Q_PROPERTY(bool showConnectingBanner READ showConnectingBanner NOTIFY glassesChanged)
   Q_PROPERTY(bool showActiveDot READ showActiveDot NOTIFY glassesChanged)
@@ -151,6 +167,8 @@ class WebxrBrowserState : public QObject {
   // Puts the user scripts into the web view's own collection.
   Q_INVOKABLE void installUserScripts(QObject* view) const;
   Q_INVOKABLE void viewCreated(const QString& tabId);
+  // The tab's web view, for the presses and keys that let its page take the mouse.
+  Q_INVOKABLE void registerView(const QString& tabId, QQuickItem* view);
   Q_INVOKABLE void viewDestroyed(const QString& tabId);
   Q_INVOKABLE void pageUrlChanged(const QString& tabId, const QUrl& url);
   Q_INVOKABLE void pageTitleChanged(const QString& tabId, const QString& title);
@@ -172,6 +190,18 @@ class WebxrBrowserState : public QObject {
     present_error_ = std::move(present);
   }
   void setTimerSource(WebxrTimerSource& timers) { timers_ = &timers; }
+  void setControllerCallbacks(WebxrControllerCallbacks callbacks) {
+    controller_ = std::move(callbacks);
+  }
+  void setPointerLock(WebxrPointerLock lock) { pointer_lock_ = std::move(lock); }
+
+  // Play mode: locked on the page's request (only within a second of a real press or key on its
+  // view while the window is active), unlocked by Escape or when the window loses the focus.
+  void setPlayModeLocked(bool locked, std::function<void()> done = {});
+  bool immersiveActive() const { return immersive_active_; }
+  bool pointerLockRunning() const { return pointer_lock_session_ != nullptr; }
+  static constexpr std::chrono::milliseconds kActivationWindow{1000};
+  static constexpr std::chrono::milliseconds kLockRetry{250};
 
   // Head tracking: the gyro toggle, and the host's signal that the indicators may have changed.
   Q_INVOKABLE void toggleDeviceOrientation();
@@ -245,6 +275,23 @@ class WebxrBrowserState : public QObject {
   // A change of the glasses state, shown unless the browser has ended.
   void glasses_refresh();
 
+  // Play mode and immersive presentation (play_mode.cpp).
+  void send_all(std::vector<std::string> messages, std::function<void()> done);
+  void start_pointer_lock_session();
+  void stop_pointer_lock_session();
+  void on_controller_event(const WebxrControllerInputEvent& event);
+  void send_pointer_move(double dx, double dy);
+  void retry_play_mode_lock_if_needed();
+  void play_mode_requested(const QString& tabId, bool lock);
+  void xr_session_changed(const QString& tabId, bool active);
+  void exit_immersive_from_escape();
+  void set_play_mode_flags(bool locked, bool immersive);
+  bool user_activated(const QString& tabId) const;
+  QWindow* window() const;
+  // Escape, the presses and keys on the views, the focus: from the application's events.
+  bool filter_input(QObject* watched, QEvent* event);
+  void focus_window_changed(QWindow* focused);
+
   WebxrBrowserStorage& storage_;
   CameraPermission request_camera_permission_;
   QUrl search_origin_;
@@ -265,6 +312,18 @@ class WebxrBrowserState : public QObject {
   int next_ticket_ = 1;
   bool disposed_ = false;
   bool play_mode_locked_ = false;
+  bool immersive_active_ = false;
+  WebxrControllerCallbacks controller_;
+  WebxrPointerLock pointer_lock_;
+  WebxrImmersivePresentationHost* presentation_host_ = &WebxrImmersivePresentationHost::instance();
+  std::unique_ptr<WebxrPointerLockSession> pointer_lock_session_;
+  std::function<void()> cancel_controller_input_;
+  std::unique_ptr<WebxrTimer> lock_retry_timer_;
+  bool lock_retried_ = false;
+  bool move_in_flight_ = false;
+  double pending_dx_ = 0, pending_dy_ = 0;
+  std::map<QString, QPointer<QQuickItem>> views_;
+  std::map<QString, std::chrono::steady_clock::time_point> activations_;
 
   WebxrGlassesCallbacks glasses_;
   std::function<void(const QString&)> present_error_;

@@ -3,10 +3,13 @@
 // What the browser is told about the glasses and the play-mode mouse by its host: head poses,
 // the glasses server's start and stop, the connection indicators, and the controller's events.
 
+#include <QPoint>
 #include <QString>
 
 #include <expected>
 #include <functional>
+#include <memory>
+#include <variant>
 
 namespace webxr {
 
@@ -29,5 +32,33 @@ struct WebxrGlassesCallbacks {
   std::function<bool()> showActiveDot;
   std::function<QString()> statusText;
 };
+
+// The play-mode mouse's buttons (0 left, 1 middle, 2 right, 3 and 4 the side buttons) and wheel.
+struct WebxrControllerButtonEvent {
+  int button = 0;
+  bool pressed = false;
+};
+struct WebxrControllerWheelEvent {
+  double deltaY = 0;
+};
+using WebxrControllerInputEvent =
+    std::variant<WebxrControllerButtonEvent, WebxrControllerWheelEvent>;
+
+struct WebxrControllerCallbacks {
+  bool enabled = false;
+  // Takes the mouse's buttons and wheel from the desktop until the returned cancel runs; none:
+  // no controller input here.
+  std::function<std::function<void()>(std::function<void(const WebxrControllerInputEvent&)>)>
+      subscribe;
+};
+
+// The platform's pointer lock: the pointer hidden and held at `centre` (global pixels), its
+// movement delivered, until the returned session goes.
+class WebxrPointerLockSession {
+ public:
+  virtual ~WebxrPointerLockSession() = default;
+};
+using WebxrPointerLock = std::function<std::unique_ptr<WebxrPointerLockSession>(
+    QPoint centre, std::function<void(double dx, double dy)> moved)>;
 
 }  // namespace webxr

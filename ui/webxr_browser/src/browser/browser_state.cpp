@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlWebChannel>
 
@@ -113,9 +114,14 @@ WebxrBrowserState::WebxrBrowserState(WebxrBrowserStorage& storage,
   });
   QTimer::singleShot(0, this, &WebxrBrowserState::loadUserScripts);
   if (auto* application = QCoreApplication::instance()) application->installEventFilter(this);
+  if (qGuiApp) {
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &WebxrBrowserState::focus_window_changed);
+  }
 }
 
 bool WebxrBrowserState::eventFilter(QObject* watched, QEvent* event) {
+  if (filter_input(watched, event)) return true;
   if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
     emit historyChanged();
     if (model_.rowCount() > 0)
@@ -271,6 +277,10 @@ void WebxrBrowserState::apply_active_tab_side_effects(const std::optional<WebxrT
     connection_timeout_timer_.reset();
     schedule_glasses_idle_shutdown();
   }
+  if (pointer_lock_session_) stop_pointer_lock_session();
+  // The new tab's own play-mode state.
+  if (const auto* active = tabs_.activeTab())
+    set_play_mode_flags(active->playModeLocked, immersive_active_);
   applyWebViewPointerSettings(false);
 }
 
@@ -381,6 +391,7 @@ void WebxrBrowserState::viewCreated(const QString& tabId) {
 }
 
 void WebxrBrowserState::viewDestroyed(const QString& tabId) {
+  views_.erase(tabId);
   if (auto* tab = tabs_.find(tabId)) tab->hasView = false;
   // A delivery into a view that went never completes: the senders go on.
   if (in_flight_ != 0 && !outbox_.empty() && outbox_.front().tabId == tabId) delivered(in_flight_);
@@ -442,8 +453,12 @@ void WebxrBrowserState::pageReported(const QString& tabId, const QString& text) 
         });
       }
       break;
+    case PageReportType::PlayModeRequest:
+      play_mode_requested(tabId, report->value);
+      break;
     case PageReportType::XrSessionActive:
       tab->xrSessionActive = report->value;
+      xr_session_changed(tabId, report->value);
       break;
     case PageReportType::UsesGlasses:
       tab->usesGlasses = report->value;

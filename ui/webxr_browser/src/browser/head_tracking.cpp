@@ -163,6 +163,9 @@ void WebxrBrowserState::end() {
   device_orientation_active_ = false;
   glasses_error_reported_ = false;
   bridge_forwarding_timer_.reset();
+  lock_retry_timer_.reset();
+  play_mode_locked_ = false;
+  stop_pointer_lock_session();
   if (tracking && glasses_.stopTracking) glasses_.stopTracking([] {});
 }
 

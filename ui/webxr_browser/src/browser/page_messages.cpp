@@ -86,6 +86,60 @@ std::string forward() {
   return finish(writer);
 }
 
+std::string inputreset() {
+  auto writer = begin("inputreset");
+  return finish(writer);
+}
+
+std::string playmode(bool lock) {
+  auto writer = begin("playmode");
+  writer.key("lock");
+  writer.boolean(lock);
+  return finish(writer);
+}
+
+std::string playmodequery() {
+  auto writer = begin("playmodequery");
+  return finish(writer);
+}
+
+std::string pointerlock(bool active) {
+  auto writer = begin("pointerlock");
+  writer.key("active");
+  writer.boolean(active);
+  return finish(writer);
+}
+
+std::string controllerButton(int button, bool pressed) {
+  auto writer = begin("controllerbutton");
+  writer.key("button");
+  writer.f64(button);
+  writer.key("pressed");
+  writer.boolean(pressed);
+  return finish(writer);
+}
+
+std::string controllerWheel(double deltaY) {
+  auto writer = begin("controllerwheel");
+  writer.key("deltaY");
+  writer.f64(deltaY);
+  return finish(writer);
+}
+
+std::string pointerMove(double dx, double dy) {
+  auto writer = begin("pointermove");
+  writer.key("dx");
+  writer.f64(dx);
+  writer.key("dy");
+  writer.f64(dy);
+  return finish(writer);
+}
+
+std::string exitImmersive() {
+  auto writer = begin("exitimmersive");
+  return finish(writer);
+}
+
 QString bridgeCall(const std::string& message) {
   return QStringLiteral("window.__tarnBridge&&__tarnBridge.receive(") +
          QString::fromStdString(message) + QStringLiteral(")");
@@ -95,8 +149,9 @@ QString bridgeCall(const std::string& message) {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, PageReportType>, 5> kReportTypes{{
+constexpr std::array<std::pair<std::string_view, PageReportType>, 6> kReportTypes{{
     {"ready", PageReportType::Ready},
+    {"playModeRequest", PageReportType::PlayModeRequest},
     {"xrSessionActive", PageReportType::XrSessionActive},
     {"usesGlasses", PageReportType::UsesGlasses},
     {"playModeLocked", PageReportType::PlayModeLocked},
