@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/modules/webxr/webxr_browser_setup.h"
+#include "app/modules/webxr_view/x11_pointer_lock.h"
 #include "app/services/camera_permission.h"
 #include "app/services/endpoints.h"
 #include "app/services/hotkey_service.h"
@@ -55,6 +56,25 @@ void WebxrViewState::attach(WebxrViewServices services) {
       .showActiveDot = [this] { return show_active_dot(); },
       .statusText = [this] { return status_text(); },
   });
+  browser.setControllerCallbacks(
+      {.enabled = true,
+       .subscribe = [this](std::function<void(const webxr::WebxrControllerInputEvent&)> events) {
+         auto* input = &play_mode_input_;
+         auto buttons =
+             connect(input, &PlayModeInput::buttonEvent, this, [events](int button, bool pressed) {
+               events(webxr::WebxrControllerButtonEvent{button, pressed});
+             });
+         auto wheel = connect(input, &PlayModeInput::wheelEvent, this, [events](double delta) {
+           events(webxr::WebxrControllerWheelEvent{delta});
+         });
+         input->listen();
+         return std::function<void()>([input, buttons, wheel] {
+           QObject::disconnect(buttons);
+           QObject::disconnect(wheel);
+           input->cancel();
+         });
+       }});
+  browser.setPointerLock(start_x11_pointer_lock);
   QPointer<common::Ui> ui(services_.ui);
   browser.setErrorPresenter([ui](const QString& message) {
     // After the frame under way.

@@ -14,6 +14,7 @@
 
 #include "app/models/server_configs.h"
 #include "app/modules/webxr_view/webxr_imu_udp_listener.h"
+#include "app/services/play_mode_input.h"
 #include "native_wire/messages.h"
 #include "webxr_browser/browser_state.h"
 
@@ -85,6 +86,8 @@ class WebxrViewState : public QObject, public QQmlParserStatus {
   WebxrViewServices services_;
   std::unique_ptr<WebxrBrowserSetup> setup_;
   WebxrImuUdpListener listener_;
+  // Play mode's buttons and wheel, taken from the desktop while the browser listens.
+  PlayModeInput play_mode_input_;
   bool server_active_ = false;
   bool pose_received_ = false;
   bool error_reported_ = false;
