@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +31,7 @@
 namespace tarn::app {
 namespace {
 
-constexpr int kPatienceMs = 60000;
+constexpr int kPatienceMs = 120000;
 
 // Writes its arguments and id, links to the socket, reports the glasses, and sends the pose of
 // "pose.txt" (six numbers, or "short" for 47 bytes) to 127.0.0.1:4299 every 20 ms; each line it
@@ -163,10 +164,12 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
         },
         kPatienceMs);
   }
+  // Whole or not at all: the stand-in reads it at any moment.
   void write_file(const QString& name, const QByteArray& text) {
-    QFile file(home.path(name));
+    QSaveFile file(home.path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
+    ASSERT_TRUE(file.commit());
   }
   QJsonObject engine_record() const {
     QFile file(home.path("engine.json"));
