@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -313,6 +314,87 @@ TEST_F(WebxrViewEngineTest, LeavingTheScreenEndsAnEngineItDidNotStart) {
   const qint64 pid = engine_record()["pid"].toInteger();
   router->pop();
   EXPECT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid); }, kPatienceMs));
+}
+
+void xdotool(const QStringList& arguments) {
+  EXPECT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString();
+}
+
+class WebxrPlayModeTest : public WebxrViewEngineTest {
+ protected:
+  void open_play_page(const QString& query) {
+    open_screen();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->tabList().activeTab()->hasView; },
+                                kPatienceMs));
+    view->browser()->navigateToUrl(origin + "/play" + query);
+    ASSERT_TRUE(wait_request("/where?"));
+  }
+  // The page's messages of play mode, in order.
+  QStringList messages() {
+    QStringList out;
+    for (const QString& request : requests("/message?"))
+      out.append(request.mid(9));
+    return out;
+  }
+  // The latest controller x, y and rig x, z the page reported.
+  std::array<double, 4> where() {
+    const QStringList all = requests("/where?");
+    const QStringList fields = all.last().mid(7).split(',');
+    return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble()};
+  }
+};
+
+TEST_F(WebxrPlayModeTest, AClickLocksAndTheMouseAndKeysDriveTheController) {
+  open_play_page("");
+  // The settings and bindings sent again when the page announced itself.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().contains("keybindings"); }, kPatienceMs));
+  const qsizetype before_click = messages().size();
+  xdotool({"mousemove", "650", "450", "click", "1"});
+  const QStringList lock{"inputreset",    "keybindings",   "pointerlock",
+                         "playmode=true", "playmode=true", "playmodequery"};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() >= before_click + lock.size(); },
+                              kPatienceMs));
+  EXPECT_EQ(messages().mid(before_click, lock.size()), lock) << messages().join(' ').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->pointerLockRunning(); }, kPatienceMs));
+  const qsizetype dom_presses = requests("/dom-mousedown?").size();
+
+  // The button reaches the page as the controller's, never as the DOM's.
+  xdotool({"click", "1"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !requests("/button?0=false").isEmpty(); }, kPatienceMs));
+  EXPECT_EQ(requests("/button?0=true").size(), 1);
+  EXPECT_EQ(requests("/dom-mousedown?").size(), dom_presses);
+
+  const auto before = where();
+  xdotool({"mousemove_relative", "20", "0"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return where()[0] > before[0] + 0.005; }, kPatienceMs));
+
+  xdotool({"keydown", "w"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return where()[3] < before[3] - 0.05; }, kPatienceMs));
+  xdotool({"keyup", "w"});
+
+  // Escape unlocks and shows the pointer again.
+  xdotool({"key", "Escape"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->browser()->playModeLocked(); }, kPatienceMs));
+  EXPECT_FALSE(view->browser()->pointerLockRunning());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return messages().contains("playmode=false"); }, kPatienceMs));
+  EXPECT_TRUE(requests("/dom-keydown?Escape").isEmpty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+  // Nothing locked: Escape reaches the page.
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(wait_request("/dom-keydown?Escape"));
+}
+
+TEST_F(WebxrPlayModeTest, ALockAskedFromATimerIsRefused) {
+  open_play_page("?timer");
+  // The page asked 300 ms after its load; a report after it says it was seen and refused.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return view->browser()->tabList().activeTab()->ready; }, kPatienceMs));
+  QTest::qWait(1000);
+  EXPECT_TRUE(messages().filter("playmode").isEmpty());
+  EXPECT_FALSE(view->browser()->playModeLocked());
 }
 
 }  // namespace

@@ -69,6 +69,35 @@ navigator.xr.requestSession('immersive-vr').then(function (session) {
   });
 }).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
 </script>""",
+    "/play": b"""<!doctype html><title>Play</title>
+<style>body{margin:0} #lock{position:fixed;inset:0;width:100%;height:100%}</style>
+<button id="lock">lock</button><script>
+// Play mode's page: the bridge's messages, the DOM's presses and keys, and the controller's and
+// rig's positions, each sent to the server ("?timer": the lock is asked from a timer instead).
+let sent = Promise.resolve();
+const send = path => { sent = sent.then(() => fetch(path)); };
+const original = window.__tarnBridge.receive.bind(window.__tarnBridge);
+window.__tarnBridge.receive = function (m) {
+  original(m);
+  if (m.type !== 'forward' && m.type !== 'pose' && m.type !== 'pointermove' &&
+      m.type !== 'controllerbutton')
+    send('/message?' + m.type + (m.lock !== undefined ? '=' + m.lock : ''));
+  if (m.type === 'controllerbutton') send('/button?' + m.button + '=' + m.pressed);
+};
+const lock = document.getElementById('lock');
+if (location.search === '?timer') setTimeout(() => lock.requestPointerLock(), 300);
+else lock.addEventListener('click', () => lock.requestPointerLock());
+window.addEventListener('mousedown', e => send('/dom-mousedown?' + e.button));
+window.addEventListener('keydown', e => send('/dom-keydown?' + e.code));
+const device = window.__tarnBridge.device;
+let last = '';
+(function watch() {
+  const c = device.controllers.right.position, r = device.position;
+  const text = [c.x, c.y, r.x, r.z].map(v => v.toFixed(3)).join(',');
+  if (text !== last) { last = text; send('/where?' + text); }
+  requestAnimationFrame(watch);
+})();
+</script>""",
     "/media": b"""<!doctype html><title>Media</title><script>
 const kinds = {camera: {video: true}, microphone: {audio: true}};
 const kind = location.search.slice(1);

@@ -7,7 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QWindow>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include "manual_timers.h"
 #include "memory_store.h"
@@ -136,7 +137,10 @@ TEST_F(PlayMode, APageRequestWithoutAPressOrKeyIsRefused) {
 }
 
 TEST_F(PlayMode, EscapeUnlocksAndOnlyWhenSomethingHoldsIt) {
-  QWindow window;
+  QQuickWindow window;
+  QQuickItem view;
+  view.setParentItem(window.contentItem());
+  state.registerView("0", &view);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&window, &escape);
   EXPECT_TRUE(sent.empty());

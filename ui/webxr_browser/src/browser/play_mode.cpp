@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QQuickWindow>
 
 #include "webxr_browser/browser_state.h"
@@ -208,24 +209,29 @@ void WebxrBrowserState::focus_window_changed(QWindow* focused) {
 }
 
 bool WebxrBrowserState::filter_input(QObject* watched, QEvent* event) {
-  if (disposed_) return false;
+  // Only the browser's window's own events, known by address alone: they come before the
+  // items', and the web engine's own objects (built without type information) are never touched.
   const auto type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
-  if (type == QEvent::KeyPress && qobject_cast<QWindow*>(watched) &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+  if (disposed_ || (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)) return false;
+  QWindow* window = this->window();
+  if (!window || watched != window) return false;
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
       (pointer_lock_session_ || play_mode_locked_ || immersive_active_)) {
     exit_immersive_from_escape();
     return true;
   }
-  auto* item = qobject_cast<QQuickItem*>(watched);
-  if (!item || !item->window() || !item->window()->isActive()) return false;
+  if (!window->isActive()) return false;
   for (const auto& [id, view] : views_) {
-    for (QQuickItem* each = item; view && each; each = each->parentItem()) {
-      if (each == view) {
-        activations_[id] = std::chrono::steady_clock::now();
-        return false;
-      }
+    if (!view || view->window() != window || !view->isVisible()) continue;
+    bool on_view = false;
+    if (type == QEvent::MouseButtonPress) {
+      const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
+      on_view = view->contains(view->mapFromScene(at));
+    } else {
+      QQuickItem* focus = view->window()->activeFocusItem();
+      on_view = focus == view || view->isAncestorOf(focus);
     }
+    if (on_view) activations_[id] = std::chrono::steady_clock::now();
   }
   return false;
 }
