@@ -389,12 +389,11 @@ TEST_F(WebxrPlayModeTest, AClickLocksAndTheMouseAndKeysDriveTheController) {
 
 TEST_F(WebxrPlayModeTest, ALockAskedFromATimerIsRefused) {
   open_play_page("?timer");
-  // The page asked 300 ms after its load; a report after it says it was seen and refused.
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return view->browser()->tabList().activeTab()->ready; }, kPatienceMs));
-  QTest::qWait(1000);
-  EXPECT_TRUE(messages().filter("playmode").isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return view->browser()->tabList().activeTab()->fullscreenRequested; }, kPatienceMs));
   EXPECT_FALSE(view->browser()->playModeLocked());
+  EXPECT_FALSE(view->browser()->pointerLockRunning());
+  EXPECT_TRUE(messages().filter("playmode").isEmpty()) << messages().join(' ').toStdString();
 }
 
 }  // namespace

@@ -85,7 +85,13 @@ window.__tarnBridge.receive = function (m) {
   if (m.type === 'controllerbutton') send('/button?' + m.button + '=' + m.pressed);
 };
 const lock = document.getElementById('lock');
-if (location.search === '?timer') setTimeout(() => lock.requestPointerLock(), 300);
+if (location.search === '?timer') {
+  setTimeout(function () {
+    lock.requestPointerLock();
+    // Reported after the request: the host has seen it once this arrives.
+    window.__tarnBridge.report({type: 'fullscreenRequested', value: true});
+  }, 300);
+}
 else lock.addEventListener('click', () => lock.requestPointerLock());
 window.addEventListener('mousedown', e => send('/dom-mousedown?' + e.button));
 window.addEventListener('keydown', e => send('/dom-keydown?' + e.code));
