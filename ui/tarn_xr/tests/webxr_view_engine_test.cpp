@@ -178,6 +178,16 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
     return QJsonDocument::fromJson(file.readAll()).object();
   }
   bool engine_gone(qint64 pid) const { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
+  // The screen with the gyro on and the engine linked, sending identity poses; `errors` watches
+  // the messages shown from then on.
+  void start_linked_engine() {
+    write_file("pose.txt", "0 0 0 0 0 0");
+    open_screen();
+    errors = std::make_unique<QSignalSpy>(ui, &common::Ui::barRequested);
+    view->browser()->toggleDeviceOrientation();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root->locator().get<OrvaleService>().isOrvaleConnected(); }, kPatienceMs));
+  }
   bool visible(const char* name) {
     QQuickItem* item = find(name);
     return item && item->isVisible();
@@ -190,6 +200,7 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
   common::AppRouter* router = nullptr;
   common::Ui* ui = nullptr;
   WebxrViewState* view = nullptr;
+  std::unique_ptr<QSignalSpy> errors;
 };
 
 // The texts of the errors shown so far.
@@ -254,12 +265,8 @@ TEST_F(WebxrViewEngineTest, APortInUseIsShownOnceAndAReleasedOneStartsTheEngine)
 }
 
 TEST_F(WebxrViewEngineTest, TheEngineEndingAfterTheGlassesIsShownOnce) {
-  write_file("pose.txt", "0 0 0 0 0 0");
-  open_screen();
-  QSignalSpy bars(ui, &common::Ui::barRequested);
-  view->browser()->toggleDeviceOrientation();
-  auto& orvale = root->locator().get<OrvaleService>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.isOrvaleConnected(); }, kPatienceMs));
+  start_linked_engine();
+  auto& bars = *errors;
   write_file("command.txt", "exit");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
   EXPECT_EQ(errors_of(bars), QStringList{"Glasses server disconnected. Try restarting the app."});
@@ -267,12 +274,9 @@ TEST_F(WebxrViewEngineTest, TheEngineEndingAfterTheGlassesIsShownOnce) {
 }
 
 TEST_F(WebxrViewEngineTest, AGlassesErrorIsShownAndTheLinkItEndsIsNot) {
-  write_file("pose.txt", "0 0 0 0 0 0");
-  open_screen();
-  QSignalSpy bars(ui, &common::Ui::barRequested);
-  view->browser()->toggleDeviceOrientation();
+  start_linked_engine();
+  auto& bars = *errors;
   auto& orvale = root->locator().get<OrvaleService>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.isOrvaleConnected(); }, kPatienceMs));
   const qint64 pid = engine_record()["pid"].toInteger();
   write_file("command.txt", "error");
   // The error stops the server, whose engine ends and leaves the link.
@@ -284,12 +288,8 @@ TEST_F(WebxrViewEngineTest, AGlassesErrorIsShownAndTheLinkItEndsIsNot) {
 }
 
 TEST_F(WebxrViewEngineTest, DisconnectedGlassesAreShownAndRecenterIsSent) {
-  write_file("pose.txt", "0 0 0 0 0 0");
-  open_screen();
-  QSignalSpy bars(ui, &common::Ui::barRequested);
-  view->browser()->toggleDeviceOrientation();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return root->locator().get<OrvaleService>().isOrvaleConnected(); }, kPatienceMs));
+  start_linked_engine();
+  auto& bars = *errors;
   emit root->locator().get<HotkeyService>().hotKeyActionStream(native::HotKeyAction::recenter);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -394,6 +394,40 @@ TEST_F(WebxrPlayModeTest, ALockAskedFromATimerIsRefused) {
   EXPECT_FALSE(view->browser()->playModeLocked());
   EXPECT_FALSE(view->browser()->pointerLockRunning());
   EXPECT_TRUE(messages().filter("playmode").isEmpty()) << messages().join(' ').toStdString();
+}
+
+// An immersive session started by a click presents the page alone, full screen; Escape brings the
+// tab strip and toolbar back and the window as it was.
+TEST_F(WebxrPlayModeTest, EscapeLeavesTheImmersivePresentation) {
+  for (const bool full_screen_before : {false, true}) {
+    SCOPED_TRACE(full_screen_before);
+    if (!root) open_screen();
+    if (full_screen_before) window.showFullScreen();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, kPatienceMs));
+    view->browser()->navigateToUrl(origin + "/immersive?" + QString::number(full_screen_before));
+    ASSERT_TRUE(wait_request("/immersive?" + QString::number(full_screen_before)));
+    const qsizetype ended = requests("/session-ended").size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->browser()->tabList().activeTab()->loading(); },
+                                kPatienceMs));
+    xdotool({"mousemove", "650", "450", "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->immersiveActive(); }, kPatienceMs));
+    EXPECT_FALSE(visible("tabBar"));
+    EXPECT_FALSE(visible("toolbar"));
+    EXPECT_EQ(window.visibility(), QWindow::FullScreen);
+    EXPECT_TRUE(view->browser()->deviceOrientationActive());
+
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->browser()->immersiveActive(); }, kPatienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return requests("/session-ended").size() > ended; }, kPatienceMs));
+    EXPECT_TRUE(visible("tabBar"));
+    EXPECT_TRUE(visible("toolbar"));
+    EXPECT_EQ(window.visibility() == QWindow::FullScreen, full_screen_before);
+    // The session's end turns the gyro it turned on off again.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !view->browser()->deviceOrientationActive(); }, kPatienceMs));
+  }
 }
 
 }  // namespace

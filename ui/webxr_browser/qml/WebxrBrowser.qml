@@ -28,8 +28,10 @@ Item {
         spacing: 0
         visible: root.browser.scriptsReady
 
+        // Both give way to the page while it presents immersively.
         WebxrChromeTabBar {
             objectName: "tabBar"
+            visible: !root.browser.immersiveActive
             Layout.fillWidth: true
             tabs: root.browser.tabs
             activeTabId: root.browser.activeTabId
@@ -41,6 +43,7 @@ Item {
 
         Rectangle {
             objectName: "toolbar"
+            visible: !root.browser.immersiveActive
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             color: "#F5F3FF"

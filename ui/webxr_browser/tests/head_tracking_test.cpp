@@ -64,10 +64,7 @@ class HeadTracking : public ::testing::Test {
     if (started) std::exchange(started, nullptr)(answer);
   }
 
-  // The application's event filter needs the application before the state.
-  struct Language {
-    Language() { testing::use_language("en"); }
-  } language;
+  testing::EnglishTexts texts;
   testing::ManualTimers timers;
   testing::MemoryStore store;
   SharedPreferencesWebxrBrowserStorage storage{store};

@@ -104,6 +104,20 @@ let last = '';
   requestAnimationFrame(watch);
 })();
 </script>""",
+    "/immersive": b"""<!doctype html><title>Immersive</title>
+<style>body{margin:0} #enter{position:fixed;inset:0;width:100%;height:100%}</style>
+<canvas></canvas><button id="enter">enter</button><script>
+// A click starts an immersive session; its end is sent to the server.
+const gl = document.querySelector('canvas').getContext('webgl2', {xrCompatible: true});
+document.getElementById('enter').addEventListener('click', function () {
+  navigator.xr.requestSession('immersive-vr').then(function (session) {
+    session.updateRenderState({baseLayer: new XRWebGLLayer(session, gl)});
+    session.addEventListener('end', () => fetch('/session-ended'));
+    fetch('/session-started');
+    session.requestAnimationFrame(function frame() { session.requestAnimationFrame(frame); });
+  });
+});
+</script>""",
     "/media": b"""<!doctype html><title>Media</title><script>
 const kinds = {camera: {video: true}, microphone: {audio: true}};
 const kind = location.search.slice(1);

@@ -63,10 +63,7 @@ class PlayMode : public ::testing::Test {
     return out;
   }
 
-  // The application's event filter needs the application before the state.
-  struct Language {
-    Language() { testing::use_language("en"); }
-  } language;
+  testing::EnglishTexts texts;
   testing::ManualTimers timers;
   testing::MemoryStore store;
   SharedPreferencesWebxrBrowserStorage storage{store};

@@ -313,6 +313,7 @@ class WebxrBrowserState : public QObject {
   bool disposed_ = false;
   bool play_mode_locked_ = false;
   bool immersive_active_ = false;
+  bool orientation_from_session_ = false;
   WebxrControllerCallbacks controller_;
   WebxrPointerLock pointer_lock_;
   WebxrImmersivePresentationHost* presentation_host_ = &WebxrImmersivePresentationHost::instance();

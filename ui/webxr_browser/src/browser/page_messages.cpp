@@ -25,6 +25,18 @@ std::string finish(json::Writer& writer) {
   return writer.take();
 }
 
+std::string bare(std::string_view type) {
+  auto writer = begin(type);
+  return finish(writer);
+}
+
+std::string with_flag(std::string_view type, std::string_view key, bool value) {
+  auto writer = begin(type);
+  writer.key(key);
+  writer.boolean(value);
+  return finish(writer);
+}
+
 }  // namespace
 
 std::string fov(const WebxrSessionSettings& settings) {
@@ -35,10 +47,7 @@ std::string fov(const WebxrSessionSettings& settings) {
 }
 
 std::string stereo(const WebxrSessionSettings& settings) {
-  auto writer = begin("stereo");
-  writer.key("enabled");
-  writer.boolean(settings.stereoEnabled);
-  return finish(writer);
+  return with_flag("stereo", "enabled", settings.stereoEnabled);
 }
 
 std::string passthrough(const WebxrSessionSettings& settings) {
@@ -55,10 +64,7 @@ std::string keybindings(const WebxrPlayModeBindings& bindings) {
 }
 
 std::string orientation(bool active) {
-  auto writer = begin("orientation");
-  writer.key("active");
-  writer.boolean(active);
-  return finish(writer);
+  return with_flag("orientation", "active", active);
 }
 
 std::string pose(const WebxrHeadPose& pose) {
@@ -82,32 +88,23 @@ std::string pose(const WebxrHeadPose& pose) {
 }
 
 std::string forward() {
-  auto writer = begin("forward");
-  return finish(writer);
+  return bare("forward");
 }
 
 std::string inputreset() {
-  auto writer = begin("inputreset");
-  return finish(writer);
+  return bare("inputreset");
 }
 
 std::string playmode(bool lock) {
-  auto writer = begin("playmode");
-  writer.key("lock");
-  writer.boolean(lock);
-  return finish(writer);
+  return with_flag("playmode", "lock", lock);
 }
 
 std::string playmodequery() {
-  auto writer = begin("playmodequery");
-  return finish(writer);
+  return bare("playmodequery");
 }
 
 std::string pointerlock(bool active) {
-  auto writer = begin("pointerlock");
-  writer.key("active");
-  writer.boolean(active);
-  return finish(writer);
+  return with_flag("pointerlock", "active", active);
 }
 
 std::string controllerButton(int button, bool pressed) {
@@ -136,8 +133,7 @@ std::string pointerMove(double dx, double dy) {
 }
 
 std::string exitImmersive() {
-  auto writer = begin("exitimmersive");
-  return finish(writer);
+  return bare("exitimmersive");
 }
 
 QString bridgeCall(const std::string& message) {

@@ -179,13 +179,18 @@ void WebxrBrowserState::xr_session_changed(const QString& tabId, bool active) {
       qCDebug(webxrBridge, "immersive session without a press or key on the page: not presented");
       return;
     }
-    if (!device_orientation_active_) toggleDeviceOrientation();
+    if (!device_orientation_active_) {
+      orientation_from_session_ = true;
+      toggleDeviceOrientation();
+    }
     presentation_host_->enter(window());
     set_play_mode_flags(play_mode_locked_, true);
     return;
   }
+  // The end: the gyro the session turned on goes off (the server idles towards its end).
+  if (std::exchange(orientation_from_session_, false) && device_orientation_active_)
+    toggleDeviceOrientation();
   if (!immersive_active_) return;
-  if (device_orientation_active_) toggleDeviceOrientation();
   presentation_host_->exitPresentation(window());
   set_play_mode_flags(play_mode_locked_, false);
 }
