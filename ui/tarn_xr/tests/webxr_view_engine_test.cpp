@@ -408,10 +408,12 @@ TEST_F(WebxrPlayModeTest, EscapeLeavesTheImmersivePresentation) {
     view->browser()->navigateToUrl(origin + "/immersive?" + QString::number(full_screen_before));
     ASSERT_TRUE(wait_request("/immersive?" + QString::number(full_screen_before)));
     const qsizetype ended = requests("/session-ended").size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->browser()->tabList().activeTab()->loading(); },
-                                kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return requests("/immersive-ready").size() > (full_screen_before ? 1 : 0); },
+        kPatienceMs));
     xdotool({"mousemove", "650", "450", "click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->immersiveActive(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->immersiveActive(); }, kPatienceMs))
+        << requests("/").join(" ").toStdString();
     EXPECT_FALSE(visible("tabBar"));
     EXPECT_FALSE(visible("toolbar"));
     EXPECT_EQ(window.visibility(), QWindow::FullScreen);

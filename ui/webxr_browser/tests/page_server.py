@@ -110,13 +110,15 @@ let last = '';
 // A click starts an immersive session; its end is sent to the server.
 const gl = document.querySelector('canvas').getContext('webgl2', {xrCompatible: true});
 document.getElementById('enter').addEventListener('click', function () {
+  fetch('/clicked');
   navigator.xr.requestSession('immersive-vr').then(function (session) {
     session.updateRenderState({baseLayer: new XRWebGLLayer(session, gl)});
     session.addEventListener('end', () => fetch('/session-ended'));
     fetch('/session-started');
     session.requestAnimationFrame(function frame() { session.requestAnimationFrame(frame); });
-  });
+  }).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
 });
+requestAnimationFrame(() => requestAnimationFrame(() => fetch('/immersive-ready')));
 </script>""",
     "/media": b"""<!doctype html><title>Media</title><script>
 const kinds = {camera: {video: true}, microphone: {audio: true}};
