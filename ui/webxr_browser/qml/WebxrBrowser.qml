@@ -28,8 +28,10 @@ Item {
         spacing: 0
         visible: root.browser.scriptsReady
 
+        // Both give way to the page while it presents immersively.
         WebxrChromeTabBar {
             objectName: "tabBar"
+            visible: !root.browser.immersiveActive
             Layout.fillWidth: true
             tabs: root.browser.tabs
             activeTabId: root.browser.activeTabId
@@ -41,6 +43,7 @@ Item {
 
         Rectangle {
             objectName: "toolbar"
+            visible: !root.browser.immersiveActive
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             color: "#F5F3FF"
@@ -87,6 +90,38 @@ Item {
                     onAccepted: root.browser.submitAddress(text)
                 }
                 BarIconButton {
+                    objectName: "gyroToggle"
+                    icon: root.browser.deviceOrientationActive ? "\u25C9" : "\u25CE"
+                    tooltip: root.browser.deviceOrientationActive ? qsTrId("webxrTooltipGyro360On")
+                                                                  : qsTrId("webxrTooltipGyro360")
+                    onTap: root.browser.toggleDeviceOrientation()
+                }
+                Item {
+                    objectName: "playModeIndicator"
+                    Layout.preferredWidth: 36
+                    Layout.preferredHeight: 36
+                    ToolTip.visible: playModeHover.hovered
+                    ToolTip.text: qsTrId("webxrTooltipPlayMode")
+                    HoverHandler { id: playModeHover }
+                    Text {
+                        anchors.centerIn: parent
+                        font.pixelSize: 18
+                        color: "#6B7280"
+                        text: root.browser.playModeLocked ? "\u25A0" : "\u25A1"
+                    }
+                    Rectangle {
+                        objectName: "glassesActiveDot"
+                        visible: root.browser.showActiveDot
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 4
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: "#22C55E"
+                    }
+                }
+                BarIconButton {
                     icon: "\u2699"
                     tooltip: qsTrId("settingsTitle")
                     onTap: panel.open()
@@ -123,6 +158,42 @@ Item {
         }
     }
 
+    // The glasses server is starting or waits for the glasses.
+    Rectangle {
+        objectName: "connectingBanner"
+        visible: root.browser.scriptsReady && root.browser.showConnectingBanner
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 90
+        anchors.rightMargin: 12
+        width: Math.min(300, bannerRow.implicitWidth + 24)
+        height: bannerRow.implicitHeight + 20
+        radius: 10
+        color: "white"
+        border.color: "#E5E7EB"
+        Row {
+            id: bannerRow
+            anchors.centerIn: parent
+            spacing: 10
+            BusyIndicator {
+                width: 24
+                height: 24
+                running: parent.visible
+            }
+            Column {
+                Text {
+                    font.bold: true
+                    text: qsTrId("webxrConnectingGlassesTitle")
+                }
+                Text {
+                    objectName: "connectingStatus"
+                    color: "#4B5563"
+                    text: root.browser.glassesStatusText
+                }
+            }
+        }
+    }
+
     Rectangle {
         objectName: "notice"
         visible: root.browser.notice !== ""
@@ -139,6 +210,10 @@ Item {
             color: "white"
             text: root.browser.notice
         }
+    }
+
+    function closeDrawer() {
+        panel.close()
     }
 
     function openHistory() {

@@ -16,6 +16,7 @@ WebEngineView {
     Component.onCompleted: {
         browser.installUserScripts(view)
         browser.viewCreated(tabId)
+        browser.registerView(tabId, view)
         url = browser.tabUrl(tabId)
     }
     Component.onDestruction: browser.viewDestroyed(tabId)

@@ -44,6 +44,82 @@ navigator.xr.requestSession('immersive-vr').then(function (session) {
   });
 }).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
 </script>""",
+    "/viewer": b"""<!doctype html><title>Viewer</title><canvas></canvas><script>
+// The viewer pose of an immersive session, sent to the server at every change:
+// orientation x, y, z, w, position x, y, z, and the bridge's latest "hasPosition".
+const gl = document.querySelector('canvas').getContext('webgl2', {xrCompatible: true});
+let last = '';
+navigator.xr.requestSession('immersive-vr').then(function (session) {
+  session.updateRenderState({baseLayer: new XRWebGLLayer(session, gl)});
+  return session.requestReferenceSpace('local').then(function (space) {
+    session.requestAnimationFrame(function frame(time, xrFrame) {
+      const pose = xrFrame.getViewerPose(space);
+      if (pose) {
+        const o = pose.transform.orientation, p = pose.transform.position;
+        const bridge = window.__tarnBridge.state.pose;
+        const text = [o.x, o.y, o.z, o.w, p.x, p.y, p.z].map(v => v.toFixed(4)).join(',') +
+                     ',' + (bridge ? bridge.hasPosition : 'none');
+        if (text !== last) {
+          last = text;
+          fetch('/pose?' + text);
+        }
+      }
+      session.requestAnimationFrame(frame);
+    });
+  });
+}).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
+</script>""",
+    "/play": b"""<!doctype html><title>Play</title>
+<style>body{margin:0} #lock{position:fixed;inset:0;width:100%;height:100%}</style>
+<button id="lock">lock</button><script>
+// Play mode's page: the bridge's messages, the DOM's presses and keys, and the controller's and
+// rig's positions, each sent to the server ("?timer": the lock is asked from a timer instead).
+let sent = Promise.resolve();
+const send = path => { sent = sent.then(() => fetch(path)); };
+const original = window.__tarnBridge.receive.bind(window.__tarnBridge);
+window.__tarnBridge.receive = function (m) {
+  original(m);
+  if (m.type !== 'forward' && m.type !== 'pose' && m.type !== 'pointermove' &&
+      m.type !== 'controllerbutton')
+    send('/message?' + m.type + (m.lock !== undefined ? '=' + m.lock : ''));
+  if (m.type === 'controllerbutton') send('/button?' + m.button + '=' + m.pressed);
+};
+const lock = document.getElementById('lock');
+if (location.search === '?timer') {
+  setTimeout(function () {
+    lock.requestPointerLock();
+    // Reported after the request: the host has seen it once this arrives.
+    window.__tarnBridge.report({type: 'fullscreenRequested', value: true});
+  }, 300);
+}
+else lock.addEventListener('click', () => lock.requestPointerLock());
+window.addEventListener('mousedown', e => send('/dom-mousedown?' + e.button));
+window.addEventListener('keydown', e => send('/dom-keydown?' + e.code));
+const device = window.__tarnBridge.device;
+let last = '';
+(function watch() {
+  const c = device.controllers.right.position, r = device.position;
+  const text = [c.x, c.y, r.x, r.z].map(v => v.toFixed(3)).join(',');
+  if (text !== last) { last = text; send('/where?' + text); }
+  requestAnimationFrame(watch);
+})();
+</script>""",
+    "/immersive": b"""<!doctype html><title>Immersive</title>
+<style>body{margin:0} #enter{position:fixed;inset:0;width:100%;height:100%}</style>
+<canvas></canvas><button id="enter">enter</button><script>
+// A click starts an immersive session; its end is sent to the server.
+const gl = document.querySelector('canvas').getContext('webgl2', {xrCompatible: true});
+document.getElementById('enter').addEventListener('click', function () {
+  fetch('/clicked');
+  navigator.xr.requestSession('immersive-vr').then(function (session) {
+    session.updateRenderState({baseLayer: new XRWebGLLayer(session, gl)});
+    session.addEventListener('end', () => fetch('/session-ended'));
+    fetch('/session-started');
+    session.requestAnimationFrame(function frame() { session.requestAnimationFrame(frame); });
+  }).catch(function (e) { fetch('/xr-error?' + encodeURIComponent(e)); });
+});
+requestAnimationFrame(() => requestAnimationFrame(() => fetch('/immersive-ready')));
+</script>""",
     "/media": b"""<!doctype html><title>Media</title><script>
 const kinds = {camera: {video: true}, microphone: {audio: true}};
 const kind = location.search.slice(1);

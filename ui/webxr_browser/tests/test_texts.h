@@ -18,4 +18,10 @@ inline void use_language(const QString& code) {
   (void)localisation->preheat(code);
 }
 
+// A fixture's first member: the application (whose event filter the browser's state installs)
+// and the texts before the state.
+struct EnglishTexts {
+  EnglishTexts() { use_language("en"); }
+};
+
 }  // namespace webxr::testing

@@ -7,20 +7,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "memory_store.h"
 #include "tarnxr_locale/localisation.h"
 #include "ui_testing/application.h"
+#include "ui_testing/web_engine_process.h"
 #include "webxr_browser/browser_state.h"
 #include "webxr_browser/web_view_environment.h"
 
@@ -82,12 +76,6 @@ class PageServer {
   QStringList lines_;
 };
 
-// The stored profile of each test process in a folder of its own.
-QTemporaryDir& data_home() {
-  static QTemporaryDir folder;
-  return folder;
-}
-
 QStringList g_drops;
 
 void keep_drops(QtMsgType, const QMessageLogContext& context, const QString& text) {
@@ -97,7 +85,7 @@ void keep_drops(QtMsgType, const QMessageLogContext& context, const QString& tex
 class WebxrWebView : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    qputenv("XDG_DATA_HOME", data_home().path().toUtf8());
+    tarn::ui_testing::use_private_data_home();
     prepareWebEngine();
     tarn::ui_testing::ensure_application();
     localisation =
@@ -388,17 +376,3 @@ TEST_F(WebxrSidePanelTest, HoldsTheHostsEntriesInTheirPlacesInEveryLanguage) {
 
 }  // namespace
 }  // namespace webxr
-
-// The web engine's threads outlive the tests and are only stopped with the application object,
-// whose teardown unloads the GL driver. Its GPU thread can still be drawing while the statics go
-// at exit, so the process checks for leaks and ends without running them.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  webxr::data_home().remove();
-#ifdef __SANITIZE_ADDRESS__
-  __lsan_do_leak_check();
-#endif
-  std::fflush(nullptr);
-  std::_Exit(result);
-}

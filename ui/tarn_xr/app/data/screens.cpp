@@ -56,6 +56,7 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("MonitorSelectionView",
                          QUrl(kModules + "display_selection/MonitorSelectionView.qml"));
   router.register_screen("SavedSetups", QUrl(kModules + "display_advanced_setup/SavedSetups.qml"));
+  router.register_screen("WebXRView", QUrl(kModules + "webxr_view/WebXRView.qml"));
 }
 
 void Screens::leaveSplash() {

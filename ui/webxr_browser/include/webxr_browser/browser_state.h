@@ -19,17 +19,35 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "webxr_browser/browser_storage.h"
 #include "webxr_browser/browser_tabs.h"
+#include "webxr_browser/glasses_link.h"
 #include "webxr_browser/page_messages.h"
+#include "webxr_browser/timer_source.h"
 
 #include <QQmlWebChannel>
+#include <QQuickItem>
+#include <QWindow>
 
 namespace webxr {
 
 class WebxrBrowserState;
+
+// Immersive presentation of the window: full screen while a page presents, and afterwards the
+// window as it was (one that was full screen before stays so).
+class WebxrImmersivePresentationHost {
+ public:
+  static WebxrImmersivePresentationHost& instance();
+  void enter(QWindow* window);
+  void exitPresentation(QWindow* window);
+
+ private:
+  std::optional<bool> was_full_screen_;
+};
 
 class WebxrTabModel : public QAbstractListModel {
   Q_OBJECT
@@ -79,6 +97,12 @@ class WebxrBrowserState : public QObject {
   Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
   Q_PROPERTY(QVariant bindings READ bindings NOTIFY bindingsChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+  Q_PROPERTY(bool playModeLocked READ playModeLocked NOTIFY playModeChanged)
+  Q_PROPERTY(bool immersiveActive READ immersiveActive NOTIFY playModeChanged)
+  Q_PROPERTY(bool deviceOrientationActive READ deviceOrientationActive NOTIFY glassesChanged)
+  Q_PROPERTY(bool showConnectingBanner READ showConnectingBanner NOTIFY glassesChanged)
+  Q_PROPERTY(bool showActiveDot READ showActiveDot NOTIFY glassesChanged)
+  Q_PROPERTY(QString glassesStatusText READ glassesStatusText NOTIFY glassesChanged)
 
  public:
   // The toolbar's steps in the active page's history.
@@ -87,6 +111,11 @@ class WebxrBrowserState : public QObject {
 
   // Gives true when the camera may be used for passthrough.
   using CameraPermission = std::function<void(std::function<void(bool)>)>;
+
+  // Head tracking's constants.
+  static constexpr std::chrono::seconds kConnectionCheck{30};
+  static constexpr std::chrono::seconds kIdleShutdown{60};
+  static constexpr std::chrono::milliseconds kForwardingPeriod{14};
 
   WebxrBrowserState(WebxrBrowserStorage& storage, CameraPermission requestCameraPermission,
                     QObject* parent = nullptr);
@@ -138,6 +167,8 @@ class WebxrBrowserState : public QObject {
   // Puts the user scripts into the web view's own collection.
   Q_INVOKABLE void installUserScripts(QObject* view) const;
   Q_INVOKABLE void viewCreated(const QString& tabId);
+  // The tab's web view, for the presses and keys that let its page take the mouse.
+  Q_INVOKABLE void registerView(const QString& tabId, QQuickItem* view);
   Q_INVOKABLE void viewDestroyed(const QString& tabId);
   Q_INVOKABLE void pageUrlChanged(const QString& tabId, const QUrl& url);
   Q_INVOKABLE void pageTitleChanged(const QString& tabId, const QString& title);
@@ -151,6 +182,39 @@ class WebxrBrowserState : public QObject {
   // `kind`: "camera", "microphone", "cameraAndMicrophone" or anything else; `answer` is called
   // with the grant.
   Q_INVOKABLE void decidePermission(const QString& kind, const QJSValue& answer);
+
+  // The host's part, set before the view is built: the glasses, how an error is shown, and the
+  // timers (Qt's unless a test gives its own).
+  void setGlassesCallbacks(WebxrGlassesCallbacks callbacks) { glasses_ = std::move(callbacks); }
+  void setErrorPresenter(std::function<void(const QString&)> present) {
+    present_error_ = std::move(present);
+  }
+  void setTimerSource(WebxrTimerSource& timers) { timers_ = &timers; }
+  void setControllerCallbacks(WebxrControllerCallbacks callbacks) {
+    controller_ = std::move(callbacks);
+  }
+  void setPointerLock(WebxrPointerLock lock) { pointer_lock_ = std::move(lock); }
+
+  // Play mode: locked on the page's request (only within a second of a real press or key on its
+  // view while the window is active), unlocked by Escape or when the window loses the focus.
+  void setPlayModeLocked(bool locked, std::function<void()> done = {});
+  bool immersiveActive() const { return immersive_active_; }
+  bool pointerLockRunning() const { return pointer_lock_session_ != nullptr; }
+  static constexpr std::chrono::milliseconds kActivationWindow{1000};
+  static constexpr std::chrono::milliseconds kLockRetry{250};
+
+  // Head tracking: the gyro toggle, and the host's signal that the indicators may have changed.
+  Q_INVOKABLE void toggleDeviceOrientation();
+  Q_INVOKABLE void glassesConnectionChanged();
+  bool playModeLocked() const { return play_mode_locked_; }
+  bool deviceOrientationActive() const { return device_orientation_active_; }
+  bool glassesTrackingActive() const { return glasses_tracking_active_; }
+  bool showConnectingBanner() const;
+  bool showActiveDot() const;
+  QString glassesStatusText() const;
+
+  // The browser leaves the screen: no refresh after this, tracking and timers end.
+  void end();
 
   void pageReported(const QString& tabId, const QString& text);
   // Hands the message to the active tab's page after the ones before it; dropped (and `done`
@@ -171,6 +235,8 @@ class WebxrBrowserState : public QObject {
   void historyChanged();
   void noticeChanged();
   void bindingsChanged();
+  void glassesChanged();
+  void playModeChanged();
   // For the view: load `url` in the tab's web view; run `script` in its page, then call
   // `delivered(ticket)`.
   void loadRequested(const QString& tabId, const QUrl& url);
@@ -188,12 +254,43 @@ class WebxrBrowserState : public QObject {
 
   void loadUserScripts();
   void tab_changed(const QString& tabId);
-  void apply_active_tab_side_effects();
+  void apply_active_tab_side_effects(const std::optional<WebxrTab>& previous);
   void load_in_active_tab(const QUrl& url);
   void set_session_settings(const WebxrSessionSettings& settings);
   void sync_session_settings(std::function<void()> done = {});
   void send_next();
   void show_notice(const QString& text);
+
+  // Head tracking (head_tracking.cpp).
+  void request_glasses_tracking(std::function<void()> done);
+  void start_glasses_connection_timeout();
+  void on_head_pose(const WebxrHeadPose& pose);
+  void send_pose(const WebxrHeadPose& pose);
+  void ensure_bridge_forwarding();
+  void forward_step();
+  void stop_bridge_forwarding_if_idle();
+  void schedule_glasses_idle_shutdown();
+  void stop_glasses_tracking(std::function<void()> done = {});
+  void report_glasses_connection_error(const QString& message, bool stop_server = true);
+  // A change of the glasses state, shown unless the browser has ended.
+  void glasses_refresh();
+
+  // Play mode and immersive presentation (play_mode.cpp).
+  void send_all(std::vector<std::string> messages, std::function<void()> done);
+  void start_pointer_lock_session();
+  void stop_pointer_lock_session();
+  void on_controller_event(const WebxrControllerInputEvent& event);
+  void send_pointer_move(double dx, double dy);
+  void retry_play_mode_lock_if_needed();
+  void play_mode_requested(const QString& tabId, bool lock);
+  void xr_session_changed(const QString& tabId, bool active);
+  void exit_immersive_from_escape();
+  void set_play_mode_flags(bool locked, bool immersive);
+  bool user_activated(const QString& tabId) const;
+  QWindow* window() const;
+  // Escape, the presses and keys on the views, the focus: from the application's events.
+  bool filter_input(QObject* watched, QEvent* event);
+  void focus_window_changed(QWindow* focused);
 
   WebxrBrowserStorage& storage_;
   CameraPermission request_camera_permission_;
@@ -213,6 +310,37 @@ class WebxrBrowserState : public QObject {
   std::deque<Delivery> outbox_;
   int in_flight_ = 0;  // the ticket being delivered, 0 for none
   int next_ticket_ = 1;
+  bool disposed_ = false;
+  bool play_mode_locked_ = false;
+  bool immersive_active_ = false;
+  bool orientation_from_session_ = false;
+  WebxrControllerCallbacks controller_;
+  WebxrPointerLock pointer_lock_;
+  WebxrImmersivePresentationHost* presentation_host_ = &WebxrImmersivePresentationHost::instance();
+  std::unique_ptr<WebxrPointerLockSession> pointer_lock_session_;
+  std::function<void()> cancel_controller_input_;
+  std::unique_ptr<WebxrTimer> lock_retry_timer_;
+  bool lock_retried_ = false;
+  bool move_in_flight_ = false;
+  double pending_dx_ = 0, pending_dy_ = 0;
+  std::map<QString, QPointer<QQuickItem>> views_;
+  std::map<QString, std::chrono::steady_clock::time_point> activations_;
+
+  WebxrGlassesCallbacks glasses_;
+  std::function<void(const QString&)> present_error_;
+  WebxrTimerSource* timers_ = &WebxrTimerSource::qt();
+  bool glasses_tracking_active_ = false;
+  bool glasses_error_reported_ = false;
+  bool device_orientation_active_ = false;
+  std::unique_ptr<WebxrTimer> connection_timeout_timer_;
+  std::unique_ptr<WebxrTimer> idle_shutdown_timer_;
+  std::unique_ptr<WebxrTimer> bridge_forwarding_timer_;
+  // At most one pose and one forwarding step on their way to the page: a stalled page gets the
+  // newest pose once it takes messages again, and the ticks that meet a step are skipped.
+  bool pose_in_flight_ = false;
+  std::optional<WebxrHeadPose> waiting_pose_;
+  bool forward_in_flight_ = false;
+
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

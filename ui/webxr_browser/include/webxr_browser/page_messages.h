@@ -15,6 +15,7 @@
 namespace webxr {
 
 struct WebxrPlayModeBindings;
+struct WebxrHeadPose;
 
 namespace page_message {
 
@@ -23,6 +24,20 @@ std::string stereo(const WebxrSessionSettings& settings);
 std::string passthrough(const WebxrSessionSettings& settings);
 std::string keybindings(const WebxrPlayModeBindings& bindings);
 std::string orientation(bool active);
+// {"type":"pose", "qx" … "qw", "px" … "pz", "hasPosition", "yaw", "pitch", "roll"}.
+std::string pose(const WebxrHeadPose& pose);
+// {"type":"forward"}: the page hands its latest pose to its orientation listeners.
+std::string forward();
+std::string inputreset();
+std::string playmode(bool lock);
+std::string playmodequery();
+// {"type":"pointerlock","active":…}: the page's key and mouse events drive the controller.
+std::string pointerlock(bool active);
+std::string controllerButton(int button, bool pressed);
+std::string controllerWheel(double deltaY);
+std::string pointerMove(double dx, double dy);
+// {"type":"exitimmersive"}: the page ends its immersive session.
+std::string exitImmersive();
 
 // The script that hands `message` to the page bridge, doing nothing on a page without one.
 QString bridgeCall(const std::string& message);
@@ -32,6 +47,7 @@ QString bridgeCall(const std::string& message);
 // What a page may report. "ready" has no further member; the flags carry "value" (boolean).
 enum class PageReportType {
   Ready,
+  PlayModeRequest,
   XrSessionActive,
   UsesGlasses,
   PlayModeLocked,

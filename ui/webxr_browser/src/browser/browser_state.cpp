@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlWebChannel>
 
@@ -113,9 +114,14 @@ WebxrBrowserState::WebxrBrowserState(WebxrBrowserStorage& storage,
   });
   QTimer::singleShot(0, this, &WebxrBrowserState::loadUserScripts);
   if (auto* application = QCoreApplication::instance()) application->installEventFilter(this);
+  if (qGuiApp) {
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &WebxrBrowserState::focus_window_changed);
+  }
 }
 
 bool WebxrBrowserState::eventFilter(QObject* watched, QEvent* event) {
+  if (filter_input(watched, event)) return true;
   if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
     emit historyChanged();
     if (model_.rowCount() > 0)
@@ -125,6 +131,7 @@ bool WebxrBrowserState::eventFilter(QObject* watched, QEvent* event) {
 }
 
 WebxrBrowserState::~WebxrBrowserState() {
+  end();
   *alive_ = false;
 }
 
@@ -227,9 +234,10 @@ void WebxrBrowserState::addTab() {
 }
 
 void WebxrBrowserState::selectTab(const QString& id) {
-  if (!tabs_.select(id)) return;
+  const auto previous = tabs_.select(id);
+  if (!previous) return;
   emit activeTabChanged();
-  apply_active_tab_side_effects();
+  apply_active_tab_side_effects(previous);
 }
 
 void WebxrBrowserState::closeTab(const QString& id) {
@@ -250,7 +258,7 @@ void WebxrBrowserState::closeTab(const QString& id) {
       }
       if (closing.closed) {
         emit activeTabChanged();
-        apply_active_tab_side_effects();
+        apply_active_tab_side_effects(closing.closed);
       }
       return;
     case WebxrTabClosing::Kind::Reset:
@@ -261,8 +269,18 @@ void WebxrBrowserState::closeTab(const QString& id) {
   }
 }
 
-void WebxrBrowserState::apply_active_tab_side_effects() {
+void WebxrBrowserState::apply_active_tab_side_effects(const std::optional<WebxrTab>& previous) {
   if (const auto* active = tabs_.activeTab()) setAddressText(active->url);
+  // The page that followed the glasses is no longer shown: its server idles towards its end.
+  if (previous && previous->usesGlasses) {
+    stop_bridge_forwarding_if_idle();
+    connection_timeout_timer_.reset();
+    schedule_glasses_idle_shutdown();
+  }
+  if (pointer_lock_session_) stop_pointer_lock_session();
+  // The new tab's own play-mode state.
+  if (const auto* active = tabs_.activeTab())
+    set_play_mode_flags(active->playModeLocked, immersive_active_);
   applyWebViewPointerSettings(false);
 }
 
@@ -373,6 +391,7 @@ void WebxrBrowserState::viewCreated(const QString& tabId) {
 }
 
 void WebxrBrowserState::viewDestroyed(const QString& tabId) {
+  views_.erase(tabId);
   if (auto* tab = tabs_.find(tabId)) tab->hasView = false;
   // A delivery into a view that went never completes: the senders go on.
   if (in_flight_ != 0 && !outbox_.empty() && outbox_.front().tabId == tabId) delivered(in_flight_);
@@ -434,8 +453,12 @@ void WebxrBrowserState::pageReported(const QString& tabId, const QString& text) 
         });
       }
       break;
+    case PageReportType::PlayModeRequest:
+      play_mode_requested(tabId, report->value);
+      break;
     case PageReportType::XrSessionActive:
       tab->xrSessionActive = report->value;
+      xr_session_changed(tabId, report->value);
       break;
     case PageReportType::UsesGlasses:
       tab->usesGlasses = report->value;
@@ -460,7 +483,15 @@ void WebxrBrowserState::sendToBridge(std::string message, std::function<void()> 
 }
 
 void WebxrBrowserState::send_next() {
-  if (outbox_.empty()) return;
+  // A message for a page that went is never delivered: its sender goes on.
+  while (!outbox_.empty()) {
+    const auto* tab = tabs_.find(outbox_.front().tabId);
+    if (tab && tab->hasView) break;
+    auto done = std::move(outbox_.front().done);
+    outbox_.pop_front();
+    if (done) done();
+  }
+  if (outbox_.empty() || in_flight_ != 0) return;
   in_flight_ = next_ticket_++;
   emit deliveryRequested(outbox_.front().tabId, page_message::bridgeCall(outbox_.front().message),
                          in_flight_);

@@ -5,6 +5,7 @@
 
 #include "json/writer.h"
 #include "models/json_members.h"
+#include "webxr_browser/glasses_link.h"
 #include "webxr_browser/play_mode_bindings.h"
 
 namespace webxr {
@@ -24,6 +25,18 @@ std::string finish(json::Writer& writer) {
   return writer.take();
 }
 
+std::string bare(std::string_view type) {
+  auto writer = begin(type);
+  return finish(writer);
+}
+
+std::string with_flag(std::string_view type, std::string_view key, bool value) {
+  auto writer = begin(type);
+  writer.key(key);
+  writer.boolean(value);
+  return finish(writer);
+}
+
 }  // namespace
 
 std::string fov(const WebxrSessionSettings& settings) {
@@ -34,10 +47,7 @@ std::string fov(const WebxrSessionSettings& settings) {
 }
 
 std::string stereo(const WebxrSessionSettings& settings) {
-  auto writer = begin("stereo");
-  writer.key("enabled");
-  writer.boolean(settings.stereoEnabled);
-  return finish(writer);
+  return with_flag("stereo", "enabled", settings.stereoEnabled);
 }
 
 std::string passthrough(const WebxrSessionSettings& settings) {
@@ -54,10 +64,76 @@ std::string keybindings(const WebxrPlayModeBindings& bindings) {
 }
 
 std::string orientation(bool active) {
-  auto writer = begin("orientation");
-  writer.key("active");
-  writer.boolean(active);
+  return with_flag("orientation", "active", active);
+}
+
+std::string pose(const WebxrHeadPose& pose) {
+  auto writer = begin("pose");
+  const std::pair<const char*, double> numbers[] = {
+      {"qx", pose.qx}, {"qy", pose.qy}, {"qz", pose.qz}, {"qw", pose.qw},
+      {"px", pose.px}, {"py", pose.py}, {"pz", pose.pz}};
+  for (const auto& [key, value] : numbers) {
+    writer.key(key);
+    writer.f64(value);
+  }
+  writer.key("hasPosition");
+  writer.boolean(pose.hasPosition);
+  for (const auto& [key, value] : {std::pair<const char*, double>{"yaw", pose.yaw},
+                                   {"pitch", pose.pitch},
+                                   {"roll", pose.roll}}) {
+    writer.key(key);
+    writer.f64(value);
+  }
   return finish(writer);
+}
+
+std::string forward() {
+  return bare("forward");
+}
+
+std::string inputreset() {
+  return bare("inputreset");
+}
+
+std::string playmode(bool lock) {
+  return with_flag("playmode", "lock", lock);
+}
+
+std::string playmodequery() {
+  return bare("playmodequery");
+}
+
+std::string pointerlock(bool active) {
+  return with_flag("pointerlock", "active", active);
+}
+
+std::string controllerButton(int button, bool pressed) {
+  auto writer = begin("controllerbutton");
+  writer.key("button");
+  writer.f64(button);
+  writer.key("pressed");
+  writer.boolean(pressed);
+  return finish(writer);
+}
+
+std::string controllerWheel(double deltaY) {
+  auto writer = begin("controllerwheel");
+  writer.key("deltaY");
+  writer.f64(deltaY);
+  return finish(writer);
+}
+
+std::string pointerMove(double dx, double dy) {
+  auto writer = begin("pointermove");
+  writer.key("dx");
+  writer.f64(dx);
+  writer.key("dy");
+  writer.f64(dy);
+  return finish(writer);
+}
+
+std::string exitImmersive() {
+  return bare("exitimmersive");
 }
 
 QString bridgeCall(const std::string& message) {
@@ -69,8 +145,9 @@ QString bridgeCall(const std::string& message) {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, PageReportType>, 5> kReportTypes{{
+constexpr std::array<std::pair<std::string_view, PageReportType>, 6> kReportTypes{{
     {"ready", PageReportType::Ready},
+    {"playModeRequest", PageReportType::PlayModeRequest},
     {"xrSessionActive", PageReportType::XrSessionActive},
     {"usesGlasses", PageReportType::UsesGlasses},
     {"playModeLocked", PageReportType::PlayModeLocked},

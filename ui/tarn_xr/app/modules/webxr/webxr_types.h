@@ -8,6 +8,7 @@
 #include "webxr_browser/browser_state.h"
 #include "webxr_browser/key_area.h"
 #include "webxr_browser/qml_kit.h"
+#include "webxr_browser/web_view_environment.h"
 
 namespace tarn::app::webxr_types {
 
@@ -39,6 +40,21 @@ struct Webxr {
 
  public:
   static webxr::WebxrKit* create(QQmlEngine*, QJSEngine*) { return new webxr::WebxrKit; }
+};
+
+// The shared web engine profiles of every browser.
+struct WebxrEnvironment {
+  Q_GADGET
+  QML_FOREIGN(webxr::WebViewEnvironmentService)
+  QML_NAMED_ELEMENT(WebxrEnvironment)
+  QML_SINGLETON
+
+ public:
+  static webxr::WebViewEnvironmentService* create(QQmlEngine*, QJSEngine*) {
+    auto* environment = &webxr::WebViewEnvironmentService::instance();
+    QJSEngine::setObjectOwnership(environment, QJSEngine::CppOwnership);
+    return environment;
+  }
 };
 
 }  // namespace tarn::app::webxr_types
