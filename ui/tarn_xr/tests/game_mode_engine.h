@@ -18,6 +18,7 @@
 #include "main/app_root.h"
 #include "real_native_host.h"
 #include "screen_window.h"
+#include "sleeping_engine.h"
 #include "tarn_common/ui.h"
 
 namespace tarn::app {
@@ -65,12 +66,7 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
   GameModeEngineTest() : WindowProbe(window) {
     rules_installed(host, home);
     qputenv("STAND_IN_FOLDER", home.path().toLocal8Bit());
-    QDir().mkpath(host.program_folder + "/binaries");
-    QFile engine(host.program_folder + "/binaries/orvale");
-    EXPECT_TRUE(engine.open(QIODevice::WriteOnly));
-    engine.write(kEngine);
-    engine.close();
-    engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(install_engine_program(home, kEngine));
   }
   ~GameModeEngineTest() override {
     root.reset();

@@ -25,6 +25,7 @@
 #include "main/app_root.h"
 #include "real_native_host.h"
 #include "screen_window.h"
+#include "sleeping_engine.h"
 #include "tarn_common/ui.h"
 #include "ui_testing/web_engine_process.h"
 #include "webxr_browser/web_view_environment.h"
@@ -87,12 +88,7 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
   WebxrViewEngineTest() : WindowProbe(window) {
     rules_installed(host, home);
     qputenv("STAND_IN_FOLDER", home.path().toLocal8Bit());
-    QDir().mkpath(host.program_folder + "/binaries");
-    QFile engine(host.program_folder + "/binaries/orvale");
-    EXPECT_TRUE(engine.open(QIODevice::WriteOnly));
-    engine.write(kEngine);
-    engine.close();
-    engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(install_engine_program(home, kEngine));
     host.web_engine_started = true;
     server.setProgram(QStringLiteral("/usr/bin/python3"));
     server.setArguments({QStringLiteral(PAGE_SERVER)});
