@@ -182,8 +182,9 @@ TEST_F(ArViewTest, TheNative3DofCardNeedsTheGlassesYesAndItsSwitchReachesTheStar
     EXPECT_EQ(native_fake.native_3dof_asked.front(),
               (std::pair<std::uint16_t, std::uint16_t>(0x0424, 0x3318)))
         << "product id first";
-    QTest::qWait(100);
-    EXPECT_EQ(shows("native3DofCard"), answer.value_or(false));
+    // The fake answers at once: the card follows in the next polish.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows("native3DofCard") == answer.value_or(false); },
+                                kWaitMs));
   }
   ASSERT_TRUE(wait_shown("native3DofSwitch"));
   photograph_languages("basic_setup_native_3dof");

@@ -126,7 +126,6 @@ TEST_F(DisplaySelectionTest, AddingBeforeAPresetIsReportedDoesNothing) {
   adding.attach({&displays, &ui});
   EXPECT_EQ(adding.name(), "Virtual Desktop 1");
   adding.addDisplay();
-  QTest::qWait(50);
   EXPECT_TRUE(native_fake.display_requests.empty());
 }
 

@@ -66,10 +66,18 @@ class Vrto3dScreenTest : public ::testing::Test, public ScreenWindow {
     ASSERT_GE(index, 0) << value.toStdString();
     ASSERT_TRUE(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index)));
   }
+  // The actions panel holding `action` has slid in all the way.
+  bool actions_slid_in(const char* action) const {
+    for (QQuickItem* item = find(action); item; item = item->parentItem()) {
+      const QVariant position = item->parent() ? item->parent()->property("position") : QVariant();
+      if (position.isValid()) return position.toReal() == 1.0;
+    }
+    return false;
+  }
   void run_action(const char* action) {
     click("vrto3dMenuButton");
     ASSERT_TRUE(wait_shown(action));
-    QTest::qWait(400);  // the panel slides in
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions_slid_in(action); }, 10000));
     click(action);
   }
   bool last_bar_is(const QString& text) const {
