@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_window/render_plugin.h"
+#include "renderer/renderer.h"
 #include "scene_support.h"
 
 namespace engine_window::testing {
@@ -65,13 +66,15 @@ TEST_F(StreamedTextureTest, APanelShowsTheNewestFrameOfAWorkerWithoutTouchingIts
   EXPECT_TRUE(frames_until_centre(kGreen));
   for (int i = 0; i < 20; ++i)
     ASSERT_FALSE(host->frame().has_value());
-  const std::size_t pool = stream->pool_size();
   for (int i = 0; i < 40; ++i)
     ASSERT_FALSE(host->frame().has_value());
   stop = true;
   worker.join();
   EXPECT_FALSE(failed);
-  EXPECT_EQ(stream->pool_size(), pool) << "the pool stopped growing";
+  // At most one buffer each for the worker, the newest frame and every frame in flight: when
+  // they overlap is up to the scheduler, so the pool may still reach that size late.
+  EXPECT_LE(stream->pool_size(), 2u + renderer::Renderer::frames_in_flight)
+      << "the pool stopped growing";
   EXPECT_GE(stream->published(), 60u);
   EXPECT_EQ(gpu_assets(app).texture_uploads(), asset_uploads) << "no asset upload";
   EXPECT_EQ(images().get(placeholder)->width, 1u) << "the asset stays as it was";
