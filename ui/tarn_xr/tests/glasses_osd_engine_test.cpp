@@ -43,12 +43,18 @@ TEST_F(GlassesOsdEngineTest, WithoutGlassesTheEngineEndsAndThePageKeepsWaiting) 
   EXPECT_TRUE(home.app_log_text().contains("OrvaleExitCode: 0"));
   EXPECT_TRUE(home.app_log_text().contains("No glasses connected"))
       << home.app_log_text().toStdString();
-  EXPECT_TRUE(home.app_log_text().contains("osd-controls"));
+  EXPECT_TRUE(home.app_log_text().contains(", osd-controls]")) << "the server word comes last";
   EXPECT_EQ(orvale().current_pid(), 0);
   EXPECT_FALSE(orvale().isOrvaleConnected());
   EXPECT_FALSE(orvale().isOrvaleConnecting());
 
-  // Nothing was reported, so the ended engine neither closes the page nor says anything.
+  // Nothing was reported, so the ended engine neither closes the page nor says anything (checked
+  // after the photographs, which leave time for whatever the exit set going).
+  for (const char* code : kScreenLanguages) {
+    shown<LanguageSwitch>().select(code);
+    photograph("glasses_osd_waiting");
+  }
+  shown<LanguageSwitch>().select("en");
   ASSERT_TRUE(probe.wait_settled());
   EXPECT_EQ(router.currentScreen(), "GlassesOsdView");
   EXPECT_TRUE(probe.shows("waitingCard"));
@@ -56,10 +62,6 @@ TEST_F(GlassesOsdEngineTest, WithoutGlassesTheEngineEndsAndThePageKeepsWaiting) 
   EXPECT_EQ(probe.text_of("waitingText"), "Waiting for glasses...");
   EXPECT_FALSE(probe.popup_shown()) << "the progress dialog is closed";
   EXPECT_TRUE(bars.isEmpty());
-  for (const char* code : kScreenLanguages) {
-    shown<LanguageSwitch>().select(code);
-    photograph("glasses_osd_waiting");
-  }
 }
 
 }  // namespace
