@@ -73,8 +73,9 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
     qunsetenv("STAND_IN_FOLDER");
   }
 
-  // `preferences`: further stored members, each followed by a comma.
-  void open_game_mode(const QByteArray& preferences = {}) {
+  // Home with the UI link's server up. `preferences`: further stored members, each followed by a
+  // comma.
+  void start_host(const QByteArray& preferences = {}) {
     home.write_preferences(
         "{" + preferences +
         R"("isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
@@ -90,6 +91,9 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
         QTest::qWaitFor([&] { return router->currentScreen() == "HomeView"; }, kPatienceMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return home.app_log_text().contains("ArSocket: Server started"); }, kPatienceMs));
+  }
+  void open_game_mode(const QByteArray& preferences = {}) {
+    start_host(preferences);
     auto& devices = root->locator().get<NativeBridgeService>();
     devices.set_selected_device(
         native::ArDevice{"air", "XREAL Air", "XREAL", 1, 2, native::ar_device_type::Xreal{}});

@@ -1,7 +1,11 @@
 // The connection screen's command line, its fusion events on the screen, the screen's commands as
-// the engine's lines, its exit, and Back ending it.
+// the engine's lines, its exit, and Back ending it; a WebXR link from a second start of the
+// program.
+
+#include <QProcess>
 
 #include "game_mode_engine.h"
+#include "runner/single_instance.h"
 
 namespace tarn::app {
 namespace {
@@ -66,6 +70,49 @@ TEST_F(GameModeEngineTest, BackEndsTheEngine) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return router->currentScreen() == "GamingModeView"; }, kPatienceMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid); }, kPatienceMs));
+}
+
+// The host claims the instance as the program does and takes what a second start of the real
+// program hands over. The link passes over the selected virtual glasses for the first listed
+// device that is not virtual: the native library's remote device here, as no glasses are plugged
+// in.
+TEST_F(GameModeEngineTest, AWebXrLinkFromASecondStartOpensTheWebSocketServer) {
+  start_host();
+  const auto folder = runner::private_folder();
+  ASSERT_TRUE(folder) << folder.error().toStdString();
+  runner::SingleInstance instance(*folder);
+  ASSERT_EQ(instance.claim({}), runner::SingleInstance::Outcome::First);
+  QObject::connect(&instance, &runner::SingleInstance::secondStart,
+                   [&](const QStringList& arguments, bool forward) {
+                     root->receive_second_start(forward ? arguments : QStringList());
+                   });
+  auto& devices = root->locator().get<NativeBridgeService>();
+  ASSERT_TRUE(select_virtual_glasses(devices, kPatienceMs));
+  bool listed = false;
+  devices.loadRemoteDevice("0.0.0.0:4242", [&](auto device) { listed = device.has_value(); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, kPatienceMs));
+  ASSERT_EQ(devices.devices().size(), 2u);
+
+  QProcess second;
+  // Mesa's GL driver, unloaded at exit, leaves memory behind; the second start draws nothing.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_XCB_GL_INTEGRATION", "none");
+  second.setProcessEnvironment(environment);
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start(QStringLiteral(TARNXR_PROGRAM), {"tarnxr://webxr"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 120000));
+  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("readyPanel"); }, kPatienceMs))
+      << home.app_log_text().toStdString();
+  EXPECT_EQ(router->currentScreen(), "GameModeConnectionView");
+  const QStringList argv = engine_argv();
+  ASSERT_GE(argv.size(), 5);
+  EXPECT_EQ(argv.mid(argv.size() - 5),
+            (QStringList{"web-socket", "--host", "127.0.0.1", "--port", "4242"}));
+  ASSERT_TRUE(devices.selected_device());
+  EXPECT_TRUE(std::holds_alternative<native::ar_device_type::Remote>(
+      devices.selected_device()->device_type));
+  EXPECT_TRUE(home.app_log_text().contains("Second start with arguments: tarnxr://webxr"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <deque>
@@ -127,19 +128,29 @@ class ScreenNative : public FakeNativeLib {
   }
 };
 
+// Our rules shipped in the program folder, the rules folder empty.
+inline void ship_rules(const UsbRules& rules) {
+  QDir().mkpath(QFileInfo(rules.ours()).path());
+  QDir().mkpath(QFileInfo(rules.target()).path());
+  QFile::copy(QStringLiteral(UDEV_RULES_FILE), rules.ours());
+}
+inline void install_rules(const UsbRules& rules) {
+  QFile::copy(rules.ours(), rules.target());
+}
+// An (empty) "installer.bat" in the driver folder.
+inline void add_installer(const FileService& files) {
+  QDir().mkpath(files.virtualDisplayDriverFolder());
+  QFile file(files.virtualDisplayDriverFolder() + "/installer.bat");
+  file.open(QIODevice::WriteOnly);
+}
+
 struct ScreenHome : EngineServicesHome {
   ScreenHome() {
     register_screens(router);
-    QDir().mkpath(home.path("program/lib/udev"));
-    QDir().mkpath(home.path("rules.d"));
-    QFile::copy(QStringLiteral(UDEV_RULES_FILE), usb_rules.ours());
+    ship_rules(usb_rules);
   }
-  void install_rules() { QFile::copy(usb_rules.ours(), usb_rules.target()); }
-  void add_installer() {
-    QDir().mkpath(files.virtualDisplayDriverFolder());
-    QFile file(files.virtualDisplayDriverFolder() + "/installer.bat");
-    file.open(QIODevice::WriteOnly);
-  }
+  void install_rules() { app::install_rules(usb_rules); }
+  void add_installer() { app::add_installer(files); }
   SplashServices splash_services(bool windows_arm = false) {
     return {&devices, &files, &ui, &screens, &usb_rules, windows_arm, 0};
   }

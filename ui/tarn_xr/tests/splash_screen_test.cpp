@@ -1,11 +1,23 @@
-// The first screen in a window on the test display: on the fake, the spinner, the way out, the
-// missing items with their actions and the bars, photographed in English and German; with the
-// real native library, the first-run page, then home.
+// The first screen in a window on the test display: on the fake, the missing items and the
+// all-granted view photographed, the USB rules' prompt and manual command (the checks' order and
+// the driver installation's bars: tests/qml/tst_splash.qml); with the real native library, the
+// first-run page, then home; and the real program on a fresh home, on an X server of its own:
+// the first-run page, then home after Continue.
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtEndian>
+
+#include <cstring>
+
+#include "desktop_testing/private_x_server.h"
+#include "desktop_testing/top_level_windows.h"
 
 #include "app/services/storage_service.h"
 #include "real_native_host.h"
@@ -27,28 +39,6 @@ class SplashScreenTest : public ::testing::Test, public ScreenWindow {
   QByteArray path_ = qgetenv("PATH");
 };
 
-TEST_F(SplashScreenTest, TheSpinnerShowsUntilTheChecksPassThenTheFirstRunPage) {
-  install_rules();
-  native_fake.hold_accessibility = true;
-  show("SplashView");
-  ASSERT_TRUE(wait_shown("splashSpinner"));
-  EXPECT_FALSE(shows("missingItems"));
-  EXPECT_FALSE(shows("allGranted"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !native_fake.pending.empty(); }, 10000));
-  EXPECT_TRUE(shows("splashSpinner"));
-  for (const auto& check : native_fake.pending)
-    check.complete(true);
-  ASSERT_TRUE(wait_shown("AppInfoView"));
-  EXPECT_EQ(router.depth(), 1);
-
-  router.go("SplashView", {}, false);
-  for (const auto& check : native_fake.pending)
-    check.complete(true);
-  native_fake.hold_accessibility = false;
-  router.go("SplashView", {}, false);
-  EXPECT_TRUE(wait_shown("HomeView"));
-}
-
 TEST_F(SplashScreenTest, MissingItemsOfferTheirActionsInEveryLanguage) {
   native_fake.accessibility = false;
   native_fake.drivers = {false};
@@ -63,26 +53,6 @@ TEST_F(SplashScreenTest, MissingItemsOfferTheirActionsInEveryLanguage) {
   }
   language_switch.select("en");
   EXPECT_EQ(text_of("installDriverButton"), "Install/Verify VirtualDisplay Driver");
-
-  click("installDriverButton");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return text_of("messageText") == "Failed to install drivers: Installer file not found";
-      },
-      10000))
-      << text_of("messageText").toStdString();
-  EXPECT_TRUE(native_fake.admin_runs.empty());
-}
-
-TEST_F(SplashScreenTest, RefreshSaysSoBeforeTheChecksAnswer) {
-  native_fake.drivers = {false};
-  show("SplashView");
-  ASSERT_TRUE(wait_shown("missingItems"));
-  native_fake.hold_accessibility = true;
-  click("refreshButton");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return text_of("messageText") == "Refreshed permission status"; }, 10000));
-  EXPECT_EQ(native_fake.pending.size(), 1u) << "the check has not answered yet";
 }
 
 TEST_F(SplashScreenTest, ADriverInstalledFromTheScreenEndsOnAllGranted) {
@@ -160,6 +130,179 @@ TEST_F(SplashRealHostTest, AFreshHomeShowsTheFirstRunPage) {
 TEST_F(SplashRealHostTest, TheNextStartGoesHome) {
   home.write_preferences(R"({"isFirstTime": false})");
   expect_start_on("HomeView");
+}
+
+// A window of `display` as `xwd` dumps it (ZPixmap, 32 bits a pixel, least significant byte
+// first); a null image otherwise.
+QImage grab_window(const QString& display, std::uint64_t window) {
+  QProcess xwd;
+  xwd.start("xwd", {"-silent", "-display", display, "-id", QString::number(window)});
+  if (!xwd.waitForFinished(30000)) return {};
+  const QByteArray dump = xwd.readAllStandardOutput();
+  if (dump.size() < 100) return {};
+  auto field = [&](int index) {
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dump.constData()) + 4 * index);
+  };
+  const quint32 header = field(0), format = field(2), width = field(4), height = field(5);
+  const quint32 byte_order = field(7), bits = field(11), line = field(12), colours = field(19);
+  const qsizetype start = qsizetype(header) + 12 * qsizetype(colours);
+  if (format != 2 || bits != 32 || byte_order != 0 || line < 4 * width ||
+      dump.size() < start + qsizetype(line) * height)
+    return {};
+  QImage image(width, height, QImage::Format_RGB32);
+  for (quint32 y = 0; y < height; ++y)
+    std::memcpy(image.scanLine(int(y)), dump.constData() + start + qsizetype(y) * line, 4 * width);
+  return image;
+}
+
+// The share of pixels in which two images of one size differ.
+double difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 1;
+  const QImage left = a.convertToFormat(QImage::Format_RGB32);
+  const QImage right = b.convertToFormat(QImage::Format_RGB32);
+  qsizetype differing = 0;
+  for (int y = 0; y < left.height(); ++y) {
+    const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+    const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+    for (int x = 0; x < left.width(); ++x)
+      differing += (l[x] & 0xffffff) != (r[x] & 0xffffff);
+  }
+  return double(differing) / double(left.width() * left.height());
+}
+
+// The program as the user starts it on a fresh home, on an X server of its own, with the system's
+// rules folder holding our USB rules: in a mount namespace of its own, /etc is an overlay whose
+// upper layer (in the test's home) adds "udev/rules.d" with the program folder's rules file.
+// The screens it shows are compared with the same screens drawn here on the fake.
+class FreshHomeProgramTest : public ::testing::Test, public ScreenWindow {
+ protected:
+  FreshHomeProgramTest() {
+    for (const char* folder : {"fresh/run", "fresh/overlay"})
+      QDir().mkpath(home.path(folder));
+    QFile::setPermissions(home.path("fresh/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert("HOME", home.path("fresh"));
+    environment.insert("XDG_RUNTIME_DIR", home.path("fresh/run"));
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+      environment.insert(variable, home.path("fresh/" + QString::fromLatin1(variable).toLower()));
+    environment.remove("LANGUAGE");
+    environment.insert("QT_QUICK_BACKEND", "software");
+    environment.insert("DISPLAY", QString::fromStdString(server.display()));
+  }
+  ~FreshHomeProgramTest() override {
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished(30000);
+    }
+  }
+
+  bool xdotool(const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", arguments);
+    return tool.waitForFinished(30000) && tool.exitCode() == 0;
+  }
+  static bool mount_namespaces() {
+    QProcess probe;
+    probe.start("unshare", {"--mount", "true"});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+  }
+  void start_program() {
+    const QString program_file = QStringLiteral(TARNXR_PROGRAM);
+    const QString rules = QFileInfo(program_file).path() + "/lib/udev/" + UsbRules::kFileName;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start("unshare",
+                  {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                   R"(mount -t tmpfs tmpfs "$1" && mkdir -p "$1/upper/udev/rules.d" "$1/work" && )"
+                   R"(cp "$2" "$1/upper/udev/rules.d/" && mount -t overlay overlay )"
+                   R"(-o lowerdir=/etc,upperdir="$1/upper",workdir="$1/work" /etc && exec "$3")",
+                   "sh", home.path("fresh/overlay"), rules, program_file});
+    ASSERT_TRUE(program.waitForStarted());
+  }
+  QString program_log() const {
+    QFile file(home.path("fresh/xdg_state_home/tarn_xr/logs/tarnxr.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  QJsonObject program_preferences() const {
+    QFile file(home.path("fresh/xdg_config_home/tarnxr/preferences.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+  }
+  // The screen drawn here, saved beside the program's for a look.
+  QImage drawn_here(const QString& screen) {
+    router.go(screen, {}, false);
+    EXPECT_TRUE(wait_shown(screen.toUtf8().constData()));
+    EXPECT_TRUE(wait_settled());
+    photograph("fresh_home_expected_" + screen);
+    return window.grabWindow();
+  }
+  // Waits until the program's window looks like `expected`, and saves its last look.
+  bool program_shows(const QImage& expected, const QString& name) {
+    QImage shot;
+    const bool alike = QTest::qWaitFor(
+        [&] {
+          shot = grab_window(QString::fromStdString(server.display()), *program_window);
+          return difference(shot, expected) < kLooksAlike;
+        },
+        60000);
+    const QString file = QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/" +
+                         "fresh_home_program_" + name + ".png";
+    QDir().mkpath(QFileInfo(file).path());
+    shot.save(file);
+    return alike;
+  }
+
+  // Text and controls, drawn by the same code, differ only in what changes with the moment
+  // (the spinner's turn, a button's hover): far fewer than a screen's own pixels.
+  static constexpr double kLooksAlike = 0.01;
+
+  desktop::testing::PrivateXServer server{"1920x1080x24"};
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcess program;
+  std::optional<std::uint64_t> program_window;
+};
+
+TEST_F(FreshHomeProgramTest, TheFirstRunPageThenHome) {
+  if (!mount_namespaces()) GTEST_SKIP() << "no mount namespace for a rules folder of the test's";
+  show("AppInfoView");
+  const QImage first_run = drawn_here("AppInfoView");
+  QQuickItem* button = find("continueButton");
+  ASSERT_TRUE(button && button->isVisible());
+  const QPoint continue_at =
+      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+  const QImage empty_home = drawn_here("HomeView");
+  EXPECT_GT(difference(first_run, empty_home), kLooksAlike);
+
+  ASSERT_TRUE(xdotool({"mousemove", "0", "0"}));  // off the window
+  start_program();
+  desktop::testing::TopLevelWindows windows{server.display()};
+  ASSERT_TRUE(windows);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        program_window = windows.find("TarnXR");
+        return program_window.has_value();
+      },
+      90000))
+      << program_log().toStdString();
+  // The splash's way out on a first start: the flag, then the first-run page.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return program_preferences().value("isFirstTime") == QJsonValue(false); }, 90000))
+      << program_log().toStdString();
+  ASSERT_TRUE(program_shows(first_run, "AppInfoView")) << program_log().toStdString();
+
+  ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(*program_window),
+                       QString::number(continue_at.x()), QString::number(continue_at.y()), "click",
+                       "1", "mousemove", "0", "0"}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return program_log().contains("Checking for update in background"); }, 60000))
+      << program_log().toStdString();
+  EXPECT_TRUE(program_shows(empty_home, "HomeView")) << program_log().toStdString();
+
+  windows.request_close(*program_window);
+  EXPECT_TRUE(program.waitForFinished(120000));
 }
 
 }  // namespace

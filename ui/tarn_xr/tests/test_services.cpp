@@ -1,35 +1,65 @@
 #include "test_services.h"
 
+#include <QQmlContext>
+
+#include <utility>
+
 #include "app/data/capabilities.h"
-#include "app/data/screens.h"
-#include "app/services/file_service.h"
 #include "app/services/language_switch.h"
-#include "app/services/native_bridge_service.h"
-#include "app/services/orvale_service.h"
-#include "app/services/storage_service.h"
 #include "main/screen_engine.h"
-#include "native_bridge/native_lib.h"
-#include "tarn_common/app_router.h"
+#include "screen_fixture.h"
 #include "tarn_common/app_service.h"
-#include "tarn_common/ui.h"
-#include "tarnxr_locale/localisation.h"
-#include "test_support.h"
 
 namespace tarn::app {
+
+void NativeFakeControl::holdChecks(bool hold) {
+  native_.hold_accessibility = hold;
+}
+
+int NativeFakeControl::heldChecks() const {
+  return static_cast<int>(native_.pending.size());
+}
+
+void NativeFakeControl::answerChecks(bool granted) {
+  const auto pending = std::exchange(native_.pending, {});
+  for (const auto& check : pending)
+    check.complete(granted);
+}
+
+void NativeFakeControl::setDriverAnswers(const QVariantList& answers) {
+  native_.drivers.clear();
+  for (const QVariant& answer : answers)
+    native_.drivers.push_back(answer.toBool());
+}
+
+int NativeFakeControl::adminRuns() const {
+  return static_cast<int>(native_.admin_runs.size());
+}
+
+void NativeFakeControl::installRules() {
+  install_rules(rules_);
+}
+
+void NativeFakeControl::addInstaller() {
+  add_installer(files_);
+}
 
 struct QuickTestSetup::Services {
   Services()
       : ui(router),
         files(ui, home.path("program")),
         storage(home.preferences_file().toStdString()),
-        orvale(storage, files, ui, native::NativeLib::instance().api()),
-        devices(storage, router, native::NativeLib::instance().api()),
+        orvale(storage, files, ui, native),
+        devices(storage, router, native),
         language_switch(storage, localisation),
-        screens(router, storage) {
+        screens(router, storage),
+        usb_rules(home.path("program"), home.path("rules.d")),
+        fake(native, usb_rules, files) {
     register_screens(router);
     storage.init();
     (void)localisation.preheat(QString("en"));
     app_service.init();
+    ship_rules(usb_rules);
   }
 
   TestHome home;
@@ -40,10 +70,13 @@ struct QuickTestSetup::Services {
   FileService files;
   StorageService storage;
   Capabilities capabilities;
+  ScreenNative native;
   OrvaleService orvale;
   NativeBridgeService devices;
   LanguageSwitch language_switch;
   Screens screens;
+  UsbRules usb_rules;
+  NativeFakeControl fake;
 };
 
 QuickTestSetup::QuickTestSetup() = default;
@@ -53,8 +86,10 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine) {
   auto& s = *services_.emplace_back(std::make_unique<Services>());
   prepare_screen_engine(*engine,
                         {&s.router, &s.ui, &s.localisation, &s.app_service, &s.files, &s.storage,
-                         &s.capabilities, &s.orvale, &s.devices, &s.language_switch, &s.screens},
+                         &s.capabilities, &s.orvale, &s.devices, &s.language_switch, &s.screens,
+                         nullptr, nullptr, nullptr, nullptr, &s.usb_rules},
                         *engine);
+  engine->rootContext()->setContextProperty(QStringLiteral("NativeFake"), &s.fake);
 }
 
 }  // namespace tarn::app
