@@ -126,6 +126,10 @@ std::expected<void, std::string> install(const fs::path& archive, const fs::path
                                        platform::os_error_text(fresh.error())));
   }
   auto placed = extractZipToDisk(archive, parent_path / *fresh, top_folder, limits);
+  std::error_code listed;
+  if (placed && fs::is_empty(parent_path / *fresh, listed) && !listed) {
+    placed = std::unexpected(fmt::format("The archive holds nothing under \"{}/\"", top_folder));
+  }
   if (placed) placed = flush(parent->get(), *fresh);
   if (placed) placed = replace_installed(parent->get(), parent_path, *fresh, name);
   if (!placed) (void)remove_tree_at(parent->get(), *fresh);
@@ -160,14 +164,16 @@ std::expected<void, std::string> remove_folder_tree(const fs::path& folder) {
   auto parent = open_folder(parent_path);
   if (!parent && parent.error() == ENOENT) return {};
   if (!parent) return std::unexpected(open_error(parent_path, parent.error()));
-  if (!exists_at(parent->get(), name)) return {};
   auto failed = [&](int code) {
     return std::unexpected(
         fmt::format("Cannot remove {}: {}", folder.string(), platform::os_error_text(code)));
   };
   struct stat status {};
-  if (fstatat(parent->get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-      !S_ISDIR(status.st_mode)) {
+  if (fstatat(parent->get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {};
+    return failed(errno);
+  }
+  if (!S_ISDIR(status.st_mode)) {
     if (unlinkat(parent->get(), name.c_str(), 0) != 0 && errno != ENOENT) return failed(errno);
     return {};
   }

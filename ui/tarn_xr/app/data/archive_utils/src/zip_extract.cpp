@@ -173,9 +173,16 @@ std::string write_error(std::string_view name, int code) {
   return fmt::format("Cannot write \"{}\": {}", name, platform::os_error_text(code));
 }
 
+std::string folder_error(std::string_view name, int code) {
+  if (code == ELOOP || code == ENOTDIR) {
+    return fmt::format("Cannot write \"{}\": a folder on its path is a link or a file", name);
+  }
+  return write_error(name, code);
+}
+
 std::expected<void, std::string> write_file(zip_t* archive, int output, const Entry& entry) {
   auto folder = open_folder_path(output, entry.path.parent_path());
-  if (!folder) return std::unexpected(write_error(entry.name, folder.error()));
+  if (!folder) return std::unexpected(folder_error(entry.name, folder.error()));
   platform::UniqueFd file(openat(folder->get(), entry.path.filename().c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!file) return std::unexpected(write_error(entry.name, errno));
@@ -216,7 +223,7 @@ std::expected<std::optional<std::string>, std::string> link_target(zip_t* archiv
 
 std::expected<void, std::string> make_link(int output, const Link& link) {
   auto folder = open_folder_path(output, link.path.parent_path());
-  if (!folder) return std::unexpected(write_error(link.name, folder.error()));
+  if (!folder) return std::unexpected(folder_error(link.name, folder.error()));
   if (symlinkat(link.target.c_str(), folder->get(), link.path.filename().c_str()) != 0) {
     return std::unexpected(write_error(link.name, errno));
   }

@@ -170,6 +170,9 @@ TEST_F(FolderInstall, AFailedInstallKeepsTheInstalledDriver) {
                     {{"name", "vrto3d/bin/sub/up/up2/up3"}, {"link", ".."}},
                     {{"name", "vrto3d/bin/sub/up/up2/up3/evil"}, {"text", "outside"}}}),
        RLIM_INFINITY, "Cannot write \"vrto3d/bin/sub/up\": File exists (os error 17)"},
+      {"nothing under the top folder",
+       json::array({{{"name", "VRto3D/bin/driver_vrto3d.so"}, {"text", "new driver"}}}),
+       RLIM_INFINITY, "The archive holds nothing under \"vrto3d/\""},
       {"no archive", nullptr, RLIM_INFINITY, "Not a zip archive"},
   };
   for (const auto& item : cases) {
