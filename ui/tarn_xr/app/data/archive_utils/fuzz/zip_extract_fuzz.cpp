@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 
 #include "archive_utils/zip_extract.h"
 
@@ -15,13 +17,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& work_folder() {
-  static const fs::path folder = [] {
+// One folder for the whole run, removed at its end.
+struct WorkFolder {
+  WorkFolder() {
     std::string name = (fs::temp_directory_path() / "zip-extract-fuzz-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) std::abort();
-    return fs::path(name);
-  }();
-  return folder;
+    path = name;
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
+const fs::path& work_folder() {
+  static const WorkFolder folder;
+  return folder.path;
 }
 
 }  // namespace
