@@ -38,17 +38,14 @@ std::string open_error(const fs::path& folder, int code) {
 }
 
 // Removes what an install or removal that was killed half way left in `parent`.
-void remove_leftovers(int parent, const fs::path& parent_path, std::string_view name) {
-  std::error_code error;
-  std::vector<std::string> leftovers;
-  for (const fs::directory_entry& entry : fs::directory_iterator(parent_path, error)) {
-    const std::string child = entry.path().filename().string();
+void remove_leftovers(int parent, std::string_view name) {
+  const auto names = folder_names(parent);
+  if (!names) return;
+  for (const std::string& child : *names) {
     if (child.starts_with(new_prefix(name)) || child.starts_with(old_prefix(name))) {
-      leftovers.push_back(child);
+      (void)remove_tree_at(parent, child);
     }
   }
-  for (const std::string& child : leftovers)
-    (void)remove_tree_at(parent, child);
 }
 
 // Moves `parent`/`name` into a fresh ".<name>-old-XXXXXX" of `parent`; that folder's name.
@@ -118,7 +115,7 @@ std::expected<void, std::string> install(const fs::path& archive, const fs::path
                                          const ExtractLimits& limits) {
   auto parent = open_folder(parent_path);
   if (!parent) return std::unexpected(open_error(parent_path, parent.error()));
-  remove_leftovers(parent->get(), parent_path, name);
+  remove_leftovers(parent->get(), name);
 
   const auto fresh = make_fresh_folder(parent->get(), new_prefix(name));
   if (!fresh) {

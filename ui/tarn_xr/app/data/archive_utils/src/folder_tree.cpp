@@ -21,7 +21,8 @@ std::expected<platform::UniqueFd, int> open_child_folder(int parent, const char*
   return folder;
 }
 
-// The names in the open folder `folder`, without "." and "..".
+}  // namespace
+
 std::expected<std::vector<std::string>, int> folder_names(int folder) {
   const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return std::unexpected(errno);
@@ -43,8 +44,6 @@ std::expected<std::vector<std::string>, int> folder_names(int folder) {
   if (error != 0) return std::unexpected(error);
   return names;
 }
-
-}  // namespace
 
 std::expected<platform::UniqueFd, int> open_folder_path(int root,
                                                         const std::filesystem::path& relative) {

@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/unique_fd.h"
 
@@ -15,6 +16,9 @@ namespace archive_utils {
 // component made; a component that is a link or no folder fails (ELOOP, ENOTDIR).
 std::expected<platform::UniqueFd, int> open_folder_path(int root,
                                                         const std::filesystem::path& relative);
+
+// The names in the open folder `folder`, without "." and "..".
+std::expected<std::vector<std::string>, int> folder_names(int folder);
 
 // A new folder "<prefix>XXXXXX" in the open folder `parent`; its name.
 std::expected<std::string, int> make_fresh_folder(int parent, const std::string& prefix);

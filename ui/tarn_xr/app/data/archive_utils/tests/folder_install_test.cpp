@@ -159,6 +159,10 @@ TEST_F(FolderInstall, AFailedInstallKeepsTheInstalledDriver) {
            {{{"name", "vrto3d/bin/driver_vrto3d.so"}, {"text", "new driver"}},
             {{"name", "vrto3d/bomb"}, {"zeros", (1 << 30) + (64 << 20)}, {"declare", 1000}}}),
        RLIM_INFINITY, "\"vrto3d/bomb\" unpacks beyond its declared size of 1000 bytes"},
+      {"declared sizes over 1 GiB together",
+       json::array({{{"name", "vrto3d/bin/driver_vrto3d.so"}, {"text", "new driver"}},
+                    {{"name", "vrto3d/a"}, {"text", "a"}, {"declare", 1 << 30}}}),
+       RLIM_INFINITY, "The archive unpacks to more than 1 GiB"},
       {"a write failure",
        json::array({{{"name", "vrto3d/bin/driver_vrto3d.so"}, {"text", "new driver"}},
                     {{"name", "vrto3d/lib/big.so"}, {"zeros", 2 << 20}}}),
@@ -218,6 +222,16 @@ TEST_F(FolderInstall, RemovesTheDriverWithoutFollowingItsLinks) {
   EXPECT_EQ(testing::file_text(root_.path() / "outside" / "precious"), "untouched");
   // Gone already: nothing to do.
   EXPECT_EQ(remove_folder_tree(driver()), (std::expected<void, std::string>{}));
+}
+
+TEST_F(FolderInstall, ARemovalThatCannotReachTheFolderFails) {
+  write_text(drivers(), "a file, not a folder");
+  const auto removed = remove_folder_tree(driver());
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error(), fmt::format("Cannot open the folder {}: Not a directory (os error 20)",
+                                         drivers().string()));
+  EXPECT_EQ(remove_folder_tree(root_.path() / "none" / "vrto3d"),
+            (std::expected<void, std::string>{}));
 }
 
 TEST_F(FolderInstall, ADriverThatIsALinkLosesOnlyTheLink) {
