@@ -6,8 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <csignal>
-
 #include "platform_testing/temp_dir.h"
 #include "test_archives.h"
 
@@ -75,30 +73,28 @@ class FolderInstall : public ::testing::Test {
   platform::testing::TempDir root_{"folder-install"};
 };
 
-TEST_F(FolderInstall, InstallsIntoAnEmptyDriversFolder) {
-  fs::create_directories(drivers());
-  make_zip(archive(), kNewDriver);
-  ASSERT_EQ(install(), (std::expected<void, std::string>{}));
-  EXPECT_EQ(folder_contents(driver()), kNewContents);
-  EXPECT_EQ(beside_the_driver(), Contents{});
-}
-
-TEST_F(FolderInstall, ReplacesTheInstalledDriverWhole) {
-  install_old_driver();
-  make_zip(archive(), kNewDriver);
-  ASSERT_EQ(install(), (std::expected<void, std::string>{}));
-  EXPECT_EQ(folder_contents(driver()), kNewContents);
-  EXPECT_EQ(beside_the_driver(), Contents{});
-}
-
-TEST_F(FolderInstall, AnArchiveNamedLikeTheDownloadInstalls) {
-  install_old_driver();
-  const fs::path planted = drivers() / "VRto3D.zip";
-  make_zip(planted, kNewDriver);
-  ASSERT_EQ(install_archive_folder(planted, drivers(), "vrto3d", "vrto3d"),
-            (std::expected<void, std::string>{}));
-  EXPECT_EQ(folder_contents(driver()), kNewContents);
-  EXPECT_EQ(beside_the_driver(), Contents{});
+// The new driver replaces an installed one whole; nothing is left beside it, the archive neither.
+TEST_F(FolderInstall, InstallsTheDriverWhole) {
+  const struct {
+    const char* what;
+    bool installed;
+    const char* archive;
+  } cases[] = {
+      {"into an empty drivers folder", false, ".VRto3D.zip"},
+      {"over an installed driver", true, ".VRto3D.zip"},
+      {"from an archive named like the download", true, "VRto3D.zip"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.what);
+    fs::remove_all(drivers());
+    fs::create_directories(drivers());
+    if (item.installed) install_old_driver();
+    make_zip(drivers() / item.archive, kNewDriver);
+    ASSERT_EQ(install_archive_folder(drivers() / item.archive, drivers(), "vrto3d", "vrto3d"),
+              (std::expected<void, std::string>{}));
+    EXPECT_EQ(folder_contents(driver()), kNewContents);
+    EXPECT_EQ(beside_the_driver(), Contents{});
+  }
 }
 
 // An installed driver that is a link loses only the link; what it points to stays.
@@ -123,27 +119,6 @@ TEST_F(FolderInstall, LeftoversOfAKilledInstallGo) {
   EXPECT_EQ(beside_the_driver(), (Contents{{".other-new-xxxxxx", "folder"},
                                            {".other-new-xxxxxx/keep", "file: not ours"}}));
 }
-
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, saved_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*saved_handler_)(int) = nullptr;
-};
 
 // Every failure keeps the installed driver byte for byte, removes the new folder and the
 // archive, and leaves nothing outside the drivers folder.
@@ -190,7 +165,7 @@ TEST_F(FolderInstall, AFailedInstallKeepsTheInstalledDriver) {
     }
     const Contents before = folder_contents(root_.path());
     const auto installed = [&] {
-      const FileSizeLimit limit(item.file_size_limit);
+      const testing::FileSizeLimit limit(item.file_size_limit);
       return install();
     }();
     ASSERT_FALSE(installed.has_value());

@@ -3,6 +3,8 @@
 // The extraction tests' archives, written by Python's zipfile (tests/make_zip.py), and what a
 // folder holds, read without following links.
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -23,5 +25,19 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
 
 std::string file_text(const std::filesystem::path& file);
 void write_text(const std::filesystem::path& file, const std::string& text);
+
+// A lower file size limit for this process while the object lives, so that writes fail even for
+// root, who writes into any folder; SIGXFSZ is ignored meanwhile, so the write returns EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*saved_handler_)(int) = nullptr;
+};
 
 }  // namespace archive_utils::testing

@@ -2,11 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <fmt/format.h>
-
-#include <csignal>
 
 #include "platform_testing/temp_dir.h"
 #include "test_archives.h"
@@ -180,32 +177,10 @@ TEST_F(ZipExtract, AnEntryShorterThanDeclaredFails) {
   EXPECT_EQ(extracted.error(), "\"vrto3d/short\" ends before its declared size of 5000 bytes");
 }
 
-// Root writes anywhere, so the write failure comes from the file size limit.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, saved_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*saved_handler_)(int) = nullptr;
-};
-
 TEST_F(ZipExtract, AWriteErrorFailsTheExtraction) {
   make_zip(archive(), json::array({{{"name", "vrto3d/lib/big.so"}, {"zeros", 2 << 20}},
                                    {{"name", "vrto3d/after"}, {"text", "never"}}}));
-  const FileSizeLimit limit(1 << 20);
+  const testing::FileSizeLimit limit(1 << 20);
   const auto extracted = extractZipToDisk(archive(), output(), "vrto3d");
   ASSERT_FALSE(extracted.has_value());
   EXPECT_EQ(extracted.error(), "Cannot write \"vrto3d/lib/big.so\": File too large (os error 27)");
