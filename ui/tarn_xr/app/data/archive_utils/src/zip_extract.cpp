@@ -22,8 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kBufferSize = 1 << 20;
-// The longest link target the system makes (PATH_MAX less its terminating zero).
-constexpr std::uint64_t kLongestLinkTarget = 4095;
+// The longest path the system opens by name (PATH_MAX less its terminating zero): the longest
+// link target, and the longest path below the output folder, which also bounds its depth.
+constexpr std::uint64_t kLongestPath = 4095;
 
 struct ArchiveCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -126,7 +127,11 @@ std::expected<std::vector<Entry>, std::string> plan(zip_t* archive, std::string_
     const std::optional<fs::path> path = entry_path(status.name, top_folder);
     if (!path || is_folder(archive, index)) continue;
     const bool link = status.size > 0 && is_link(archive, index);
-    if (link && status.size > kLongestLinkTarget) continue;
+    if (link && status.size > kLongestPath) continue;
+    if (path->native().size() > kLongestPath) {
+      return std::unexpected(
+          fmt::format("\"{}\" names a path longer than {} bytes", status.name, kLongestPath));
+    }
     if (status.size > limits.max_unpacked_bytes - std::min(total, limits.max_unpacked_bytes)) {
       return std::unexpected(
           fmt::format("The archive unpacks to more than {}", size_text(limits.max_unpacked_bytes)));

@@ -47,6 +47,7 @@ TEST_F(ZipExtract, UnpacksTheTopFolderAndSkipsWhatLiesOutsideIt) {
       {{"name", "vrto3d/bin/"}, {"text", ""}},
       {{"name", "vrto3d/bin/x"}, {"text", "driver"}},
       {{"name", "vrto3d/ok"}, {"text", "inside"}},
+      {{"name", "vrto3d/résumé.txt"}, {"text", "UTF-8 name"}},
       {{"name", "vrto3d/../evil"}, {"text", "climbs out"}},
       {{"name", "vrto3d/a/../../evil2"}, {"text", "climbs out later"}},
       {{"name", "vrto3d/a/../b"}, {"text", "stays inside"}},
@@ -72,6 +73,7 @@ TEST_F(ZipExtract, UnpacksTheTopFolderAndSkipsWhatLiesOutsideIt) {
                                            {"bin/l", "link: ../ok"},
                                            {"bin/x", "file: driver"},
                                            {"ok", "file: inside"},
+                                           {"résumé.txt", "file: UTF-8 name"},
                                        }));
   EXPECT_EQ(testing::file_text(output() / "bin" / "l"), "inside");
   EXPECT_THAT(outside(), IsEmpty());
@@ -146,6 +148,10 @@ TEST_F(ZipExtract, RefusesArchivesOverTheLimits) {
                     {{"name", "vrto3d/b"}, {"text", "b"}, {"declare", 600 << 20}}}),
        {},
        "The archive unpacks to more than 1 GiB"},
+      {"a path too long to open",
+       json::array({{{"name", "vrto3d/" + std::string(4094, 'a') + "/b"}, {"text", "deep"}}}),
+       {},
+       "names a path longer than 4095 bytes"},
       {"entries outside the top folder count",
        json::array({{{"name", "other/f"}, {"copies", 11}, {"text", "x"}}}),
        {.max_entries = 10},
@@ -156,7 +162,7 @@ TEST_F(ZipExtract, RefusesArchivesOverTheLimits) {
     fs::remove_all(output());
     const auto extracted = extract(item.entries, item.limits);
     ASSERT_FALSE(extracted.has_value());
-    EXPECT_EQ(extracted.error(), item.error);
+    EXPECT_THAT(extracted.error(), HasSubstr(item.error));
     EXPECT_FALSE(fs::exists(output()));
   }
 }
