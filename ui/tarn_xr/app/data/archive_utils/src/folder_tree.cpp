@@ -77,23 +77,68 @@ std::expected<std::string, int> make_fresh_folder(int parent, const std::string&
   return std::unexpected(EEXIST);
 }
 
+// Walks down one folder at a time and back up through "..", checked against the folder it came
+// from, so two descriptors are open at any depth.
 std::expected<void, int> remove_tree_at(int parent, const std::string& name) {
   struct stat status {};
   if (fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return {};
     return std::unexpected(errno);
   }
-  if (S_ISDIR(status.st_mode)) {
-    auto folder = open_child_folder(parent, name.c_str());
-    if (!folder) return std::unexpected(folder.error());
-    const auto names = folder_names(folder->get());
-    if (!names) return std::unexpected(names.error());
-    for (const std::string& child : *names) {
-      if (auto removed = remove_tree_at(folder->get(), child); !removed) return removed;
-    }
+  if (!S_ISDIR(status.st_mode)) {
+    if (unlinkat(parent, name.c_str(), 0) != 0 && errno != ENOENT) return std::unexpected(errno);
+    return {};
   }
-  if (unlinkat(parent, name.c_str(), S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0) != 0 &&
-      errno != ENOENT) {
+  // A folder on the way down: its name in the one above, who it is, and what is left in it.
+  struct Level {
+    std::string name;
+    struct stat identity;
+    std::vector<std::string> pending;
+  };
+  std::vector<Level> path;
+  platform::UniqueFd current;
+  auto enter = [&](int above, const std::string& child) -> std::expected<void, int> {
+    auto folder = open_child_folder(above, child.c_str());
+    if (!folder) return std::unexpected(folder.error());
+    Level level{child, {}, {}};
+    if (fstat(folder->get(), &level.identity) != 0) return std::unexpected(errno);
+    auto names = folder_names(folder->get());
+    if (!names) return std::unexpected(names.error());
+    level.pending = std::move(*names);
+    path.push_back(std::move(level));
+    current = std::move(*folder);
+    return {};
+  };
+  if (auto entered = enter(parent, name); !entered) return entered;
+  while (!path.empty()) {
+    Level& level = path.back();
+    if (!level.pending.empty()) {
+      const std::string child = std::move(level.pending.back());
+      level.pending.pop_back();
+      if (fstatat(current.get(), child.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) continue;
+        return std::unexpected(errno);
+      }
+      if (S_ISDIR(status.st_mode)) {
+        if (auto entered = enter(current.get(), child); !entered) return entered;
+      } else if (unlinkat(current.get(), child.c_str(), 0) != 0 && errno != ENOENT) {
+        return std::unexpected(errno);
+      }
+      continue;
+    }
+    const std::string done = std::move(level.name);
+    path.pop_back();
+    if (path.empty()) break;
+    platform::UniqueFd above(openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!above || fstat(above.get(), &status) != 0) return std::unexpected(errno);
+    if (status.st_dev != path.back().identity.st_dev ||
+        status.st_ino != path.back().identity.st_ino) {
+      return std::unexpected(ESTALE);
+    }
+    if (unlinkat(above.get(), done.c_str(), AT_REMOVEDIR) != 0) return std::unexpected(errno);
+    current = std::move(above);
+  }
+  if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
     return std::unexpected(errno);
   }
   return {};

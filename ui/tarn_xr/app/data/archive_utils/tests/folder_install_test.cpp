@@ -63,10 +63,18 @@ class FolderInstall : public ::testing::Test {
   std::expected<void, std::string> install() const {
     return install_archive_folder(archive(), drivers(), "vrto3d", "vrto3d");
   }
-  // Everything in the drivers folder but the driver itself.
+  // Everything in the drivers folder but the driver itself, which is not walked.
   Contents beside_the_driver() const {
-    Contents contents = folder_contents(drivers());
-    std::erase_if(contents, [](const auto& item) { return item.first.starts_with("vrto3d"); });
+    Contents contents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(drivers())) {
+      const std::string name = entry.path().filename().string();
+      if (name == "vrto3d") continue;
+      contents[name] = entry.is_directory() && !entry.is_symlink() ? "folder" : "file";
+      if (contents[name] == "file") continue;
+      for (const auto& [inner, what] : folder_contents(entry.path())) {
+        contents[name + "/" + inner] = what;
+      }
+    }
     return contents;
   }
 
@@ -165,7 +173,7 @@ TEST_F(FolderInstall, AFailedInstallKeepsTheInstalledDriver) {
     }
     const Contents before = folder_contents(root_.path());
     const auto installed = [&] {
-      const testing::FileSizeLimit limit(item.file_size_limit);
+      const testing::ResourceLimit limit(RLIMIT_FSIZE, item.file_size_limit);
       return install();
     }();
     ASSERT_FALSE(installed.has_value());
@@ -197,6 +205,29 @@ TEST_F(FolderInstall, RemovesTheDriverWithoutFollowingItsLinks) {
   EXPECT_EQ(testing::file_text(root_.path() / "outside" / "precious"), "untouched");
   // Gone already: nothing to do.
   EXPECT_EQ(remove_folder_tree(driver()), (std::expected<void, std::string>{}));
+}
+
+// As deep as an archive may nest, unpacking and removing hold a few descriptors at a time.
+TEST_F(FolderInstall, ADeepDriverNeedsFewDescriptors) {
+  std::string deepest = "vrto3d/";
+  for (int level = 0; level < 2000; ++level)
+    deepest += "a/";
+  fs::create_directories(drivers());
+  for (const char* version : {"1.8.2", "1.9.0"}) {
+    make_zip(archive(), json::array({{{"name", deepest + "bottom"}, {"text", version}},
+                                     {{"name", "vrto3d/a/a/beside"}, {"text", version}},
+                                     {{"name", deepest + "up"}, {"link", ".."}}}));
+    const testing::ResourceLimit limit(RLIMIT_NOFILE, 32);
+    ASSERT_EQ(install(), (std::expected<void, std::string>{})) << version;
+  }
+  EXPECT_EQ(testing::file_text(driver() / "a" / "a" / "beside"), "1.9.0");
+  EXPECT_EQ(beside_the_driver(), Contents{});
+  const auto removed = [&] {
+    const testing::ResourceLimit limit(RLIMIT_NOFILE, 32);
+    return remove_folder_tree(driver());
+  }();
+  ASSERT_EQ(removed, (std::expected<void, std::string>{}));
+  EXPECT_EQ(folder_contents(drivers()), Contents{});
 }
 
 TEST_F(FolderInstall, ARemovalThatCannotReachTheFolderFails) {

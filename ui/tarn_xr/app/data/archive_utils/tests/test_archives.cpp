@@ -53,16 +53,16 @@ void write_text(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
-  getrlimit(RLIMIT_FSIZE, &saved_);
+ResourceLimit::ResourceLimit(int resource, rlim_t value) : resource_(resource) {
+  getrlimit(resource_, &saved_);
   rlimit limited = saved_;
-  limited.rlim_cur = bytes;
-  setrlimit(RLIMIT_FSIZE, &limited);
+  limited.rlim_cur = value;
+  setrlimit(resource_, &limited);
   saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
 }
 
-FileSizeLimit::~FileSizeLimit() {
-  setrlimit(RLIMIT_FSIZE, &saved_);
+ResourceLimit::~ResourceLimit() {
+  setrlimit(resource_, &saved_);
   std::signal(SIGXFSZ, saved_handler_);
 }
 

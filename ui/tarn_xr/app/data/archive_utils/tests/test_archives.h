@@ -26,16 +26,18 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
 std::string file_text(const std::filesystem::path& file);
 void write_text(const std::filesystem::path& file, const std::string& text);
 
-// A lower file size limit for this process while the object lives, so that writes fail even for
-// root, who writes into any folder; SIGXFSZ is ignored meanwhile, so the write returns EFBIG.
-class FileSizeLimit {
+// A lower limit of this process (setrlimit's `resource`) while the object lives. A lower file
+// size limit makes writes fail even for root, who writes into any folder; SIGXFSZ is ignored
+// meanwhile, so the write returns EFBIG.
+class ResourceLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes);
-  ~FileSizeLimit();
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ResourceLimit(int resource, rlim_t value);
+  ~ResourceLimit();
+  ResourceLimit(const ResourceLimit&) = delete;
+  ResourceLimit& operator=(const ResourceLimit&) = delete;
 
  private:
+  int resource_;
   rlimit saved_{};
   void (*saved_handler_)(int) = nullptr;
 };

@@ -186,7 +186,7 @@ TEST_F(ZipExtract, AnEntryShorterThanDeclaredFails) {
 TEST_F(ZipExtract, AWriteErrorFailsTheExtraction) {
   make_zip(archive(), json::array({{{"name", "vrto3d/lib/big.so"}, {"zeros", 2 << 20}},
                                    {{"name", "vrto3d/after"}, {"text", "never"}}}));
-  const testing::FileSizeLimit limit(1 << 20);
+  const testing::ResourceLimit limit(RLIMIT_FSIZE, 1 << 20);
   const auto extracted = extractZipToDisk(archive(), output(), "vrto3d");
   ASSERT_FALSE(extracted.has_value());
   EXPECT_EQ(extracted.error(), "Cannot write \"vrto3d/lib/big.so\": File too large (os error 27)");
