@@ -26,9 +26,10 @@ struct ExtractLimits {
 // or, seen from the link's folder, not strictly inside. Folders are opened one component at a
 // time without following links, files are created exclusively, and links are made last, so a
 // name that is already taken (a repeated entry, a file below a link entry) fails. An entry that
-// holds more or fewer bytes than it declares, an archive over `limits`, and any read or write
-// error fail the extraction with a text saying what and where; what was written stays, so the
-// output folder is best a fresh one that the caller removes on failure.
+// holds more or fewer bytes than it declares or whose path is longer than the system opens
+// (4095 bytes), an archive over `limits`, and any read or write error fail the extraction with a
+// text saying what and where; what was written stays, so the output folder is best a fresh one
+// that the caller removes on failure.
 std::expected<void, std::string> extractZipToDisk(const std::filesystem::path& archive,
                                                   const std::filesystem::path& output_folder,
                                                   std::string_view top_folder,
