@@ -5,7 +5,8 @@ usage: make_zip.py OUT.zip ENTRIES_JSON
 
 ENTRIES_JSON is a list of objects, each one entry in archive order:
   {"name": n, "text": t}                 a file holding t
-  {"name": n, "link": target}            a symbolic link (Unix mode 0120777)
+  {"name": n, "link": target}            a symbolic link (Unix mode 0120777); with "system": 0
+                                         the same mode bits as made on MS-DOS
   {"name": n, "zeros": count}            a file of count zero bytes, written in 1 MiB pieces
   {"name": n, "copies": k, "text": t}    k files n0 .. n(k-1) holding t
 Any entry may add "declare": size, which rewrites the uncompressed size both headers give.
@@ -21,7 +22,7 @@ def add(archive, entry):
     name = entry["name"]
     if "link" in entry:
         info = zipfile.ZipInfo(name)
-        info.create_system = 3
+        info.create_system = entry.get("system", 3)
         info.external_attr = 0o120777 << 16
         archive.writestr(info, entry["link"])
     elif "zeros" in entry:

@@ -59,6 +59,7 @@ TEST_F(ZipExtract, UnpacksTheTopFolderAndSkipsWhatLiesOutsideIt) {
       {{"name", "vrto3d/bin/abs"}, {"link", "/etc/passwd"}},
       {{"name", "vrto3d/bin/top"}, {"link", ".."}},
       {{"name", "vrto3d/bin/dot"}, {"link", "./sub/../x"}},
+      {{"name", "vrto3d/bin/dos"}, {"link", "../ok"}, {"system", 0}},
   });
   ASSERT_TRUE(extract(entries).has_value());
 
@@ -69,6 +70,7 @@ TEST_F(ZipExtract, UnpacksTheTopFolderAndSkipsWhatLiesOutsideIt) {
   EXPECT_EQ(folder_contents(output()), (std::map<std::string, std::string>{
                                            {"b", "file: stays inside"},
                                            {"bin", "folder"},
+                                           {"bin/dos", "file: ../ok"},
                                            {"bin/dot", "link: x"},
                                            {"bin/l", "link: ../ok"},
                                            {"bin/x", "file: driver"},
