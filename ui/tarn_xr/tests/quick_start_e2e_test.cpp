@@ -240,6 +240,8 @@ TEST_F(QuickStartTest, TwoByTwoFromHomeReachesTheEngineAndDisconnectRemovesTheDi
   EXPECT_FALSE(orvale->isOrvaleConnected());
   EXPECT_TRUE(wait_for([&] { return virtual_desktops_listed() == 0; }))
       << virtual_desktops_listed();
+  EXPECT_TRUE(wait_for([&] { return text_of("removeAllButton") == "Remove All"; }))
+      << text_of("removeAllButton").toStdString();
   photograph("quick_start_disconnected");
 
   // After the dialogs of the first launch, another tile still takes a tap; the connecting
