@@ -58,6 +58,8 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
   bool wait_for(const std::function<bool()>& state, int ms = kWaitMs) {
     return QTest::qWaitFor(state, ms);
   }
+  // The server takes XTest's events in order, so a click follows the move before it (a move with
+  // --sync to where the pointer is already would wait for a motion that never comes).
   static void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString();
   }
@@ -77,8 +79,8 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
     QQuickItem* item = find(name);
     ASSERT_TRUE(item && item->isVisible()) << name;
     const QPoint at = item->mapToGlobal(QPointF(item->width() * fx, item->height() * fy)).toPoint();
-    xdotool({"windowraise", QString::number(window.winId()), "mousemove", "--sync",
-             QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    xdotool({"windowraise", QString::number(window.winId()), "mousemove", QString::number(at.x()),
+             QString::number(at.y()), "click", "1"});
   }
   // Turns the wheel over the page until the item is wholly in the window.
   void wheel_into_view(const char* name) {
@@ -89,7 +91,7 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
       const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
       if (box.top() >= 0 && box.bottom() <= window.height() - 80) return;
       const QPoint over = window.mapToGlobal(QPoint(window.width() / 2, window.height() / 2));
-      xdotool({"windowraise", QString::number(window.winId()), "mousemove", "--sync",
+      xdotool({"windowraise", QString::number(window.winId()), "mousemove",
                QString::number(over.x()), QString::number(over.y()), "click",
                box.top() < 0 ? "4" : "5"});
       QTest::qWait(50);  // the wheel's scroll is animated
