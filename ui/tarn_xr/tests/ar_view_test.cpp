@@ -217,6 +217,16 @@ TEST_F(ArViewTest, DisconnectInTheConnectingDialogStopsTheEngineAndRemovesTheDis
   EXPECT_GE(native_fake.remove_all_calls, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return ui.open_dialogs() == 0; }, kWaitMs));
   EXPECT_TRUE(shows("layoutSelector"));
+
+  // Once the dialogs have gone, another tile takes a tap (the service forgets a dialog when its
+  // close is asked; its fading popup still takes the clicks).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, kWaitMs));
+  native_fake.cli_args.clear();
+  tap_layout("layout1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !native_fake.cli_args.empty(); }, kWaitMs));
+  EXPECT_EQ(native_fake.cli_args.back().initial_rendering_monitors.size(), 1U);
+  orvale.stopOrvaleProcessIfRunning();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.current_pid() == 0; }, kWaitMs));
 }
 
 TEST_F(ArViewTest, TheControlPanelSendsCurvatureAndShowsGapOnlyForTwoEnabledDisplays) {
