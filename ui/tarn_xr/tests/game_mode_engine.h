@@ -95,8 +95,7 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
   void open_game_mode(const QByteArray& preferences = {}) {
     start_host(preferences);
     auto& devices = root->locator().get<NativeBridgeService>();
-    devices.set_selected_device(
-        native::ArDevice{"air", "XREAL Air", "XREAL", 1, 2, native::ar_device_type::Xreal{}});
+    ASSERT_TRUE(select_remote_device(devices, kPatienceMs));
     ASSERT_TRUE(router->goNamed("game-mode", devices.selectedDeviceValue(), QVariantMap{}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("openTrackCard"); }, kPatienceMs));
   }

@@ -19,16 +19,31 @@
 
 namespace tarn::app {
 
-// Selects the native library's virtual glasses, so that a connected engine is kept running (the
-// device service stops one without a selected device); false when none came.
-inline bool select_virtual_glasses(NativeBridgeService& devices, int patience_ms) {
-  std::optional<native::ArDevice> glasses;
-  devices.loadVirtualGlasses([&](auto device) {
-    if (device) glasses = *device;
+// Selects a device the native library loads (`load` takes its answer). A loaded device stays
+// listed when a device report comes, so the selection survives; false when none came.
+template <typename Load>
+bool select_loaded_device(NativeBridgeService& devices, int patience_ms, Load load) {
+  std::optional<native::ArDevice> loaded;
+  load([&](auto device) {
+    if (device) loaded = *device;
   });
-  if (!QTest::qWaitFor([&] { return glasses.has_value(); }, patience_ms)) return false;
-  devices.set_selected_device(glasses);
+  if (!QTest::qWaitFor([&] { return loaded.has_value(); }, patience_ms)) return false;
+  devices.set_selected_device(loaded);
   return true;
+}
+
+// The native library's virtual glasses, so that a connected engine is kept running (the device
+// service stops one without a selected device).
+inline bool select_virtual_glasses(NativeBridgeService& devices, int patience_ms) {
+  return select_loaded_device(devices, patience_ms,
+                              [&](auto then) { devices.loadVirtualGlasses(std::move(then)); });
+}
+
+// The native library's remote device: glasses that are not virtual, without any plugged in.
+inline bool select_remote_device(NativeBridgeService& devices, int patience_ms) {
+  return select_loaded_device(devices, patience_ms, [&](auto then) {
+    devices.loadRemoteDevice("127.0.0.1:4242", std::move(then));
+  });
 }
 
 struct RealNativeHost {

@@ -117,8 +117,7 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return home.app_log_text().contains("ArSocket: Server started"); }, kPatienceMs));
     auto& devices = root->locator().get<NativeBridgeService>();
-    devices.set_selected_device(
-        native::ArDevice{"air", "XREAL Air", "XREAL", 1, 2, native::ar_device_type::Xreal{}});
+    ASSERT_TRUE(select_remote_device(devices, kPatienceMs));
     router->push("WebXRView", {{"device", devices.selectedDeviceValue()}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("webxrBrowser") != nullptr; }, kPatienceMs));
     for (QObject* object : find("WebXRView")->children()) {
