@@ -236,6 +236,17 @@ class UiRequestsSeen : public ::testing::Test {
   std::optional<ChildProcess> host_;
 };
 
+// An UpdateGlassesSettings request for the Remote glasses with the yaw sensitivity.
+std::string settings_update(std::string_view fov, std::string_view yaw) {
+  return fmt::format(
+      R"(send:{{"UpdateGlassesSettings":{{"camera_fov":{},"glass_state":{{"name":"Remote",)"
+      R"("pause_3dof":false,"yaw_sensitivity":{},"invert_yaw":false,"pitch_sensitivity":1.0,)"
+      R"("invert_pitch":false,"roll_sensitivity":1.0,"invert_roll":false,)"
+      R"("glasses_sensitivity":1.0,"six_dof_sensitivity":5.0,"pause_6dof":false,)"
+      R"("auto_electrochromic_film":false,"axis_pairs":[]}}}}}})",
+      fov, yaw);
+}
+
 const auto kAny = [](const Extent&) { return true; };
 const auto kShown = [](const Extent& e) { return e.pixels > 10000; };
 
@@ -275,12 +286,7 @@ TEST_F(UiRequestsSeen, PanelsComeGoGrowShrinkAndFollowTheFieldOfView) {
 
   const auto glasses_file = storage_under(home_.path()) / "glasses_state_remote.json";
   std::filesystem::remove(glasses_file);
-  step(
-      "send:{\"UpdateGlassesSettings\":{\"camera_fov\":30.0,\"glass_state\":"
-      "{\"name\":\"remote\",\"pause_3dof\":false,\"yaw_sensitivity\":2.0,\"invert_yaw\":false,"
-      "\"pitch_sensitivity\":1.0,\"invert_pitch\":false,\"roll_sensitivity\":1.0,"
-      "\"invert_roll\":false,\"glasses_sensitivity\":1.0,\"six_dof_sensitivity\":5.0,"
-      "\"pause_6dof\":false,\"auto_electrochromic_film\":false,\"axis_pairs\":[]}}}");
+  step(settings_update("30.0", "2.0"));
   step("expect:{\"GlassesSettingsChanged\":{\"camera_fov\":30.0,");
   EXPECT_NE(stored("app_settings").find("\"camera_fov_angle\": 30.0"), std::string::npos)
       << stored("app_settings");
@@ -290,12 +296,7 @@ TEST_F(UiRequestsSeen, PanelsComeGoGrowShrinkAndFollowTheFieldOfView) {
       << "the panel resized from " << *zoomed;
 
   // A bad field of view is refused; the glasses state beside it is stored.
-  step(
-      "send:{\"UpdateGlassesSettings\":{\"camera_fov\":0.0,\"glass_state\":"
-      "{\"name\":\"remote\",\"pause_3dof\":false,\"yaw_sensitivity\":3.0,\"invert_yaw\":false,"
-      "\"pitch_sensitivity\":1.0,\"invert_pitch\":false,\"roll_sensitivity\":1.0,"
-      "\"invert_roll\":false,\"glasses_sensitivity\":1.0,\"six_dof_sensitivity\":5.0,"
-      "\"pause_6dof\":false,\"auto_electrochromic_film\":false,\"axis_pairs\":[]}}}");
+  step(settings_update("0.0", "3.0"));
   EXPECT_TRUE(until([&] {
     return file_text(glasses_file).find("\"yaw_sensitivity\": 3.0") != std::string::npos;
   })) << file_text(glasses_file);
@@ -307,7 +308,7 @@ TEST_F(UiRequestsSeen, PanelsComeGoGrowShrinkAndFollowTheFieldOfView) {
   EXPECT_NE(stored("app_settings").find("\"camera_fov_angle\": 25.0"), std::string::npos)
       << stored("app_settings");
   const std::string reset = file_text(glasses_file);
-  EXPECT_NE(reset.find("\"name\": \"remote\""), std::string::npos) << reset;
+  EXPECT_NE(reset.find("\"name\": \"Remote\""), std::string::npos) << reset;
   EXPECT_NE(reset.find("\"yaw_sensitivity\": 1.0"), std::string::npos) << reset;
   step("send:\"Ping\"");
   step("expect:\"Pong\"");
