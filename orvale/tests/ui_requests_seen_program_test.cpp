@@ -78,6 +78,7 @@ class Picture {
         XGetImage(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
   }
   bool is(Colour colour, int x, int y) const {
+    if (image_ == nullptr) return false;  // the grab failed
     const unsigned long pixel = XGetPixel(image_, x, y);
     const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
     return colour == Colour::red ? r > 160 && g < 90 && b < 90 : b > 160 && r < 90 && g < 90;
