@@ -47,6 +47,22 @@ TEST(ZoomOut, TheCameraStandsEightInFrontOfThePanelsMean) {
   EXPECT_EQ(scene.transform(second).translation, start.translation) << "two cameras: none moves";
 }
 
+// A head position after the zoom moves the camera from where the zoom put it.
+TEST(ZoomOut, PositionalTrackingGoesOnFromTheNewPlace) {
+  PanelScene scene;
+  const engine::Entity camera = scene.camera(engine::Transform::from_xyz(0.0f, 0.0f, 1.0f));
+  scene.stand({.id = 1, .transform = engine::Transform::from_xyz(2.0f, 1.0f, -3.0f)});
+  auto& runtime = scene.app.world().resource_mut<data::GlassStateRuntime>();
+  runtime.six_dof_position = glm::vec3(0.5f, 0.0f, 0.0f);
+  runtime.six_dof_origin = glm::vec3(0.0f);
+  runtime.six_dof_base_translation = glm::vec3(0.0f, 0.0f, 1.0f);
+  scene.fire(data::ZoomOutCameraTrigger{});
+  EXPECT_EQ(scene.transform(camera).translation, glm::vec3(2.0f, 1.0f, 5.0f));
+  const auto& after = scene.app.world().resource<data::GlassStateRuntime>();
+  EXPECT_EQ(after.six_dof_origin, glm::vec3(0.5f, 0.0f, 0.0f));
+  EXPECT_EQ(after.six_dof_base_translation, glm::vec3(2.0f, 1.0f, 5.0f));
+}
+
 // Two panels of 1920×1080 displays sized at 25°, at these places.
 struct Pair {
   engine::Entity left;

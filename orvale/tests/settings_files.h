@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace orvale::testing {
@@ -25,6 +27,22 @@ inline std::string missing_settings_files(const std::filesystem::path& config_ho
       missing += std::string(name) + " ";
   }
   return missing;
+}
+
+inline std::string file_text(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Settings of a field of view of 25 degrees, without the recenter hint and the desktop's sync.
+inline void write_quiet_app_settings(const std::filesystem::path& config_home) {
+  std::filesystem::create_directories(storage_under(config_home));
+  std::ofstream(storage_under(config_home) / "app_settings.json")
+      << R"({"menu_position": [50.0, 50.0], "camera_fov_angle": 25.0,
+             "passthrough_camera_uid": null, "passthrough_camera_id": null,
+             "passthrough_fov_angle": 90.0, "passthrough_enabled": true,
+             "show_system_info": false, "should_show_recenter_hint": false,
+             "auto_sync_monitors": false})";
 }
 
 }  // namespace orvale::testing

@@ -257,6 +257,24 @@ TEST_F(UiConnectorTest, ConnectsAfterTwoSecondsSendsPendingFirstAndPassesLinesBo
   EXPECT_EQ(received_.back(), ServerMessage(server::Exit{}));
 }
 
+// While the engine has lines to write it writes before it reads, so the host's last line is only
+// read after a write found the host gone.
+TEST_F(UiConnectorTest, TheLastLinesOfAHostThatClosesWhileTheEngineWritesAreCarriedOut) {
+  TestUiHost host(socket_path());
+  build(true);
+  run_frames(20);
+  ASSERT_TRUE(host.accept_engine());
+  // Far more than the socket holds: the engine is still writing when the host goes.
+  for (int k = 0; k < 20000; ++k)
+    send(client::CalibrationStarted{});
+  run_frames(1);
+  ASSERT_TRUE(host.engine_wrote());
+  host.send("\"Ping\"\n\"Exit\"\n");
+  host.drop_engine();
+  EXPECT_TRUE(run_until([&] { return exits_ == 1; }));
+  EXPECT_EQ(received_, (std::vector<ServerMessage>{server::Ping{}, server::Exit{}}));
+}
+
 TEST_F(UiConnectorTest, AMissingHostIsTriedEveryTwoSecondsAndWhatWaitsGoesFirst) {
   build(true);
   StdoutFile out;

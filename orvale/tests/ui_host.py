@@ -15,6 +15,11 @@ connects, and says what it measured on standard output, one "name value" line ea
       engine's lines until one starts with PREFIX and reports it as "got LINE"; the lines before
       it are reported as "other LINE", the glasses' events left out. Then it waits for the
       engine to close the connection.
+  ui_host.py steps SOCKET
+      As requests, with the steps read from standard input, one a line (so a TEXT of one line);
+      after each it reports "done KIND". Besides send and expect: "every:MS:COUNT:TEXT" writes TEXT COUNT
+      times, MS milliseconds apart, and reports "last_sent_at" with the monotonic clock's
+      seconds. The end of the input ends the steps.
 
 Every wait has a generous deadline; a failure is told on standard error with exit status 1.
 """
@@ -138,23 +143,48 @@ def long_line(path, pid, megabytes):
     host.close()
 
 
+def carry_out(host, step):
+    kind, _, text = step.partition(":")
+    if kind == "send":
+        host.send(text)
+    elif kind == "expect":
+        line = host.read_line()
+        while not line.startswith(text):
+            if not line.startswith('{"GlassesFusionEvent"'):
+                report("other", line)
+            line = host.read_line()
+        report("got", line)
+    elif kind == "every":
+        milliseconds, count, line = text.split(":", 2)
+        for sent in range(int(count)):
+            if sent:
+                time.sleep(int(milliseconds) / 1000)
+            host.send(line)
+        report("last_sent_at", f"{time.monotonic():.3f}")
+    else:
+        raise Failed(f"unknown step {step!r}")
+
+
 def requests(path, steps):
     host = Host(path)
     host.open()
     for step in steps:
-        kind, _, text = step.partition(":")
-        if kind == "send":
-            host.send(text)
-        elif kind == "expect":
-            line = host.read_line()
-            while not line.startswith(text):
-                if not line.startswith('{"GlassesFusionEvent"'):
-                    report("other", line)
-                line = host.read_line()
-            report("got", line)
-        else:
-            raise Failed(f"unknown step {step!r}")
-    # Only this side's writing ends: the engine reads all that was sent, then goes.
+        carry_out(host, step)
+    finish(host)
+
+
+def steps_from_input(path):
+    host = Host(path)
+    host.open()
+    for line in sys.stdin:
+        step = line.rstrip("\n")
+        carry_out(host, step)
+        report("done", step.partition(":")[0])
+    finish(host)
+
+
+# Only this side's writing ends: the engine reads all that was sent, then goes.
+def finish(host):
     host.engine.shutdown(socket.SHUT_WR)
     while host.engine.recv(4096):
         pass
@@ -169,6 +199,8 @@ def main(arguments):
             long_line(arguments[1], int(arguments[2]), int(arguments[3]))
         elif arguments[:1] == ["requests"] and len(arguments) >= 2:
             requests(arguments[1], arguments[2:])
+        elif arguments[:1] == ["steps"] and len(arguments) == 2:
+            steps_from_input(arguments[1])
         else:
             print(__doc__, file=sys.stderr)
             return 2

@@ -32,20 +32,6 @@ using platform::testing::TempDir;
 
 constexpr auto kLongWait = 300s;  // for what takes a few seconds on an idle machine
 
-// Whether every part is in `text`, each after the one before.
-::testing::AssertionResult in_order(const std::string& text,
-                                    const std::vector<std::string>& parts) {
-  std::size_t at = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, at);
-    if (found == std::string::npos)
-      return ::testing::AssertionFailure() << "no " << part << " after offset " << at << " in\n"
-                                           << text;
-    at = found + part.size();
-  }
-  return ::testing::AssertionSuccess();
-}
-
 std::string monitor_record(int id, std::string_view name, int x, int width = 1920) {
   return fmt::format(
       R"({{"id":{},"name":"{}","friendly_name":"{}","x":{},"y":0,"width":{},)"
@@ -53,11 +39,6 @@ std::string monitor_record(int id, std::string_view name, int x, int width = 192
       R"("refresh_rate":60.0,"is_primary":{}}}}},"properties":{{"enabled":true,)"
       R"("capture_resolution":"R1080p","capture_fps":"F60"}},"pipewire_node_id":null}})",
       id, name, name, x, width, x == 0);
-}
-
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 const std::string kLeft = monitor_record(1, "LEFT", 0);
@@ -68,13 +49,7 @@ class UiRequestsProgram : public ::testing::Test {
   void SetUp() override {
     python_ = std::getenv("TARN_PYTHON") ? std::getenv("TARN_PYTHON") : "";
     ASSERT_TRUE(std::filesystem::exists(python_)) << "TARN_PYTHON must name a python3";
-    std::filesystem::create_directories(storage_under(home_.path()));
-    std::ofstream(storage_under(home_.path()) / "app_settings.json")
-        << R"({"menu_position": [50.0, 50.0], "camera_fov_angle": 25.0,
-               "passthrough_camera_uid": null, "passthrough_camera_id": null,
-               "passthrough_fov_angle": 90.0, "passthrough_enabled": true,
-               "show_system_info": false, "should_show_recenter_hint": false,
-               "auto_sync_monitors": false})";
+    write_quiet_app_settings(home_.path());
   }
 
   // The engine with Remote glasses; once it listens, a sender feeds them.
@@ -87,10 +62,8 @@ class UiRequestsProgram : public ::testing::Test {
                                               {"XDG_CONFIG_HOME", home_.path().string()},
                                               {"XDG_RUNTIME_DIR", runtime_.path().string()},
                                               {"SPDLOG_LEVEL", std::nullopt}});
-    const std::string announced = "Local IP address: 127.0.0.1:";
-    ASSERT_TRUE(engine_->wait_for_output(announced, kLongWait)) << output();
-    const std::string& out = engine_->standard_output();
-    const int port = std::stoi(out.substr(out.find(announced) + announced.size()));
+    const int port = announced_remote_port(*engine_, kLongWait);
+    ASSERT_NE(port, 0) << output();
     sender_.emplace(
         python_, std::vector<std::string>{"-c", kOpenTrackSender, std::to_string(port), "0"},
         platform::testing::EnvironmentChanges{}, platform::testing::ChildInput::open_pipe);

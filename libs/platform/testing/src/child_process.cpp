@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -105,6 +106,34 @@ ChildProcess::~ChildProcess() {
   if (wait_for_exit(std::chrono::seconds(5))) return;
   kill(pid_, SIGKILL);
   reap(true);
+}
+
+// SIGPIPE is held back in this thread while it writes, and one it raised is taken, so that a
+// child that is gone makes the write fail instead of ending the test.
+bool ChildProcess::write_input(std::string_view text) {
+  if (!input_) return false;
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  bool written = true;
+  while (!text.empty()) {
+    const ssize_t count = write(input_.get(), text.data(), text.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      written = false;
+      break;
+    }
+    text.remove_prefix(static_cast<std::size_t>(count));
+  }
+  if (!written) {
+    const timespec no_wait{};
+    while (sigtimedwait(&pipe_signal, nullptr, &no_wait) == SIGPIPE) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return written;
 }
 
 bool ChildProcess::reap(bool wait) {

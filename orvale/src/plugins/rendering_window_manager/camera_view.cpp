@@ -67,7 +67,8 @@ void observe_zoom_out_camera_trigger(
     engine::Query<engine::Transform&, engine::With<engine::Camera>> cameras,
     engine::Query<const engine::Transform&, engine::With<data::VideoRendererInfo>,
                   engine::Without<engine::Camera>>
-        panels) {
+        panels,
+    engine::ResMut<data::GlassStateRuntime> runtime) {
   logging::print_line("Zooming out camera");
   engine::Transform* camera = cameras.single();
   if (camera == nullptr || panels.empty()) return;
@@ -76,6 +77,9 @@ void observe_zoom_out_camera_trigger(
     sum += panel.translation;
   const glm::vec3 mean = sum / static_cast<float>(panels.size());
   camera->translation = mean + glm::vec3(0.0f, 0.0f, zoom_out_distance);
+  // Else the next head position puts the camera back where it stood.
+  runtime->six_dof_origin = runtime->six_dof_position.value_or(glm::vec3(0.0f));
+  runtime->six_dof_base_translation = camera->translation;
 }
 
 void observe_update_camera_fov_trigger(

@@ -7,6 +7,7 @@
 
 #include "common_kvo/cli_args.h"
 #include "common_kvo/glass_state.h"
+#include "data/glass_state_runtime.h"
 #include "data/triggers.h"
 #include "data/video_renderer_info.h"
 #include "engine/engine.h"
@@ -24,14 +25,15 @@ struct LaidOutFov {
   float degrees = persistent_resources::kDefaultCameraFovAngle;
 };
 
-// The camera 8 in front of the panels' mean position; its turn stays. Without a panel, or
-// without exactly one camera, nothing moves.
+// The camera 8 in front of the panels' mean position; its turn stays, and positional head
+// tracking goes on from there. Without a panel, or without exactly one camera, nothing moves.
 void observe_zoom_out_camera_trigger(
     engine::On<data::ZoomOutCameraTrigger> trigger,
     engine::Query<engine::Transform&, engine::With<engine::Camera>> cameras,
     engine::Query<const engine::Transform&, engine::With<data::VideoRendererInfo>,
                   engine::Without<engine::Camera>>
-        panels);
+        panels,
+    engine::ResMut<data::GlassStateRuntime> runtime);
 
 // A new field of view (degrees, above 0 and below 180; others are refused with a warning):
 // stored, given to every 3-D camera, every panel sized by it, each row and the rows below each

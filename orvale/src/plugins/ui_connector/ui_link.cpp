@@ -94,6 +94,7 @@ class Link {
       ++written;
     const bool all = written == pending.end();
     pending.erase(pending.begin(), written);
+    if (!all) take_what_is_left();
     return all;
   }
 
@@ -102,6 +103,7 @@ class Link {
     if (auto message = outgoing.try_recv()) {
       if (write_line(*message)) return std::nullopt;
       unsent_ = std::move(*message);
+      take_what_is_left();
       return LinkEnd::host_gone;
     }
     std::array<char, kReadSize> buffer{};
@@ -127,6 +129,16 @@ class Link {
   std::optional<ClientMessage> take_unsent() { return std::exchange(unsent_, std::nullopt); }
 
  private:
+  // A host that wrote its last lines and closed: they are still read after a write found it gone.
+  void take_what_is_left() {
+    std::array<char, kReadSize> buffer{};
+    for (ssize_t count; !stop_.stop_requested() &&
+                        (count = ::recv(socket_.get(), buffer.data(), buffer.size(), 0)) > 0;) {
+      framer_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+      take_lines();
+    }
+  }
+
   void take_lines() {
     while (auto frame = framer_.take()) {
       if (!*frame)

@@ -24,7 +24,8 @@ using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
 enum class ChildInput {
   null_device,  // /dev/null: the child reads its end at once
-  open_pipe,    // never written; its end, when the object goes, tells a well-behaved child to stop
+  open_pipe,    // written by write_input; its end, when the object goes, tells a well-behaved
+                // child to stop
 };
 
 class ChildProcess {
@@ -48,6 +49,9 @@ class ChildProcess {
   // still running after `limit`.
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit);
   void send_signal(int number);
+  // Writes all of `text` to an open_pipe input; false when there is none or the child has
+  // closed it.
+  bool write_input(std::string_view text);
   // Closes the child's end of an open_pipe input: it reads the end of its input.
   void close_input() { input_.reset(); }
   // Collects the output that arrives within `limit`, so that a talkative child never blocks on
