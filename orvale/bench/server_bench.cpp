@@ -1,5 +1,6 @@
 // The websocket output with 50 clients on loopback: the time from the offer in
-// web_socket_server_event_system until all 50 have the pose, at 1000 poses a second (p50, p99),
+// web_socket_server_event_system until all 50 have the pose, at 1000 poses a second (p50, p99 by
+// the kernel's receive time stamps; read_p99 until the clients' reader had it from all 50),
 // and the highest of a row of rates at which every client gets every pose. The same against a
 // node `ws` server fed over UDP, with the ratio of the p99s.
 
@@ -7,7 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,13 +68,23 @@ platform::UniqueFd connect_client(std::uint16_t port) {
   throw std::runtime_error("no websocket server");
 }
 
+// When the last of the clients had a pose: the kernel's receive time stamp of its bytes (the
+// pose's receipt, whenever the reader ran) and the time the reader had it.
+struct Arrival {
+  std::chrono::system_clock::time_point received;
+  Clock::time_point read;
+};
+
 // Every client's frames (binary, 32 bytes, unmasked: 34 bytes each); the pose number is the first
-// double. When the last client has a pose, its time is noted.
+// double. One epoll set: a wake-up costs what is ready, not a pass over all 50 sockets.
 class Clients {
  public:
   Clients(std::uint16_t port, std::size_t poses) : arrived_(poses), counts_(poses) {
-    for (int i = 0; i < kClients; ++i)
+    const int on = 1;
+    for (int i = 0; i < kClients; ++i) {
       sockets_.push_back(connect_client(port));
+      setsockopt(sockets_.back().get(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    }
     reader_ = std::jthread([this](std::stop_token stop) { read(stop); });
   }
   void reset(std::size_t poses) {
@@ -84,24 +95,42 @@ class Clients {
   }
   std::size_t complete() const { return complete_.load(); }
   // Once the poses of a run have come (or their time is up).
-  std::vector<Clock::time_point> arrived() {
+  std::vector<Arrival> arrived() {
     std::lock_guard lock(mutex_);
     return arrived_;
   }
 
  private:
   void read(std::stop_token stop) {
-    std::vector<pollfd> fds;
-    for (auto& socket : sockets_)
-      fds.push_back({socket.get(), POLLIN, 0});
+    const platform::UniqueFd ready(epoll_create1(EPOLL_CLOEXEC));
+    for (std::size_t i = 0; i < sockets_.size(); ++i) {
+      epoll_event watch{.events = EPOLLIN, .data = {.u64 = i}};
+      epoll_ctl(ready.get(), EPOLL_CTL_ADD, sockets_[i].get(), &watch);
+    }
     std::vector<std::string> pending(sockets_.size());
+    epoll_event events[kClients];
     while (!stop.stop_requested()) {
-      if (poll(fds.data(), fds.size(), 50) <= 0) continue;
-      for (std::size_t i = 0; i < fds.size(); ++i) {
-        if (!(fds[i].revents & POLLIN)) continue;
+      const int count = epoll_wait(ready.get(), events, kClients, 50);
+      for (int event = 0; event < count; ++event) {
+        const std::size_t i = events[event].data.u64;
         char chunk[8192];
-        const ssize_t got = recv(fds[i].fd, chunk, sizeof chunk, 0);
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        iovec data{chunk, sizeof chunk};
+        msghdr message{.msg_iov = &data,
+                       .msg_iovlen = 1,
+                       .msg_control = control,
+                       .msg_controllen = sizeof control};
+        const ssize_t got = recvmsg(sockets_[i].get(), &message, 0);
         if (got <= 0) continue;
+        std::chrono::system_clock::time_point received = std::chrono::system_clock::now();
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+          if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+          timespec stamp;
+          std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+          received = std::chrono::system_clock::time_point(
+              std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                  std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+        }
         pending[i].append(chunk, static_cast<std::size_t>(got));
         std::size_t at = 0;
         std::lock_guard lock(mutex_);
@@ -109,8 +138,10 @@ class Clients {
           double number = 0;
           std::memcpy(&number, pending[i].data() + at + 2, sizeof number);
           const auto n = static_cast<std::size_t>(number);
-          if (n < counts_.size() && ++counts_[n] == kClients) {
-            arrived_[n] = Clock::now();
+          if (n >= counts_.size()) continue;
+          arrived_[n].received = std::max(arrived_[n].received, received);
+          if (++counts_[n] == kClients) {
+            arrived_[n].read = Clock::now();
             ++complete_;
           }
         }
@@ -120,7 +151,7 @@ class Clients {
   }
 
   std::vector<platform::UniqueFd> sockets_;
-  std::vector<Clock::time_point> arrived_;
+  std::vector<Arrival> arrived_;
   std::vector<int> counts_;
   std::atomic<std::size_t> complete_{0};
   std::mutex mutex_;
@@ -128,33 +159,50 @@ class Clients {
 };
 
 struct Figures {
-  double p50_us = 0;
+  double p50_us = 0;  // from the offer to the receipt by all 50
   double p99_us = 0;
+  double read_p99_us = 0;  // from the offer until the reader had it from all 50
   double top_rate = 0;
 };
 
+struct Latencies {
+  std::vector<double> received;
+  std::vector<double> read;
+};
+
+double percentile(std::vector<double>& values, std::size_t per_cent) {
+  if (values.empty()) return 0;
+  std::ranges::sort(values);
+  return values[values.size() * per_cent / 100];
+}
+
 // Paced poses; false when not all arrived.
 bool run_rate(Clients& clients, const Feed& feed, double rate, std::size_t poses,
-              std::vector<double>* latencies) {
+              Latencies* latencies) {
   clients.reset(poses);
   std::vector<Clock::time_point> offered(poses);
+  std::vector<std::chrono::system_clock::time_point> offered_by_date(poses);
   const auto interval =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
   auto next = Clock::now();
   for (std::uint32_t n = 0; n < poses; ++n) {
     std::this_thread::sleep_until(next);
     offered[n] = Clock::now();
+    offered_by_date[n] = std::chrono::system_clock::now();
     feed(n);
     next += interval;
   }
   for (auto deadline = Clock::now() + 2s; clients.complete() < poses && Clock::now() < deadline;)
     std::this_thread::sleep_for(1ms);
   if (latencies) {
-    const std::vector<Clock::time_point> arrived = clients.arrived();
+    const std::vector<Arrival> arrived = clients.arrived();
     for (std::size_t n = 0; n < poses; ++n) {
-      if (arrived[n] != Clock::time_point{})
-        latencies->push_back(
-            std::chrono::duration<double, std::micro>(arrived[n] - offered[n]).count());
+      if (arrived[n].read == Clock::time_point{}) continue;
+      latencies->received.push_back(
+          std::chrono::duration<double, std::micro>(arrived[n].received - offered_by_date[n])
+              .count());
+      latencies->read.push_back(
+          std::chrono::duration<double, std::micro>(arrived[n].read - offered[n]).count());
     }
   }
   return clients.complete() == poses;
@@ -162,13 +210,11 @@ bool run_rate(Clients& clients, const Feed& feed, double rate, std::size_t poses
 
 Figures measure(Clients& clients, const Feed& feed) {
   Figures figures;
-  std::vector<double> latencies;
+  Latencies latencies;
   run_rate(clients, feed, 1000.0, 2000, &latencies);
-  std::ranges::sort(latencies);
-  if (!latencies.empty()) {
-    figures.p50_us = latencies[latencies.size() / 2];
-    figures.p99_us = latencies[latencies.size() * 99 / 100];
-  }
+  figures.p50_us = percentile(latencies.received, 50);
+  figures.p99_us = percentile(latencies.received, 99);
+  figures.read_p99_us = percentile(latencies.read, 99);
   for (double rate : {2000.0, 5000.0, 10000.0, 20000.0, 50000.0}) {
     if (!run_rate(clients, feed, rate, static_cast<std::size_t>(rate / 2), nullptr)) break;
     figures.top_rate = rate;
@@ -229,9 +275,11 @@ void BM_WebSocketBroadcast50Clients(benchmark::State& state) {
   }
   state.counters["p50_us"] = ours_figures.p50_us;
   state.counters["p99_us"] = ours_figures.p99_us;
+  state.counters["read_p99_us"] = ours_figures.read_p99_us;
   state.counters["top_rate_per_s"] = ours_figures.top_rate;
   state.counters["node_p50_us"] = node_figures.p50_us;
   state.counters["node_p99_us"] = node_figures.p99_us;
+  state.counters["node_read_p99_us"] = node_figures.read_p99_us;
   state.counters["node_top_rate_per_s"] = node_figures.top_rate;
   state.counters["p99_ratio_ours_to_node"] =
       node_figures.p99_us > 0 ? ours_figures.p99_us / node_figures.p99_us : 0;

@@ -156,8 +156,8 @@ TEST_F(ServerProgram, ACommandFromAPipeThenQuietUntilCtrlC) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("Received CLI command: Recenter\n"), std::string::npos) << out;
-  // The input has ended: its listener is gone, nothing more is printed, and the engine idles at
-  // its frame pace (a third of a core at most, as without commands).
+  // The input has ended: its listener is gone, nothing more is printed, and the engine sleeps
+  // between its fixed steps (a tenth of a core at most, as without commands).
   const auto listener = std::filesystem::path("/proc") / std::to_string(server.pid()) / "task";
   const auto listening = [&] {
     for (const auto& task : std::filesystem::directory_iterator(listener)) {
@@ -172,7 +172,7 @@ TEST_F(ServerProgram, ACommandFromAPipeThenQuietUntilCtrlC) {
     std::this_thread::sleep_for(5ms);
   EXPECT_FALSE(listening());
   const std::chrono::milliseconds used = server.processor_time();
-  EXPECT_FALSE(server.wait_for_exit(300ms));
+  EXPECT_FALSE(server.wait_for_exit(1s));
   EXPECT_LT(server.processor_time() - used, 100ms);
   EXPECT_EQ(server.standard_output().find("Unknown command"), std::string::npos);
   ASSERT_TRUE(wait_until_caught(server, SIGINT));

@@ -158,6 +158,13 @@ std::optional<AppExit> App::should_exit() {
   return exit;
 }
 
+std::optional<std::chrono::steady_clock::time_point> App::next_fixed_step_due() const {
+  const TimeUpdate* update = world_->get_resource<TimeUpdate>();
+  const FixedTime* fixed = world_->get_resource<FixedTime>();
+  if (!last_frame_ || !fixed || (update && update->manual_step)) return std::nullopt;
+  return *last_frame_ + (fixed->timestep() - fixed->overstep());
+}
+
 App& App::set_runner(Runner runner) {
   *runner_ = std::move(runner);
   return *this;

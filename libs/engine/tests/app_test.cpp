@@ -191,6 +191,60 @@ TEST(Runner, FramePacingSleepsBetweenFrames) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms) << "four waits of 5 ms";
 }
 
+// A frame's trace: "frame" at its end, "step" for each fixed step in it.
+void trace_frames_and_steps(App& app) {
+  app.init_resource<Trace>();
+  app.add_systems(FixedUpdate, named("step", [](ResMut<Trace> t) { t->steps.push_back("step"); }));
+  app.add_systems(Last, named("frame", [](ResMut<Trace> t) { t->steps.push_back("frame"); }));
+}
+
+TEST(Runner, WokenForFixedStepsEveryLaterFrameRunsAStepAndTheIntervalWaitsNoLonger) {
+  App app;
+  app.set_runner(HeadlessRunner{.frame_interval = 1h, .wake_for_fixed_steps = true});
+  ASSERT_TRUE(app.world().resource_mut<FixedTime>().set_timestep(5ms));
+  trace_frames_and_steps(app);
+  app.add_systems(FixedUpdate,
+                  named("exits_on_fourth_step", [](Local<int> steps, MessageWriter<AppExit> exit) {
+                    if (++*steps == 4) exit.write(AppExit::success());
+                  }));
+  EXPECT_TRUE(app.run().is_success());
+  const std::vector<std::string>& trace = app.world().resource<Trace>().steps;
+  ASSERT_GE(trace.size(), 5u);
+  EXPECT_EQ(trace.front(), "frame") << "the first frame has no step yet";
+  for (std::size_t i = 1; i < trace.size(); ++i)
+    EXPECT_FALSE(trace[i - 1] == "frame" && trace[i] == "frame")
+        << "a frame without a step at " << i;
+}
+
+TEST(Runner, WokenForFixedStepsAFrameStillComesAtTheIntervalWhenTheStepIsLonger) {
+  App app;
+  app.set_runner(HeadlessRunner{.frame_interval = 5ms, .wake_for_fixed_steps = true});
+  ASSERT_TRUE(app.world().resource_mut<FixedTime>().set_timestep(1h));
+  trace_frames_and_steps(app);
+  app.add_systems(Update, fn<exit_on_third_frame>);
+  EXPECT_TRUE(app.run().is_success());
+  EXPECT_EQ(app.world().resource<Trace>().steps,
+            (std::vector<std::string>{"frame", "frame", "frame"}));
+}
+
+TEST(Runner, TheNextFixedStepFallsDueOneStepAfterTheFirstFrameAndNeverUnderAManualClock) {
+  App app;
+  ASSERT_TRUE(app.world().resource_mut<FixedTime>().set_timestep(7ms));
+  EXPECT_FALSE(app.next_fixed_step_due()) << "before the first frame";
+  const auto before = std::chrono::steady_clock::now();
+  app.update();
+  const auto after = std::chrono::steady_clock::now();
+  const auto due = app.next_fixed_step_due();
+  ASSERT_TRUE(due);
+  EXPECT_GE(*due, before + 7ms);
+  EXPECT_LE(*due, after + 7ms);
+
+  App manual;
+  manual.world().resource_mut<TimeUpdate>().manual_step = 3ms;
+  manual.update();
+  EXPECT_FALSE(manual.next_fixed_step_due());
+}
+
 TEST(Runner, ACustomRunnerGetsTheApp) {
   App app;
   int frames = 0;

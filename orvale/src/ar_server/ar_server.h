@@ -2,7 +2,6 @@
 
 // The server mode: no scene, only the head pose forwarded to other programs.
 
-#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -12,10 +11,6 @@
 #include "orvale/plugin_steps.h"
 
 namespace orvale::ar_server {
-
-// The pause between the server's frames: the IMU runs at up to 1000 Hz, so a frame a millisecond
-// keeps the pose within one sample of the glasses without taking a whole core.
-inline constexpr std::chrono::milliseconds kFrameInterval{1};
 
 // The plugins of the headless application, in the order they are added.
 std::vector<PluginStep> server_plugin_steps(const OrvaleArgs& args, const ServerCommand& command);

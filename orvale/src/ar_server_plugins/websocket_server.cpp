@@ -1,18 +1,23 @@
 #include "ar_server_plugins/websocket_server.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cstring>
-#include <deque>
 #include <map>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "concurrency/ring.h"
 #include "logging/log_target.h"
+#include "platform/os_error.h"
 
 namespace orvale::ar_server_plugins {
 namespace {
@@ -73,17 +78,32 @@ void async_teardown(beast::role_type, ClientSocket& socket, Handler&& handler) {
 
 class WebSocketClient;
 
-// Everything here is touched on the io thread only.
+// The accepting side runs on `accept_io` ("ws-accept"); the clients and the poses on `io`
+// ("ws-broadcast"), which is woken through `wake_fd` when a pose is queued: one hop from the
+// frame loop to the clients' sockets.
 struct WebSocketServer::Connections {
+  explicit Connections(concurrency::Receiver<WebSocketPose> queued)
+      : wake_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), poses(std::move(queued)) {
+    if (wake_fd >= 0) wake.assign(wake_fd);
+  }
+
   asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-  tcp::acceptor acceptor{io};
-  asio::steady_timer accept_pause{io};
+  asio::io_context accept_io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> accept_work{accept_io.get_executor()};
+  tcp::acceptor acceptor{accept_io};
+  asio::steady_timer accept_pause{accept_io};
+  int wake_fd;
+  asio::posix::stream_descriptor wake{io};  // owns wake_fd
+  concurrency::Receiver<WebSocketPose> poses;
   std::map<std::uint64_t, std::shared_ptr<WebSocketClient>> clients;
   std::uint64_t next_number = 0;
 
   void listen(const HostAddress& address);
   void accept();
+  // Any thread: the broadcaster takes what is queued.
+  void notify() const;
+  void await_poses();
 };
 
 class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
@@ -97,6 +117,8 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
     beast::error_code error;
     const tcp::endpoint peer = ws_.next_layer().remote_endpoint(error);
     peer_ = error ? "an unknown address" : endpoint_text(peer);
+    // Each pose is one small frame: sent at once, not held back for the last one's ACK.
+    ws_.next_layer().set_option(tcp::no_delay(true), error);
     ws_.binary(true);
     ws_.read_message_max(kWebSocketLargestMessage);
     arm_deadline(kWebSocketHandshakeLimit);
@@ -110,8 +132,8 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
       write(pose);
       return;
     }
-    if (waiting_.size() == kWebSocketClientQueue) waiting_.pop_front();
-    waiting_.push_back(pose);
+    if (waiting_.full()) (void)waiting_.pop_front();
+    (void)waiting_.push_back(pose);
   }
 
  private:
@@ -157,9 +179,7 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
                         return;
                       }
                       if (self->waiting_.empty()) return;
-                      const WebSocketPose next = self->waiting_.front();
-                      self->waiting_.pop_front();
-                      self->write(next);
+                      self->write(self->waiting_.pop_front());
                     });
   }
 
@@ -204,7 +224,7 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
   std::optional<std::uint64_t> number_;  // from the end of the handshake
   beast::flat_buffer incoming_;
   WebSocketPose in_flight_{};
-  std::deque<WebSocketPose> waiting_;
+  concurrency::Ring<WebSocketPose> waiting_{kWebSocketClientQueue};  // no allocation once grown
   bool writing_ = false;
   bool ended_ = false;
 };
@@ -226,8 +246,9 @@ void WebSocketServer::Connections::listen(const HostAddress& address) {
   accept();
 }
 
+// The new socket belongs to the broadcaster's context, which runs the handshake.
 void WebSocketServer::Connections::accept() {
-  acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
+  acceptor.async_accept(io, [this](beast::error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
       // Out of descriptors, say: a pause, so that the loop does not spin.
@@ -238,29 +259,50 @@ void WebSocketServer::Connections::accept() {
       });
       return;
     }
-    std::make_shared<WebSocketClient>(*this, std::move(socket))->start();
+    asio::post(io, [this, socket = std::move(socket)]() mutable {
+      std::make_shared<WebSocketClient>(*this, std::move(socket))->start();
+    });
     accept();
   });
 }
 
-WebSocketServer::WebSocketServer(const HostAddress& address)
-    : connections_(std::make_shared<Connections>()) {
+void WebSocketServer::Connections::notify() const {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_fd, &one, sizeof one);
+}
+
+void WebSocketServer::Connections::await_poses() {
+  wake.async_wait(asio::posix::descriptor_base::wait_read, [this](beast::error_code error) {
+    if (error) return;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = read(wake_fd, &count, sizeof count);
+    while (auto pose = poses.try_recv()) {
+      // A client whose write fails leaves the map in a later handler, never inside push.
+      for (auto& [number, client] : clients)
+        client->push(*pose);
+    }
+    await_poses();
+  });
+}
+
+WebSocketServer::WebSocketServer(const HostAddress& address) {
   auto [sender, receiver] = concurrency::make_channel<WebSocketPose>(kWebSocketQueue);
+  connections_ = std::make_shared<Connections>(std::move(receiver));
+  if (connections_->wake_fd < 0) {
+    websocket_log().error("Failed to start the WebSocket broadcaster: {}",
+                          platform::os_error_text(errno));
+    return;
+  }
   poses_.emplace(std::move(sender));
   connections_->listen(address);
-  io_thread_.emplace(
-      "ws-accept", [connections = connections_](std::stop_token) { connections->io.run(); },
+  connections_->await_poses();
+  accept_thread_.emplace(
+      "ws-accept", [connections = connections_](std::stop_token) { connections->accept_io.run(); },
+      concurrency::WorkerOptions{
+          .wake = [connections = connections_] { connections->accept_io.stop(); }});
+  broadcaster_.emplace(
+      "ws-broadcast", [connections = connections_](std::stop_token) { connections->io.run(); },
       concurrency::WorkerOptions{.wake = [connections = connections_] { connections->io.stop(); }});
-  broadcaster_.emplace("ws-broadcast", [connections = connections_,
-                                        receiver = std::move(receiver)](std::stop_token) mutable {
-    while (auto pose = receiver.recv()) {
-      asio::post(connections->io, [connections = connections.get(), pose = *pose] {
-        // A client whose write fails leaves the map in a later handler, never inside push.
-        for (auto& [number, client] : connections->clients)
-          client->push(pose);
-      });
-    }
-  });
 }
 
 WebSocketServer::WebSocketServer(WebSocketServer&&) noexcept = default;
@@ -268,7 +310,7 @@ WebSocketServer& WebSocketServer::operator=(WebSocketServer&& other) noexcept {
   stop();
   connections_ = std::move(other.connections_);
   poses_ = std::move(other.poses_);
-  io_thread_ = std::move(other.io_thread_);
+  accept_thread_ = std::move(other.accept_thread_);
   broadcaster_ = std::move(other.broadcaster_);
   return *this;
 }
@@ -277,17 +319,19 @@ WebSocketServer::~WebSocketServer() {
   stop();
 }
 
-// The broadcaster ends once the queue has no sender; the io thread when its context stops.
+// Each thread ends when its context stops; poses still queued are dropped.
 void WebSocketServer::stop() {
   poses_.reset();
+  if (accept_thread_) accept_thread_->stop();
   if (broadcaster_) broadcaster_->stop();
-  if (io_thread_) io_thread_->stop();
+  accept_thread_.reset();
   broadcaster_.reset();
-  io_thread_.reset();
 }
 
 bool WebSocketServer::offer(const WebSocketPose& pose) {
-  return poses_ && poses_->try_send(pose).has_value();
+  if (!poses_ || !poses_->try_send(pose)) return false;
+  connections_->notify();
+  return true;
 }
 
 }  // namespace orvale::ar_server_plugins

@@ -1,12 +1,13 @@
 #pragma once
 
 // The websocket server that pushes the head pose to every client (RFC 6455 on plain TCP, any
-// path, no subprotocol). The thread "ws-accept" runs the connections: handshakes side by side,
-// each given kWebSocketHandshakeLimit; what clients send is read and thrown away (at most
-// kWebSocketLargestMessage a message), control frames are answered, and a bad frame closes that
-// client. The thread "ws-broadcast" takes each pose from the bounded queue and hands it to every
-// client's own queue of kWebSocketClientQueue poses (full: its oldest dropped); a write stuck
-// for kWebSocketWriteLimit closes the client. One client never holds up another.
+// path, no subprotocol). The thread "ws-accept" takes the connections; the thread "ws-broadcast"
+// runs the clients: handshakes side by side, each given kWebSocketHandshakeLimit; what clients send
+// is read and thrown away (at most kWebSocketLargestMessage a message), control frames are
+// answered, and a bad frame closes that client. Woken by each offer, it takes the poses from the
+// bounded queue and hands each to every client's own queue of kWebSocketClientQueue poses (full:
+// its oldest dropped); sockets send without delay (TCP_NODELAY), and a write stuck for
+// kWebSocketWriteLimit closes the client. One client never holds up another.
 
 #include <chrono>
 #include <cstddef>
@@ -45,7 +46,7 @@ class WebSocketServer {
 
   std::shared_ptr<Connections> connections_;
   std::optional<concurrency::Sender<WebSocketPose>> poses_;
-  std::optional<concurrency::Worker> io_thread_;
+  std::optional<concurrency::Worker> accept_thread_;
   std::optional<concurrency::Worker> broadcaster_;
 };
 

@@ -110,6 +110,10 @@ class App : public WorldBuilder<App> {
   void finish_plugins();
   // The exit asked for since the last call: an error exit wins over success.
   std::optional<AppExit> should_exit();
+  // When the next fixed step falls due by the steady clock: the last frame's clock reading plus
+  // the part of a step not yet accumulated. Empty before the first frame and under a manual
+  // clock, whose steps do not follow the steady clock.
+  std::optional<std::chrono::steady_clock::time_point> next_fixed_step_due() const;
 
   App& set_runner(Runner runner);
   // Hands the app to its runner and returns how it ended.
