@@ -122,6 +122,7 @@ Item {
                     }
                 }
                 BarIconButton {
+                    objectName: "settingsButton"
                     icon: "\u2699"
                     tooltip: qsTrId("settingsTitle")
                     onTap: panel.open()
