@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <memory>
@@ -294,20 +293,30 @@ TEST_F(WebxrViewEngineTest, TheGyroToggleStartsTheEngineWhosePosesMoveThePage) {
 }
 
 TEST_F(WebxrViewEngineTest, APortInUseIsShownOnceAndAReleasedOneStartsTheEngine) {
-  QUdpSocket holder;
-  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 4299));
+  // A Python socket holds the port until its standard input closes.
+  QProcess holder;
+  holder.start("/usr/bin/python3", {"-c",
+                                    "import socket, sys\n"
+                                    "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                                    "s.bind(('127.0.0.1', 4299))\n"
+                                    "print('bound', flush=True)\n"
+                                    "sys.stdin.read()\n"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return holder.canReadLine(); }, kPatienceMs));
   open_screen();
   QSignalSpy bars(ui, &common::Ui::barRequested);
   view->browser()->toggleDeviceOrientation();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
-  EXPECT_TRUE(bars.first().at(2).toString().startsWith("Failed to start glasses tracking: "))
+  const QString prefix = "Failed to start glasses tracking: ";
+  EXPECT_TRUE(bars.first().at(2).toString().startsWith(prefix))
       << errors_of(bars).join('|').toStdString();
+  EXPECT_GT(bars.first().at(2).toString().size(), prefix.size());
   EXPECT_FALSE(view->browser()->deviceOrientationActive());
   EXPECT_FALSE(view->server_active());
   EXPECT_FALSE(view->browser()->showConnectingBanner());
   EXPECT_FALSE(engine_record().contains("pid"));
 
-  holder.close();
+  holder.closeWriteChannel();
+  ASSERT_TRUE(holder.waitForFinished(kPatienceMs));
   view->browser()->toggleDeviceOrientation();
   ASSERT_TRUE(QTest::qWaitFor([&] { return engine_record().contains("pid"); }, kPatienceMs));
   EXPECT_TRUE(view->browser()->deviceOrientationActive());
@@ -509,6 +518,10 @@ TEST_F(WebxrPlayModeTest, AClickLocksAndTheMouseAndKeysDriveTheController) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view->browser()->playModeLocked(); }, kPatienceMs));
   EXPECT_FALSE(view->browser()->pointerLockRunning());
   EXPECT_TRUE(QTest::qWaitFor([&] { return messages().contains("playmode=false"); }, kPatienceMs));
+  const QStringList unlock{"inputreset", "playmode=false", "pointerlock", "exitimmersive"};
+  EXPECT_TRUE(QTest::qWaitFor([&] { return messages().endsWith(unlock.last()); }, kPatienceMs));
+  EXPECT_EQ(messages().mid(messages().size() - unlock.size()), unlock)
+      << messages().join(' ').toStdString();
   EXPECT_TRUE(requests("/dom-keydown?Escape").isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !cursor.transparent(); }, kPatienceMs));

@@ -156,11 +156,15 @@ TEST_F(PlayMode, EscapeUnlocksAndOnlyWhenSomethingHoldsIt) {
 // Another tab shown: the running session and the mouse capture stop, without the page's unlock
 // messages, and the shown tab's own play-mode state is taken over.
 TEST_F(PlayMode, ChangingTheTabEndsThePointerLockSession) {
-  state.addTab();
-  state.viewCreated("1");
-  state.selectTab("0");
   state.setPlayModeLocked(true);
   ASSERT_TRUE(state.pointerLockRunning());
+  // A new tab takes its own page state over but runs no side effects.
+  state.addTab();
+  state.viewCreated("1");
+  EXPECT_FALSE(state.playModeLocked());
+  EXPECT_TRUE(state.pointerLockRunning());
+  state.selectTab("0");
+  state.setPlayModeLocked(true);
   sent.clear();
   state.selectTab("1");
   EXPECT_FALSE(state.pointerLockRunning());
