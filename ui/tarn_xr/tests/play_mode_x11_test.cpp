@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
+
+#include <cmath>
 
 #include "app/services/play_mode_input.h"
 #include "ui_testing/application.h"
@@ -52,6 +55,31 @@ TEST(PlayModeEvents, TheButtonsAndTheWheelAsTheChannelCarriesThem) {
     EXPECT_TRUE(is_captured_button(static_cast<std::uint8_t>(button))) << button;
   for (int button : {0, 6, 7})
     EXPECT_FALSE(is_captured_button(static_cast<std::uint8_t>(button))) << button;
+}
+
+TEST(PlayModeEvents, TheChannelsEventsAreReadBackOrDropped) {
+  using Map = QVariantMap;
+  const std::pair<QVariant, std::optional<PlayModeInputEvent>> cases[] = {
+      {Map{{"type", "button"}, {"button", 2.0}, {"pressed", true}}, PlayModeButtonEvent{2, true}},
+      {Map{{"type", "button"}, {"button", 4}, {"pressed", false}}, PlayModeButtonEvent{4, false}},
+      {Map{{"type", "button"}, {"button", 1}}, std::nullopt},
+      {Map{{"type", "button"}, {"button", "1"}, {"pressed", true}}, std::nullopt},
+      {Map{{"type", "button"}, {"button", 1}, {"pressed", 1}}, std::nullopt},
+      {Map{{"type", "button"}, {"button", std::nan("")}, {"pressed", true}}, std::nullopt},
+      {Map{{"type", "wheel"}, {"deltaY", -100.0}}, PlayModeWheelEvent{-100}},
+      {Map{{"type", "wheel"}, {"deltaY", 3}}, PlayModeWheelEvent{3}},
+      {Map{{"type", "wheel"}, {"deltaY", "3"}}, std::nullopt},
+      {Map{{"type", "wheel"}}, std::nullopt},
+      {Map{{"type", "scroll"}}, std::nullopt},
+      {Map{{"type", 1}, {"button", 1}, {"pressed", true}}, std::nullopt},
+      {Map{{"button", 1}, {"pressed", true}}, std::nullopt},
+      {QVariant(QStringLiteral("button")), std::nullopt},
+      {QVariant(QVariantList{1, true}), std::nullopt},
+  };
+  for (const auto& [event, parsed] : cases) {
+    const auto got = parse_play_mode_event(event);
+    EXPECT_EQ(got, parsed) << QJsonDocument::fromVariant(event).toJson().toStdString();
+  }
 }
 
 TEST(PlayModeOnX11, ClicksAndTheWheelAreTakenMotionIsNot) {

@@ -14,8 +14,8 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUdpSocket>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/modules/webxr_view/webxr_view_state.h"
@@ -28,21 +28,48 @@
 #include "sleeping_engine.h"
 #include "tarn_common/ui.h"
 #include "ui_testing/web_engine_process.h"
+#include "webxr_browser/key_area.h"
 #include "webxr_browser/web_view_environment.h"
+#include "webxr_browser_testing/manual_timers.h"
+
+// After Qt's headers: Xlib's macros (Bool, Status, None) would break them.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace tarn::app {
 namespace {
 
 constexpr int kPatienceMs = 120000;
 
+// The cursor the display shows, read back through XFixes on a connection of its own.
+class ShownCursor {
+ public:
+  // Every pixel fully transparent.
+  bool transparent() const {
+    std::unique_ptr<XFixesCursorImage, decltype(&XFree)> image(XFixesGetCursorImage(display_.get()),
+                                                               &XFree);
+    if (!image) return false;
+    const auto* pixels = image->pixels;
+    return std::all_of(pixels, pixels + image->width * image->height,
+                       [](unsigned long argb) { return (argb >> 24 & 0xff) == 0; });
+  }
+
+ private:
+  std::unique_ptr<Display, decltype(&XCloseDisplay)> display_{XOpenDisplay(nullptr),
+                                                              &XCloseDisplay};
+};
+
 // Writes its arguments and id, links to the socket, reports the glasses, and sends the pose of
 // "pose.txt" (six numbers, or "short" for 47 bytes) to 127.0.0.1:4299 every 20 ms; each line it
 // gets is kept in "engine_lines.txt". A word in "command.txt": "exit" ends it, "disconnect" and
-// "error" send that fusion event (once each).
+// "error" send that fusion event (once each). With a file "unlinked" it only waits after its
+// arguments and id.
 const char* kEngine = R"(#!/usr/bin/python3
 import json, os, socket, struct, sys, threading, time
 folder = os.environ["STAND_IN_FOLDER"]
 json.dump({"argv": sys.argv[1:], "pid": os.getpid()}, open(folder + "/engine.json", "w"))
+if os.path.exists(folder + "/unlinked"):
+    time.sleep(3600)
 s = socket.socket(socket.AF_UNIX)
 s.connect(os.environ["XDG_RUNTIME_DIR"] + "/tarnxr.sock")
 s.sendall((json.dumps({"GlassesFusionEvent": {"GlassConnected": "XREAL Air"}}) + "\n").encode())
@@ -101,11 +128,13 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
     qunsetenv("STAND_IN_FOLDER");
   }
 
-  void open_screen() {
+  // `preferences`: further stored members, each followed by a comma.
+  void open_screen(const QByteArray& preferences = {}) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.canReadLine(); }, kPatienceMs));
     origin = QStringLiteral("http://127.0.0.1:%1").arg(server.readLine().trimmed().toInt());
     home.write_preferences(
-        R"({"isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
+        "{" + preferences +
+        R"("isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
     router =
@@ -125,6 +154,25 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
     }
     ASSERT_TRUE(view && view->browser());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->scriptsReady(); }, kPatienceMs));
+  }
+  // The fixture page, which sends back every message it receives.
+  void open_fixture_page() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->tabList().activeTab()->hasView; },
+                                kPatienceMs));
+    view->browser()->navigateToUrl(origin + "/");
+    ASSERT_TRUE(wait_request("/announced"));
+  }
+  // The "active" of every orientation message the fixture page received.
+  QStringList orientations() {
+    QStringList out;
+    for (const QString& request : requests("/received?")) {
+      const QJsonObject message =
+          QJsonDocument::fromJson(QUrl::fromPercentEncoding(request.mid(10).toUtf8()).toUtf8())
+              .object();
+      if (message["type"].toString() == u"orientation")
+        out.append(message["active"].toBool() ? "true" : "false");
+    }
+    return out;
   }
   void open_viewer_page() {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->tabList().activeTab()->hasView; },
@@ -174,9 +222,9 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
   bool engine_gone(qint64 pid) const { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
   // The screen with the gyro on and the engine linked, sending identity poses; `errors` watches
   // the messages shown from then on.
-  void start_linked_engine() {
+  void start_linked_engine(const QByteArray& preferences = {}) {
     write_file("pose.txt", "0 0 0 0 0 0");
-    open_screen();
+    open_screen(preferences);
     errors = std::make_unique<QSignalSpy>(ui, &common::Ui::barRequested);
     view->browser()->toggleDeviceOrientation();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -186,7 +234,13 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
     QQuickItem* item = find(name);
     return item && item->isVisible();
   }
+  // Only the idle shutdown is waiting, a minute from now.
+  bool only_idle_shutdown_waits() const {
+    return timers.remaining() == std::vector<std::chrono::milliseconds>{std::chrono::minutes(1)};
+  }
 
+  // The browser's timers once `view->browser()->setTimerSource(timers)`.
+  webxr::testing::ManualTimers timers;
   QProcess server;
   QString origin;
   QStringList lines;
@@ -238,20 +292,30 @@ TEST_F(WebxrViewEngineTest, TheGyroToggleStartsTheEngineWhosePosesMoveThePage) {
 }
 
 TEST_F(WebxrViewEngineTest, APortInUseIsShownOnceAndAReleasedOneStartsTheEngine) {
-  QUdpSocket holder;
-  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 4299));
+  // A Python socket holds the port until its standard input closes.
+  QProcess holder;
+  holder.start("/usr/bin/python3", {"-c",
+                                    "import socket, sys\n"
+                                    "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                                    "s.bind(('127.0.0.1', 4299))\n"
+                                    "print('bound', flush=True)\n"
+                                    "sys.stdin.read()\n"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return holder.canReadLine(); }, kPatienceMs));
   open_screen();
   QSignalSpy bars(ui, &common::Ui::barRequested);
   view->browser()->toggleDeviceOrientation();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
-  EXPECT_TRUE(bars.first().at(2).toString().startsWith("Failed to start glasses tracking: "))
+  const QString prefix = "Failed to start glasses tracking: ";
+  EXPECT_TRUE(bars.first().at(2).toString().startsWith(prefix))
       << errors_of(bars).join('|').toStdString();
+  EXPECT_GT(bars.first().at(2).toString().size(), prefix.size());
   EXPECT_FALSE(view->browser()->deviceOrientationActive());
   EXPECT_FALSE(view->server_active());
   EXPECT_FALSE(view->browser()->showConnectingBanner());
   EXPECT_FALSE(engine_record().contains("pid"));
 
-  holder.close();
+  holder.closeWriteChannel();
+  ASSERT_TRUE(holder.waitForFinished(kPatienceMs));
   view->browser()->toggleDeviceOrientation();
   ASSERT_TRUE(QTest::qWaitFor([&] { return engine_record().contains("pid"); }, kPatienceMs));
   EXPECT_TRUE(view->browser()->deviceOrientationActive());
@@ -281,10 +345,12 @@ TEST_F(WebxrViewEngineTest, AGlassesErrorIsShownAndTheLinkItEndsIsNot) {
   EXPECT_EQ(errors_of(bars), QStringList{"Glasses error: overheated"});
 }
 
+// The Recenter hotkey pressed with a real key event: the grab takes it whatever has the focus.
 TEST_F(WebxrViewEngineTest, DisconnectedGlassesAreShownAndRecenterIsSent) {
-  start_linked_engine();
+  start_linked_engine(
+      R"("hotkey_recenter": "{\"identifier\":\"r\",\"key\":{\"usageCode\":458773},\"modifiers\":[\"control\",\"shift\"],\"scope\":\"system\"}",)");
   auto& bars = *errors;
-  emit root->locator().get<HotkeyService>().hotKeyActionStream(native::HotKeyAction::recenter);
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+shift+r"}), 0);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         QFile file(home.path("engine_lines.txt"));
@@ -296,6 +362,66 @@ TEST_F(WebxrViewEngineTest, DisconnectedGlassesAreShownAndRecenterIsSent) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
   EXPECT_EQ(errors_of(bars),
             QStringList{"Glasses disconnected. Reconnect your glasses and enter VR again."});
+}
+
+// The gyro off and on again within the minute keeps the one engine; off for a minute ends it.
+TEST_F(WebxrViewEngineTest, TheEngineOutlivesTheGyroByAMinute) {
+  write_file("pose.txt", "0 0 0 0 0 0");
+  open_screen();
+  view->browser()->setTimerSource(timers);
+  open_fixture_page();
+  auto& orvale = root->locator().get<OrvaleService>();
+  view->browser()->toggleDeviceOrientation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orvale.isOrvaleConnected(); }, kPatienceMs));
+  const qint64 pid = engine_record()["pid"].toInteger();
+
+  view->browser()->toggleDeviceOrientation();
+  // The first pose ended the connection check.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return only_idle_shutdown_waits(); }, kPatienceMs));
+  timers.advance(std::chrono::seconds(59));
+  view->browser()->toggleDeviceOrientation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return orientations().size() == 3; }, kPatienceMs));
+  EXPECT_EQ(orientations(), (QStringList{"true", "false", "true"}));
+  timers.advance(std::chrono::minutes(2));
+  EXPECT_TRUE(view->server_active());
+  EXPECT_FALSE(engine_gone(pid));
+  EXPECT_EQ(engine_record()["pid"].toInteger(), pid);
+
+  view->browser()->toggleDeviceOrientation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return only_idle_shutdown_waits(); }, kPatienceMs));
+  timers.advance(std::chrono::seconds(59));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(engine_gone(pid));
+  EXPECT_TRUE(view->server_active());
+  timers.advance(std::chrono::seconds(1));
+  EXPECT_FALSE(view->server_active());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid); }, kPatienceMs));
+  EXPECT_EQ(engine_record()["pid"].toInteger(), pid);
+}
+
+// An engine that never links (so no glasses and no pose): the IMU message once at 30 s, and the
+// engine ends.
+TEST_F(WebxrViewEngineTest, NoPoseWithinThirtySecondsIsShownOnceAndEndsTheEngine) {
+  write_file("unlinked", "");
+  open_screen();
+  view->browser()->setTimerSource(timers);
+  QSignalSpy bars(ui, &common::Ui::barRequested);
+  view->browser()->toggleDeviceOrientation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_record().contains("pid"); }, kPatienceMs));
+  const qint64 pid = engine_record()["pid"].toInteger();
+  timers.advance(std::chrono::seconds(30) - std::chrono::milliseconds(1));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bars.isEmpty()) << errors_of(bars).join('|').toStdString();
+  EXPECT_TRUE(view->browser()->showConnectingBanner());
+
+  timers.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bars.isEmpty(); }, kPatienceMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return engine_gone(pid); }, kPatienceMs));
+  EXPECT_FALSE(view->server_active());
+  timers.advance(std::chrono::minutes(2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(errors_of(bars), QStringList{"Failed to connect glasses for IMU. Check that your "
+                                         "glasses are on and try entering VR again."});
 }
 
 TEST_F(WebxrViewEngineTest, LeavingTheScreenEndsAnEngineItDidNotStart) {
@@ -338,6 +464,23 @@ class WebxrPlayModeTest : public WebxrViewEngineTest {
     const QStringList fields = all.last().mid(7).split(',');
     return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble()};
   }
+  // A click on the page's lock button.
+  void lock_by_click() {
+    xdotool({"mousemove", "650", "450", "click", "1"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->browser()->pointerLockRunning(); }, kPatienceMs));
+  }
+  // The popup `name` of the browser has finished opening.
+  bool wait_opened(const char* name) {
+    return QTest::qWaitFor(
+        [&] {
+          auto* popup = find("webxrBrowser")->findChild<QObject*>(name);
+          return popup && popup->property("opened").toBool();
+        },
+        kPatienceMs);
+  }
+
+  ShownCursor cursor;
 };
 
 TEST_F(WebxrPlayModeTest, AClickLocksAndTheMouseAndKeysDriveTheController) {
@@ -352,6 +495,7 @@ TEST_F(WebxrPlayModeTest, AClickLocksAndTheMouseAndKeysDriveTheController) {
                               kPatienceMs));
   EXPECT_EQ(messages().mid(before_click, lock.size()), lock) << messages().join(' ').toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->browser()->pointerLockRunning(); }, kPatienceMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cursor.transparent(); }, kPatienceMs));
   const qsizetype dom_presses = requests("/dom-mousedown?").size();
 
   // The button reaches the page as the controller's, never as the DOM's.
@@ -373,12 +517,80 @@ TEST_F(WebxrPlayModeTest, AClickLocksAndTheMouseAndKeysDriveTheController) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view->browser()->playModeLocked(); }, kPatienceMs));
   EXPECT_FALSE(view->browser()->pointerLockRunning());
   EXPECT_TRUE(QTest::qWaitFor([&] { return messages().contains("playmode=false"); }, kPatienceMs));
+  const QStringList unlock{"inputreset", "playmode=false", "pointerlock", "exitimmersive"};
+  EXPECT_TRUE(QTest::qWaitFor([&] { return messages().endsWith(unlock.last()); }, kPatienceMs));
+  EXPECT_EQ(messages().mid(messages().size() - unlock.size()), unlock)
+      << messages().join(' ').toStdString();
   EXPECT_TRUE(requests("/dom-keydown?Escape").isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !cursor.transparent(); }, kPatienceMs));
 
   // Nothing locked: Escape reaches the page.
   xdotool({"key", "Escape"});
   EXPECT_TRUE(wait_request("/dom-keydown?Escape"));
+}
+
+// Forward rebound from W to E in the bindings editor: E moves the rig, W does not; another
+// window taking the focus ends play mode.
+TEST_F(WebxrPlayModeTest, AReboundKeyDrivesTheRigAndLosingTheFocusUnlocks) {
+  open_play_page("");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().contains("keybindings"); }, kPatienceMs));
+  click("settingsButton");
+  ASSERT_TRUE(wait_opened("sidePanel"));
+  click("bindingsEntry");
+  ASSERT_TRUE(wait_shown("webxrBindingsEditorPage"));
+  // The side panel has slid out (its dimmer takes the clicks until then; so the sheet's).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, kPatienceMs));
+  click("tile_forwardKeys");
+  ASSERT_TRUE(wait_opened("keyListEditorSheet"));
+  auto* area = qobject_cast<webxr::WebxrKeyArea*>(find("keyArea"));
+  ASSERT_TRUE(area);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasActiveFocus(); }, kPatienceMs));
+  click("keyChip_KeyW");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !area->keys().contains("KeyW"); }, kPatienceMs));
+  xdotool({"key", "e"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->keys().contains("KeyE"); }, kPatienceMs))
+      << area->keys().join(' ').toStdString();
+  click("keysDone");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, kPatienceMs));
+  click("save");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("webxrBindingsEditorPage"); }, kPatienceMs));
+
+  lock_by_click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cursor.transparent(); }, kPatienceMs));
+  // W held: the page sees the key, and frames after it (each movement of the controller is
+  // reported from a later one) leave the rig where it was.
+  const auto start = where();
+  xdotool({"keydown", "w"});
+  ASSERT_TRUE(wait_request("/dom-keydown?KeyW"));
+  for (double x = start[0]; x < start[0] + 0.015; x = where()[0]) {
+    xdotool({"mousemove_relative", "20", "0"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return where()[0] > x + 0.004; }, kPatienceMs));
+  }
+  EXPECT_NEAR(where()[3], start[3], 1e-3);
+  xdotool({"keyup", "w"});
+  xdotool({"keydown", "e"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return where()[3] < start[3] - 0.05; }, kPatienceMs));
+  xdotool({"keyup", "e"});
+
+  QProcess other;
+  other.start("xlogo", {"-geometry", "100x100+0+0"});
+  ASSERT_TRUE(other.waitForStarted());
+  QProcess search;
+  search.start("xdotool", {"search", "--sync", "--classname", "xlogo"});
+  ASSERT_TRUE(search.waitForFinished(kPatienceMs));
+  const QString other_id = QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+  ASSERT_FALSE(other_id.isEmpty());
+  const qsizetype unlocks = messages().count("playmode=false");
+  xdotool({"windowfocus", "--sync", other_id});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->browser()->playModeLocked(); }, kPatienceMs));
+  EXPECT_FALSE(view->browser()->pointerLockRunning());
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return messages().count("playmode=false") > unlocks; }, kPatienceMs))
+      << messages().join(' ').toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !cursor.transparent(); }, kPatienceMs));
+  other.kill();
+  other.waitForFinished();
 }
 
 TEST_F(WebxrPlayModeTest, ALockAskedFromATimerIsRefused) {

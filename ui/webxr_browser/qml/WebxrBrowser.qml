@@ -122,6 +122,7 @@ Item {
                     }
                 }
                 BarIconButton {
+                    objectName: "settingsButton"
                     icon: "\u2699"
                     tooltip: qsTrId("settingsTitle")
                     onTap: panel.open()
@@ -240,16 +241,21 @@ Item {
         }
     }
 
-    Loader {
+    // Made by this file itself: a Loader of Qt 6.4 refuses to make a bound component.
+    function openBindingsEditor() {
+        bindingsPage.createObject(root)
+    }
+
+    Component {
         id: bindingsPage
-        anchors.fill: parent
-        active: false
-        z: 2
-        sourceComponent: WebxrBindingsEditorPage {
+        WebxrBindingsEditorPage {
+            id: editor
+            anchors.fill: parent
+            z: 2
             bindings: root.browser.bindings
             onFinished: result => {
                 if (result) root.browser.setBindings(result)
-                bindingsPage.active = false
+                editor.destroy()
             }
         }
     }
@@ -264,6 +270,6 @@ Item {
         width: Math.min(360, root.width * 0.8)
         height: root.height
         onHistoryRequested: root.openHistory()
-        onBindingsRequested: bindingsPage.active = true
+        onBindingsRequested: root.openBindingsEditor()
     }
 }

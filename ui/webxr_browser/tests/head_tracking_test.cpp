@@ -5,11 +5,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
-#include "manual_timers.h"
 #include "memory_store.h"
 #include "test_texts.h"
 #include "webxr_browser/browser_state.h"
+#include "webxr_browser_testing/manual_timers.h"
 
 namespace webxr {
 namespace {
@@ -186,6 +187,22 @@ TEST_F(HeadTracking, ForwardingTicksWhileOnAndSkipsWhileAStepIsUnderWay) {
   state.toggleDeviceOrientation();
   timers.advance(milliseconds(14 * 5));
   EXPECT_EQ(count("forward"), 7);
+}
+
+// The host's signal that the glasses' state may have changed refreshes the indicators while
+// tracking runs, and never before it is asked for or after the browser's end.
+TEST_F(HeadTracking, TheConnectionSignalRefreshesOnlyWhileTrackingRuns) {
+  QSignalSpy refreshed(&state, &WebxrBrowserState::glassesChanged);
+  state.glassesConnectionChanged();
+  EXPECT_EQ(refreshed.size(), 0);
+  toggle_on();
+  refreshed.clear();
+  state.glassesConnectionChanged();
+  EXPECT_EQ(refreshed.size(), 1);
+  state.end();
+  refreshed.clear();
+  state.glassesConnectionChanged();
+  EXPECT_EQ(refreshed.size(), 0);
 }
 
 TEST_F(HeadTracking, TheEndStopsTrackingAndTheTimers) {

@@ -94,7 +94,8 @@ if (location.search === '?timer') {
 }
 else lock.addEventListener('click', () => lock.requestPointerLock());
 window.addEventListener('mousedown', e => send('/dom-mousedown?' + e.button));
-window.addEventListener('keydown', e => send('/dom-keydown?' + e.code));
+// A held key's repeats would crowd out the other reports.
+window.addEventListener('keydown', e => { if (!e.repeat) send('/dom-keydown?' + e.code); });
 const device = window.__tarnBridge.device;
 let last = '';
 (function watch() {

@@ -9,11 +9,12 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
-#include "manual_timers.h"
 #include "memory_store.h"
 #include "test_texts.h"
 #include "webxr_browser/browser_state.h"
+#include "webxr_browser_testing/manual_timers.h"
 
 namespace webxr {
 namespace {
@@ -150,6 +151,81 @@ TEST_F(PlayMode, EscapeUnlocksAndOnlyWhenSomethingHoldsIt) {
             (QStringList{"inputreset", "playmode false", "pointerlock false", "exitimmersive"}));
   EXPECT_FALSE(state.playModeLocked());
   EXPECT_EQ(sessions, 0);
+}
+
+// Another tab shown: the running session and the mouse capture stop, without the page's unlock
+// messages, and the shown tab's own play-mode state is taken over.
+TEST_F(PlayMode, ChangingTheTabEndsThePointerLockSession) {
+  state.setPlayModeLocked(true);
+  ASSERT_TRUE(state.pointerLockRunning());
+  // A new tab takes its own page state over but runs no side effects.
+  state.addTab();
+  state.viewCreated("1");
+  EXPECT_FALSE(state.playModeLocked());
+  EXPECT_TRUE(state.pointerLockRunning());
+  state.selectTab("0");
+  state.setPlayModeLocked(true);
+  sent.clear();
+  state.selectTab("1");
+  EXPECT_FALSE(state.pointerLockRunning());
+  EXPECT_EQ(sessions, 0);
+  EXPECT_EQ(subscribed, 0);
+  EXPECT_FALSE(state.playModeLocked());
+  EXPECT_TRUE(sent.empty()) << types().join(' ').toStdString();
+
+  // Back on the tab whose page says it is locked: the flag, but no new session.
+  state.pageReported("0", R"({"type":"playModeLocked","value":true})");
+  state.selectTab("0");
+  EXPECT_TRUE(state.playModeLocked());
+  EXPECT_FALSE(state.pointerLockRunning());
+  EXPECT_EQ(sessions, 0);
+  EXPECT_FALSE(state.contextMenuDisabled("0"));
+}
+
+// Counts the Escape presses that reach the window past the application's filters.
+struct EscapeCounter : QObject {
+  int seen = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      ++seen;
+    return false;
+  }
+};
+
+// The key handler is there from the browser's start (an immersive page's Escape is taken) and
+// gone at its end (the same Escape reaches the window).
+TEST_F(PlayMode, TheKeyHandlerTakesEscapeFromTheStartUntilTheEnd) {
+  QQuickWindow window;
+  window.setGeometry(0, 0, 200, 200);
+  QQuickItem view;
+  view.setSize({200, 200});
+  view.setParentItem(window.contentItem());
+  state.registerView("0", &view);
+  EscapeCounter escapes;
+  window.installEventFilter(&escapes);
+  window.show();
+  window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto present = [&] {
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(100, 100));
+    state.pageReported("0", R"({"type":"xrSessionActive","value":true})");
+  };
+
+  present();
+  ASSERT_TRUE(state.immersiveActive());
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(escapes.seen, 0);
+  EXPECT_FALSE(state.immersiveActive());
+
+  present();
+  ASSERT_TRUE(state.immersiveActive());
+  state.end();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(escapes.seen, 1);
+  EXPECT_TRUE(state.immersiveActive());
+  WebxrImmersivePresentationHost::instance().exitPresentation(&window);
 }
 
 TEST_F(PlayMode, TheEndLetsTheMouseGo) {

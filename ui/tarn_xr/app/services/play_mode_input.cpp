@@ -4,6 +4,9 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
+#include <limits>
+
 namespace tarn::app {
 
 namespace {
@@ -41,6 +44,46 @@ std::optional<QVariantMap> play_mode_event(std::uint8_t x_button, bool pressed) 
       button = 4;
   }
   return QVariantMap{{"type", "button"}, {"button", button}, {"pressed", pressed}};
+}
+
+namespace {
+
+// A JSON number of the channel, never a text or a flag that would convert to one.
+std::optional<double> number_of(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return value.toDouble();
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<PlayModeInputEvent> parse_play_mode_event(const QVariant& event) {
+  if (event.typeId() != QMetaType::QVariantMap) return std::nullopt;
+  const QVariantMap map = event.toMap();
+  const QVariant type = map.value("type");
+  if (type.isValid() && type.typeId() != QMetaType::QString) return std::nullopt;
+  if (type.toString() == u"button") {
+    const auto button = number_of(map.value("button"));
+    const QVariant pressed = map.value("pressed");
+    if (!button || pressed.typeId() != QMetaType::Bool || !std::isfinite(*button) ||
+        std::abs(*button) > std::numeric_limits<int>::max())
+      return std::nullopt;
+    return PlayModeButtonEvent{static_cast<int>(*button), pressed.toBool()};
+  }
+  if (type.toString() == u"wheel") {
+    const auto delta = number_of(map.value("deltaY"));
+    if (!delta) return std::nullopt;
+    return PlayModeWheelEvent{*delta};
+  }
+  return std::nullopt;
 }
 
 bool is_captured_button(std::uint8_t x_button) {
@@ -94,13 +137,13 @@ bool PlayModeInput::nativeEventFilter(const QByteArray& type, void* message, qin
   return true;
 }
 
-void PlayModeInput::deliver(const QVariantMap& event) {
-  const QString type = event.value("type").toString();
-  if (type == u"button" && event.value("button").canConvert<int>() &&
-      event.value("pressed").typeId() == QMetaType::Bool) {
-    emit buttonEvent(event.value("button").toInt(), event.value("pressed").toBool());
-  } else if (type == u"wheel" && event.value("deltaY").canConvert<double>()) {
-    emit wheelEvent(event.value("deltaY").toDouble());
+void PlayModeInput::deliver(const QVariant& event) {
+  const auto parsed = parse_play_mode_event(event);
+  if (!parsed) return;
+  if (const auto* button = std::get_if<PlayModeButtonEvent>(&*parsed)) {
+    emit buttonEvent(button->button, button->pressed);
+  } else {
+    emit wheelEvent(std::get<PlayModeWheelEvent>(*parsed).deltaY);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 struct xcb_connection_t;
 
@@ -19,6 +20,21 @@ namespace tarn::app {
 // (1, 2, 3, 8 and above as 0, 1, 2, 3, 4), {"type": "wheel", "deltaY": -100.0 or 100.0} for a
 // press of the vertical wheel (4 away from the user, 5 towards), none otherwise.
 std::optional<QVariantMap> play_mode_event(std::uint8_t x_button, bool pressed);
+
+struct PlayModeButtonEvent {
+  int button = 0;
+  bool pressed = false;
+  bool operator==(const PlayModeButtonEvent&) const = default;
+};
+struct PlayModeWheelEvent {
+  double deltaY = 0;
+  bool operator==(const PlayModeWheelEvent&) const = default;
+};
+using PlayModeInputEvent = std::variant<PlayModeButtonEvent, PlayModeWheelEvent>;
+
+// One event of the channel read back: a map whose "type" (text or absent) is "button" with a
+// number "button" and a boolean "pressed", or "wheel" with a number "deltaY"; none otherwise.
+std::optional<PlayModeInputEvent> parse_play_mode_event(const QVariant& event);
 
 // The X buttons taken while capturing: all but the horizontal wheel's 6 and 7.
 bool is_captured_button(std::uint8_t x_button);
@@ -42,8 +58,8 @@ class PlayModeInput : public QObject, public QAbstractNativeEventFilter {
   void wheelEvent(double deltaY);
 
  private:
-  // A map of the channel: a button or a wheel event; anything else is dropped.
-  void deliver(const QVariantMap& event);
+  // An event of the channel: a button or a wheel event; anything else is dropped.
+  void deliver(const QVariant& event);
 
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t root_ = 0;

@@ -231,6 +231,8 @@ void WebxrBrowserState::addTab() {
   model_.endInsertRows();
   setAddressText(tab.url);
   emit activeTabChanged();
+  // The new tab's page state; a running pointer lock is kept (no side effects here).
+  set_play_mode_flags(tab.playModeLocked, immersive_active_);
 }
 
 void WebxrBrowserState::selectTab(const QString& id) {

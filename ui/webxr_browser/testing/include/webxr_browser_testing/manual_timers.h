@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "webxr_browser/timer_source.h"
 
@@ -42,6 +43,14 @@ class ManualTimers : public WebxrTimerSource {
     now_ = until;
   }
   std::size_t running() const { return entries_.size(); }
+  // How long each running timer has still to go, soonest first.
+  std::vector<ms> remaining() const {
+    std::vector<ms> out;
+    for (const auto& [id, entry] : entries_)
+      out.push_back(entry->due - now_);
+    std::ranges::sort(out);
+    return out;
+  }
 
  private:
   struct Entry {
