@@ -379,5 +379,98 @@ TEST_F(SteamVrDriverTest, ACheckedDownloadReplacesTheDriverAndAPlantedArchiveIsI
   EXPECT_EQ(tree(), kInstalledTree);
 }
 
+TEST_F(SteamVrDriverTest, ACancelKeepsTheDriverAndThePartAndTheNextInstallResumes) {
+  install_driver("1.8.2", "old");
+  const QByteArray old_driver = read(driver + "/bin/driver.so");
+  serve_feed(make_archive("new", 600 * 1024), {{"chunk", 16384}, {"delay_ms", 20}});
+  modes.installSteamVrDriver();
+  FileDownloadDialogState* dialog = wait_for_dialog();
+  ASSERT_TRUE(dialog);
+  dialog->download();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->progress() >= 0.5; }, kWaitMs));
+  EXPECT_TRUE(dialog->downloading());
+  dialog->cancel();
+  ASSERT_TRUE(wait_dialog_gone());
+  const QString part = drivers + "/.VRto3D.zip.part";
+  const qint64 kept = QFileInfo(part).size();
+  EXPECT_GT(kept, 0);
+  EXPECT_EQ(read(driver + "/bin/driver.so"), old_driver);
+  EXPECT_EQ(modes.vrto3dVersion(), "1.8.2");
+  EXPECT_EQ(bar_texts(), QStringList{});
+
+  modes.installSteamVrDriver();
+  dialog = wait_for_dialog();
+  ASSERT_TRUE(dialog);
+  dialog->download();
+  ASSERT_TRUE(wait_dialog_gone());
+  EXPECT_EQ(bar_texts(), QStringList{});
+  EXPECT_EQ(read(driver + "/bin/driver.so"), "new");
+  EXPECT_EQ(tree(), kInstalledTree.filter(QRegularExpression("^(?!drivers/VRto3D.zip$)")));
+  const QJsonObject resumed = server.requests().back();
+  EXPECT_EQ(resumed["path"].toString(), "/VRto3D.zip");
+  EXPECT_EQ(resumed["headers"].toObject()["range"].toString(),
+            QStringLiteral("bytes=%1-").arg(kept));
+}
+
+TEST_F(SteamVrDriverTest, ADigestMismatchIsAnInstallErrorAndKeepsTheDriver) {
+  install_driver("1.8.2", "old");
+  serve_feed(make_archive("new"), {}, "sha256:" + QString(64, u'0'));
+  modes.installSteamVrDriver();
+  FileDownloadDialogState* dialog = wait_for_dialog();
+  ASSERT_TRUE(dialog);
+  dialog->download();
+  ASSERT_TRUE(wait_dialog_gone());
+  ASSERT_EQ(bar_texts().size(), 1);
+  EXPECT_TRUE(
+      bar_texts()[0].startsWith("Error installing SteamVR driver: the file's SHA-256 digest is "))
+      << bar_texts()[0].toStdString();
+  EXPECT_EQ(read(driver + "/bin/driver.so"), "old");
+  EXPECT_EQ(modes.vrto3dVersion(), "1.8.2");
+  EXPECT_FALSE(QFileInfo::exists(drivers + "/.VRto3D.zip.part"));
+  EXPECT_TRUE(home.log_text().contains("Error installing SteamVR driver: the file's SHA-256"));
+}
+
+TEST_F(SteamVrDriverTest, AFeedWithoutReleasesInstallsNothing) {
+  install_driver("1.8.2", "old");
+  struct Case {
+    const char* name;
+    QJsonObject answer;
+    QStringList bars;
+  };
+  const std::vector<Case> cases = {
+      {"403 without a cache",
+       answer(403),
+       {"Error installing SteamVR driver: Rate limit exceeded. Please try again later, or "
+        "download the driver manually (403)."}},
+      {"500", answer(500), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.set_routes({{"/releases", QJsonArray{c.answer}}});
+    bars.clear();
+    dialogs.clear();
+    modes.installSteamVrDriver();
+    // The progress indicator came and went.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return dialogs.size() == 1 && ui.open_dialogs() == 0 && bars.size() == c.bars.size();
+        },
+        kWaitMs));
+    EXPECT_EQ(bar_texts(), c.bars);
+    EXPECT_EQ(modes.downloadDialog(), nullptr);
+    EXPECT_EQ(read(driver + "/bin/driver.so"), "old");
+  }
+}
+
+TEST_F(SteamVrDriverTest, UninstallRemovesTheDriverFolder) {
+  install_driver("1.8.2", "old");
+  ASSERT_TRUE(modes.vrto3dInstalled());
+  modes.uninstallSteamVrDriver();
+  EXPECT_FALSE(QFileInfo::exists(driver));
+  EXPECT_FALSE(modes.vrto3dInstalled());
+  EXPECT_TRUE(modes.steamVrFound());
+  EXPECT_EQ(bar_texts(), QStringList{});
+}
+
 }  // namespace
 }  // namespace tarn::app
