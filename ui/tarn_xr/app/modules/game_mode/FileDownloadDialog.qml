@@ -17,7 +17,6 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(520, parent ? parent.width - 64 : 520)
-    title: dialog.downloading ? qsTrId("commonDownloading") : qsTrId("commonDownloadFile")
     background: Rectangle {
         color: AppColors.surface
         radius: 12
@@ -28,9 +27,16 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 12
+        Label {
+            objectName: "downloadTitle"
+            text: dialog.downloading ? qsTrId("commonDownloading") : qsTrId("commonDownloadFile")
+            font.bold: true
+            font.pixelSize: 18
+            color: AppColors.ink
+        }
         ColumnLayout {
             visible: !dialog.downloading
-            spacing: 8
+            spacing: 4
             Label {
                 Layout.fillWidth: true
                 text: qsTrId("commonSelectDownloadFile")
@@ -39,29 +45,23 @@ Dialog {
             }
             Repeater {
                 model: dialog.download ? dialog.download.choices : []
-                delegate: RadioButton {
+                delegate: ColumnLayout {
                     id: choice
                     required property int index
                     required property var modelData
-                    objectName: "downloadChoice" + index
-                    Layout.fillWidth: true
-                    checked: dialog.download !== null && dialog.download.selected === choice.index
-                    onClicked: dialog.download.select(choice.index)
-                    contentItem: ColumnLayout {
-                        spacing: 2
-                        Label {
-                            objectName: "downloadChoice" + choice.index + "Title"
-                            leftPadding: choice.indicator.width + 8
-                            text: choice.modelData.title
-                            color: AppColors.ink
-                        }
-                        Label {
-                            objectName: "downloadChoice" + choice.index + "Subtitle"
-                            leftPadding: choice.indicator.width + 8
-                            text: choice.modelData.subtitle
-                            color: AppColors.inkMuted
-                            font.pixelSize: 12
-                        }
+                    spacing: 0
+                    RadioButton {
+                        objectName: "downloadChoice" + choice.index
+                        checked: dialog.download !== null && dialog.download.selected === choice.index
+                        text: choice.modelData.title
+                        onClicked: dialog.download.select(choice.index)
+                    }
+                    Label {
+                        objectName: "downloadChoice" + choice.index + "Subtitle"
+                        leftPadding: 48
+                        text: choice.modelData.subtitle
+                        color: AppColors.inkMuted
+                        font.pixelSize: 12
                     }
                 }
             }
@@ -84,32 +84,29 @@ Dialog {
                 color: AppColors.inkMuted
             }
         }
-    }
-
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        Button {
-            objectName: "downloadCancelButton"
-            text: qsTrId("actionCancel")
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: dialog.download.cancel()
-        }
-        Button {
-            objectName: "downloadStartButton"
-            visible: !dialog.downloading
-            text: qsTrId("actionDownload")
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: dialog.download.download()
-        }
-        Button {
-            objectName: "downloadingButton"
-            visible: dialog.downloading
-            enabled: false
-            text: qsTrId("commonDownloadingEllipsis")
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            Button {
+                objectName: "downloadCancelButton"
+                text: qsTrId("actionCancel")
+                flat: true
+                onClicked: dialog.download.cancel()
+            }
+            Button {
+                objectName: "downloadStartButton"
+                visible: !dialog.downloading
+                text: qsTrId("actionDownload")
+                flat: true
+                onClicked: dialog.download.download()
+            }
+            Button {
+                objectName: "downloadingButton"
+                visible: dialog.downloading
+                enabled: false
+                text: qsTrId("commonDownloadingEllipsis")
+                flat: true
+            }
         }
     }
 }
