@@ -25,7 +25,8 @@ Dialog {
     palette.buttonText: AppColors.ink
     palette.windowText: AppColors.ink
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        width: dialog.availableWidth
         spacing: 12
         Label {
             objectName: "downloadTitle"

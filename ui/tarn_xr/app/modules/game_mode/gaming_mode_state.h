@@ -64,7 +64,7 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   // off while it cannot be read.
   Q_PROPERTY(bool autoLaunchEnabled READ autoLaunchEnabled NOTIFY changed)
   // The download dialog while it is open, else null.
-  Q_PROPERTY(FileDownloadDialogState* downloadDialog READ downloadDialog NOTIFY changed)
+  Q_PROPERTY(tarn::app::FileDownloadDialogState* downloadDialog READ downloadDialog NOTIFY changed)
 
  public:
   explicit GamingModeState(QObject* parent = nullptr);
