@@ -164,8 +164,9 @@ void AppRoot::create_singletons() {
   http_ = std::make_unique<http::HttpClient>(std::move(http_options));
   if (const auto& problem = http_->setup_error())
     log::error(QStringLiteral("The extra CA file is not used: ") + *problem);
-  vrto3d_releases_ = create<Vrto3dDriverManager>(locator_, "Vrto3dDriverManager", *storage_, *http_,
-                                                 QUrl(endpoints_.vrto3d_releases_feed), *ui_);
+  // No service of the start-up order: the screens find it through their engine.
+  vrto3d_releases_ = std::make_unique<Vrto3dDriverManager>(
+      *storage_, *http_, QUrl(endpoints_.vrto3d_releases_feed), *ui_);
   desktop_hotkeys_ = std::make_unique<X11GlobalHotkeys>();
   hotkeys_ =
       create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
