@@ -262,6 +262,10 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     EXPECT_TRUE(QTest::qWaitFor([&] { return modes.downloadDialog() != nullptr; }, kWaitMs));
     return modes.downloadDialog();
   }
+  // The driver information, reloaded after the install, shows `version`.
+  bool wait_installed(const QString& version) {
+    return QTest::qWaitFor([&] { return modes.vrto3dVersion() == version; }, kWaitMs);
+  }
   bool wait_dialog_gone() {
     return QTest::qWaitFor([&] { return modes.downloadDialog() == nullptr; }, kWaitMs);
   }
@@ -371,9 +375,9 @@ TEST_F(SteamVrDriverTest, ACheckedDownloadReplacesTheDriverAndAPlantedArchiveIsI
   ASSERT_TRUE(dialog);
   dialog->download();
   ASSERT_TRUE(wait_dialog_gone());
+  ASSERT_TRUE(wait_installed("1.9.0"));
   EXPECT_EQ(bar_texts(), QStringList{});
   EXPECT_EQ(read(driver + "/bin/driver.so"), "new");
-  EXPECT_EQ(modes.vrto3dVersion(), "1.9.0");
   EXPECT_EQ(read(drivers + "/VRto3D.zip"), "planted, not an archive");
   // No part, no hidden archive, no unpacked folder aside, no root file of the archive.
   EXPECT_EQ(tree(), kInstalledTree);
@@ -403,6 +407,7 @@ TEST_F(SteamVrDriverTest, ACancelKeepsTheDriverAndThePartAndTheNextInstallResume
   ASSERT_TRUE(dialog);
   dialog->download();
   ASSERT_TRUE(wait_dialog_gone());
+  ASSERT_TRUE(wait_installed("1.9.0"));
   EXPECT_EQ(bar_texts(), QStringList{});
   EXPECT_EQ(read(driver + "/bin/driver.so"), "new");
   EXPECT_EQ(tree(), kInstalledTree.filter(QRegularExpression("^(?!drivers/VRto3D.zip$)")));
@@ -466,8 +471,8 @@ TEST_F(SteamVrDriverTest, UninstallRemovesTheDriverFolder) {
   install_driver("1.8.2", "old");
   ASSERT_TRUE(modes.vrto3dInstalled());
   modes.uninstallSteamVrDriver();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !modes.vrto3dInstalled(); }, kWaitMs));
   EXPECT_FALSE(QFileInfo::exists(driver));
-  EXPECT_FALSE(modes.vrto3dInstalled());
   EXPECT_TRUE(modes.steamVrFound());
   EXPECT_EQ(bar_texts(), QStringList{});
 }

@@ -132,7 +132,7 @@ void GamingModeState::install_steam_vr_driver(std::optional<Vrto3dReleases> rele
 }
 
 void GamingModeState::offer_download(const Vrto3dReleases& releases) {
-  if (download_dialog_ || !steamVrFound()) return;
+  if (download_dialog_ || disk_busy_ || !steamVrFound()) return;
   const QString folder = QString::fromStdString(*driver_info_->steamvr_driver_path);
   std::vector<DownloadItem> items;
   const auto add = [&](const std::optional<Vrto3dReleaseData>& release, const char* title) {
@@ -164,22 +164,32 @@ void GamingModeState::offer_download(const Vrto3dReleases& releases) {
 void GamingModeState::install_archive(const std::filesystem::path& archive) {
   if (!steamVrFound()) return;
   const std::filesystem::path drivers = *driver_info_->steamvr_driver_path;
-  if (auto installed = steam_vr_services_.releases->install_driver_archive(archive, drivers);
-      !installed)
-    install_failed(installed.error());
-  loadSteamVrDriverInfo();
+  disk_busy_ = true;
+  QPointer<GamingModeState> self(this);
+  steam_vr_services_.releases->install_driver_archive(archive, drivers, [self](auto installed) {
+    if (!self) return;
+    self->disk_busy_ = false;
+    if (!installed) self->install_failed(installed.error());
+    self->loadSteamVrDriverInfo();
+  });
 }
 
 void GamingModeState::uninstallSteamVrDriver() {
-  if (!vrto3dInstalled() || !steam_vr_services_.releases) return;
+  if (!vrto3dInstalled() || !steam_vr_services_.releases || disk_busy_) return;
   const std::filesystem::path folder = *driver_info_->vrto3d_path;
-  if (auto removed = steam_vr_services_.releases->uninstall_driver(folder); !removed) {
-    log::error(QStringLiteral("Error uninstalling SteamVR driver: ") + removed.error());
-    if (steam_vr_services_.ui)
-      steam_vr_services_.ui->presentError(
-          locale::text("gameModeUninstallDriverError", {removed.error()}));
-  }
-  loadSteamVrDriverInfo();
+  disk_busy_ = true;
+  QPointer<GamingModeState> self(this);
+  steam_vr_services_.releases->uninstall_driver(folder, [self](auto removed) {
+    if (!self) return;
+    self->disk_busy_ = false;
+    if (!removed) {
+      log::error(QStringLiteral("Error uninstalling SteamVR driver: ") + removed.error());
+      if (self->steam_vr_services_.ui)
+        self->steam_vr_services_.ui->presentError(
+            locale::text("gameModeUninstallDriverError", {removed.error()}));
+    }
+    self->loadSteamVrDriverInfo();
+  });
 }
 
 void GamingModeState::install_failed(const QString& error) {

@@ -151,6 +151,8 @@ class GamingModeState : public QObject, public QQmlParserStatus {
   bool auto_launch_ = false;
   QPointer<QProcess> launcher_;
   QPointer<FileDownloadDialogState> download_dialog_;
+  // An install or removal is changing the driver folder.
+  bool disk_busy_ = false;
 };
 
 }  // namespace tarn::app

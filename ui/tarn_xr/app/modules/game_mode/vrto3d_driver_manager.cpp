@@ -101,19 +101,40 @@ void Vrto3dDriverManager::ask_feed(bool may_retry, Done<std::vector<QJsonObject>
   });
 }
 
-std::expected<void, QString> Vrto3dDriverManager::install_driver_archive(
-    const std::filesystem::path& archive, const std::filesystem::path& drivers_folder) const {
-  auto installed =
-      archive_utils::install_archive_folder(archive, drivers_folder, kDriverFolder, kDriverFolder);
-  if (!installed) return std::unexpected(QString::fromStdString(installed.error()));
-  return {};
+void Vrto3dDriverManager::install_driver_archive(const std::filesystem::path& archive,
+                                                 const std::filesystem::path& drivers_folder,
+                                                 Done<void> done) {
+  on_disk_thread(
+      [archive, drivers_folder] {
+        return archive_utils::install_archive_folder(archive, drivers_folder, kDriverFolder,
+                                                     kDriverFolder);
+      },
+      std::move(done));
 }
 
-std::expected<void, QString> Vrto3dDriverManager::uninstall_driver(
-    const std::filesystem::path& driver_folder) const {
-  auto removed = archive_utils::remove_folder_tree(driver_folder);
-  if (!removed) return std::unexpected(QString::fromStdString(removed.error()));
-  return {};
+void Vrto3dDriverManager::uninstall_driver(const std::filesystem::path& driver_folder,
+                                           Done<void> done) {
+  on_disk_thread([driver_folder] { return archive_utils::remove_folder_tree(driver_folder); },
+                 std::move(done));
+}
+
+void Vrto3dDriverManager::on_disk_thread(std::function<std::expected<void, std::string>()> step,
+                                         Done<void> done) {
+  // A step never stops half way: the one before is waited for, however long it takes.
+  disk_.reset();
+  disk_.emplace(
+      "vrto3d-disk",
+      [this, step = std::move(step), done = std::move(done)](std::stop_token) {
+        auto result = step();
+        QMetaObject::invokeMethod(
+            this,
+            [done, result] {
+              if (result) return done({});
+              done(std::unexpected(QString::fromStdString(result.error())));
+            },
+            Qt::QueuedConnection);
+      },
+      concurrency::WorkerOptions{.stop_time = std::chrono::minutes(10)});
 }
 
 }  // namespace tarn::app

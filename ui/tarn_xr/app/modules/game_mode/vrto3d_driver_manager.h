@@ -12,9 +12,12 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/modules/game_mode/vrto3d_releases.h"
+#include "concurrency/worker.h"
 #include "http_transfer/http_client.h"
 
 namespace tarn::common {
@@ -46,18 +49,22 @@ class Vrto3dDriverManager : public QObject {
 
   // The "vrto3d" folder of the checked archive put in place of "<drivers_folder>/vrto3d"; the
   // installed driver stays when anything fails. The archive is removed either way.
-  std::expected<void, QString> install_driver_archive(
-      const std::filesystem::path& archive, const std::filesystem::path& drivers_folder) const;
+  void install_driver_archive(const std::filesystem::path& archive,
+                              const std::filesystem::path& drivers_folder, Done<void> done);
   // The installed driver's folder removed with everything in it.
-  std::expected<void, QString> uninstall_driver(const std::filesystem::path& driver_folder) const;
+  void uninstall_driver(const std::filesystem::path& driver_folder, Done<void> done);
 
  private:
   void ask_feed(bool may_retry, Done<std::vector<QJsonObject>> done);
+  // Runs `step` on the thread "vrto3d-disk" (after the step before it), then `done` on this
+  // object's thread; `done` is dropped when the manager goes first, which waits for the step.
+  void on_disk_thread(std::function<std::expected<void, std::string>()> step, Done<void> done);
 
   StorageService& storage_;
   http::HttpClient& client_;
   QUrl feed_;
   common::Ui& ui_;
+  std::optional<concurrency::Worker> disk_;
 };
 
 }  // namespace tarn::app
