@@ -349,6 +349,22 @@ TEST_F(SteamVrDriverTest, TheUpdateCheckOffersTheLatestStableOnlyWhenItIsNewer) 
   EXPECT_TRUE(home.log_text().contains("No need to show steamvr_driver_update_1.9.0 dialog"));
 }
 
+TEST_F(SteamVrDriverTest, UpdateInTheOfferInstallsWithTheReleasesAlreadyFetched) {
+  install_driver("1.8.2", "old");
+  serve_feed(make_archive("new"));
+  modes.checkForSteamVrDriverUpdate(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.open_dialogs() == 1; }, kWaitMs));
+  const std::size_t asked = server.requests().size();
+  ui.dialogAction(dialogs.last().at(0).toInt(), 1);
+  FileDownloadDialogState* dialog = wait_for_dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(server.requests().size(), asked);
+  dialog->download();
+  ASSERT_TRUE(wait_dialog_gone());
+  ASSERT_TRUE(wait_installed("1.9.0"));
+  EXPECT_EQ(read(driver + "/bin/driver.so"), "new");
+}
+
 TEST_F(SteamVrDriverTest, TheDialogOffersTheStableReleaseFirst) {
   serve_feed(make_archive("new"));
   modes.loadSteamVrDriverInfo();
