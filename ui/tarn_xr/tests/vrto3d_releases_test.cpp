@@ -262,6 +262,15 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     EXPECT_TRUE(QTest::qWaitFor([&] { return modes.downloadDialog() != nullptr; }, kWaitMs));
     return modes.downloadDialog();
   }
+  // The install chip's flow to its end: the dialog's first choice downloaded and installed.
+  void install_stable_release() {
+    modes.installSteamVrDriver();
+    FileDownloadDialogState* dialog = wait_for_dialog();
+    ASSERT_TRUE(dialog);
+    dialog->download();
+    ASSERT_TRUE(wait_dialog_gone());
+    ASSERT_TRUE(wait_installed("1.9.0"));
+  }
   // The driver information, reloaded after the install, shows `version`.
   bool wait_installed(const QString& version) {
     return QTest::qWaitFor([&] { return modes.vrto3dVersion() == version; }, kWaitMs);
@@ -386,12 +395,7 @@ TEST_F(SteamVrDriverTest, ACheckedDownloadReplacesTheDriverAndAPlantedArchiveIsI
   install_driver("1.8.2", "old");
   write(drivers + "/VRto3D.zip", "planted, not an archive");
   serve_feed(make_archive("new"));
-  modes.installSteamVrDriver();
-  FileDownloadDialogState* dialog = wait_for_dialog();
-  ASSERT_TRUE(dialog);
-  dialog->download();
-  ASSERT_TRUE(wait_dialog_gone());
-  ASSERT_TRUE(wait_installed("1.9.0"));
+  install_stable_release();
   EXPECT_EQ(bar_texts(), QStringList{});
   EXPECT_EQ(read(driver + "/bin/driver.so"), "new");
   EXPECT_EQ(read(drivers + "/VRto3D.zip"), "planted, not an archive");
@@ -418,12 +422,7 @@ TEST_F(SteamVrDriverTest, ACancelKeepsTheDriverAndThePartAndTheNextInstallResume
   EXPECT_EQ(modes.vrto3dVersion(), "1.8.2");
   EXPECT_EQ(bar_texts(), QStringList{});
 
-  modes.installSteamVrDriver();
-  dialog = wait_for_dialog();
-  ASSERT_TRUE(dialog);
-  dialog->download();
-  ASSERT_TRUE(wait_dialog_gone());
-  ASSERT_TRUE(wait_installed("1.9.0"));
+  install_stable_release();
   EXPECT_EQ(bar_texts(), QStringList{});
   EXPECT_EQ(read(driver + "/bin/driver.so"), "new");
   EXPECT_EQ(tree(), kInstalledTree.filter(QRegularExpression("^(?!drivers/VRto3D.zip$)")));
