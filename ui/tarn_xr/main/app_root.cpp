@@ -13,6 +13,7 @@
 
 #include "app/data/capabilities.h"
 #include "app/data/screens.h"
+#include "app/modules/game_mode/vrto3d_driver_manager.h"
 #include "app/modules/game_mode/vrto3d_json_manager.h"
 #include "app/services/analytics_service.h"
 #include "app/services/deep_link_service.h"
@@ -157,6 +158,15 @@ void AppRoot::create_singletons() {
           [storage = storage_.get()] { return storage->steamRoot().value_or(QString()); },
           files_->documents_folder()));
   vrto3d_->init();
+  http::HttpClientOptions http_options;
+  if (!endpoints_.extra_ca_file.isEmpty())
+    http_options.extra_ca_file = endpoints_.extra_ca_file.toStdString();
+  http_ = std::make_unique<http::HttpClient>(std::move(http_options));
+  if (const auto& problem = http_->setup_error())
+    log::error(QStringLiteral("The extra CA file is not used: ") + *problem);
+  // No service of the start-up order: the screens find it through their engine.
+  vrto3d_releases_ = std::make_unique<Vrto3dDriverManager>(
+      *storage_, *http_, QUrl(endpoints_.vrto3d_releases_feed), *ui_);
   desktop_hotkeys_ = std::make_unique<X11GlobalHotkeys>();
   hotkeys_ =
       create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
@@ -200,7 +210,7 @@ bool AppRoot::mount_main_app() {
        analytics_.get(), usb_rules_.get(), hotkeys_.get(), vrto3d_.get()},
       *engine_);
   // The pages that add, clone and count virtual displays find them here.
-  common::expose_services(*engine_, {virtual_displays_.get()});
+  common::expose_services(*engine_, {virtual_displays_.get(), vrto3d_releases_.get()});
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());

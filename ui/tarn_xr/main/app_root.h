@@ -11,6 +11,7 @@
 
 #include "app/host.h"
 #include "app/services/endpoints.h"
+#include "http_transfer/http_client.h"
 #include "tarn_common/service_locator.h"
 
 namespace tarn::common {
@@ -47,6 +48,7 @@ class TrayService;
 class UserFeedbackService;
 class UsbRules;
 class VirtualDisplayService;
+class Vrto3dDriverManager;
 class Vrto3dJsonManager;
 
 class AppRoot : public QObject, public AppInstance {
@@ -91,6 +93,8 @@ class AppRoot : public QObject, public AppInstance {
   std::unique_ptr<AnalyticsService> analytics_;
   std::unique_ptr<TrayService> tray_;
   std::unique_ptr<Vrto3dJsonManager> vrto3d_;
+  std::unique_ptr<http::HttpClient> http_;
+  std::unique_ptr<Vrto3dDriverManager> vrto3d_releases_;
   std::unique_ptr<X11GlobalHotkeys> desktop_hotkeys_;
   std::unique_ptr<HotkeyService> hotkeys_;
   std::unique_ptr<PolyHavenService> poly_haven_;

@@ -8,7 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QCryptographicHash>
+#include <QProcess>
+
+#include "app/modules/game_mode/vrto3d_driver_manager.h"
 #include "app/modules/game_mode/vrto3d_json_manager.h"
+#include "http_transfer_testing/http_fixture.h"
 #include "screen_window.h"
 #include "tarn_common/qml_services.h"
 
@@ -223,6 +228,7 @@ TEST_F(Vrto3dScreenTest, TheEditorInEveryLanguage) {
 
 class SteamVrCardTest : public Vrto3dScreenTest {
  protected:
+  SteamVrCardTest() { common::expose_services(engine, {&releases}); }
   void open_game_mode() {
     show("HomeView");
     ASSERT_TRUE(wait_settled());
@@ -230,7 +236,98 @@ class SteamVrCardTest : public Vrto3dScreenTest {
     ASSERT_TRUE(wait_shown("steamVrCard"));
     ASSERT_TRUE(wait_settled());
   }
+
+  http::testing::HttpFixture server;
+  http::HttpClient client{http::HttpClientOptions{.extra_ca_file = server.ca_file()}};
+  Vrto3dDriverManager releases{storage, client, server.url("/releases"), ui};
 };
+
+// The driver's chips with a feed of one release whose archive Python's zipfile made.
+class SteamVrDriverChipsTest : public SteamVrCardTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running()) << server.start_error().toStdString();
+    QDir().mkpath(steam_root + "/steamapps/common/SteamVR/drivers");
+    const QString archive = server.folder() + "/VRto3D.zip";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('vrto3d/resources/settings/default.vrsettings',
+               '{"driver_vrto3d": {"version_number": "v1.9.0"}}')
+)",
+                                      archive});
+    ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0);
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QJsonObject asset{
+        {"name", "VRto3D.zip"},
+        {"browser_download_url", server.url("/VRto3D.zip").toString()},
+        {"size", bytes.size()},
+        {"digest",
+         "sha256:" + QString::fromLatin1(
+                         QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+    const QJsonArray feed{QJsonObject{{"name", "V1.9.0"},
+                                      {"updated_at", "2025-02-01T10:00:00Z"},
+                                      {"prerelease", false},
+                                      {"assets", QJsonArray{asset}}},
+                          QJsonObject{{"name", "2.0.0-beta"},
+                                      {"updated_at", "2025-03-01T10:00:00Z"},
+                                      {"prerelease", true},
+                                      {"assets", QJsonArray{asset}}}};
+    server.set_routes(
+        {{"/releases",
+          QJsonArray{QJsonObject{{"status", 200},
+                                 {"body", QString::fromUtf8(QJsonDocument(feed).toJson())}}}},
+         {"/VRto3D.zip", QJsonArray{http::testing::file_answer(archive)}}});
+  }
+  bool chips_are(const QStringList& names) const {
+    QStringList shown;
+    for (const char* chip : {"autoLaunchChip", "openDriversFolderChip", "uninstallDriverChip",
+                             "installDriverChip", "checkUpdateChip"})
+      if (shows(chip)) shown << chip;
+    return shown == names;
+  }
+};
+
+TEST_F(SteamVrDriverChipsTest, InstallFromTheDialogThenUninstallShowsTheInstallChipAgain) {
+  // Opening the screen without a driver offers the update at once: "Cancel" closes that offer.
+  open_game_mode();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("dialogButton2"); }, 30000));
+  click("dialogButton2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("dialogButton2"); }, 10000));
+  EXPECT_TRUE(chips_are({"autoLaunchChip", "openDriversFolderChip", "installDriverChip"}));
+  click("installDriverChip");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("downloadStartButton"); }, 30000));
+  EXPECT_EQ(text_of("downloadChoice0"), "Stable Release: V1.9.0");
+  EXPECT_EQ(text_of("downloadChoice0Subtitle"), "Release Date: 2025-02-01T10:00:00Z");
+  EXPECT_EQ(text_of("downloadChoice1"), "Pre-Release: 2.0.0-beta");
+  for (const char* code : kScreenLanguages) {
+    language_switch.select(code);
+    photograph("game_mode_download_dialog");
+  }
+  language_switch.select("en");
+  click("downloadStartButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("uninstallDriverChip"); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, 10000));
+  EXPECT_EQ(text_of("steamVrDriverVersion"), "Driver Version: 1.9.0");
+  EXPECT_TRUE(chips_are(
+      {"autoLaunchChip", "openDriversFolderChip", "uninstallDriverChip", "checkUpdateChip"}));
+  EXPECT_EQ(text_of("checkUpdateChipText"), "Check Update");
+  click("checkUpdateChip");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return bar_texts().contains("You are using the latest version of the SteamVR driver.");
+      },
+      30000))
+      << bar_texts().join('|').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, 10000));
+  click("uninstallDriverChip");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("installDriverChip"); }, 10000));
+  EXPECT_FALSE(QFileInfo::exists(steam_root + "/steamapps/common/SteamVR/drivers/vrto3d"));
+  EXPECT_TRUE(chips_are({"autoLaunchChip", "openDriversFolderChip", "installDriverChip"}));
+}
 
 TEST_F(SteamVrCardTest, WithoutSteamTheCardHasNoChips) {
   QDir(steam_root).removeRecursively();

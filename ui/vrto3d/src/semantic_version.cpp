@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace vrto3d {
@@ -68,6 +69,16 @@ std::weak_ordering operator<=>(const SemanticVersion& a, const SemanticVersion& 
   for (std::size_t i = 0; i < common; ++i)
     if (auto c = compare_identifier(a.pre_release[i], b.pre_release[i]); c != 0) return c;
   return a.pre_release.size() <=> b.pre_release.size();
+}
+
+std::string version_name_text(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  if (text.starts_with('v')) text.erase(0, 1);
+  return text;
 }
 
 std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_view text) {

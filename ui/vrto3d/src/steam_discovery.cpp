@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -37,16 +35,6 @@ bool is_folder(const fs::path& path) {
 
 std::string optional_text(const std::optional<std::string>& value) {
   return value ? *value : "null";
-}
-
-std::string trimmed_version_text(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  if (text.starts_with('v')) text.erase(0, 1);
-  return text;
 }
 
 // The "path" of the library entry whose "apps" block holds SteamVR's id.
@@ -137,7 +125,7 @@ std::optional<SemanticVersion> get_vrto3d_version(const fs::path& driver_folder,
   if (!number->is_string()) return fail("\"version_number\" is not text");
   const std::string raw = number->get<std::string>();
   if (raw.empty()) return std::nullopt;
-  const std::string cleaned = trimmed_version_text(raw);
+  const std::string cleaned = version_name_text(raw);
   log.debug("VRto3D version: " + cleaned);
   auto version = parse_semantic_version(cleaned);
   if (!version) return fail(version.error());

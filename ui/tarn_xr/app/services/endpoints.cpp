@@ -72,6 +72,9 @@ Endpoints Endpoints::built_in() {
       .analytics_endpoint = {},
       .analytics_key = {},
       .webxr_search_origin = QString::fromLatin1(webxr::kDefaultSearchOrigin),
+      .vrto3d_releases_feed =
+          QStringLiteral("https://api.github.com/repos/oneup03/VRto3D/releases"),
+      .extra_ca_file = {},
   };
 }
 
@@ -105,6 +108,8 @@ Endpoints Endpoints::load(const std::filesystem::path& override_file) {
       {"analytics_endpoint", &Endpoints::analytics_endpoint},
       {"analytics_key", &Endpoints::analytics_key},
       {"webxr_search_origin", &Endpoints::webxr_search_origin},
+      {"vrto3d_releases_feed", &Endpoints::vrto3d_releases_feed},
+      {"extra_ca_file", &Endpoints::extra_ca_file},
   };
   for (const auto& [name, value] : *entries) {
     auto field = fields.find(name);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The outside addresses and keys of the UI host: the update feed and its public key, the maker's
-// pages, the analytics endpoint and the WebXR browser's search engine. Defaults are built in;
-// "endpoints.json" beside the preferences overrides any of them per user (a JSON object of texts
-// under the names below).
+// pages, the analytics endpoint, the WebXR browser's search engine and VRto3D's release feed.
+// Defaults are built in; "endpoints.json" beside the preferences overrides any of them per user (a
+// JSON object of texts under the names below).
 
 #include <QString>
 #include <QUrl>
@@ -24,6 +24,10 @@ struct Endpoints {
   QString analytics_key;       // "analytics_key"
   // "webxr_search_origin": the WebXR browser's home page ("/") and searches ("/search")
   QString webxr_search_origin;
+  // "vrto3d_releases_feed": the VRto3D driver project's release list (JSON)
+  QString vrto3d_releases_feed;
+  // "extra_ca_file": PEM certificates the HTTP clients trust beside the system's; none when empty
+  QString extra_ca_file;
 
   QUrl feed_url() const;
   QUrl getting_started_url() const;

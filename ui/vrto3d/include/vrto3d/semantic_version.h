@@ -27,6 +27,10 @@ struct SemanticVersion {
   friend std::weak_ordering operator<=>(const SemanticVersion& a, const SemanticVersion& b);
 };
 
+// A version as VRto3D names it, lower-cased and trimmed, without one leading "v": " V1.9.0" is
+// "1.9.0".
+std::string version_name_text(std::string text);
+
 // "4.1" is 4.1.0; an empty or malformed text is a format error naming the fault.
 std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_view text);
 

@@ -20,7 +20,7 @@ AppContainer {
 
     Component.onCompleted: {
         modes.logAutoStart(page.parameters)
-        modes.loadSteamVrDriverInfo()
+        modes.loadSteamVrDriverInfoAndCheckForUpdate()
     }
 
     title: Component {
@@ -87,6 +87,11 @@ AppContainer {
         }
     }
 
+    FileDownloadDialog {
+        download: modes.downloadDialog
+        visible: modes.downloadDialog !== null
+    }
+
     MouseEventHandlerConfigEditDialog {
         id: mouseDialog
         parent: Overlay.overlay
@@ -141,6 +146,27 @@ AppContainer {
                         glyph: "\uD83D\uDCC2"
                         text: qsTrId("gameModeOpenDriversFolder")
                         onClicked: modes.openDriversFolder()
+                    }
+                    SteamVrActionChip {
+                        objectName: "uninstallDriverChip"
+                        visible: modes.vrto3dInstalled
+                        glyph: "\u2716"
+                        text: qsTrId("gameModeUninstallDriver")
+                        onClicked: modes.uninstallSteamVrDriver()
+                    }
+                    SteamVrActionChip {
+                        objectName: "installDriverChip"
+                        visible: !modes.vrto3dInstalled
+                        glyph: "\u2B07"
+                        text: qsTrId("gameModeInstallDriver")
+                        onClicked: modes.installSteamVrDriver()
+                    }
+                    SteamVrActionChip {
+                        objectName: "checkUpdateChip"
+                        visible: modes.vrto3dInstalled
+                        glyph: "\u27F3"
+                        text: qsTrId("settingsCheckUpdate")
+                        onClicked: modes.checkForSteamVrDriverUpdate(true)
                     }
                 }
                 SteamVrActionChip {

@@ -4,6 +4,7 @@
 
 #include "app/modules/game_mode/server_config_rules.h"
 #include "app/modules/game_mode/server_modes.h"
+#include "app/modules/game_mode/vrto3d_driver_manager.h"
 #include "app/modules/game_mode/vrto3d_json_manager.h"
 #include "app/services/file_service.h"
 #include "app/services/native_bridge_service.h"
@@ -44,6 +45,7 @@ void GamingModeState::componentComplete() {
   auto* router = common::service_for<common::AppRouter>(engine);
   if (storage && router) attach(*storage, *router);
   attach_steam_vr({common::service_for<Vrto3dJsonManager>(engine),
+                   common::service_for<Vrto3dDriverManager>(engine),
                    common::service_for<NativeBridgeService>(engine),
                    common::service_for<FileService>(engine),
                    common::service_for<common::Ui>(engine)});
@@ -66,6 +68,134 @@ void GamingModeState::loadSteamVrDriverInfo() {
   log::debug(QStringLiteral("SteamVR driver path: ") +
              QString::fromStdString(driver_info_->text()));
   refresh_auto_launch();
+}
+
+void GamingModeState::loadSteamVrDriverInfoAndCheckForUpdate() {
+  loadSteamVrDriverInfo();
+  checkForSteamVrDriverUpdate(false);
+}
+
+void GamingModeState::get_latest_stable_version(bool show_ui,
+                                                std::function<void(LatestStable)> done) {
+  Vrto3dDriverManager* releases = steam_vr_services_.releases;
+  if (!releases) return done(std::nullopt);
+  const auto fail = [done](const QString& error) {
+    log::error(QStringLiteral("Error checking for SteamVR driver update: ") + error);
+    done(std::nullopt);
+  };
+  releases->get_vrto3d_releases(show_ui, [fail, done](auto found) {
+    if (!found) return fail(found.error());
+    if (!found->latestStableRelease) return done(std::nullopt);
+    const std::string name = found->latestStableRelease->releaseName.toStdString();
+    auto version = vrto3d::parse_semantic_version(vrto3d::version_name_text(name));
+    if (!version) return fail(QString::fromStdString(version.error()));
+    done(std::pair{std::move(*version), std::move(*found)});
+  });
+}
+
+void GamingModeState::checkForSteamVrDriverUpdate(bool showUi) {
+  QPointer<GamingModeState> self(this);
+  get_latest_stable_version(showUi, [self, showUi](LatestStable latest) {
+    if (!self || !latest) return;
+    common::Ui* ui = self->steam_vr_services_.ui;
+    if (!ui) return;
+    const auto& installed = self->driver_info_ ? self->driver_info_->vrto3d_version : std::nullopt;
+    if (!installed || *installed < latest->first) {
+      if (!self->storage_) return;
+      common::InformationalDialogOptions options;
+      options.confirm_text = locale::text("actionUpdate");
+      options.on_confirm = [self, releases = latest->second] {
+        if (self) self->install_steam_vr_driver(releases);
+      };
+      options.buttons.push_back(
+          {locale::text("actionCancel"), [](common::DialogController& dialog) { dialog.close(); }});
+      ui->present_informational_dialog(
+          locale::text("gameModeDriverUpdateContent"), *self->storage_,
+          locale::text("gameModeDriverUpdateTitle"),
+          QStringLiteral("steamvr_driver_update_") + QString::fromStdString(latest->first.text()),
+          std::move(options));
+      return;
+    }
+    if (showUi) ui->presentSuccess(locale::text("gameModeDriverUpToDate"));
+  });
+}
+
+void GamingModeState::install_steam_vr_driver(std::optional<Vrto3dReleases> releases) {
+  if (!steamVrFound() || !steam_vr_services_.releases) return;
+  if (releases) return offer_download(*releases);
+  QPointer<GamingModeState> self(this);
+  steam_vr_services_.releases->get_vrto3d_releases(true, [self](auto found) {
+    if (!self) return;
+    if (!found) return self->install_failed(found.error());
+    self->offer_download(*found);
+  });
+}
+
+void GamingModeState::offer_download(const Vrto3dReleases& releases) {
+  if (download_dialog_ || disk_busy_ || !steamVrFound()) return;
+  const QString folder = QString::fromStdString(*driver_info_->steamvr_driver_path);
+  std::vector<DownloadItem> items;
+  const auto add = [&](const std::optional<Vrto3dReleaseData>& release, const char* title) {
+    if (!release) return;
+    items.push_back({release->driverDownloadUrl.value_or(QString()), QStringLiteral("VRto3D.zip"),
+                     folder, locale::text(title, {release->releaseName}),
+                     locale::text("gameModeReleaseDate", {release->updatedAt}), release->size,
+                     release->digest});
+  };
+  add(releases.latestStableRelease, "gameModeStableRelease");
+  add(releases.latestPreRelease, "gameModePreRelease");
+  if (items.empty()) return;
+  QPointer<GamingModeState> self(this);
+  download_dialog_ = new FileDownloadDialogState(
+      steam_vr_services_.releases->client(), std::move(items),
+      [self](DownloadResult result) {
+        if (!self) return;
+        if (self->download_dialog_) self->download_dialog_->deleteLater();
+        self->download_dialog_ = nullptr;
+        emit self->changed();
+        if (!result) return;
+        if (!*result) return self->install_failed(result->error());
+        self->install_archive(**result);
+      },
+      this);
+  emit changed();
+}
+
+void GamingModeState::install_archive(const std::filesystem::path& archive) {
+  if (!steamVrFound()) return;
+  const std::filesystem::path drivers = *driver_info_->steamvr_driver_path;
+  disk_busy_ = true;
+  QPointer<GamingModeState> self(this);
+  steam_vr_services_.releases->install_driver_archive(archive, drivers, [self](auto installed) {
+    if (!self) return;
+    self->disk_busy_ = false;
+    if (!installed) self->install_failed(installed.error());
+    self->loadSteamVrDriverInfo();
+  });
+}
+
+void GamingModeState::uninstallSteamVrDriver() {
+  if (!vrto3dInstalled() || !steam_vr_services_.releases || disk_busy_) return;
+  const std::filesystem::path folder = *driver_info_->vrto3d_path;
+  disk_busy_ = true;
+  QPointer<GamingModeState> self(this);
+  steam_vr_services_.releases->uninstall_driver(folder, [self](auto removed) {
+    if (!self) return;
+    self->disk_busy_ = false;
+    if (!removed) {
+      log::error(QStringLiteral("Error uninstalling SteamVR driver: ") + removed.error());
+      if (self->steam_vr_services_.ui)
+        self->steam_vr_services_.ui->presentError(
+            locale::text("gameModeUninstallDriverError", {removed.error()}));
+    }
+    self->loadSteamVrDriverInfo();
+  });
+}
+
+void GamingModeState::install_failed(const QString& error) {
+  log::error(QStringLiteral("Error installing SteamVR driver: ") + error);
+  if (steam_vr_services_.ui)
+    steam_vr_services_.ui->presentError(locale::text("gameModeInstallDriverError", {error}));
 }
 
 void GamingModeState::refresh_auto_launch() {
