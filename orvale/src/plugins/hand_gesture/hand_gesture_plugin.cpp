@@ -1,0 +1,154 @@
+#include "plugins/hand_gesture/hand_gesture_plugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "data/conditions.h"
+#include "input_hooks/simulated_input.h"
+#include "logging/log_target.h"
+#include "logging/print_line.h"
+#include "plugins/hand_gesture/hand_predicates.h"
+
+namespace orvale::plugins::hand_gesture {
+namespace {
+
+spdlog::logger& log() {
+  static spdlog::logger& target = logging::log_target("orvale::plugins::hand_gesture");
+  return target;
+}
+
+// At least one whole step; halves round away from zero.
+std::int64_t whole_steps(float value) {
+  return std::max<std::int64_t>(std::lround(value), 1);
+}
+
+}  // namespace
+
+void process_hand_gestures(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+                           engine::Res<Settings> settings, engine::Res<engine::Time> time,
+                           engine::ResMut<HandGestureEngineState> state,
+                           engine::MessageWriter<data::HotKeyEvent> hot_keys) {
+  auto& hold = state->thumbs_up_hold;
+  auto& release = state->thumbs_up_release;
+  if (!settings->get().thumbs_up_recenter_enabled) {
+    hold.clear();
+    release.clear();
+    return;
+  }
+  const std::size_t count = tracked->hands.size();
+  hold.erase(hold.lower_bound(count), hold.end());
+  release.erase(release.lower_bound(count), release.end());
+
+  const float dt = time->delta_secs();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (is_thumbs_up(tracked->hands[i])) {
+      release.erase(i);
+      if ((hold[i] += dt) < kThumbsUpHold) continue;
+      const float now = time->elapsed_secs();
+      if (now - state->last_recenter >= kRecenterSpacing) {
+        log().info("Hand gesture: thumbs up hold -> recenter");
+        hot_keys.write({common_kvo::HotKeyAction::Recenter});
+        state->last_recenter = now;
+      }
+      hold.erase(i);
+    } else if ((release[i] += dt) >= kThumbsUpRelease) {
+      hold.erase(i);
+      release.erase(i);
+    }
+  }
+}
+
+std::int64_t step_victory_scroll(HandPinchManipulationState& state,
+                                 std::span<const hand_detection::HandDetection> hands,
+                                 const persistent_resources::HandTrackingSettings& settings,
+                                 float dt) {
+  if (!settings.victory_scroll_enabled || state.pinch_active) {
+    state.scroll_mode = ScrollMode::None;
+    return 0;
+  }
+  const auto victory = std::ranges::find_if(hands, is_victory);
+  const auto* index_tip = victory == hands.end() ? nullptr : hand_detection::landmark(*victory, 8);
+  const auto* middle_tip =
+      victory == hands.end() ? nullptr : hand_detection::landmark(*victory, 12);
+  if (!index_tip || !middle_tip) {
+    state.scroll_mode = ScrollMode::None;
+    return 0;
+  }
+  const std::size_t hand = static_cast<std::size_t>(std::distance(hands.begin(), victory));
+  const float s = std::clamp(settings.victory_scroll_sensitivity, 0.25f, 3.0f);
+  const glm::vec2 p(static_cast<float>((index_tip->x + middle_tip->x) * 0.5),
+                    static_cast<float>((index_tip->y + middle_tip->y) * 0.5));
+
+  if (state.scroll_mode == ScrollMode::None || state.scroll_hand != hand) {
+    state.scroll_hand = hand;
+    state.scroll_anchor = p;
+    state.scroll_travel = 0;
+    state.scroll_settle = 0;
+    state.scroll_mode = ScrollMode::Arming;
+    return 0;
+  }
+
+  const std::int64_t base = whole_steps(3.0f * s);
+  dt = std::max(dt, 0.0001f);
+  const float dy = p.y - state.scroll_anchor.y;  // positive: the hand moves down
+  state.scroll_anchor = p;
+
+  const auto lock = [&](ScrollMode mode, const char* direction) {
+    state.scroll_mode = mode;
+    state.scroll_travel = 0;
+    state.scroll_settle = 0;
+    log().info("Hand gesture: victory scroll locked {}", direction);
+  };
+  if (state.scroll_mode == ScrollMode::Arming) {
+    state.scroll_travel -= dy;
+    if (state.scroll_travel >= kScrollArmingTravel)
+      lock(ScrollMode::LockedUp, "up");
+    else if (state.scroll_travel <= -kScrollArmingTravel)
+      lock(ScrollMode::LockedDown, "down");
+    return 0;
+  }
+
+  if (std::abs(dy) <= kScrollDeadband) {
+    state.scroll_settle += dt;
+    if (state.scroll_settle >= kScrollSettle) {
+      state.scroll_mode = ScrollMode::Arming;
+      state.scroll_travel = 0;
+      state.scroll_settle = 0;
+    }
+    return 0;
+  }
+  state.scroll_settle = 0;
+  const bool up = dy < 0;
+  const bool locked_up = state.scroll_mode == ScrollMode::LockedUp;
+  if (up != locked_up) {
+    // A turn against the locked direction locks the other one with a single step.
+    state.scroll_mode = up ? ScrollMode::LockedUp : ScrollMode::LockedDown;
+    return up ? base : -base;
+  }
+  const std::int64_t notches = base * whole_steps(dt * s * 24.0f);
+  return up ? notches : -notches;
+}
+
+void process_hand_victory_scroll(
+    engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+    engine::Res<Settings> settings, engine::Res<engine::Time> time,
+    engine::ResMut<HandPinchManipulationState> state) {
+  const std::int64_t notches =
+      step_victory_scroll(*state, tracked->hands, settings->get(), time->delta_secs());
+  if (notches == 0) return;
+  if (auto scrolled = input_hooks::send_wheel_scroll(0, notches); !scrolled)
+    logging::print_line(fmt::format("Error: {}", scrolled.error().message));
+}
+
+void HandGesturePlugin::build(engine::App& app) const {
+  app.init_resource<HandGestureEngineState>()
+      .init_resource<HandPinchManipulationState>()
+      .add_systems(engine::Update, engine::group(engine::fn<process_hand_gestures>,
+                                                 engine::fn<process_hand_victory_scroll>)
+                                       .run_if(engine::fn<data::hand_tracking_runtime_enabled>));
+}
+
+}  // namespace orvale::plugins::hand_gesture

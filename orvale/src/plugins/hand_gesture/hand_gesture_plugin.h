@@ -1,0 +1,74 @@
+#pragma once
+
+// Gestures of the tracked hands acting on the PC: a thumbs-up held for 0.15 s recentres (at most
+// every 2 s), and a victory sign moved up or down scrolls the wheel. Hands are known by their
+// position in this frame's list.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+
+#include <glm/vec2.hpp>
+
+#include "data/triggers.h"
+#include "engine/engine.h"
+#include "hand_detection/hands.h"
+#include "persistent_resources/hand_tracking_settings.h"
+#include "persistent_resources/persistent.h"
+#include "plugins/hand_tracking/hand_tracking_resource.h"
+
+namespace orvale::plugins::hand_gesture {
+
+inline constexpr float kThumbsUpHold = 0.15f;     // seconds held before it recentres
+inline constexpr float kRecenterSpacing = 2.0f;   // seconds between two recenters
+inline constexpr float kThumbsUpRelease = 0.12f;  // seconds without it that forget the hold
+
+struct HandGestureEngineState {
+  std::map<std::size_t, float> thumbs_up_hold;     // seconds, by hand index
+  std::map<std::size_t, float> thumbs_up_release;  // seconds, by hand index
+  float last_recenter = 0;                         // the app's elapsed seconds
+};
+
+enum class ScrollMode { None, Arming, LockedUp, LockedDown };
+
+inline constexpr float kScrollArmingTravel = 10.0f;  // pixels upwards or downwards that lock
+inline constexpr float kScrollDeadband = 2.5f;       // pixels a frame that count as still
+inline constexpr float kScrollSettle = 0.12f;        // seconds still that return to arming
+
+struct HandPinchManipulationState {
+  bool pinch_active = false;
+  std::optional<engine::Entity> pinch_target;
+  std::size_t pinch_hand = 0;
+  std::size_t scroll_hand = 0;
+  glm::vec2 scroll_anchor{0.0f};  // the victory point of the previous frame
+  float scroll_travel = 0;        // pixels upwards while arming
+  float scroll_settle = 0;        // seconds held still
+  ScrollMode scroll_mode = ScrollMode::None;
+};
+
+using Settings = persistent_resources::Persistent<persistent_resources::HandTrackingSettings>;
+
+void process_hand_gestures(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+                           engine::Res<Settings> settings, engine::Res<engine::Time> time,
+                           engine::ResMut<HandGestureEngineState> state,
+                           engine::MessageWriter<data::HotKeyEvent> hot_keys);
+
+// One frame of the victory scroll: the wheel notches to turn (positive: up), 0 for none.
+std::int64_t step_victory_scroll(HandPinchManipulationState& state,
+                                 std::span<const hand_detection::HandDetection> hands,
+                                 const persistent_resources::HandTrackingSettings& settings,
+                                 float dt);
+
+// Turns the desktop's wheel where the pointer is by what `step_victory_scroll` asks for.
+void process_hand_victory_scroll(
+    engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+    engine::Res<Settings> settings, engine::Res<engine::Time> time,
+    engine::ResMut<HandPinchManipulationState> state);
+
+struct HandGesturePlugin {
+  void build(engine::App& app) const;
+};
+
+}  // namespace orvale::plugins::hand_gesture
