@@ -11,6 +11,7 @@
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 #include "plugins/hand_gesture/hand_predicates.h"
+#include "plugins/panel_pointer/panel_pointer.h"
 
 namespace orvale::plugins::hand_gesture {
 namespace {
@@ -25,7 +26,93 @@ std::int64_t whole_steps(float value) {
   return std::max<std::int64_t>(std::lround(value), 1);
 }
 
+void report(const std::expected<void, input_hooks::SimulateError>& injected) {
+  if (!injected) logging::print_line(fmt::format("Error: {}", injected.error().message));
+}
+
+constexpr float kDegrees = 0.017453292f;
+
+// What a hand's pixel is cast into: the camera's image on the backdrop, the eye and the panels.
+struct GestureScene {
+  data::PassthroughView view;
+  engine::GlobalTransform eye;
+  std::vector<data::DisplayPanel> panels;
+};
+
+std::optional<GestureScene> gesture_scene(
+    const hand_tracking::PassthroughHandTrackingResource& tracked,
+    const persistent_resources::AppSettings& settings, const data::AppState& app_state,
+    const SceneCameras& cameras, const Backgrounds& backgrounds,
+    const data::PointerDisplays& panels) {
+  if (!app_state.camera) return std::nullopt;
+  const auto camera = cameras.get(*app_state.camera);
+  const auto background = backgrounds.single();
+  if (!camera || !background) return std::nullopt;
+  const auto& [eye, projection] = *camera;
+  float vertical_fov = settings.camera_fov_angle * kDegrees;
+  if (const engine::PerspectiveProjection* perspective =
+          projection ? projection->perspective() : nullptr)
+    vertical_fov = perspective->fov;
+  GestureScene scene{data::passthrough_view(tracked.frame_width, tracked.frame_height, *background,
+                                            settings, vertical_fov),
+                     eye,
+                     {}};
+  for (const auto& [entity, transform, info] : panels)
+    scene.panels.push_back({entity, transform, &info});
+  return scene;
+}
+
 }  // namespace
+
+void recenter_cursor_to_window(PrimaryWindows& primary) {
+  auto window = primary.single();
+  if (!window) return;
+  engine::Window& engine_window = *window;
+  engine_window.cursor_warp =
+      glm::vec2(engine_window.resolution.width() / 2.0f, engine_window.resolution.height() / 2.0f);
+  log().info("Hand gesture: pinch outside display -> back to Orvale");
+}
+
+void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+                              engine::Res<passthrough::AppSettingsResource> app_settings,
+                              engine::Res<Settings> settings, engine::Res<data::AppState> app_state,
+                              engine::ResMut<HandPinchManipulationState> state,
+                              SceneCameras cameras, Backgrounds backgrounds,
+                              data::PointerDisplays panels,
+                              engine::Res<engine::Assets<engine::Mesh>> meshes,
+                              PrimaryWindows primary, engine::Res<data::Desktop> desktop) {
+  if (!settings->get().pinch_click_enabled) {
+    state->pinch_active = false;
+    return;
+  }
+  const std::optional<GestureScene> scene =
+      gesture_scene(*tracked, app_settings->get(), *app_state, cameras, backgrounds, panels);
+  if (!scene) return;
+  const auto& hands = tracked->hands;
+  const auto pinching = std::ranges::find_if(hands, is_pinch);
+  if (pinching == hands.end()) {
+    state->pinch_active = false;
+    return;
+  }
+  if (state->pinch_active) return;
+  const std::optional<glm::vec2> point = pinch_point(*pinching);
+  if (!point) return;
+  const std::optional<data::PanelHit> hit =
+      data::ray_hit_display_panel(scene->view, *point, scene->eye, scene->panels, *meshes);
+  if (!hit) {
+    recenter_cursor_to_window(primary);
+    state->pinch_target.reset();
+  } else {
+    // The cursor may stand on another display: the click goes where the hand pinched.
+    const auto panel = std::ranges::find(scene->panels, hit->panel, &data::DisplayPanel::entity);
+    panel_pointer::simulate_pointer_on_display(panel->info->rendering_window, hit->pixel,
+                                               *desktop->monitors);
+    report(input_hooks::send_left_click());
+    state->pinch_target = hit->panel;
+  }
+  state->pinch_active = true;
+  state->pinch_hand = static_cast<std::size_t>(std::distance(hands.begin(), pinching));
+}
 
 void process_hand_gestures(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
                            engine::Res<Settings> settings, engine::Res<engine::Time> time,
@@ -138,15 +225,14 @@ void process_hand_victory_scroll(
     engine::ResMut<HandPinchManipulationState> state) {
   const std::int64_t notches =
       step_victory_scroll(*state, tracked->hands, settings->get(), time->delta_secs());
-  if (notches == 0) return;
-  if (auto scrolled = input_hooks::send_wheel_scroll(0, notches); !scrolled)
-    logging::print_line(fmt::format("Error: {}", scrolled.error().message));
+  if (notches != 0) report(input_hooks::send_wheel_scroll(0, notches));
 }
 
 void HandGesturePlugin::build(engine::App& app) const {
   app.init_resource<HandGestureEngineState>()
       .init_resource<HandPinchManipulationState>()
       .add_systems(engine::Update, engine::group(engine::fn<process_hand_gestures>,
+                                                 engine::fn<process_hand_pinch_click>,
                                                  engine::fn<process_hand_victory_scroll>)
                                        .run_if(engine::fn<data::hand_tracking_runtime_enabled>));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Gestures of the tracked hands acting on the PC: a thumbs-up held for 0.15 s recentres (at most
-// every 2 s), and a victory sign moved up or down scrolls the wheel. Hands are known by their
-// position in this frame's list.
+// every 2 s), a pinch clicks the spot of the display panel it begins on (or, beside every panel,
+// brings the cursor back to the engine's window), and a victory sign moved up or down scrolls the
+// wheel. Hands are known by their position in this frame's list.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +13,18 @@
 
 #include <glm/vec2.hpp>
 
+#include "data/app_state.h"
+#include "data/desktop.h"
+#include "data/pointer.h"
 #include "data/triggers.h"
 #include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "hand_detection/hands.h"
+#include "persistent_resources/app_settings.h"
 #include "persistent_resources/hand_tracking_settings.h"
 #include "persistent_resources/persistent.h"
 #include "plugins/hand_tracking/hand_tracking_resource.h"
+#include "plugins/passthrough/passthrough_plugin.h"
 
 namespace orvale::plugins::hand_gesture {
 
@@ -54,6 +61,25 @@ void process_hand_gestures(engine::Res<hand_tracking::PassthroughHandTrackingRes
                            engine::Res<Settings> settings, engine::Res<engine::Time> time,
                            engine::ResMut<HandGestureEngineState> state,
                            engine::MessageWriter<data::HotKeyEvent> hot_keys);
+
+using PrimaryWindows = engine::Query<engine::Window&, engine::With<engine::PrimaryWindow>>;
+using SceneCameras = engine::Query<const engine::GlobalTransform&, const engine::Projection*>;
+using Backgrounds =
+    engine::Query<const engine::GlobalTransform&, engine::With<passthrough::PassthroughBackground>>;
+
+// Asks the one primary window to put the cursor at its centre.
+void recenter_cursor_to_window(PrimaryWindows& primary);
+
+// Clicks once when a pinch begins over a panel, after moving the cursor to the pinched pixel of
+// that panel's display; the next click waits for the pinch to be let go.
+void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+                              engine::Res<passthrough::AppSettingsResource> app_settings,
+                              engine::Res<Settings> settings, engine::Res<data::AppState> app_state,
+                              engine::ResMut<HandPinchManipulationState> state,
+                              SceneCameras cameras, Backgrounds backgrounds,
+                              data::PointerDisplays panels,
+                              engine::Res<engine::Assets<engine::Mesh>> meshes,
+                              PrimaryWindows primary, engine::Res<data::Desktop> desktop);
 
 // One frame of the victory scroll: the wheel notches to turn (positive: up), 0 for none.
 std::int64_t step_victory_scroll(HandPinchManipulationState& state,
