@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "data/conditions.h"
+#include "desktop/rendering_windows.h"
 #include "input_hooks/simulated_input.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
@@ -62,7 +65,25 @@ std::optional<GestureScene> gesture_scene(
   return scene;
 }
 
+// A desktop coordinate as a whole pixel: truncated, saturated at the ends, NaN as 0.
+std::int32_t whole_pixel(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(value, kLowest, kHighest));
+}
+
 }  // namespace
+
+bool rendering_window_contains_point(const common_kvo::RenderingWindow& window, double x, double y,
+                                     desktop::MonitorSource& monitors) {
+  if (std::holds_alternative<common_kvo::window_type::PickedTarget>(window.window_type)) {
+    const double left = window.x;
+    const double top = window.y;
+    return left <= x && x < left + window.width && top <= y && y < top + window.height;
+  }
+  return desktop::is_point_on_monitor(monitors, window, whole_pixel(x), whole_pixel(y));
+}
 
 void recenter_cursor_to_window(PrimaryWindows& primary) {
   auto window = primary.single();
@@ -112,6 +133,36 @@ void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTracking
   }
   state->pinch_active = true;
   state->pinch_hand = static_cast<std::size_t>(std::distance(hands.begin(), pinching));
+}
+
+void process_hand_pointer_hover(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+                                engine::Res<passthrough::AppSettingsResource> app_settings,
+                                engine::Res<Settings> settings,
+                                engine::Res<data::AppState> app_state,
+                                engine::Res<HandPinchManipulationState> state, SceneCameras cameras,
+                                Backgrounds backgrounds, data::PointerDisplays panels,
+                                engine::Res<engine::Assets<engine::Mesh>> meshes,
+                                engine::Res<data::Desktop> desktop) {
+  const persistent_resources::HandTrackingSettings& gestures = settings->get();
+  if (!gestures.pointer_hover_enabled || (gestures.pinch_click_enabled && state->pinch_active) ||
+      (gestures.victory_scroll_enabled && state->scroll_mode != ScrollMode::None))
+    return;
+  const std::optional<GestureScene> scene =
+      gesture_scene(*tracked, app_settings->get(), *app_state, cameras, backgrounds, panels);
+  if (!scene) return;
+  const std::optional<input_hooks::CursorPosition> cursor = input_hooks::cursor_position();
+  if (!cursor) return;
+  const std::optional<std::size_t> pointing = find_pointer_hand(tracked->hands, gestures);
+  if (!pointing) return;
+  const std::optional<glm::vec2> tip = index_tip_point(tracked->hands[*pointing]);
+  if (!tip) return;
+  const std::optional<data::PanelHit> hit =
+      data::ray_hit_display_panel(scene->view, *tip, scene->eye, scene->panels, *meshes);
+  if (!hit) return;
+  const auto panel = std::ranges::find(scene->panels, hit->panel, &data::DisplayPanel::entity);
+  const common_kvo::RenderingWindow& window = panel->info->rendering_window;
+  if (!rendering_window_contains_point(window, cursor->x, cursor->y, *desktop->monitors)) return;
+  panel_pointer::simulate_pointer_on_display(window, hit->pixel, *desktop->monitors);
 }
 
 void process_hand_gestures(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
@@ -233,7 +284,8 @@ void HandGesturePlugin::build(engine::App& app) const {
       .init_resource<HandPinchManipulationState>()
       .add_systems(engine::Update, engine::group(engine::fn<process_hand_gestures>,
                                                  engine::fn<process_hand_pinch_click>,
-                                                 engine::fn<process_hand_victory_scroll>)
+                                                 engine::fn<process_hand_victory_scroll>,
+                                                 engine::fn<process_hand_pointer_hover>)
                                        .run_if(engine::fn<data::hand_tracking_runtime_enabled>));
 }
 

@@ -3,7 +3,8 @@
 // Gestures of the tracked hands acting on the PC: a thumbs-up held for 0.15 s recentres (at most
 // every 2 s), a pinch clicks the spot of the display panel it begins on (or, beside every panel,
 // brings the cursor back to the engine's window), and a victory sign moved up or down scrolls the
-// wheel. Hands are known by their position in this frame's list.
+// wheel, and an index finger pointing at a panel moves the cursor over that panel's display.
+// Hands are known by their position in this frame's list.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,12 @@
 
 #include <glm/vec2.hpp>
 
+#include "common_kvo/rendering_window.h"
 #include "data/app_state.h"
 #include "data/desktop.h"
 #include "data/pointer.h"
 #include "data/triggers.h"
+#include "desktop/monitors.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
 #include "hand_detection/hands.h"
@@ -80,6 +83,22 @@ void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTracking
                               data::PointerDisplays panels,
                               engine::Res<engine::Assets<engine::Mesh>> meshes,
                               PrimaryWindows primary, engine::Res<data::Desktop> desktop);
+
+// A picked window holds the desktop point inside its rectangle; a display when the monitor under
+// the point (truncated to whole pixels) is that display.
+bool rendering_window_contains_point(const common_kvo::RenderingWindow& window, double x, double y,
+                                     desktop::MonitorSource& monitors);
+
+// Moves the cursor to the spot of a panel that the pointing hand's index tip covers, only while
+// the cursor already stands on that panel's display or window.
+void process_hand_pointer_hover(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
+                                engine::Res<passthrough::AppSettingsResource> app_settings,
+                                engine::Res<Settings> settings,
+                                engine::Res<data::AppState> app_state,
+                                engine::Res<HandPinchManipulationState> state, SceneCameras cameras,
+                                Backgrounds backgrounds, data::PointerDisplays panels,
+                                engine::Res<engine::Assets<engine::Mesh>> meshes,
+                                engine::Res<data::Desktop> desktop);
 
 // One frame of the victory scroll: the wheel notches to turn (positive: up), 0 for none.
 std::int64_t step_victory_scroll(HandPinchManipulationState& state,
