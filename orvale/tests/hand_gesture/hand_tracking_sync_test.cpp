@@ -27,6 +27,10 @@ class HandTrackingSync : public ::testing::Test {
     app.world().resource_mut<engine::TimeUpdate>() = {.manual_step = 10ms};
     app.insert_resource(persistent_resources::load_persistent_or_reset(
         dir_.path(), "hand_tracking_settings", persistent_resources::HandTrackingSettings{}));
+    app.insert_resource(persistent_resources::load_persistent_or_reset(
+        dir_.path(), "app_settings", persistent_resources::AppSettings{}));
+    app.init_resource<data::AppState>();
+    app.init_resource<engine::Gizmos>();
     app.add_plugins(PassthroughHandTrackingPlugin{});
   }
   void add_channels() {

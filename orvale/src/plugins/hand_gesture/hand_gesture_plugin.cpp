@@ -33,38 +33,6 @@ void report(const std::expected<void, input_hooks::SimulateError>& injected) {
   if (!injected) logging::print_line(fmt::format("Error: {}", injected.error().message));
 }
 
-constexpr float kDegrees = 0.017453292f;
-
-// What a hand's pixel is cast into: the camera's image on the backdrop, the eye and the panels.
-struct GestureScene {
-  data::PassthroughView view;
-  engine::GlobalTransform eye;
-  std::vector<data::DisplayPanel> panels;
-};
-
-std::optional<GestureScene> gesture_scene(
-    const hand_tracking::PassthroughHandTrackingResource& tracked,
-    const persistent_resources::AppSettings& settings, const data::AppState& app_state,
-    const SceneCameras& cameras, const Backgrounds& backgrounds,
-    const data::PointerDisplays& panels) {
-  if (!app_state.camera) return std::nullopt;
-  const auto camera = cameras.get(*app_state.camera);
-  const auto background = backgrounds.single();
-  if (!camera || !background) return std::nullopt;
-  const auto& [eye, projection] = *camera;
-  float vertical_fov = settings.camera_fov_angle * kDegrees;
-  if (const engine::PerspectiveProjection* perspective =
-          projection ? projection->perspective() : nullptr)
-    vertical_fov = perspective->fov;
-  GestureScene scene{data::passthrough_view(tracked.frame_width, tracked.frame_height, *background,
-                                            settings, vertical_fov),
-                     eye,
-                     {}};
-  for (const auto& [entity, transform, info] : panels)
-    scene.panels.push_back({entity, transform, &info});
-  return scene;
-}
-
 // A desktop coordinate as a whole pixel: truncated, saturated at the ends, NaN as 0.
 std::int32_t whole_pixel(double value) {
   if (std::isnan(value)) return 0;
@@ -106,8 +74,9 @@ void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTracking
     state->pinch_active = false;
     return;
   }
-  const std::optional<GestureScene> scene =
-      gesture_scene(*tracked, app_settings->get(), *app_state, cameras, backgrounds, panels);
+  const std::optional<hand_tracking::HandScene> scene =
+      hand_tracking::hand_scene(tracked->frame_width, tracked->frame_height, app_settings->get(),
+                                *app_state, cameras, backgrounds, panels);
   if (!scene) return;
   const auto& hands = tracked->hands;
   const auto pinching = std::ranges::find_if(hands, is_pinch);
@@ -147,8 +116,9 @@ void process_hand_pointer_hover(engine::Res<hand_tracking::PassthroughHandTracki
   if (!gestures.pointer_hover_enabled || (gestures.pinch_click_enabled && state->pinch_active) ||
       (gestures.victory_scroll_enabled && state->scroll_mode != ScrollMode::None))
     return;
-  const std::optional<GestureScene> scene =
-      gesture_scene(*tracked, app_settings->get(), *app_state, cameras, backgrounds, panels);
+  const std::optional<hand_tracking::HandScene> scene =
+      hand_tracking::hand_scene(tracked->frame_width, tracked->frame_height, app_settings->get(),
+                                *app_state, cameras, backgrounds, panels);
   if (!scene) return;
   const std::optional<input_hooks::CursorPosition> cursor = input_hooks::cursor_position();
   if (!cursor) return;

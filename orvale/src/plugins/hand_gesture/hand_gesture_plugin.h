@@ -26,6 +26,7 @@
 #include "persistent_resources/app_settings.h"
 #include "persistent_resources/hand_tracking_settings.h"
 #include "persistent_resources/persistent.h"
+#include "plugins/hand_tracking/hand_scene.h"
 #include "plugins/hand_tracking/hand_tracking_resource.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 
@@ -66,9 +67,8 @@ void process_hand_gestures(engine::Res<hand_tracking::PassthroughHandTrackingRes
                            engine::MessageWriter<data::HotKeyEvent> hot_keys);
 
 using PrimaryWindows = engine::Query<engine::Window&, engine::With<engine::PrimaryWindow>>;
-using SceneCameras = engine::Query<const engine::GlobalTransform&, const engine::Projection*>;
-using Backgrounds =
-    engine::Query<const engine::GlobalTransform&, engine::With<passthrough::PassthroughBackground>>;
+using hand_tracking::Backgrounds;
+using hand_tracking::SceneCameras;
 
 // Asks the one primary window to put the cursor at its centre.
 void recenter_cursor_to_window(PrimaryWindows& primary);

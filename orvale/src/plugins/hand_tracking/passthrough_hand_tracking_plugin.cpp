@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "data/conditions.h"
+#include "plugins/hand_tracking/hand_gizmos.h"
+
 namespace orvale::plugins::hand_tracking {
 
 void sync_hand_tracking_settings(
@@ -55,6 +58,8 @@ void manage_hand_tracking_loading_overlay(
 void PassthroughHandTrackingPlugin::build(engine::App& app) const {
   app.init_resource<PassthroughHandTrackingResource>()
       .init_resource<HandTrackingStabilizer>()
+      .add_systems(engine::Update, engine::fn<draw_hand_gizmos>.run_if(
+                                       engine::fn<data::hand_tracking_runtime_enabled>))
       .add_systems(engine::Update, engine::group(engine::fn<sync_hand_tracking_settings>,
                                                  engine::fn<sync_hand_tracking_results>,
                                                  engine::fn<manage_hand_tracking_loading_overlay>));
