@@ -120,12 +120,13 @@ void process_hand_pointer_hover(engine::Res<hand_tracking::PassthroughHandTracki
       hand_tracking::hand_scene(tracked->frame_width, tracked->frame_height, app_settings->get(),
                                 *app_state, cameras, backgrounds, panels);
   if (!scene) return;
-  const std::optional<input_hooks::CursorPosition> cursor = input_hooks::cursor_position();
-  if (!cursor) return;
+  // The cursor is asked for only when a hand points: each question is a round trip to X.
   const std::optional<std::size_t> pointing = find_pointer_hand(tracked->hands, gestures);
   if (!pointing) return;
   const std::optional<glm::vec2> tip = index_tip_point(tracked->hands[*pointing]);
   if (!tip) return;
+  const std::optional<input_hooks::CursorPosition> cursor = input_hooks::cursor_position();
+  if (!cursor) return;
   const std::optional<data::PanelHit> hit =
       data::ray_hit_display_panel(scene->view, *tip, scene->eye, scene->panels, *meshes);
   if (!hit) return;

@@ -58,6 +58,7 @@ void manage_hand_tracking_loading_overlay(
 void PassthroughHandTrackingPlugin::build(engine::App& app) const {
   app.init_resource<PassthroughHandTrackingResource>()
       .init_resource<HandTrackingStabilizer>()
+      .insert_resource(hand_detect_thread(detector))
       .add_systems(engine::Update, engine::fn<draw_hand_gizmos>.run_if(
                                        engine::fn<data::hand_tracking_runtime_enabled>))
       .add_systems(engine::Update, engine::group(engine::fn<sync_hand_tracking_settings>,

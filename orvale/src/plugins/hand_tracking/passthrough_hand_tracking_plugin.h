@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine_window/screen_text.h"
+#include "plugins/hand_tracking/hand_detect_thread.h"
 #include "plugins/hand_tracking/hand_tracking_resource.h"
 #include "plugins/hand_tracking/hand_tracking_stabilizer.h"
 #include "plugins/passthrough/passthrough_plugin.h"
@@ -39,7 +40,9 @@ void manage_hand_tracking_loading_overlay(
     std::optional<engine::Res<PassthroughHandTrackingChannels>> channels, engine::Commands commands,
     engine::Query<engine::Entity, engine::With<HandTrackingLoadingOverlay>> overlays);
 
+// Also gives the passthrough capture its detector thread.
 struct PassthroughHandTrackingPlugin {
+  DetectorFactory detector = hand_detection::new_detector;
   void build(engine::App& app) const;
 };
 
