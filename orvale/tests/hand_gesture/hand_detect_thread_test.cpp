@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "hand_detection/network_loading.h"
+#include "hand_detection/weightpack.h"
 #include "logging_testing/log_capture.h"
 #include "plugins/hand_tracking/hand_detect_thread.h"
 
@@ -91,7 +93,9 @@ TEST(HandDetectThread, EachFrameIsPublishedWithTheNextSequenceAndDroppedWhileDis
     passthrough_hand_detect_thread(channels.inputs, stop, hand_detection::new_detector);
   });
   ASSERT_TRUE(eventually([&] { return channels.inputs.ready->load(); }));
-  EXPECT_EQ(log.texts(kTarget), std::vector<std::string>{"Passthrough hand detector ready"});
+  std::vector<std::string> said = {"Passthrough hand detector ready"};
+  if (embedded_weights_are_placeholders()) said.push_back(kPlaceholderWarning);
+  EXPECT_EQ(log.texts(kTarget), said);
 
   channels.put_frame(64, 48);
   ASSERT_TRUE(eventually([&] { return channels.published().sequence == 1; }));
@@ -114,6 +118,16 @@ TEST(HandDetectThread, EachFrameIsPublishedWithTheNextSequenceAndDroppedWhileDis
   channels.stop->store(true);
   thread.join();
   EXPECT_EQ(channels.published().sequence, before);
+  EXPECT_EQ(log.texts(kTarget), said) << "the warning once";
+}
+
+TEST(HandDetectThread, ThisBuildsEmbeddedWeightsArePlaceholdersExactlyWhenTheirProducerSaysSo) {
+  const auto palm = hand_detection::open_weightpack(hand_detection::embedded_palm_weights());
+  ASSERT_TRUE(palm) << palm.error();
+  bool generated = false;
+  for (const auto& [key, value] : palm->metadata())
+    generated = generated || (key == "producer" && value == "orvalegen");
+  EXPECT_EQ(embedded_weights_are_placeholders(), generated);
 }
 
 }  // namespace
