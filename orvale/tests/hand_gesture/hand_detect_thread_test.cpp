@@ -95,7 +95,8 @@ TEST(HandDetectThread, EachFrameIsPublishedWithTheNextSequenceAndDroppedWhileDis
   ASSERT_TRUE(eventually([&] { return channels.inputs.ready->load(); }));
   std::vector<std::string> said = {"Passthrough hand detector ready"};
   if (embedded_weights_are_placeholders()) said.push_back(kPlaceholderWarning);
-  EXPECT_EQ(log.texts(kTarget), said);
+  EXPECT_TRUE(eventually([&] { return log.texts(kTarget) == said; }))
+      << ::testing::PrintToString(log.texts(kTarget));
 
   channels.put_frame(64, 48);
   ASSERT_TRUE(eventually([&] { return channels.published().sequence == 1; }));
