@@ -194,5 +194,24 @@ TEST(DisplayPanelsProgram, TwoDisplayRecordsCaptureUntilSigterm) {
   EXPECT_EQ(count_of(output(), "[error]"), 0u) << output();
 }
 
+// Hand tracking without a camera: the detector loads, the camera's failure is logged, and the
+// engine runs on until SIGTERM.
+TEST(HandTrackingEngine, WithoutACameraTheDetectorIsReadyAndTheEngineRunsUntilSigterm) {
+  const desktop::testing::PrivateXServer server{"1280x720x24"};
+  const platform::testing::TempDir home{"orvale-hand-tracking-window-test"};
+  ChildProcess engine{ORVALE_PROGRAM,
+                      {"--ar-device-type", "\"Virtual\"", "--hand-tracking"},
+                      {{"DISPLAY", server.display()},
+                       {"XDG_CONFIG_HOME", home.path().string()},
+                       {"SPDLOG_LEVEL", std::nullopt}}};
+  ASSERT_TRUE(engine.wait_for_output("Passthrough hand detector ready", 120s))
+      << engine.standard_output() << engine.standard_error();
+  EXPECT_TRUE(engine.wait_for_output("failed to open camera", 60s)) << engine.standard_output();
+  EXPECT_FALSE(engine.wait_for_exit(2s)) << "the engine keeps running";
+  ASSERT_TRUE(engine.catches(SIGTERM));
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_for_exit(30s), 0) << engine.standard_output() << engine.standard_error();
+}
+
 }  // namespace
 }  // namespace orvale::testing

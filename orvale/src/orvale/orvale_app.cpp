@@ -15,6 +15,8 @@
 #include "plugins/glasses_manager/glasses_manager_plugin.h"
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
+#include "plugins/hand_gesture/hand_gesture_plugin.h"
+#include "plugins/hand_tracking/passthrough_hand_tracking_plugin.h"
 #include "plugins/hotkeys/hotkey_plugin.h"
 #include "plugins/input_controller/input_controller_plugin.h"
 #include "plugins/panel_pointer/panel_pointer.h"
@@ -77,8 +79,8 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
     steps.push_back(plugin_step(plugins::passthrough::PassthroughPlugin{}));
   }
   if (args.hand_tracking) {
-    steps.push_back(not_built_yet("PassthroughHandTrackingPlugin"));
-    steps.push_back(not_built_yet("HandGesturePlugin"));
+    steps.push_back(plugin_step(plugins::hand_tracking::PassthroughHandTrackingPlugin{}));
+    steps.push_back(plugin_step(plugins::hand_gesture::HandGesturePlugin{}));
   }
   steps.push_back(plugin_step(plugins::shutdown::ShutdownPlugin{}));
   return steps;

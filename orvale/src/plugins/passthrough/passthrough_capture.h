@@ -42,6 +42,7 @@ struct DetectedHands {
   std::vector<hand_detection::HandDetection> hands;
   std::uint32_t frame_width = 0;
   std::uint32_t frame_height = 0;
+  std::uint64_t sequence = 0;  // the next with every publication
 };
 
 using DisplaySlot = Guarded<std::optional<PassthroughFrame>>;

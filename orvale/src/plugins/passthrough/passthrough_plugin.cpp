@@ -29,11 +29,7 @@ PassthroughHandTrackingChannels make_channels(const OrvaleArgs& args,
   const persistent_resources::HandTrackingSettings settings =
       stored ? stored->get() : persistent_resources::HandTrackingSettings{};
   auto config = std::make_shared<Guarded<hand_detection::DetectorConfig>>();
-  config->value = {.detector_conf = settings.detector_conf,
-                   .max_detections = std::max<std::uint64_t>(settings.max_detections, 1),
-                   .min_landmark_score = settings.min_landmark_score,
-                   .brightness_scale = settings.brightness_scale,
-                   .brightness_bias = settings.brightness_bias};
+  config->value = detector_config(settings);
   return {std::make_shared<Guarded<DetectedHands>>(), std::make_shared<Flag>(false),
           std::make_shared<Flag>(settings.enabled), std::move(config),
           std::make_shared<Flag>(!args.hand_tracking)};
@@ -89,6 +85,15 @@ void PassthroughPlugin::finish(engine::App& app) const {
                                                          AppSettingsResource& settings) {
     controller_ui::passthrough_page(enabled, cache, settings, *cameras);
   };
+}
+
+hand_detection::DetectorConfig detector_config(
+    const persistent_resources::HandTrackingSettings& settings) {
+  return {.detector_conf = settings.detector_conf,
+          .max_detections = std::max<std::uint64_t>(settings.max_detections, 1),
+          .min_landmark_score = settings.min_landmark_score,
+          .brightness_scale = settings.brightness_scale,
+          .brightness_bias = settings.brightness_bias};
 }
 
 glm::vec3 background_scale(float passthrough_fov_degrees, float camera_fov, std::uint32_t width,

@@ -71,6 +71,10 @@ struct PassthroughPlugin {
   void finish(engine::App& app) const;
 };
 
+// What the detector thread is given of the settings: at least one hand.
+hand_detection::DetectorConfig detector_config(
+    const persistent_resources::HandTrackingSettings& settings);
+
 inline constexpr std::chrono::seconds kSwitchRetryDelay{5};
 inline constexpr float kBackgroundDistance = 60.0f;
 
