@@ -13,7 +13,6 @@
 
 #include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/display_layout_rows.h"
-#include "controller_ui/menu_fonts.h"
 #include "engine_scene/scene.h"
 #include "output_text.h"
 #include "platform_testing/child_process.h"
@@ -65,13 +64,8 @@ class LayoutRowsApp : public ::testing::Test {
                     plugins::popup::PopupPlugin{}, plugins::ui_connector::UiConnectorPlugin{},
                     engine_window::UiPlugin{}, ControllerUiPlugin{});
     engine::add_material<GpuPanelMaterial>(app);
-    auto made = renderer::UiContext::create(menu_ui_options({.display_size = {1920.0f, 1080.0f}}));
-    if (!made) {
-      ADD_FAILURE() << made.error().message;
-      return;
-    }
-    ui = std::move(*made);
-    app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{ui.get()});
+    ui = orvale::testing::install_menu_ui_context(app);
+    if (ui == nullptr) return;
     menu.emplace(orvale::testing::MenuDriver::over_context(app, *ui));
     app.world().resource_mut<MenuPageSeams>().display_page = [](DisplayPageInputs& page) {
       display_size_row(page.ui_state.add_display_width, page.ui_state.add_display_height,
