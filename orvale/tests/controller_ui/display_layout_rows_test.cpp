@@ -217,7 +217,13 @@ TEST_F(LayoutRowsApp, AChosenSizeFillsTheTextsAndHidesTheFieldsFromTheNextFrame)
 
 TEST_F(LayoutRowsApp, SaveUnderOneNameTwiceKeepsOneLayoutWithTheSecondArrangement) {
   const engine::Entity left = spawn_panel("DP-1", -1.0f);
-  spawn_panel("DP-2", 1.0f);
+  const engine::Entity right = spawn_panel("DP-2", 1.0f);
+  GpuPanelMaterial rounded;
+  rounded.params.corner_radius = 0.04f;
+  app.world().insert(
+      right,
+      engine::MeshMaterial3d<GpuPanelMaterial>{
+          app.world().resource_mut<engine::Assets<GpuPanelMaterial>>().add(std::move(rounded))});
   state().display_setup_name = "Desk";
   menu->frame();
   click("Save");
@@ -232,6 +238,10 @@ TEST_F(LayoutRowsApp, SaveUnderOneNameTwiceKeepsOneLayoutWithTheSecondArrangemen
   EXPECT_EQ(stored_left->transform.translation, glm::vec3(-1.0f, 0.5f, -2.0f));
   EXPECT_EQ(stored_left->curvature, 0.5f);
   EXPECT_EQ(stored_left->corner_radius, common_kvo::kDefaultCornerRadius) << "no material";
+  const auto stored_right = std::ranges::find_if(
+      desk, [](const auto& state) { return state.rendering_window.name == "DP-2"; });
+  ASSERT_NE(stored_right, desk.end());
+  EXPECT_EQ(stored_right->corner_radius, 0.04f) << "the material's";
   EXPECT_EQ(state().display_setup_name, "Desk") << "the name stays";
 
   state().display_setup_name.clear();
