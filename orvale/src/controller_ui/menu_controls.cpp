@@ -252,10 +252,12 @@ ControlResponse selectable_label(std::string_view text, bool selected) {
   return item_response(clicked);
 }
 
-ControlResponse text_field(std::string_view id, std::string& text) {
+ControlResponse text_field(std::string_view id, std::string& text, std::string_view hint) {
   const std::string shown = "##" + ui_text(id);
-  const bool changed = ImGui::InputText(shown.c_str(), text.data(), text.capacity() + 1,
-                                        ImGuiInputTextFlags_CallbackResize, &resize_text, &text);
+  const std::string hint_text = ui_text(hint);
+  const bool changed =
+      ImGui::InputTextWithHint(shown.c_str(), hint_text.c_str(), text.data(), text.capacity() + 1,
+                               ImGuiInputTextFlags_CallbackResize, &resize_text, &text);
   detail::record_item(ControlKind::TextField, id, text);
   return {.clicked = false, .changed = changed};
 }

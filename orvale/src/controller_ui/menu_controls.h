@@ -77,7 +77,8 @@ ControlResponse drop_down(std::string_view id, std::string_view shown,
                           std::span<const DropDownEntry<T>> entries, T& value,
                           std::optional<float> height = std::nullopt);
 
-ControlResponse text_field(std::string_view id, std::string& text);
+// The hint is shown greyed while the text is empty.
+ControlResponse text_field(std::string_view id, std::string& text, std::string_view hint = {});
 // A text field whose edit counts when it is finished: `changed` on Enter, or when the field loses
 // the keyboard after an edit; not on every keystroke.
 ControlResponse text_field_on_enter(std::string_view id, std::string& text);

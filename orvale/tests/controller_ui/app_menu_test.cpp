@@ -49,13 +49,8 @@ class MenuApp : public ::testing::Test {
                     plugins::diagonstic_manager::DiagonsticManagerPlugin{},
                     engine_window::UiPlugin{}, ControllerUiPlugin{});
     engine::add_material<GpuPanelMaterial>(app);
-    auto made = renderer::UiContext::create(menu_ui_options({.display_size = {1920.0f, 1080.0f}}));
-    if (!made) {
-      ADD_FAILURE() << made.error().message;
-      return;
-    }
-    ui = std::move(*made);
-    app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{ui.get()});
+    ui = orvale::testing::install_menu_ui_context(app);
+    if (ui == nullptr) return;
     menu.emplace(orvale::testing::MenuDriver::over_context(app, *ui));
   }
 

@@ -2,9 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "controller_ui/menu_fonts.h"
+#include "engine_window/ui.h"
 #include "support/x_test_input.h"
 
 namespace orvale::testing {
+
+std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app) {
+  auto made = renderer::UiContext::create(
+      controller_ui::menu_ui_options({.display_size = {1920.0f, 1080.0f}}));
+  if (!made) {
+    ADD_FAILURE() << made.error().message;
+    return nullptr;
+  }
+  app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{made->get()});
+  return std::move(*made);
+}
 
 MenuDriver::MenuDriver(std::function<void()> run_frame, renderer::UiInputScript& script,
                        std::unique_ptr<renderer::UiInputScript> owned)

@@ -27,6 +27,10 @@ namespace orvale::testing {
 
 using controller_ui::RecordedControl;
 
+// A UI context with the menu's fonts on a 1920x1080 display, made the app's primary one; null,
+// with the test failed, when it cannot be made.
+std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app);
+
 class MenuDriver {
  public:
   // An app whose UI context has no host: the driver feeds the context's input.
