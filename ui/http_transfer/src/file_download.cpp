@@ -153,6 +153,7 @@ void FileDownload::request_from(qint64 offset) {
   offset_ = offset;
   received_ = offset;
   received_at_request_ = offset;
+  announced_ = 0;
   headers_seen_ = false;
   Headers headers;
   if (offset > 0) {
@@ -213,6 +214,7 @@ bool FileDownload::accept_status() {
     fail(QStringLiteral("the server answered %1").arg(status), false);
     return false;
   }
+  announced_ = announced;
   if (request_.expected_size && announced > 0 && announced != *request_.expected_size) {
     fail(QStringLiteral("the server announces %1 bytes, %2 are expected")
              .arg(announced)
@@ -220,7 +222,6 @@ bool FileDownload::accept_status() {
          true);
     return false;
   }
-  announced_ = announced;
   total_ = announced > 0 ? announced : request_.expected_size.value_or(0);
   limit_ = request_.expected_size ? *request_.expected_size
            : announced > 0        ? announced

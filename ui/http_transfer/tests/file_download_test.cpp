@@ -43,6 +43,7 @@ class FileDownloadTest : public TransferTest {
                            .finished = [&](auto done) { result = std::move(done); }});
     download.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, kWaitMs));
+    last_announced = download.announced_size();
     return result.value_or(std::unexpected(QStringLiteral("no end")));
   }
   std::vector<QString> ranges_asked() const {
@@ -53,6 +54,7 @@ class FileDownloadTest : public TransferTest {
   }
 
   std::pair<qint64, qint64> last_progress{0, 0};
+  qint64 last_announced = 0;
 };
 
 TEST_F(FileDownloadTest, TheCheckedFileReplacesThePartAndProgressReachesTheTotal) {
@@ -78,6 +80,7 @@ TEST_F(FileDownloadTest, AFailedCheckDeletesThePart) {
     std::optional<qint64> size;
     std::optional<QString> digest;
     QString error;  // what the failure's text begins with; empty: no failure
+    qint64 announced = kServedSize;
   };
   const QString zeros = QStringLiteral("sha256:") + QString(64, u'0');
   const std::vector<Case> cases = {
@@ -88,15 +91,16 @@ TEST_F(FileDownloadTest, AFailedCheckDeletesThePart) {
       {"announced length differs", file_answer(file), kServedSize - 1, std::nullopt,
        "the server announces 307200 bytes, 307199 are expected"},
       {"chunked beyond the size", file_answer(file, {{"chunked", true}}), 1000, std::nullopt,
-       "the server sends more than the 1000 bytes expected"},
+       "the server sends more than the 1000 bytes expected", 0},
       {"chunked short of the size", file_answer(file, {{"chunked", true}}), kServedSize + 5,
-       std::nullopt, "the file has 307200 bytes, 307205 are expected"},
+       std::nullopt, "the file has 307200 bytes, 307205 are expected", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.set_routes(QJsonObject{{"/VRto3D.zip", QJsonArray{c.answer}}});
     std::filesystem::remove(target());
     auto done = run(request(c.size, c.digest ? parse_digest(*c.digest) : std::nullopt));
+    EXPECT_EQ(last_announced, c.announced);
     if (c.error.isEmpty()) {
       ASSERT_TRUE(done) << done.error().toStdString();
       EXPECT_EQ(bytes_of(target()), served);

@@ -68,6 +68,9 @@ class FileDownload : public QObject {
   ~FileDownload() override;
 
   std::filesystem::path part_file() const;
+  // The whole size the server announced, also when it differs from the expected one; 0 while
+  // unknown or not said.
+  qint64 announced_size() const { return announced_; }
   void start();
   // Stops the transfer; the part stays for a resume.
   void cancel();
