@@ -1,9 +1,5 @@
 #include "app/services/updater.h"
 
-#include <QDir>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 #include <system_error>
 
 #include "app/services/package_signature.h"
@@ -11,14 +7,6 @@
 namespace tarn::app {
 
 namespace {
-
-constexpr int kTransferTimeoutMs = 60'000;
-
-QNetworkRequest request_for(const QUrl& url) {
-  QNetworkRequest request(url);
-  request.setTransferTimeout(kTransferTimeoutMs);
-  return request;
-}
 
 // The package's file name holds only the version's safe characters.
 QString package_name(const QString& version) {
@@ -28,6 +16,18 @@ QString package_name(const QString& version) {
   }
   return QStringLiteral("tarnxr-update-") + (safe.isEmpty() ? QStringLiteral("new") : safe) +
          QStringLiteral(".package");
+}
+
+// A package the server announces with another length than the feed is named by the two lengths.
+QString download_error(const QString& error, qint64 server_length, qint64 feed_length) {
+  if (server_length > feed_length)
+    return QStringLiteral("the package is larger than the %1 bytes announced").arg(feed_length);
+  if (server_length > 0 && server_length < feed_length) {
+    return QStringLiteral("the package has %1 bytes, the feed announced %2")
+        .arg(server_length)
+        .arg(feed_length);
+  }
+  return error;
 }
 
 }  // namespace
@@ -42,11 +42,13 @@ Updater::Updater(QString current_version, QByteArray public_key_pem, std::filesy
 }
 
 Updater::~Updater() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
+  if (!download_) return;
+  const std::filesystem::path part = download_->part_file();
+  download_.reset();
+  if (downloading_) {
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
   }
-  if (partial_.isOpen()) partial_.remove();
 }
 
 void Updater::set_scheduled_check_interval(std::chrono::seconds interval) {
@@ -55,7 +57,8 @@ void Updater::set_scheduled_check_interval(std::chrono::seconds interval) {
 
 std::expected<void, QString> Updater::check_for_updates(bool in_background) {
   if (!feed_.isValid()) return std::unexpected(QStringLiteral("no update feed is set"));
-  if (reply_) return std::unexpected(QStringLiteral("an update check is already running"));
+  if (checking_ || downloading_)
+    return std::unexpected(QStringLiteral("an update check is already running"));
   if (!in_background && known_item_) {
     start_download(*known_item_);
   } else {
@@ -66,24 +69,18 @@ std::expected<void, QString> Updater::check_for_updates(bool in_background) {
 
 void Updater::start_feed_request() {
   emit event({.type = QStringLiteral("checking-for-update")});
-  feed_too_large_ = false;
-  reply_ = network_.get(request_for(feed_));
-  connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-    if (received <= kLargestFeed || !reply_) return;
-    feed_too_large_ = true;
-    reply_->abort();
-  });
-  connect(reply_, &QNetworkReply::finished, this, &Updater::on_feed_finished);
+  checking_ = true;
+  client_.get(feed_, {}, [this](auto answer) { on_feed(std::move(answer)); });
 }
 
-void Updater::on_feed_finished() {
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  reply->deleteLater();
-  if (feed_too_large_)
+void Updater::on_feed(std::expected<http::HttpResponse, QString> answer) {
+  checking_ = false;
+  if (!answer) return fail(answer.error());
+  if (answer->status < 200 || answer->status > 299)
+    return fail(QStringLiteral("the update feed answered %1").arg(answer->status));
+  if (answer->body.size() > kLargestFeed)
     return fail(QStringLiteral("the update feed is larger than %1 bytes").arg(kLargestFeed));
-  if (reply->error() != QNetworkReply::NoError) return fail(reply->errorString());
-  auto items = parse_appcast(reply->readAll(), feed_);
+  auto items = parse_appcast(answer->body, feed_);
   if (!items) return fail(items.error());
   std::optional<AppcastItem> newest = newest_update(*items, current_version_);
   if (!newest) {
@@ -100,55 +97,30 @@ void Updater::start_download(const AppcastItem& item) {
   emit event({.type = QStringLiteral("checking-for-update"), .appcast_item = item});
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
-  partial_.setFileName(QString::fromStdString((folder_ / "tarnxr-update.part").string()));
-  if (!partial_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    return fail(QStringLiteral("the update cannot be stored: ") + partial_.errorString());
-  }
   downloading_ = item;
-  received_ = 0;
-  reply_ = network_.get(request_for(item.package_url));
-  connect(reply_, &QNetworkReply::readyRead, this, &Updater::on_download_data);
-  connect(reply_, &QNetworkReply::finished, this, &Updater::on_download_finished);
+  download_ = std::make_unique<http::FileDownload>(
+      client_,
+      http::DownloadRequest{.url = item.package_url,
+                            .target = folder_ / "tarnxr-update",
+                            .expected_size = item.length},
+      http::DownloadCallbacks{.finished = [this](auto done) { on_download(std::move(done)); }});
+  download_->start();
 }
 
-void Updater::on_download_data() {
-  if (!reply_ || !downloading_) return;
-  QByteArray data = reply_->readAll();
-  received_ += data.size();
-  if (received_ > downloading_->length) {
-    reply_->abort();
-    return;
-  }
-  if (partial_.write(data) != data.size()) reply_->abort();
-}
-
-void Updater::on_download_finished() {
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  reply->deleteLater();
+void Updater::on_download(std::expected<std::filesystem::path, QString> done) {
   const AppcastItem item = *std::exchange(downloading_, std::nullopt);
-  if (received_ > item.length) {
-    return fail_download(
-        QStringLiteral("the package is larger than the %1 bytes announced").arg(item.length));
-  }
-  if (partial_.error() != QFileDevice::NoError)
-    return fail_download(QStringLiteral("the update cannot be stored: ") + partial_.errorString());
-  if (reply->error() != QNetworkReply::NoError) return fail_download(reply->errorString());
-  if (received_ != item.length) {
-    return fail_download(QStringLiteral("the package has %1 bytes, the feed announced %2")
-                             .arg(received_)
-                             .arg(item.length));
-  }
-  partial_.close();
-  const std::filesystem::path part = partial_.fileName().toStdString();
-  if (auto verified = verify_package_signature(public_key_, part, item.signature); !verified)
-    return fail_download(verified.error());
+  if (!done)
+    return fail_download(download_error(done.error(), download_->announced_size(), item.length),
+                         download_->part_file());
+  if (auto verified = verify_package_signature(public_key_, *done, item.signature); !verified)
+    return fail_download(verified.error(), *done);
   const std::filesystem::path package = folder_ / package_name(item.version).toStdString();
   std::error_code renamed;
-  std::filesystem::rename(part, package, renamed);
+  std::filesystem::rename(*done, package, renamed);
   if (renamed)
-    return fail_download(QStringLiteral("the update cannot be stored: ") +
-                         QString::fromStdString(renamed.message()));
+    return fail_download(
+        QStringLiteral("the update cannot be stored: ") + QString::fromStdString(renamed.message()),
+        *done);
   downloaded_ = package;
   emit event({.type = QStringLiteral("update-downloaded"), .appcast_item = item});
   emit event({.type = QStringLiteral("before-quit-for-update"), .appcast_item = item});
@@ -158,9 +130,9 @@ void Updater::fail(const QString& error) {
   emit event({.type = QStringLiteral("error"), .error = error});
 }
 
-void Updater::fail_download(const QString& error) {
-  partial_.close();
-  partial_.remove();
+void Updater::fail_download(const QString& error, const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
   fail(error);
 }
 

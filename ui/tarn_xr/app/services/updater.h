@@ -10,10 +10,7 @@
 // "update-downloaded" and "before-quit-for-update", or "error".
 
 #include <QByteArray>
-#include <QFile>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -21,12 +18,13 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/services/update_feed.h"
-
-class QNetworkReply;
+#include "http_transfer/file_download.h"
+#include "http_transfer/http_client.h"
 
 namespace tarn::app {
 
@@ -63,25 +61,22 @@ class Updater : public QObject {
 
  private:
   void start_feed_request();
-  void on_feed_finished();
+  void on_feed(std::expected<http::HttpResponse, QString> answer);
   void start_download(const AppcastItem& item);
-  void on_download_data();
-  void on_download_finished();
+  void on_download(std::expected<std::filesystem::path, QString> done);
   void fail(const QString& error);
-  void fail_download(const QString& error);
+  void fail_download(const QString& error, const std::filesystem::path& file);
 
   QString current_version_;
   QByteArray public_key_;
   std::filesystem::path folder_;
   QUrl feed_;
-  QNetworkAccessManager network_;
+  http::HttpClient client_;
   QTimer schedule_;
-  QPointer<QNetworkReply> reply_;
-  bool feed_too_large_ = false;
+  bool checking_ = false;
   std::optional<AppcastItem> known_item_;
   std::optional<AppcastItem> downloading_;
-  QFile partial_;
-  qint64 received_ = 0;
+  std::unique_ptr<http::FileDownload> download_;
   std::optional<std::filesystem::path> downloaded_;
 };
 
