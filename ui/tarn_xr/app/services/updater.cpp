@@ -98,6 +98,8 @@ void Updater::start_download(const AppcastItem& item) {
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
   downloading_ = item;
+  // The last download may still be on the stack: its end's event can start this one.
+  if (download_) download_.release()->deleteLater();
   download_ = std::make_unique<http::FileDownload>(
       client_,
       http::DownloadRequest{.url = item.package_url,
