@@ -303,7 +303,8 @@ void record_item(ControlKind kind, std::string_view label, std::string shown) {
   std::vector<RecordedControl>* into = recording();
   if (into == nullptr) return;
   into->push_back({menu_path_of(label), std::string(label), kind, ImGui::GetItemID(),
-                   ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), std::move(shown)});
+                   ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), std::move(shown),
+                   (GImGui->LastItemData.InFlags & ImGuiItemFlags_Disabled) != 0});
 }
 
 bool drop_down_begin(std::string_view id, std::string_view shown, std::optional<float> height) {

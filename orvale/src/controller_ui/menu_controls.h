@@ -106,6 +106,7 @@ struct RecordedControl {
   ImGuiID id;
   ImVec2 min, max;  // screen rectangle
   std::string shown;
+  bool disabled = false;  // drawn greyed, ignoring input
   ImVec2 centre() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
 };
 class ControlRecording {
