@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include <imgui_internal.h>
 
 #include "controller_ui/controller_ui_plugin.h"
+#include "controller_ui/hand_tracking_page.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_fonts.h"
 #include "controller_ui/passthrough_page.h"
@@ -26,6 +28,7 @@
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
+#include "plugins/hand_tracking/passthrough_hand_tracking_plugin.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/shutdown/exit_flags.h"
@@ -317,7 +320,9 @@ TEST_F(MenuApp, WithoutAUiContextNothingIsDrawnOrWritten) {
 
 class MenuAppWithFlags : public MenuApp {
  protected:
-  MenuAppWithFlags() : MenuApp(OrvaleArgs{.passthrough_mode = true, .hand_tracking = true}) {}
+  MenuAppWithFlags() : MenuApp(OrvaleArgs{.passthrough_mode = true, .hand_tracking = true}) {
+    plugins::hand_tracking::PassthroughHandTrackingPlugin{}.finish(app);
+  }
 };
 
 // Every text of every section has its glyphs in each of the menu's fonts, and nothing drawn
@@ -772,6 +777,166 @@ TEST_F(PassthroughPageApp, WithPassthroughOffTheSectionCannotBeOperated) {
   open_camera_list();
   EXPECT_EQ(entry("[1] HD Webcam"), nullptr) << "the list does not open";
   EXPECT_EQ(saves(), (std::pair{0, 0}));
+}
+
+// The Hand Tracking section as the hand-tracking plugin gives it to the menu.
+class HandTrackingPageApp : public MenuApp {
+ protected:
+  using Settings = persistent_resources::HandTrackingSettings;
+  HandTrackingPageApp() : MenuApp(OrvaleArgs{.hand_tracking = true}) {
+    plugins::hand_tracking::PassthroughHandTrackingPlugin{}.finish(app);
+    ui_state().menu_open = true;
+    ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::HandTracking);
+    frame();
+    frame();
+  }
+  const Settings& stored() {
+    return app.world().resource<Persisted<persistent_resources::HandTrackingSettings>>().get();
+  }
+  std::string file() const {
+    return orvale::testing::file_text(orvale::testing::storage_under(home.path()) /
+                                      "hand_tracking_settings.json");
+  }
+  std::pair<int, int> file_saves() { return saves("hand_tracking_settings"); }
+  // The controls drawn greyed among the section's own.
+  std::vector<std::string> greyed() const {
+    std::vector<std::string> found;
+    for (const char* text : kSection) {
+      if (menu->control(text).disabled) found.emplace_back(text);
+    }
+    return found;
+  }
+
+  static constexpr std::array<const char*, 12> kSection = {"Enable hand tracking",
+                                                           "Thumbs up → recenter",
+                                                           "Pinch → click / focus",
+                                                           "Point → cursor hover",
+                                                           "Victory sign → scroll",
+                                                           "Scroll sensitivity",
+                                                           "Detector confidence",
+                                                           "Landmark score",
+                                                           "Brightness scale",
+                                                           "Brightness bias",
+                                                           "Max hands",
+                                                           "Reset hand tracking"};
+};
+
+TEST_F(HandTrackingPageApp, TheControlsInOrderWithTheirValuesAndDecimals) {
+  std::vector<std::string> drawn;
+  for (const RecordedControl& control : menu->controls()) {
+    if (std::ranges::find(kSection, control.label) == kSection.end()) continue;
+    drawn.push_back(control.kind == ControlKind::Button ? control.label
+                                                        : control.label + " " + control.shown);
+  }
+  EXPECT_EQ(drawn,
+            (std::vector<std::string>{
+                "Enable hand tracking on", "Thumbs up → recenter on", "Pinch → click / focus on",
+                "Point → cursor hover on", "Victory sign → scroll on", "Scroll sensitivity 1.00",
+                "Detector confidence 0.65", "Landmark score 0.65", "Brightness scale 1.00",
+                "Brightness bias 0.0", "Max hands 2", "Reset hand tracking"}));
+  EXPECT_TRUE(greyed().empty());
+}
+
+TEST_F(HandTrackingPageApp, HandTrackingOffGreysAllButTheResetWhichSwitchesItOnAgain) {
+  click("Enable hand tracking");
+  EXPECT_FALSE(stored().enabled);
+  EXPECT_EQ(file_saves(), (std::pair{1, 0}));
+  frame();
+  EXPECT_EQ(greyed(), (std::vector<std::string>(kSection.begin() + 1, kSection.end() - 1)));
+
+  click("Pinch → click / focus");
+  menu->drag("Max hands", {200.0f, 0.0f}, 4);
+  EXPECT_EQ(stored(), (Settings{.enabled = false})) << "greyed controls cannot be operated";
+  EXPECT_EQ(file_saves(), (std::pair{0, 0}));
+
+  click("Reset hand tracking");
+  EXPECT_EQ(stored(), Settings{});
+  EXPECT_EQ(file_saves(), (std::pair{1, 0}));
+  frame();
+  EXPECT_TRUE(greyed().empty());
+}
+
+TEST_F(HandTrackingPageApp, VictoryScrollOffGreysTheScrollSensitivityOnly) {
+  click("Victory sign → scroll");
+  EXPECT_FALSE(stored().victory_scroll_enabled);
+  frame();
+  EXPECT_EQ(greyed(), std::vector<std::string>{"Scroll sensitivity"});
+  menu->type_into("Scroll sensitivity", "2");
+  EXPECT_EQ(stored().victory_scroll_sensitivity, 1.0f);
+}
+
+TEST_F(HandTrackingPageApp, ThresholdsAreStoredAsTheSliderFloatWidened) {
+  menu->type_into("Detector confidence", "0.7");
+  EXPECT_EQ(stored().detector_conf, static_cast<double>(0.7f));
+  EXPECT_NE(file().find("\"detector_conf\": 0.699999988079071,"), std::string::npos) << file();
+  menu->type_into("Landmark score", "0.7");
+  EXPECT_EQ(stored().min_landmark_score, static_cast<double>(0.7f));
+  EXPECT_NE(file().find("\"min_landmark_score\": 0.699999988079071,"), std::string::npos) << file();
+}
+
+TEST_F(HandTrackingPageApp, TypedValuesAreHeldInTheirRanges) {
+  struct Case {
+    const char* slider;
+    const char* typed;
+    double stored;
+    const char* shown;
+  };
+  const auto value_of = [&](std::string_view slider) -> double {
+    const Settings& s = stored();
+    if (slider == "Scroll sensitivity") return s.victory_scroll_sensitivity;
+    if (slider == "Detector confidence") return s.detector_conf;
+    if (slider == "Landmark score") return s.min_landmark_score;
+    if (slider == "Brightness scale") return s.brightness_scale;
+    if (slider == "Brightness bias") return s.brightness_bias;
+    return static_cast<double>(s.max_detections);
+  };
+  const Case cases[] = {
+      {"Scroll sensitivity", "0.1", 0.25, "0.25"},
+      {"Scroll sensitivity", "5", 3.0, "3.00"},
+      {"Detector confidence", "0", 0.1f, "0.10"},
+      {"Landmark score", "1", 0.95f, "0.95"},
+      {"Brightness scale", "0.5", 1.0, "1.00"},  // it only brightens
+      {"Brightness scale", "2.345", 2.345f, "2.35"},
+      {"Brightness bias", "-5", 0.0, "0.0"},  // it only adds
+      {"Brightness bias", "100", 60.0, "60.0"},
+      {"Brightness bias", "12.34", 12.34f, "12.3"},
+      {"Max hands", "7", 4.0, "4"},
+      {"Max hands", "0", 1.0, "1"},
+      {"Max hands", "3", 3.0, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} typed {}", c.slider, c.typed));
+    menu->type_into(c.slider, c.typed);
+    EXPECT_EQ(value_of(c.slider), c.stored);
+    EXPECT_EQ(menu->control(c.slider).shown, c.shown);
+  }
+}
+
+TEST_F(HandTrackingPageApp, MaxHandsOffersTheWholeNumbersOneToFourOnly) {
+  std::set<std::uint64_t> seen;
+  menu->type_into("Max hands", "1");
+  const RecordedControl slider = menu->control("Max hands");
+  for (float x = slider.min.x - 20.0f; x <= slider.max.x + 20.0f; x += 7.0f) {
+    click(ImVec2{x, slider.centre().y});
+    seen.insert(stored().max_detections);
+  }
+  EXPECT_EQ(seen, (std::set<std::uint64_t>{1, 2, 3, 4}));
+}
+
+TEST_F(HandTrackingPageApp, ResetWritesExactlyTheDefaults) {
+  const std::string defaults = file();
+  ASSERT_NE(defaults.find("\"detector_conf\": 0.65,"), std::string::npos) << defaults;
+  click("Thumbs up → recenter");
+  click("Victory sign → scroll");
+  menu->type_into("Detector confidence", "0.8");
+  menu->type_into("Brightness bias", "20");
+  menu->type_into("Max hands", "4");
+  ASSERT_NE(file(), defaults);
+  file_saves();
+  click("Reset hand tracking");
+  EXPECT_EQ(stored(), Settings{});
+  EXPECT_EQ(file(), defaults);
+  EXPECT_EQ(file_saves(), (std::pair{1, 0}));
 }
 
 TEST(TrimWhiteSpace, UnicodeBlanksAtBothEnds) {

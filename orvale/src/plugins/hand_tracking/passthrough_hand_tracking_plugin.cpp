@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "controller_ui/hand_tracking_page.h"
 #include "data/conditions.h"
 #include "plugins/hand_tracking/hand_gizmos.h"
 
@@ -64,6 +65,11 @@ void PassthroughHandTrackingPlugin::build(engine::App& app) const {
       .add_systems(engine::Update, engine::group(engine::fn<sync_hand_tracking_settings>,
                                                  engine::fn<sync_hand_tracking_results>,
                                                  engine::fn<manage_hand_tracking_loading_overlay>));
+}
+
+void PassthroughHandTrackingPlugin::finish(engine::App& app) const {
+  if (auto* seams = app.world().get_resource_mut<controller_ui::MenuPageSeams>())
+    seams->hand_tracking_page = controller_ui::hand_tracking_page;
 }
 
 }  // namespace orvale::plugins::hand_tracking

@@ -40,10 +40,11 @@ void manage_hand_tracking_loading_overlay(
     std::optional<engine::Res<PassthroughHandTrackingChannels>> channels, engine::Commands commands,
     engine::Query<engine::Entity, engine::With<HandTrackingLoadingOverlay>> overlays);
 
-// Also gives the passthrough capture its detector thread.
+// Also gives the passthrough capture its detector thread, and the menu its Hand Tracking page.
 struct PassthroughHandTrackingPlugin {
   DetectorFactory detector = hand_detection::new_detector;
   void build(engine::App& app) const;
+  void finish(engine::App& app) const;
 };
 
 }  // namespace orvale::plugins::hand_tracking
