@@ -31,6 +31,16 @@ HttpClient::HttpClient(HttpClientOptions options, QObject* parent)
   tls_.addCaCertificates(extra);
 }
 
+namespace {
+
+// A type of our own: the web engine's library exports the shared-pointer blocks of plain types
+// (built without type information), which the sanitizer's type check then meets in our objects.
+struct BodyOverLimit {
+  bool seen = false;
+};
+
+}  // namespace
+
 QNetworkReply* HttpClient::start_get(const QUrl& url, const Headers& headers) {
   QNetworkRequest request(url);
   request.setTransferTimeout(options_.transfer_timeout_ms);
@@ -42,17 +52,17 @@ QNetworkReply* HttpClient::start_get(const QUrl& url, const Headers& headers) {
 
 void HttpClient::get(const QUrl& url, const Headers& headers, Done done) {
   QNetworkReply* reply = start_get(url, headers);
-  auto too_large = std::make_shared<bool>(false);
+  auto too_large = std::make_shared<BodyOverLimit>();
   const qint64 largest = options_.largest_body;
   connect(reply, &QNetworkReply::downloadProgress, reply,
           [reply, too_large, largest](qint64 received, qint64) {
-            if (received <= largest || *too_large) return;
-            *too_large = true;
+            if (received <= largest || too_large->seen) return;
+            too_large->seen = true;
             reply->abort();
           });
   connect(reply, &QNetworkReply::finished, this, [reply, too_large, largest, done] {
     reply->deleteLater();
-    if (*too_large)
+    if (too_large->seen)
       return done(
           std::unexpected(QStringLiteral("the answer is larger than %1 bytes").arg(largest)));
     const int status = status_of(*reply);

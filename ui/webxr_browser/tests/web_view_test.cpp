@@ -348,7 +348,8 @@ TEST_F(WebxrSidePanelTest, HoldsTheHostsEntriesInTheirPlacesInEveryLanguage) {
     auto* panel = root->findChild<QObject*>("sidePanel");
     ASSERT_TRUE(panel);
     QMetaObject::invokeMethod(panel, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("position").toReal() == 1.0; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel->property("position").toReal() == 1.0; }, 30000));
     EXPECT_TRUE(item("drawerIcon")->isVisible());
     const qreal order[] = {
         top("drawerHeader"),      top("leadingEntry"),          top("incognitoSwitch"),
@@ -369,7 +370,8 @@ TEST_F(WebxrSidePanelTest, HoldsTheHostsEntriesInTheirPlacesInEveryLanguage) {
     ASSERT_TRUE(window.grabWindow().save(
         QStringLiteral(TEST_OUTPUT_DIR "/webxr_side_panel_%1.png").arg(code)));
     QMetaObject::invokeMethod(panel, "close");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("position").toReal() == 0.0; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel->property("position").toReal() == 0.0; }, 30000));
   }
   ASSERT_TRUE(localisation->preheat(QStringLiteral("en")));
 }

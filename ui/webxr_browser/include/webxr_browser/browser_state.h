@@ -341,7 +341,13 @@ class WebxrBrowserState : public QObject {
   std::optional<WebxrHeadPose> waiting_pose_;
   bool forward_in_flight_ = false;
 
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Callbacks hold it and do nothing once the state is gone. A type of our own: the web engine's
+  // library exports the shared-pointer blocks of plain types, built without type information.
+  struct Alive {
+    bool value = true;
+    explicit operator bool() const { return value; }
+  };
+  std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 };
 
 }  // namespace webxr

@@ -132,7 +132,7 @@ bool WebxrBrowserState::eventFilter(QObject* watched, QEvent* event) {
 
 WebxrBrowserState::~WebxrBrowserState() {
   end();
-  *alive_ = false;
+  alive_->value = false;
 }
 
 void WebxrBrowserState::setSearchOrigin(const QUrl& origin) {
