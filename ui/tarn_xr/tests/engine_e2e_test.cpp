@@ -65,14 +65,6 @@ class EngineE2eTest : public ::testing::Test, public RealNativeHost {
   bool wait_log(const QString& text, int ms = kWaitMs) {
     return QTest::qWaitFor([&] { return home.app_log_text().contains(text); }, ms);
   }
-  static QStringList cmdline(std::int64_t pid) {
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList parts = QString::fromUtf8(file.readAll()).split(QChar(u'\0'));
-    if (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
-    if (!parts.isEmpty()) parts.removeFirst();
-    return parts;
-  }
   static QString after(const QStringList& args, const QString& option) {
     qsizetype at = args.indexOf(option);
     return at >= 0 ? args.value(at + 1) : QString();
@@ -151,7 +143,7 @@ TEST_F(EngineE2eTest, TheVirtualGlassesAskTheEngineForTheirAddedDisplay) {
   orvale->startFreeSetupOrvale(AppFeature::orvaleAdvanced);
   ASSERT_TRUE(QTest::qWaitFor([&] { return orvale->current_pid() > 0; }, kWaitMs));
   const std::int64_t pid = orvale->current_pid();
-  const QStringList args = cmdline(pid);
+  const QStringList args = engine_arguments(pid, kWaitMs);
   ASSERT_FALSE(args.isEmpty());
   EXPECT_TRUE(home.app_log_text().contains(QStringLiteral("Starting Orvale with [") +
                                            args.join(", ") + "]"));
@@ -210,7 +202,7 @@ TEST_F(EngineE2eTest, ATwoByTwoSetupCreatesThreeDisplaysBesideTheDesktopOnce) {
   EXPECT_EQ(names.mid(1), (QStringList{"XREAL Air", "Virtual Desktop 1", "Virtual Desktop 2",
                                        "Virtual Desktop 3"}));
 
-  const QStringList args = cmdline(orvale->current_pid());
+  const QStringList args = engine_arguments(orvale->current_pid(), kWaitMs);
   EXPECT_TRUE(args.contains("--basic-mode"));
   QProcess python;
   python.start("/usr/bin/python3",
@@ -285,7 +277,7 @@ TEST_F(EngineE2eTest, WithoutAVulkanDriverTheEngineStillStarts) {
   ASSERT_GT(orvale->current_pid(), 0);
   EXPECT_TRUE(home.app_log_text().contains("No gpu backend found"));
   EXPECT_FALSE(storage->supportedGpuBackends());
-  EXPECT_EQ(after(cmdline(orvale->current_pid()), "--use-vulkan"), "false");
+  EXPECT_EQ(after(engine_arguments(orvale->current_pid(), kWaitMs), "--use-vulkan"), "false");
 }
 
 TEST_F(EngineE2eTest, OsdControlsWithoutGlassesEndTheEngine) {

@@ -129,11 +129,6 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
       count += QString::fromStdString(monitor.friendly_name).startsWith("Virtual Desktop");
     return count;
   }
-  static QStringList cmdline(std::int64_t pid) {
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split(QChar(u'\0'), Qt::SkipEmptyParts);
-  }
   // The engine's standard output as the host logged it, line by line.
   QStringList engine_said(const QString& start) const {
     QStringList found;
@@ -190,7 +185,7 @@ TEST_F(QuickStartTest, TwoByTwoFromHomeReachesTheEngineAndDisconnectRemovesTheDi
       << home.app_log_text().toStdString();
   EXPECT_TRUE(dialog_asked("Creating Virtual Displays"));
   const std::int64_t pid = orvale->current_pid();
-  const QStringList args = cmdline(pid);
+  const QStringList args = engine_arguments(pid, kEngineWaitMs);
   EXPECT_TRUE(args.contains("--basic-mode")) << args.join(' ').toStdString();
   QStringList enabled;
   for (const auto& monitor : devices->monitors()) {
@@ -232,7 +227,8 @@ TEST_F(QuickStartTest, TwoByTwoFromHomeReachesTheEngineAndDisconnectRemovesTheDi
   real_click("basicDisconnectButton");
   ASSERT_TRUE(wait_for([&] { return orvale->current_pid() == 0; }, kEngineWaitMs))
       << home.app_log_text().toStdString();
-  ASSERT_TRUE(wait_for([&] { return !cmdline(pid).contains("--basic-mode"); }, kEngineWaitMs))
+  ASSERT_TRUE(
+      wait_for([&] { return !process_command_line(pid).contains("--basic-mode"); }, kEngineWaitMs))
       << "the engine process ended";
   ASSERT_TRUE(wait_for([&] {
     const auto ids = virtual_display_ids();

@@ -46,6 +46,28 @@ inline bool select_remote_device(NativeBridgeService& devices, int patience_ms) 
   });
 }
 
+// A process's command line from /proc, its program first; empty once it has ended.
+inline QStringList process_command_line(std::int64_t pid) {
+  QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QChar(u'\0'), Qt::SkipEmptyParts);
+}
+
+// A started engine's arguments, once its process runs the engine's program: just after the start
+// it can still be the host's fork. Empty when it never did.
+inline QStringList engine_arguments(std::int64_t pid, int patience_ms) {
+  QStringList line;
+  const bool runs = QTest::qWaitFor(
+      [&] {
+        line = process_command_line(pid);
+        return !line.isEmpty() && line.first().endsWith(u"/orvale");
+      },
+      patience_ms);
+  if (!runs) return {};
+  line.removeFirst();
+  return line;
+}
+
 struct RealNativeHost {
   RealNativeHost() {
     window.setGeometry(10, 10, 1280, 720);
