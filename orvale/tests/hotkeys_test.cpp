@@ -154,6 +154,10 @@ class Hotkeys : public testing::GlassesScene {
     app.add_plugins(HotkeyPlugin{});
     app.init_resource<Fired>().add_systems(engine::PostUpdate, engine::fn<note_fired>);
     first_output = step();
+    // The listener's failure is printed by its thread: joined here, it lands in no later frame.
+    ::testing::internal::CaptureStdout();
+    app.world().resource_mut<InputHookThread>().listener.stop();
+    first_output += ::testing::internal::GetCapturedStdout();
     auto [sender, receiver] = concurrency::make_unbounded_channel<CapturedInput>();
     app.world().resource_mut<HotkeysManager>().receiver = std::move(receiver);
     input = std::move(sender);
@@ -184,7 +188,6 @@ class Hotkeys : public testing::GlassesScene {
 };
 
 TEST_F(Hotkeys, WithoutADisplayTheListenerSaysSoOnceAndFramesGoOn) {
-  // The thread may print after the first frame: it is joined at the exit.
   app.world().resource_mut<engine::Messages<engine::AppExit>>().write(engine::AppExit::success());
   const std::string later = step();
   const std::string printed = first_output + later;
