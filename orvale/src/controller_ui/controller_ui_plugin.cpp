@@ -1,5 +1,6 @@
 #include "controller_ui/controller_ui_plugin.h"
 
+#include "controller_ui/display_page.h"
 #include "controller_ui/menu_frame.h"
 #include "controller_ui/menu_keys.h"
 #include "data/conditions.h"
@@ -80,9 +81,11 @@ bool start_up_screen_gone(
 }
 
 void ControllerUiPlugin::build(engine::App& app) const {
+  app.init_resource<MenuPageSeams>();
+  app.world().resource_mut<MenuPageSeams>().display_page = display_page;
   // Not over the start-up screen: until it goes the window may still take its full-screen size,
   // and a launcher kept inside the smaller one would lose its stored place.
-  app.init_resource<MenuPageSeams>().add_systems(
+  app.add_systems(
       engine::UiPass,
       engine::fn<app_menu>
           .run_if(engine::resource_exists<Persisted<persistent_resources::GlobalHotKeys>>())

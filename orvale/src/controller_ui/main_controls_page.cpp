@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
+#include <imgui_internal.h>
 
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
@@ -56,6 +57,37 @@ void advanced_page(MainControlsInputs& inputs) {
 
 }  // namespace
 
+bool position_sliders(glm::vec3& translation, float range) {
+  label("Position");
+  MenuScope scope = menu_scope("Position");
+  bool changed = false;
+  changed |= menu_slider("X", translation.x, -range, range, 2, {}, Accent::Red).changed;
+  changed |= menu_slider("Y", translation.y, -range, range, 2, {}, Accent::Green).changed;
+  changed |= menu_slider("Z", translation.z, -range, range, 2, {}, Accent::Sky).changed;
+  return changed;
+}
+
+bool rotation_sliders(glm::quat& rotation) {
+  label("Rotation");
+  MenuScope scope = menu_scope("Rotation");
+  bool changed = false;
+  for (auto [text, component] :
+       {std::pair{"X", &rotation.x}, {"Y", &rotation.y}, {"Z", &rotation.z}, {"W", &rotation.w}}) {
+    const glm::quat before = rotation;
+    if (!menu_slider(text, *component, -1.0f, 1.0f, 3, {}, Accent::Amber).changed) continue;
+    // A typed entry counts once it is finished: until then ImGui applies its text again in every
+    // frame in which it differs from the component, so a normalised one would take it twice.
+    if (ImGui::TempInputIsActive(ImGui::GetItemID())) {
+      rotation = before;
+      continue;
+    }
+    const float length = glm::length(rotation);
+    rotation = length > 0.0f && std::isfinite(length) ? rotation / length : before;
+    changed = true;
+  }
+  return changed;
+}
+
 bool scene_entity_editor(std::string_view name, engine::Transform& transform) {
   bool changed = false;
   label(std::string("💻 ") + std::string(name));
@@ -64,32 +96,8 @@ bool scene_entity_editor(std::string_view name, engine::Transform& transform) {
     transform.scale = glm::vec3(scale);
     changed = true;
   }
-  label("Position");
-  {
-    MenuScope scope = menu_scope("Position");
-    changed |= menu_slider("X", transform.translation.x, -40.0f, 40.0f, 2, {}, Accent::Red).changed;
-    changed |=
-        menu_slider("Y", transform.translation.y, -40.0f, 40.0f, 2, {}, Accent::Green).changed;
-    changed |= menu_slider("Z", transform.translation.z, -40.0f, 40.0f, 2, {}, Accent::Sky).changed;
-  }
-  label("Rotation");
-  {
-    MenuScope scope = menu_scope("Rotation");
-    const glm::quat before = transform.rotation;
-    bool turned = false;
-    for (auto [text, component] : {std::pair{"X", &transform.rotation.x},
-                                   {"Y", &transform.rotation.y},
-                                   {"Z", &transform.rotation.z},
-                                   {"W", &transform.rotation.w}}) {
-      turned |= menu_slider(text, *component, -1.0f, 1.0f, 3, {}, Accent::Amber).changed;
-    }
-    if (turned) {
-      const float length = glm::length(transform.rotation);
-      transform.rotation =
-          length > 0.0f && std::isfinite(length) ? transform.rotation / length : before;
-      changed = true;
-    }
-  }
+  changed |= position_sliders(transform.translation, 40.0f);
+  changed |= rotation_sliders(transform.rotation);
   return changed;
 }
 

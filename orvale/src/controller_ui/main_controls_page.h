@@ -120,6 +120,12 @@ struct MainControlsInputs {
 
 void main_controls_page(MenuTab tab, MainControlsInputs& inputs);
 
+// "Position" and its X, Y, Z sliders within ±range; true when one moved.
+bool position_sliders(glm::vec3& translation, float range);
+// "Rotation" and its X, Y, Z, W sliders; the quaternion is normalised right after a slider moved,
+// and one moved to zero length keeps the rotation it had. True when one moved.
+bool rotation_sliders(glm::quat& rotation);
+
 // One scene entity's scale, position and rotation; true when its transform changed. A rotation
 // moved to zero length keeps the one it had before this frame.
 bool scene_entity_editor(std::string_view name, engine::Transform& transform);

@@ -1,9 +1,6 @@
-// The display page's size, add/remove and layout-save rows in the running menu: the UI host is a
-// socket server of the test's own, the settings files live in a private storage folder.
+// The display page's size, add/remove and layout-save rows in the running menu.
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,19 +8,10 @@
 #include <fstream>
 #include <limits>
 
-#include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/display_layout_rows.h"
-#include "engine_scene/scene.h"
+#include "controller_ui/display_page_app.h"
 #include "output_text.h"
 #include "platform_testing/child_process.h"
-#include "platform_testing/scoped_env.h"
-#include "platform_testing/temp_dir.h"
-#include "plugins/popup/popup_plugin.h"
-#include "plugins/resource_register/resource_register_plugin.h"
-#include "plugins/ui_connector/ui_connector_plugin.h"
-#include "settings_files.h"
-#include "support/menu_driver.h"
-#include "test_ui_host.h"
 
 namespace orvale::controller_ui {
 namespace {
@@ -53,34 +41,8 @@ TEST(DisplaySizeText, TheListsLabelsAndSizes) {
   EXPECT_EQ(display_size_of(7).height, 600u);
 }
 
-class LayoutRowsApp : public ::testing::Test {
+class LayoutRowsApp : public testing::DisplayPageApp {
  protected:
-  LayoutRowsApp() {
-    ::chmod(home.path().c_str(), 0700);
-    app.world().resource_mut<engine::TimeUpdate>() = {.manual_step = 100ms, .max_delta = 1s};
-    app.insert_resource(OrvaleArgs{.connect_ui = true});
-    app.add_plugins(engine::AssetPlugin{}, engine::InputPlugin{},
-                    plugins::resource_register::ResourceRegisterPlugin{},
-                    plugins::popup::PopupPlugin{}, plugins::ui_connector::UiConnectorPlugin{},
-                    engine_window::UiPlugin{}, ControllerUiPlugin{});
-    engine::add_material<GpuPanelMaterial>(app);
-    ui = orvale::testing::install_menu_ui_context(app);
-    if (ui == nullptr) return;
-    menu.emplace(orvale::testing::MenuDriver::over_context(app, *ui));
-    app.world().resource_mut<MenuPageSeams>().display_page = [](DisplayPageInputs& page) {
-      display_size_row(page.ui_state.add_display_width, page.ui_state.add_display_height,
-                       page.ui_state.add_display_size);
-      add_remove_display_row(page.ui_state.add_display_width, page.ui_state.add_display_height,
-                             page.client_messages, page.commands);
-      layout_save_row(page.ui_state.display_setup_name, page.display_setups, page.panels,
-                      page.materials);
-    };
-    state().menu_open = true;
-    state().menu_tab = static_cast<std::uint8_t>(MenuTab::Displays);
-    menu->frame();
-  }
-
-  data::UiState& state() { return app.world().resource_mut<data::UiState>(); }
   Setups& setups() { return app.world().resource_mut<Setups>(); }
   std::filesystem::path setups_file() const {
     return orvale::testing::storage_under(home.path()) / "orvale_display_setups.json";
@@ -89,13 +51,6 @@ class LayoutRowsApp : public ::testing::Test {
     return app.world().spawn(
         engine::Transform::from_xyz(x, 0.0f, -2.0f),
         data::VideoRendererInfo{.rendering_window = {.name = std::move(name)}, .curvature = 0.5f});
-  }
-  // Clicks the control under `path` and returns what was printed meanwhile.
-  std::string click(std::string_view path) {
-    EXPECT_NE(menu->find(path), nullptr) << path;
-    ::testing::internal::CaptureStdout();
-    menu->click(path);
-    return ::testing::internal::GetCapturedStdout();
   }
   // Opens the size list and clicks the entry `text`; the entries it listed, in order.
   std::vector<std::string> choose_size(std::string_view text) {
@@ -122,21 +77,6 @@ class LayoutRowsApp : public ::testing::Test {
     state().add_display_height = std::move(height);
     return click("➕ Add Display");
   }
-  // The next `count` lines the engine sent, once it has reached the host (after 2 s of frame
-  // time) and the messages of the last frame have left.
-  std::vector<std::string> next_lines(int count) {
-    if (!connected) {
-      for (int frame = 0; frame < 100 && !host.has_waiting_engine(); ++frame)
-        menu->frame();
-      connected = host.accept_engine();
-      EXPECT_TRUE(connected);
-    }
-    menu->frames(2);
-    std::vector<std::string> lines;
-    for (int k = 0; k < count; ++k)
-      lines.push_back(host.read_line());
-    return lines;
-  }
   // The layouts in the file as Python reads them: "name:count" each, sorted by name.
   std::string layouts_in_file() {
     platform::testing::ChildProcess python(
@@ -149,15 +89,6 @@ class LayoutRowsApp : public ::testing::Test {
     EXPECT_EQ(python.wait_for_exit(10s), 0);
     return line;
   }
-
-  const platform::testing::TempDir home{"orvale-layout-rows"};
-  const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
-  const platform::testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.path().string()};
-  orvale::testing::TestUiHost host{home.path() / "tarnxr.sock"};
-  bool connected = false;
-  engine::App app;
-  std::unique_ptr<renderer::UiContext> ui;
-  std::optional<orvale::testing::MenuDriver> menu;
 };
 
 TEST_F(LayoutRowsApp, AddDisplaySendsTheTypedSizeAndRemoveAllItsMessage) {

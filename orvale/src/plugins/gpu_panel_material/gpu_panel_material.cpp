@@ -7,14 +7,18 @@
 
 namespace orvale::plugins::gpu_panel_material {
 
+float panel_aspect(glm::vec2 panel_size) {
+  constexpr float flat = 1.1920929e-7f;
+  return panel_size.y > flat ? panel_size.x / panel_size.y : 1.0f;
+}
+
 GpuPanelMaterial panel_material(glm::vec2 panel_size, std::optional<float> corner_radius,
                                 engine::Handle<engine::Image> texture) {
   constexpr float default_corner_radius = 0.015f;
-  constexpr float flat = 1.1920929e-7f;
   GpuPanelMaterial material;
   const float radius = corner_radius.value_or(default_corner_radius);
   material.params.corner_radius = std::isnan(radius) ? 0.0f : std::max(radius, 0.0f);
-  material.params.aspect = panel_size.y > flat ? panel_size.x / panel_size.y : 1.0f;
+  material.params.aspect = panel_aspect(panel_size);
   material.texture = std::move(texture);
   return material;
 }

@@ -32,6 +32,9 @@ struct GpuPanelMaterial {
   }
 };
 
+// Width / height; 1 for a panel whose height is not above the float epsilon.
+float panel_aspect(glm::vec2 panel_size);
+
 // Corners rounded by the given radius (clamped below at 0, NaN as 0), else by 0.015 panel
 // heights; the aspect of the panel (1 for a panel without height); the panel's image.
 GpuPanelMaterial panel_material(glm::vec2 panel_size, std::optional<float> corner_radius,

@@ -1,0 +1,84 @@
+#pragma once
+
+// The running menu on its Displays section, over a UI context without a window: the UI host is
+// a socket server of the test's own, the settings files live in a private storage folder.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controller_ui/controller_ui_plugin.h"
+#include "engine_scene/scene.h"
+#include "platform_testing/scoped_env.h"
+#include "platform_testing/temp_dir.h"
+#include "plugins/popup/popup_plugin.h"
+#include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/ui_connector/ui_connector_plugin.h"
+#include "settings_files.h"
+#include "support/menu_driver.h"
+#include "test_ui_host.h"
+
+namespace orvale::controller_ui::testing {
+
+class DisplayPageApp : public ::testing::Test {
+ protected:
+  DisplayPageApp() {
+    using namespace std::chrono_literals;
+    ::chmod(home.path().c_str(), 0700);
+    app.world().resource_mut<engine::TimeUpdate>() = {.manual_step = 100ms, .max_delta = 1s};
+    app.insert_resource(OrvaleArgs{.connect_ui = true});
+    app.add_plugins(engine::AssetPlugin{}, engine::InputPlugin{},
+                    plugins::resource_register::ResourceRegisterPlugin{},
+                    plugins::popup::PopupPlugin{}, plugins::ui_connector::UiConnectorPlugin{},
+                    engine_window::UiPlugin{}, ControllerUiPlugin{});
+    engine::add_material<GpuPanelMaterial>(app);
+    ui = orvale::testing::install_menu_ui_context(app);
+    if (ui == nullptr) return;
+    menu.emplace(orvale::testing::MenuDriver::over_context(app, *ui));
+    state().menu_open = true;
+    state().menu_tab = static_cast<std::uint8_t>(MenuTab::Displays);
+    menu->frame();
+  }
+
+  data::UiState& state() { return app.world().resource_mut<data::UiState>(); }
+  // Clicks the control under `path` and returns what was printed meanwhile.
+  std::string click(std::string_view path) {
+    EXPECT_NE(menu->find(path), nullptr) << path;
+    ::testing::internal::CaptureStdout();
+    menu->click(path);
+    return ::testing::internal::GetCapturedStdout();
+  }
+  // The next `count` lines the engine sent, once it has reached the host (after 2 s of frame
+  // time) and the messages of the last frame have left.
+  std::vector<std::string> next_lines(int count) {
+    if (!connected) {
+      for (int frame = 0; frame < 100 && !host.has_waiting_engine(); ++frame)
+        menu->frame();
+      connected = host.accept_engine();
+      EXPECT_TRUE(connected);
+    }
+    menu->frames(2);
+    std::vector<std::string> lines;
+    for (int k = 0; k < count; ++k)
+      lines.push_back(host.read_line());
+    return lines;
+  }
+
+  const platform::testing::TempDir home{"orvale-display-page"};
+  const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
+  const platform::testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.path().string()};
+  orvale::testing::TestUiHost host{home.path() / "tarnxr.sock"};
+  bool connected = false;
+  engine::App app;
+  std::unique_ptr<renderer::UiContext> ui;
+  std::optional<orvale::testing::MenuDriver> menu;
+};
+
+}  // namespace orvale::controller_ui::testing
