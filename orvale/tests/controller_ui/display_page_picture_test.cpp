@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/menu_fonts.h"
 #include "data/curved_panel_mesh.h"
@@ -21,6 +18,7 @@
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "support/menu_driver.h"
+#include "support/menu_glyphs.h"
 
 namespace orvale::controller_ui {
 namespace {
@@ -122,25 +120,9 @@ TEST_F(DisplayPagePicture, EveryTextHasItsGlyphsAndATypedRadiusClearsThePanelsCo
     const auto* ui = app.world().get_main_thread_resource_mut<engine_window::PrimaryUiContext>();
     ASSERT_TRUE(ui != nullptr && ui->context != nullptr);
     const UiFonts fonts = *UiFonts::of(*ui->context);
-    for (const RecordedControl& control : menu.controls()) {
-      for (const std::string& text : {control.label, control.shown}) {
-        const char* at = text.c_str();
-        const char* end = at + text.size();
-        while (at < end) {
-          unsigned int code = 0;
-          at += ImTextCharFromUtf8(&code, at, end);
-          EXPECT_NE(fonts.body->FindGlyphNoFallback(static_cast<ImWchar>(code)), nullptr)
-              << "U+" << std::hex << code << " of " << control.path;
-        }
-      }
-    }
-    const ImFontGlyph* replacement = fonts.body->FindGlyphNoFallback(0xFFFD);
-    ASSERT_NE(replacement, nullptr);
-    const ImDrawData& data = *ImGui::GetDrawData();
-    for (int list = 0; list < data.CmdListsCount; ++list) {
-      for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer)
-        ASSERT_FALSE(vertex.uv.x == replacement->U0 && vertex.uv.y == replacement->V0);
-    }
+    EXPECT_EQ(orvale::testing::characters_without_glyphs(menu.controls(), fonts),
+              std::vector<std::string>{});
+    EXPECT_FALSE(orvale::testing::replacement_character_drawn(fonts));
     image = (*host)->read_back();
     ASSERT_TRUE(image) << image.error().message;
     const char* folder = std::getenv("TARN_MENU_PNG_DIR");
