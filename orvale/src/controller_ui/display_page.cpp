@@ -1,5 +1,11 @@
 #include "controller_ui/display_page.h"
 
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include <fmt/format.h>
 #include <imgui.h>
 
