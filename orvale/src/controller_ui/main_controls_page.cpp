@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <glm/gtc/quaternion.hpp>
 #include <imgui_internal.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
