@@ -28,8 +28,9 @@ namespace orvale::testing {
 using controller_ui::RecordedControl;
 
 // A UI context with the menu's fonts on a 1920x1080 display, made the app's primary one; null,
-// with the test failed, when it cannot be made.
-std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app);
+// with the test failed, when it cannot be made. With a renderer it can also be drawn.
+std::unique_ptr<renderer::UiContext> install_menu_ui_context(
+    engine::App& app, renderer::Renderer* renderer = nullptr);
 
 class MenuDriver {
  public:
