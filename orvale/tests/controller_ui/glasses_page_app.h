@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <memory>
 #include <numbers>
@@ -25,9 +27,11 @@
 #include "plugins/glasses_manager/glasses_manager_plugin.h"
 #include "plugins/rendering_window_manager/camera_view.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/ui_connector/ui_connector_plugin.h"
 #include "scripted_bridge.h"
 #include "settings_files.h"
 #include "support/menu_driver.h"
+#include "test_ui_host.h"
 
 namespace orvale::controller_ui::testing {
 
@@ -67,11 +71,17 @@ inline common_kvo::RenderingWindow display_1080p(std::uint32_t id) {
 
 class GlassesPageHarness {
  public:
-  explicit GlassesPageHarness(renderer::Renderer* renderer = nullptr) {
+  // With `ui_link` the engine also links to a UI host of the test's own (`host`).
+  explicit GlassesPageHarness(renderer::Renderer* renderer = nullptr, bool ui_link = false) {
     // One fixed step a frame.
     app.world().resource_mut<engine::TimeUpdate>() = {
         .manual_step = engine::FixedTime::kDefaultTimestep, .max_delta = 1s};
-    app.insert_resource(OrvaleArgs{});
+    app.insert_resource(OrvaleArgs{.connect_ui = ui_link});
+    if (ui_link) {
+      ::chmod(home.path().c_str(), 0700);
+      host.emplace(home.path() / "tarnxr.sock");
+      app.add_plugins(plugins::ui_connector::UiConnectorPlugin{});
+    }
     app.insert_resource(common_kvo::CliArgs{});
     app.add_plugins(engine::TransformPlugin{}, engine::AssetPlugin{}, engine::InputPlugin{},
                     plugins::resource_register::ResourceRegisterPlugin{}, engine_window::UiPlugin{},
@@ -162,6 +172,8 @@ class GlassesPageHarness {
 
   const platform::testing::TempDir home{"orvale-glasses-page-test"};
   const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
+  const platform::testing::ScopedEnv runtime_dir{"XDG_RUNTIME_DIR", home.path().string()};
+  std::optional<orvale::testing::TestUiHost> host;
   engine::App app;
   orvale::testing::ScriptedBridge bridge{app};
   engine::Entity camera;

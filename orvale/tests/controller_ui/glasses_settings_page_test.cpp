@@ -147,6 +147,27 @@ TEST_F(GlassesPageApp, TheFieldOfViewGoesThroughItsTrigger) {
   EXPECT_EQ(menu->control("fov/").shown, "25.0°");
 }
 
+class GlassesPageLinked : public ::testing::Test, public GlassesPageHarness {
+ protected:
+  GlassesPageLinked() : GlassesPageHarness(nullptr, true) {}
+};
+
+TEST_F(GlassesPageLinked, TheUiHostReadsTheNewFieldOfView) {
+  connect();
+  for (int frame = 0; frame < 400 && !host->has_waiting_engine(); ++frame)
+    menu->frame();
+  ASSERT_TRUE(host->accept_engine());
+  type_into("fov/", "50");
+  std::string line;
+  while (line.find("GlassesSettingsChanged") == std::string::npos) {
+    menu->frame();
+    line = host->read_line();
+    ASSERT_FALSE(line.empty()) << "no GlassesSettingsChanged";
+  }
+  EXPECT_NE(line.find(R"("camera_fov":50.0)"), std::string::npos) << line;
+  EXPECT_NE(line.find(R"("name":"test")"), std::string::npos) << line;
+}
+
 TEST_F(GlassesPageApp, AllAxesSetsTheThreeSensitivitiesSavedAndReported) {
   connect();
   to_ui().clear();
