@@ -17,30 +17,6 @@ namespace {
 
 using namespace testing;
 
-void expect_every_glyph(const UiFonts& fonts, const std::vector<RecordedControl>& controls) {
-  for (const RecordedControl& control : controls) {
-    for (const std::string& text : {control.label, control.shown}) {
-      const char* at = text.c_str();
-      const char* end = at + text.size();
-      while (at < end) {
-        unsigned int code = 0;
-        at += ImTextCharFromUtf8(&code, at, end);
-        for (ImFont* font : {fonts.tiny, fonts.small, fonts.body, fonts.launcher, fonts.heading})
-          EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(code)), nullptr)
-              << "U+" << std::hex << code << " of " << control.path;
-      }
-    }
-  }
-  const ImFontGlyph* replacement = fonts.body->FindGlyphNoFallback(0xFFFD);
-  ASSERT_NE(replacement, nullptr);
-  const ImDrawData& data = *ImGui::GetDrawData();
-  for (int list = 0; list < data.CmdListsCount; ++list) {
-    for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer)
-      ASSERT_FALSE(vertex.uv.x == replacement->U0 && vertex.uv.y == replacement->V0)
-          << "a replacement character is drawn";
-  }
-}
-
 // Light pixels in the control's rectangle.
 int light_pixels(const renderer::Image& image, const RecordedControl& control) {
   int light = 0;
@@ -83,7 +59,7 @@ TEST(GlassesPagePicture, EveryTextHasItsGlyphsAndTheLinksAreDrawn) {
     page.runtime().calibrating = true;
     page.runtime().calibration_progress = 0.4f;
     page.frames(2);
-    expect_every_glyph(fonts, page.menu->controls());
+    orvale::testing::expect_every_glyph(fonts, page.menu->controls());
     const renderer::Image top = picture("glasses_page_top.png");
     for (const char* path : {"Glasses: test", "Pause 3dof", "Brightness", "Field of View (FOV)",
                              "fov/🔄", "🔄 Calibrating... Keep glasses still!"})
@@ -91,7 +67,7 @@ TEST(GlassesPagePicture, EveryTextHasItsGlyphsAndTheLinksAreDrawn) {
 
     page.runtime().calibrating = false;
     page.reveal("glasses_axis_pairing/Camera/Roll");
-    expect_every_glyph(fonts, page.menu->controls());
+    orvale::testing::expect_every_glyph(fonts, page.menu->controls());
     const renderer::Image end = picture("glasses_page_end.png");
     for (const char* path : {"Axis Pairing", "glasses_axis_pairing/Camera/Yaw",
                              "glasses_axis_pairing/Glasses/Roll", "Calibrate"})

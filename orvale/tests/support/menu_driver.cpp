@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include "controller_ui/menu_fonts.h"
 #include "engine_window/ui.h"
 #include "support/x_test_input.h"
@@ -18,6 +20,31 @@ std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app,
   }
   app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{made->get()});
   return std::move(*made);
+}
+
+void expect_every_glyph(const controller_ui::UiFonts& fonts,
+                        const std::vector<RecordedControl>& controls) {
+  for (const RecordedControl& control : controls) {
+    for (const std::string& text : {control.label, control.shown}) {
+      const char* at = text.c_str();
+      const char* end = at + text.size();
+      while (at < end) {
+        unsigned int code = 0;
+        at += ImTextCharFromUtf8(&code, at, end);
+        for (ImFont* font : {fonts.tiny, fonts.small, fonts.body, fonts.launcher, fonts.heading})
+          EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(code)), nullptr)
+              << "U+" << std::hex << code << " of " << control.path;
+      }
+    }
+  }
+  const ImFontGlyph* replacement = fonts.body->FindGlyphNoFallback(0xFFFD);
+  ASSERT_NE(replacement, nullptr);
+  const ImDrawData& data = *ImGui::GetDrawData();
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer)
+      ASSERT_FALSE(vertex.uv.x == replacement->U0 && vertex.uv.y == replacement->V0)
+          << "a replacement character is drawn";
+  }
 }
 
 MenuDriver::MenuDriver(std::function<void()> run_frame, renderer::UiInputScript& script,

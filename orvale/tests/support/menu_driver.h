@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controller_ui/menu_controls.h"
+#include "controller_ui/menu_fonts.h"
 #include "engine/app.h"
 #include "engine_window/offscreen_runner.h"
 #include "engine_window/window_runner.h"
@@ -31,6 +32,11 @@ using controller_ui::RecordedControl;
 // with the test failed, when it cannot be made. With a renderer it can also be drawn.
 std::unique_ptr<renderer::UiContext> install_menu_ui_context(
     engine::App& app, renderer::Renderer* renderer = nullptr);
+
+// Every text of the controls has its glyphs in each of the menu's fonts, and nothing in the last
+// frame's draw data falls back to the replacement character.
+void expect_every_glyph(const controller_ui::UiFonts& fonts,
+                        const std::vector<RecordedControl>& controls);
 
 class MenuDriver {
  public:
