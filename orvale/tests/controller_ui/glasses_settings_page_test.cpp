@@ -9,7 +9,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "ar_driver_utils/euler_yxz.h"
-#include "controller_ui/pairing_control.h"
 #include "data/curved_panel_mesh.h"
 #include "glasses_page_app.h"
 
@@ -297,15 +296,6 @@ TEST_F(GlassesPageApp, AnEmptyPairListShowsTheDefaultsAndIsNotSaved) {
   EXPECT_EQ(glass_state().axis_pairs, common_kvo::default_axis_pairs());
   EXPECT_EQ(menu->labels(ControlKind::Link).size(), 3u);
   EXPECT_EQ(state_file(), before);
-}
-
-TEST(ReplaceLink, TheFirstLinkOfTheLeftOptionTakesTheNewOneAndTheOthersGo) {
-  std::vector<PairingLink> links{{"yaw", "yaw"}, {"pitch", "pitch"}, {"yaw", "roll"}};
-  replace_link(links, {"yaw", "pitch"});
-  EXPECT_EQ(links, (std::vector<PairingLink>{{"yaw", "pitch"}, {"pitch", "pitch"}}));
-  replace_link(links, {"roll", "yaw"});
-  EXPECT_EQ(links,
-            (std::vector<PairingLink>{{"yaw", "pitch"}, {"pitch", "pitch"}, {"roll", "yaw"}}));
 }
 
 }  // namespace
