@@ -122,7 +122,7 @@ void main_controls_page(MenuTab tab, MainControlsInputs& inputs) {
         GlassesPageInputs page{.glass_state = *inputs.glass_state,
                                .runtime = inputs.glass_runtime,
                                .fusion_commands = inputs.fusion_commands,
-                               .app_settings = inputs.app_settings.get(),
+                               .app_settings = inputs.app_settings,
                                .commands = inputs.commands,
                                .client_messages = inputs.client_messages};
         call_seam(inputs.seams.glasses_settings_page, page);

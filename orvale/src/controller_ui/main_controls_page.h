@@ -68,7 +68,7 @@ struct GlassesPageInputs {
   persistent_resources::GlassState& glass_state;
   data::GlassStateRuntime& runtime;
   engine::MessageWriter<common_kvo::FusionCommand>& fusion_commands;
-  const persistent_resources::AppSettings& app_settings;
+  const Persisted<persistent_resources::AppSettings>& app_settings;
   engine::Commands& commands;
   engine::MessageWriter<ipc_messages::ClientMessage>& client_messages;
 };

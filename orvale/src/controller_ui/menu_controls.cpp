@@ -252,6 +252,13 @@ ControlResponse selectable_label(std::string_view text, bool selected) {
   return item_response(clicked);
 }
 
+void progress_bar(float fraction, std::string_view text) {
+  const std::string shown = ui_text(text);
+  ImGui::ProgressBar(std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f,
+                     {-1.0f, 0.0f}, shown.c_str());
+  detail::record_item(ControlKind::Label, text, std::string(text));
+}
+
 ControlResponse text_field(std::string_view id, std::string& text, std::string_view hint) {
   const std::string shown = "##" + ui_text(id);
   const std::string hint_text = ui_text(hint);

@@ -65,6 +65,8 @@ ControlResponse menu_button(std::string_view text, ButtonSize size, Accent accen
                             bool enabled = true);
 ControlResponse plain_button(std::string_view text, ImVec2 min_size = {0.0f, 0.0f});
 ControlResponse selectable_label(std::string_view text, bool selected);
+// A bar filled to `fraction` (0 to 1) with `text` on it; recorded as a label.
+void progress_bar(float fraction, std::string_view text);
 
 template <class T>
 struct DropDownEntry {
@@ -98,6 +100,7 @@ enum class ControlKind : std::uint8_t {
   DropDownEntry,
   TextField,
   Section,
+  Link,  // a link of a pairing control, recorded at its midpoint
 };
 struct RecordedControl {
   std::string path;  // scopes and label

@@ -340,9 +340,7 @@ TEST_F(MenuAppWithFlags, EverySectionsTextsHaveTheirGlyphs) {
     SCOPED_TRACE(section);
     click(section);
     frames(70);  // the diagnostics rows too
-    EXPECT_EQ(orvale::testing::characters_without_glyphs(menu->controls(), fonts),
-              std::vector<std::string>{});
-    EXPECT_FALSE(orvale::testing::replacement_character_drawn(fonts));
+    orvale::testing::expect_every_glyph(fonts, menu->controls());
   }
 }
 

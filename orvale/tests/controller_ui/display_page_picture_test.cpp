@@ -120,9 +120,7 @@ TEST_F(DisplayPagePicture, EveryTextHasItsGlyphsAndATypedRadiusClearsThePanelsCo
     const auto* ui = app.world().get_main_thread_resource_mut<engine_window::PrimaryUiContext>();
     ASSERT_TRUE(ui != nullptr && ui->context != nullptr);
     const UiFonts fonts = *UiFonts::of(*ui->context);
-    EXPECT_EQ(orvale::testing::characters_without_glyphs(menu.controls(), fonts),
-              std::vector<std::string>{});
-    EXPECT_FALSE(orvale::testing::replacement_character_drawn(fonts));
+    orvale::testing::expect_every_glyph(fonts, menu.controls());
     image = (*host)->read_back();
     ASSERT_TRUE(image) << image.error().message;
     const char* folder = std::getenv("TARN_MENU_PNG_DIR");

@@ -8,9 +8,10 @@
 
 namespace orvale::testing {
 
-std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app) {
+std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app,
+                                                             renderer::Renderer* renderer) {
   auto made = renderer::UiContext::create(
-      controller_ui::menu_ui_options({.display_size = {1920.0f, 1080.0f}}));
+      controller_ui::menu_ui_options({.renderer = renderer, .display_size = {1920.0f, 1080.0f}}));
   if (!made) {
     ADD_FAILURE() << made.error().message;
     return nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controller_ui/menu_controls.h"
+#include "controller_ui/menu_fonts.h"
 #include "engine/app.h"
 #include "engine_window/offscreen_runner.h"
 #include "engine_window/window_runner.h"
@@ -28,8 +29,9 @@ namespace orvale::testing {
 using controller_ui::RecordedControl;
 
 // A UI context with the menu's fonts on a 1920x1080 display, made the app's primary one; null,
-// with the test failed, when it cannot be made.
-std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app);
+// with the test failed, when it cannot be made. With a renderer it can also be drawn.
+std::unique_ptr<renderer::UiContext> install_menu_ui_context(
+    engine::App& app, renderer::Renderer* renderer = nullptr);
 
 class MenuDriver {
  public:

@@ -54,4 +54,11 @@ inline bool replacement_character_drawn(const controller_ui::UiFonts& fonts) {
   return false;
 }
 
+// Both checks, each failure named.
+inline void expect_every_glyph(const controller_ui::UiFonts& fonts,
+                               const std::vector<controller_ui::RecordedControl>& controls) {
+  EXPECT_EQ(characters_without_glyphs(controls, fonts), std::vector<std::string>{});
+  EXPECT_FALSE(replacement_character_drawn(fonts));
+}
+
 }  // namespace orvale::testing

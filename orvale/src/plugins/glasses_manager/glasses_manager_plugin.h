@@ -38,6 +38,8 @@ struct FilmWatch {
 
 struct GlassesManagerPlugin {
   void build(engine::App& app) const;
+  // Gives the menu, when there is one, the glasses settings page.
+  void finish(engine::App& app) const;
 };
 
 // Every fixed step: commands to the bridge (ApplyGlassSetting to the gate), one gate release, and

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "data/glasses_settings_replies.h"
 #include "input_keys/keyboard_key.h"
 #include "json/json.h"
 #include "logging/log_target.h"
@@ -38,16 +39,7 @@ class FovTriggers final : public persistent_resources::CameraFovCommands {
   bool report_;
 };
 
-class SettingsReplies final : public persistent_resources::GlassesSettingsOutbox {
- public:
-  explicit SettingsReplies(engine::MessageWriter<ClientMessage>& replies) : replies_(&replies) {}
-  void glasses_settings_changed(common_kvo::GlassesSettingsUpdate update) override {
-    replies_->write(ipc_messages::client_message::GlassesSettingsChanged{std::move(update)});
-  }
-
- private:
-  engine::MessageWriter<ClientMessage>* replies_;
-};
+using SettingsReplies = data::GlassesSettingsReplies;
 
 // The key text read as the inside of a JSON string, so that its escapes are decoded; none unless
 // it then names a key.
