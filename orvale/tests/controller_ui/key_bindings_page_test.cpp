@@ -6,8 +6,6 @@
 
 #include <filesystem>
 
-#include <imgui_internal.h>
-
 #include "controller_ui/controller_ui_plugin.h"
 #include "engine_scene/scene.h"
 #include "json/json.h"
@@ -72,24 +70,10 @@ class KeyBindingsPageApp : public ::testing::Test {
     }
     return counted;
   }
-  // Scrolls the page until the control under `path` is wholly in view.
-  void bring_into_view(std::string_view path) {
-    ImGuiWindow* body = nullptr;
-    for (ImGuiWindow* window : GImGui->Windows) {
-      if (std::string_view(window->Name).find("/page_body_") != std::string_view::npos)
-        body = window;
-    }
-    ASSERT_NE(body, nullptr);
-    const RecordedControl& control = menu->control(path);
-    const ImRect view = body->InnerRect;
-    if (control.min.y >= view.Min.y && control.max.y <= view.Max.y) return;
-    ImGui::SetScrollY(body, body->Scroll.y + control.min.y - view.Min.y - 20.0f);
-    menu->frames(2);
-  }
   // Clicks the control under `path` and returns what was printed meanwhile.
   std::string click(std::string_view path) {
     EXPECT_NE(menu->find(path), nullptr) << path;
-    bring_into_view(path);
+    menu->scroll_into_view(path);
     ::testing::internal::CaptureStdout();
     menu->click(path);
     return ::testing::internal::GetCapturedStdout();
@@ -120,22 +104,9 @@ class KeyBindingsPageApp : public ::testing::Test {
   }
   // Opens the drop-down and picks the entry `text`; what was printed meanwhile.
   std::string pick(std::string_view drop_down, std::string_view text) {
-    bring_into_view(drop_down);
-    menu->click(drop_down);
-    std::optional<ImVec2> at;
-    for (const RecordedControl& control : menu->controls()) {
-      if (control.kind == ControlKind::DropDownEntry && control.label == text)
-        at = ImVec2{control.centre().x, control.max.y - 3.0f};
-    }
-    EXPECT_TRUE(at) << text;
+    menu->scroll_into_view(drop_down);
     ::testing::internal::CaptureStdout();
-    if (at) {
-      for (bool pressed : {false, true, false}) {
-        menu->script().push({.pointer = at, .pressed = pressed});
-        menu->frame();
-      }
-      menu->frame();
-    }
+    EXPECT_TRUE(menu->choose(drop_down, text)) << text;
     return ::testing::internal::GetCapturedStdout();
   }
 

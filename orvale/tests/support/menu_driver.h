@@ -58,10 +58,17 @@ class MenuDriver {
   // The labels of the controls of one kind, in drawing order.
   std::vector<std::string> labels(controller_ui::ControlKind kind) const;
 
+  // Scrolls the page of the centre window until the control under `path` is wholly in view, and
+  // draws two frames.
+  void scroll_into_view(std::string_view path);
+
   // Each acts on the control drawn under `path` in the last frame and runs the script.
   void click(std::string_view path, renderer::UiModifiers modifiers = {});
   void drag(std::string_view path, ImVec2 by, int steps);
   void hold(std::string_view path, int frames);
+  // Opens the drop-down under `path` and clicks its entry `text`; false, with the list left open,
+  // when it has none.
+  bool choose(std::string_view path, std::string_view text);
   // Ctrl+click turns a slider into a field: `text` is typed there and Enter pressed.
   void type_into(std::string_view path, std::string_view text);
 
