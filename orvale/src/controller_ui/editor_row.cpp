@@ -41,6 +41,7 @@ void editor_row(std::string_view label_text, std::string_view description, float
     constexpr float margin = 6.0f;
     ImGui::SameLine();
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), left + available - right_width - margin));
+    ImGui::AlignTextToFramePadding();  // texts level with the buttons
     right();
   });
 }
