@@ -11,6 +11,7 @@
 #include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/menu_fonts.h"
 #include "controller_ui/menu_theme.h"
+#include "controller_ui/replacement_glyph.h"
 #include "engine_scene/scene.h"
 #include "engine_window/offscreen_runner.h"
 #include "platform_testing/scoped_env.h"
@@ -40,15 +41,9 @@ int inked(const renderer::Image& image, const RecordedControl& control, float wi
 
 // No glyph of the last frame fell back to the replacement character.
 void expect_all_glyphs_found() {
-  const ImFontGlyph* fallback = controller_ui::menu_fonts().body->FindGlyphNoFallback(0xFFFD);
-  ASSERT_NE(fallback, nullptr);
-  const ImDrawData& data = *ImGui::GetDrawData();
-  for (int list = 0; list < data.CmdListsCount; ++list) {
-    for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer) {
-      ASSERT_FALSE(vertex.uv.x == fallback->U0 && vertex.uv.y == fallback->V0)
-          << "a replacement character is drawn";
-    }
-  }
+  const ImFont& font = *controller_ui::menu_fonts().body;
+  ASSERT_NE(font.FindGlyphNoFallback(0xFFFD), nullptr);
+  EXPECT_FALSE(controller_ui::testing::draws_replacement_glyph(*ImGui::GetDrawData(), font));
 }
 
 // The last frame, also written to TARN_MENU_PNG_DIR under `name`.

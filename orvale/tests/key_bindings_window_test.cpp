@@ -38,13 +38,11 @@ class KeyBindingsInAWindow : public ::testing::Test {
  protected:
   KeyBindingsInAWindow() {
     app.insert_resource(OrvaleArgs{});
-    app.add_plugins(
-        engine::ScenePlugins{},
-        engine_window::WindowRunnerPlugin{
-            .host = {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes}},
-        plugins::resource_register::ResourceRegisterPlugin{},
-        plugins::input_controller::InputControllerPlugin{}, plugins::hotkeys::HotkeyPlugin{},
-        controller_ui::ControllerUiPlugin{});
+    app.add_plugins(engine::ScenePlugins{},
+                    engine_window::WindowRunnerPlugin{.host = menu_window_options()},
+                    plugins::resource_register::ResourceRegisterPlugin{},
+                    plugins::input_controller::InputControllerPlugin{},
+                    plugins::hotkeys::HotkeyPlugin{}, controller_ui::ControllerUiPlugin{});
     engine::add_material<controller_ui::GpuPanelMaterial>(app);
     camera = app.world().spawn(engine::Camera{}, engine::Camera3d{}, engine::Projection{},
                                engine::Transform{}, data::InputControllableEntity{});
@@ -53,14 +51,11 @@ class KeyBindingsInAWindow : public ::testing::Test {
 
   // Frames until the gear is drawn, then the Key Bindings section opened by its clicks.
   void open() {
-    auto made = engine_window::WindowHost::create(
-        app, {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes});
+    auto made = engine_window::WindowHost::create(app, menu_window_options());
     ASSERT_TRUE(made) << made.error().message;
     host = std::move(*made);
     menu.emplace(MenuDriver::over_window(app, *host, server.display()));
-    for (int i = 0; i < 600 && menu->find("⚙") == nullptr; ++i)
-      menu->frame();
-    ASSERT_NE(menu->find("⚙"), nullptr);
+    ASSERT_TRUE(menu->frames_until_drawn("⚙"));
     menu->frames(5);
     menu->click("⚙");
     menu->click("⌨ Key Bindings");

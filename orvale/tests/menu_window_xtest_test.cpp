@@ -23,27 +23,22 @@ class MenuInAWindow : public ::testing::Test {
  protected:
   MenuInAWindow() {
     app.insert_resource(OrvaleArgs{});
-    app.add_plugins(
-        engine::ScenePlugins{},
-        engine_window::WindowRunnerPlugin{
-            .host = {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes}},
-        plugins::resource_register::ResourceRegisterPlugin{},
-        plugins::diagonstic_manager::DiagonsticManagerPlugin{},
-        controller_ui::ControllerUiPlugin{});
+    app.add_plugins(engine::ScenePlugins{},
+                    engine_window::WindowRunnerPlugin{.host = menu_window_options()},
+                    plugins::resource_register::ResourceRegisterPlugin{},
+                    plugins::diagonstic_manager::DiagonsticManagerPlugin{},
+                    controller_ui::ControllerUiPlugin{});
     engine::add_material<controller_ui::GpuPanelMaterial>(app);
     scene = app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
   }
 
   // Frames until the gear is drawn (the window is open and its UI runs).
   void open() {
-    auto made = engine_window::WindowHost::create(
-        app, {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes});
+    auto made = engine_window::WindowHost::create(app, menu_window_options());
     ASSERT_TRUE(made) << made.error().message;
     host = std::move(*made);
     menu.emplace(MenuDriver::over_window(app, *host, server.display()));
-    for (int i = 0; i < 600 && menu->find("⚙") == nullptr; ++i)
-      menu->frame();
-    ASSERT_NE(menu->find("⚙"), nullptr);
+    ASSERT_TRUE(menu->frames_until_drawn("⚙"));
     menu->frames(5);
   }
   data::UiState& ui_state() { return app.world().resource_mut<data::UiState>(); }

@@ -27,15 +27,14 @@ float items_width(std::initializer_list<float> widths) {
   return total;
 }
 
-void editor_row(std::string_view label_text, std::string_view description, float right_width,
-                const std::function<void()>& right) {
+void editor_row(const ActionTexts& texts, float right_width, const std::function<void()>& right) {
   menu_group([&] {
     const float left = ImGui::GetCursorPosX();
     const float available = ImGui::GetContentRegionAvail().x;
     ImGui::BeginGroup();
     ImGui::Dummy({220.0f, 0.0f});
-    label(label_text);
-    label(description, {.size = 12.0f, .color = menu_theme().weak_text});
+    label(texts.label);
+    label(texts.description, {.size = 12.0f, .color = menu_theme().weak_text});
     ImGui::EndGroup();
     // Short of the group's right margin, and never over the left column.
     constexpr float margin = 6.0f;

@@ -12,6 +12,18 @@
 
 namespace orvale::controller_ui {
 
+// An action's row texts: its label over its description.
+struct ActionTexts {
+  std::string_view label;
+  std::string_view description;
+};
+
+// The buttons of a row: idle, and in edit mode.
+inline constexpr std::string_view edit_text = "🖊 Edit";
+inline constexpr std::string_view save_text = "💾 Save";
+inline constexpr std::string_view cancel_text = "❌ Cancel";
+inline constexpr std::string_view clear_text = "🗑 Clear";
+
 // The captured keys' colour.
 inline const ImVec4 captured_keys_color{1.0f, 0.9f, 0.2f, 1.0f};
 
@@ -21,7 +33,6 @@ float button_width(std::string_view text);
 // The items side by side, with the style's spacing between them.
 float items_width(std::initializer_list<float> widths);
 
-void editor_row(std::string_view label, std::string_view description, float right_width,
-                const std::function<void()>& right);
+void editor_row(const ActionTexts& texts, float right_width, const std::function<void()>& right);
 
 }  // namespace orvale::controller_ui

@@ -22,21 +22,13 @@ using input_keys::HookMouseButton;
 using persistent_resources::GlobalHotKeys;
 using MouseChoice = std::optional<HookMouseButton>;
 
-struct HotkeyTexts {
-  std::string_view label;
-  std::string_view description;
-};
-constexpr std::array<HotkeyTexts, 4> hotkey_texts = {{
+constexpr std::array<ActionTexts, 4> hotkey_texts = {{
     {"Back to Orvale", "Return focus to Orvale window"},
     {"Bring App To CurrentDisplay", "Bring the app to your current display"},
     {"Recenter", "Recenter the cursor"},
     {"Toggle 3DOF tracking", "Turn on/off glasses 3DOF tracking"},
 }};
 
-constexpr std::string_view edit_text = "🖊 Edit";
-constexpr std::string_view save_text = "💾 Save";
-constexpr std::string_view cancel_text = "❌ Cancel";
-constexpr std::string_view clear_text = "🗑 Clear";
 constexpr float drop_down_width = 140.0f;
 
 const std::vector<DropDownEntry<MouseChoice>>& mouse_choices() {
@@ -119,11 +111,11 @@ float keyboard_part_width(HotKeyAction action, const GlobalHotKeys& table,
 
 void show_hotkey_row(HotKeyAction action, Persisted<GlobalHotKeys>& hot_keys,
                      data::UiState& state) {
-  const HotkeyTexts& texts = hotkey_texts.at(static_cast<std::size_t>(action));
+  const ActionTexts& texts = hotkey_texts.at(static_cast<std::size_t>(action));
   MenuScope scope = menu_scope(json::debug_text(action));
   const float right_width = items_width(
       {keyboard_part_width(action, hot_keys.get(), state), text_width("|"), drop_down_width});
-  editor_row(texts.label, texts.description, right_width, [&] {
+  editor_row(texts, right_width, [&] {
     keyboard_part(action, hot_keys, state);
     ImGui::SameLine();
     label("|", {.color = menu_theme().weak_text});

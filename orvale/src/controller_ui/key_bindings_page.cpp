@@ -16,12 +16,8 @@ namespace {
 using persistent_resources::InputController;
 using persistent_resources::InputControllerAction;
 
-struct BindingTexts {
-  std::string_view label;
-  std::string_view description;
-};
-constexpr std::array<BindingTexts, persistent_resources::kInputControllerActionCount>
-    binding_texts = {{
+constexpr std::array<ActionTexts, persistent_resources::kInputControllerActionCount> binding_texts =
+    {{
         {"Forward", "Move forward"},
         {"Back", "Move backward"},
         {"Left", "Move left"},
@@ -36,11 +32,6 @@ constexpr std::array<BindingTexts, persistent_resources::kInputControllerActionC
         {"Sync Displays Positions", "Sync Displays Positions of Orvale and System"},
         {"Toggle Menu", "Open or close the Orvale controls menu"},
     }};
-
-constexpr std::string_view edit_text = "🖊 Edit";
-constexpr std::string_view save_text = "💾 Save";
-constexpr std::string_view cancel_text = "❌ Cancel";
-constexpr std::string_view clear_text = "🗑 Clear";
 
 struct SliderRow {
   std::string_view label;
@@ -116,9 +107,8 @@ void mouse_notes() {
 
 void show_key_binding_row(InputControllerAction action, data::UiState& state,
                           Persisted<InputController>& controller) {
-  const BindingTexts& texts = binding_texts.at(static_cast<std::size_t>(action));
   MenuScope scope = menu_scope(json::debug_text(action));
-  editor_row(texts.label, texts.description,
+  editor_row(binding_texts.at(static_cast<std::size_t>(action)),
              binding_controls_width(action, controller.get(), state),
              [&] { binding_controls(action, state, controller); });
 }

@@ -21,6 +21,10 @@ std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app) {
   return std::move(*made);
 }
 
+engine_window::WindowHostOptions menu_window_options() {
+  return {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes};
+}
+
 MenuDriver::MenuDriver(std::function<void()> run_frame, renderer::UiInputScript& script,
                        std::unique_ptr<renderer::UiInputScript> owned)
     : run_frame_(std::move(run_frame)), owned_script_(std::move(owned)), script_(&script) {}
@@ -71,6 +75,13 @@ void MenuDriver::frame() {
 void MenuDriver::frames(int count) {
   for (int i = 0; i < count; ++i)
     frame();
+}
+
+bool MenuDriver::frames_until_drawn(std::string_view path, int limit) {
+  for (int i = 0; i < limit && find(path) == nullptr; ++i)
+    frame();
+  EXPECT_NE(find(path), nullptr) << path << " not drawn in " << limit << " frames";
+  return find(path) != nullptr;
 }
 
 void MenuDriver::run_script() {

@@ -31,6 +31,9 @@ using controller_ui::RecordedControl;
 // with the test failed, when it cannot be made.
 std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app);
 
+// A real window's host options for the menu: no vsync, the menu's fonts.
+engine_window::WindowHostOptions menu_window_options();
+
 class MenuDriver {
  public:
   // An app whose UI context has no host: the driver feeds the context's input.
@@ -47,6 +50,9 @@ class MenuDriver {
   // One frame; the controls drawn in it replace the recorded ones.
   void frame();
   void frames(int count);
+  // Frames until a control is drawn under `path` (a window's first frames can take long), at
+  // most `limit`; false, with the test failed, when none is.
+  bool frames_until_drawn(std::string_view path, int limit = 600);
   // Frames until the script is done, then one more, so the outcome of the last step is drawn.
   void run_script();
 
