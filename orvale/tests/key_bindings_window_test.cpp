@@ -8,20 +8,15 @@
 #include <optional>
 
 #include "controller_ui/controller_ui_plugin.h"
-#include "controller_ui/menu_fonts.h"
 #include "data/input_controllable.h"
-#include "desktop_testing/private_x_server.h"
 #include "engine_scene/scene.h"
-#include "engine_window/window_runner.h"
 #include "json/json.h"
 #include "platform_testing/child_process.h"
-#include "platform_testing/scoped_env.h"
-#include "platform_testing/temp_dir.h"
 #include "plugins/hotkeys/hotkey_plugin.h"
 #include "plugins/input_controller/input_controller_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "settings_files.h"
-#include "support/menu_driver.h"
+#include "support/menu_window_test.h"
 #include "support/x_test_input.h"
 
 namespace orvale::testing {
@@ -34,9 +29,9 @@ using persistent_resources::InputController;
 using persistent_resources::InputControllerAction;
 using Keys = std::vector<input_keys::KeyboardKey>;
 
-class KeyBindingsInAWindow : public ::testing::Test {
+class KeyBindingsInAWindow : public MenuWindowTest {
  protected:
-  KeyBindingsInAWindow() {
+  KeyBindingsInAWindow() : MenuWindowTest("orvale-key-bindings-window-test") {
     app.insert_resource(OrvaleArgs{});
     app.add_plugins(engine::ScenePlugins{},
                     engine_window::WindowRunnerPlugin{.host = menu_window_options()},
@@ -49,14 +44,10 @@ class KeyBindingsInAWindow : public ::testing::Test {
     app.world().resource_mut<data::AppState>().camera = camera;
   }
 
-  // Frames until the gear is drawn, then the Key Bindings section opened by its clicks.
-  void open() {
-    auto made = engine_window::WindowHost::create(app, menu_window_options());
-    ASSERT_TRUE(made) << made.error().message;
-    host = std::move(*made);
-    menu.emplace(MenuDriver::over_window(app, *host, server.display()));
-    ASSERT_TRUE(menu->frames_until_drawn("⚙"));
-    menu->frames(5);
+  // The window open, then the Key Bindings section opened by its clicks.
+  void open_section() {
+    open();
+    if (HasFatalFailure()) return;
     menu->click("⚙");
     menu->click("⌨ Key Bindings");
     ASSERT_NE(menu->find("key_bindings/Forward/🖊 Edit"), nullptr);
@@ -123,27 +114,19 @@ class KeyBindingsInAWindow : public ::testing::Test {
     xdotool({"mousemove", "--sync", "150", "150"});
     menu->frames(3);
   }
-  data::UiState& ui_state() { return app.world().resource_mut<data::UiState>(); }
   const InputController& bindings() {
     return app.world().resource<persistent_resources::Persistent<InputController>>().get();
   }
 
-  desktop::testing::PrivateXServer server{"1920x1080x24"};
-  platform::testing::ScopedEnv display{"DISPLAY", server.display()};
-  const platform::testing::TempDir home{"orvale-key-bindings-window-test"};
-  const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
   XTestInput x{server.display()};
-  engine::App app;
   engine::Entity camera;
-  std::unique_ptr<engine_window::WindowHost> host;
-  std::optional<MenuDriver> menu;
   std::string output;  // printed by the frames `printed` ran
 };
 
 constexpr std::string_view forward = "key_bindings/Forward";
 
 TEST_F(KeyBindingsInAWindow, KeysPressedOnTheWindowEditTheBindingsAndActOnNothingElse) {
-  open();
+  open_section();
   click(std::string(forward) + "/🖊 Edit");
   keys({"a"});
   keys({"Shift_L", "a"});
@@ -194,7 +177,7 @@ TEST_F(KeyBindingsInAWindow, KeysPressedOnTheWindowEditTheBindingsAndActOnNothin
 }
 
 TEST_F(KeyBindingsInAWindow, AClearedBindingIsStillClearedAfterARestart) {
-  open();
+  open_section();
   click(std::string(forward) + "/🖊 Edit");
   click(std::string(forward) + "/🗑 Clear");
   EXPECT_EQ(row_text(forward, 2), "Not set");
@@ -215,7 +198,7 @@ TEST_F(KeyBindingsInAWindow, AClearedBindingIsStillClearedAfterARestart) {
 }
 
 TEST_F(KeyBindingsInAWindow, SavedHotkeysFireFromAnotherWindowAndCapturedOnesNever) {
-  open();
+  open_section();
   const std::string default_file = file("global_keybindings");
   const std::string row = "hotkeys/BackToOrvale";
   EXPECT_EQ(row_text(row, 3), "SuperLeft + KeyE");
