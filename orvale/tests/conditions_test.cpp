@@ -30,6 +30,16 @@ TEST(ShouldBlockInput, AnyClaimOfTheUiAndNoUiIsNoBlock) {
   EXPECT_FALSE(evaluate(app, engine::not_(engine::fn<should_block_input>)));
 }
 
+TEST(ShouldBlockInput, APendingKeyCaptureBlocksWithoutAnyClaimOfTheUi) {
+  engine::App app;
+  app.insert_resource(UiState{});
+  EXPECT_FALSE(evaluate(app, engine::fn<should_block_input>));
+  app.world().resource_mut<UiState>().hotkey_capture_target = 0;
+  EXPECT_TRUE(evaluate(app, engine::fn<should_block_input>));
+  app.insert_resource(engine_window::UiInputCapture{});
+  EXPECT_TRUE(evaluate(app, engine::fn<should_block_input>));
+}
+
 TEST(UiCapture, ExactlyOneOfTheTwoHolds) {
   struct Case {
     std::uint8_t hotkey;

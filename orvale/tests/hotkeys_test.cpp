@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/ui_state.h"
 #include "engine_window/ui.h"
 #include "glasses_fixture.h"
 #include "plugins/hotkeys/binding_labels.h"
@@ -133,6 +134,17 @@ TEST(BindingLabels, KeyCombinationsAndMouseButtons) {
   EXPECT_EQ(mouse_button_label(HookMouseButton::Right), "Right Mouse Button");
   EXPECT_EQ(mouse_button_label(HookMouseButton::Middle), "Middle Mouse Button");
   EXPECT_EQ(mouse_button_label(HookMouseButton::unknown(1)), "Mouse Button: 1");
+}
+
+TEST(BindingLabels, AnEmptyOrMissingBindingHasNoText) {
+  using persistent_resources::InputControllerAction;
+  EXPECT_EQ(key_combination_text({}), "");
+  persistent_resources::KeyBindings bindings = persistent_resources::default_key_bindings();
+  EXPECT_EQ(bound_key_text(bindings, InputControllerAction::ToggleMenu), "ControlLeft + KeyM");
+  bindings[InputControllerAction::Recenter].clear();
+  bindings.erase(InputControllerAction::Run);
+  EXPECT_EQ(bound_key_text(bindings, InputControllerAction::Recenter), std::nullopt);
+  EXPECT_EQ(bound_key_text(bindings, InputControllerAction::Run), std::nullopt);
 }
 
 struct Fired {
@@ -262,6 +274,20 @@ TEST_F(Hotkeys, AReleaseWhileBlockedStillCountsOnceUnblocked) {
   block(false);
   press(KeyCode::KeyB);
   EXPECT_EQ(fired(), std::vector{HotKeyAction::Recenter});
+}
+
+TEST_F(Hotkeys, DuringAKeyCaptureNothingFiresThenOrLater) {
+  app.world().resource_mut<data::UiState>().hotkey_capture_target = 1;
+  press(KeyCode::SuperLeft);
+  press(KeyCode::KeyE);
+  click(HookMouseButton::Middle);
+  EXPECT_TRUE(fired().empty());
+  release(KeyCode::KeyE);
+  app.world().resource_mut<data::UiState>().hotkey_capture_target = data::kNoCaptureTarget;
+  step();
+  EXPECT_TRUE(fired().empty()) << "the captured presses are not acted on later";
+  press(KeyCode::KeyE);
+  EXPECT_EQ(fired(), std::vector{HotKeyAction::BackToOrvale}) << "SuperLeft is still held";
 }
 
 TEST_F(Hotkeys, BackToOrvaleAsksToWarpTheCursorToTheCentreAndToFocus) {

@@ -8,6 +8,7 @@
 
 #include "data/curved_panel_mesh.h"
 #include "data/triggers.h"
+#include "data/ui_state.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/input_controller/input_controller_plugin.h"
@@ -212,6 +213,15 @@ TEST_F(InputController, HeldCalibrationKeysStartCalibrationOnce) {
   hold(InputControllerAction::SyncDisplaysPositions);
   EXPECT_EQ(step(3), "Syncing displays positions\n");
   EXPECT_EQ(app.world().resource<Seen>().syncs, 1);
+}
+
+TEST_F(InputController, WhileTheMenuCapturesKeysTheyMoveAndStartNothing) {
+  app.world().resource_mut<data::UiState>().binding_capture_target = 0;
+  hold(InputControllerAction::Forward);
+  hold(InputControllerAction::StartCalibration);
+  EXPECT_EQ(step(5), "");
+  expect_near(place(camera).translation, {0, 0, 0});
+  EXPECT_TRUE(app.world().resource<Seen>().fusion.empty());
 }
 
 }  // namespace

@@ -3,64 +3,35 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "controller_ui/controller_ui_plugin.h"
-#include "controller_ui/menu_fonts.h"
-#include "desktop_testing/private_x_server.h"
 #include "engine_scene/scene.h"
-#include "engine_window/window_runner.h"
-#include "platform_testing/scoped_env.h"
-#include "platform_testing/temp_dir.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
-#include "support/menu_driver.h"
+#include "support/menu_window_test.h"
 
 namespace orvale::testing {
 namespace {
 
-class MenuInAWindow : public ::testing::Test {
+class MenuInAWindow : public MenuWindowTest {
  protected:
-  MenuInAWindow() {
+  MenuInAWindow() : MenuWindowTest("orvale-menu-window-test") {
     app.insert_resource(OrvaleArgs{});
-    app.add_plugins(
-        engine::ScenePlugins{},
-        engine_window::WindowRunnerPlugin{
-            .host = {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes}},
-        plugins::resource_register::ResourceRegisterPlugin{},
-        plugins::diagonstic_manager::DiagonsticManagerPlugin{},
-        controller_ui::ControllerUiPlugin{});
+    app.add_plugins(engine::ScenePlugins{},
+                    engine_window::WindowRunnerPlugin{.host = menu_window_options()},
+                    plugins::resource_register::ResourceRegisterPlugin{},
+                    plugins::diagonstic_manager::DiagonsticManagerPlugin{},
+                    controller_ui::ControllerUiPlugin{});
     engine::add_material<controller_ui::GpuPanelMaterial>(app);
     scene = app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
   }
 
-  // Frames until the gear is drawn (the window is open and its UI runs).
-  void open() {
-    auto made = engine_window::WindowHost::create(
-        app, {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes});
-    ASSERT_TRUE(made) << made.error().message;
-    host = std::move(*made);
-    menu.emplace(MenuDriver::over_window(app, *host, server.display()));
-    for (int i = 0; i < 600 && menu->find("⚙") == nullptr; ++i)
-      menu->frame();
-    ASSERT_NE(menu->find("⚙"), nullptr);
-    menu->frames(5);
-  }
-  data::UiState& ui_state() { return app.world().resource_mut<data::UiState>(); }
   persistent_resources::AppSettings& settings() {
     return app.world()
         .resource_mut<persistent_resources::Persistent<persistent_resources::AppSettings>>()
         .get_mut();
   }
 
-  desktop::testing::PrivateXServer server{"1920x1080x24"};
-  platform::testing::ScopedEnv display{"DISPLAY", server.display()};
-  const platform::testing::TempDir home{"orvale-menu-window-test"};
-  const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
-  engine::App app;
   engine::Entity scene;
-  std::unique_ptr<engine_window::WindowHost> host;
-  std::optional<MenuDriver> menu;
 };
 
 TEST_F(MenuInAWindow, ClicksTypingAndADragReachTheMenuByXTest) {

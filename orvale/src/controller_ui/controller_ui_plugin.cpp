@@ -1,6 +1,8 @@
 #include "controller_ui/controller_ui_plugin.h"
 
 #include "controller_ui/display_page.h"
+#include "controller_ui/key_bindings_page.h"
+#include "controller_ui/key_capture.h"
 #include "controller_ui/menu_frame.h"
 #include "controller_ui/menu_keys.h"
 #include "data/conditions.h"
@@ -63,9 +65,12 @@ engine::Result<void> app_menu(
   const SectionConditions conditions{.scene_entity_exists = !inputs.scene_entities.empty(),
                                      .passthrough_mode = args->passthrough_mode,
                                      .hand_tracking = args->hand_tracking};
+  const bool was_open = ui_state->menu_open;
   const MenuFrameOutcome outcome =
       draw_menu_frame(*fonts, {position, ui_state->menu_open, selected}, conditions,
                       [&](MenuTab tab) { main_controls_page(tab, inputs); });
+  // A closed window ends an edit as Cancel would: its keys stay blocked while a capture is on.
+  if (was_open && !ui_state->menu_open && ui_state->capture_pending()) end_editing(*ui_state);
   ui_state->menu_tab = static_cast<std::uint8_t>(selected);
   if (outcome.menu_position_changed) {
     settings.menu_position = {position.x, position.y};
@@ -83,6 +88,7 @@ bool start_up_screen_gone(
 void ControllerUiPlugin::build(engine::App& app) const {
   app.init_resource<MenuPageSeams>();
   app.world().resource_mut<MenuPageSeams>().display_page = display_page;
+  app.world().resource_mut<MenuPageSeams>().show_key_bindings_page = show_key_bindings_page;
   // Not over the start-up screen: until it goes the window may still take its full-screen size,
   // and a launcher kept inside the smaller one would lose its stored place.
   app.add_systems(

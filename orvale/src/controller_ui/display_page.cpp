@@ -125,12 +125,9 @@ void manage_displays(DisplayPageInputs& page) {
 }
 
 void recenter_hints(const persistent_resources::InputController& key_bindings) {
-  const auto recenter = key_bindings.key_bindings.find(InputControllerAction::Recenter);
-  // An emptied binding recenters nothing.
-  if (recenter != key_bindings.key_bindings.end() && !recenter->second.empty()) {
-    label(fmt::format("🔄 Press {} to recenter the displays",
-                      plugins::hotkeys::format_key_combination(recenter->second)));
-  }
+  if (const auto keys = plugins::hotkeys::bound_key_text(key_bindings.key_bindings,
+                                                         InputControllerAction::Recenter))
+    label(fmt::format("🔄 Press {} to recenter the displays", *keys));
   label("⌨ Press 1 to 9 to recenter specific display");
 }
 

@@ -4,8 +4,9 @@
 
 namespace orvale::data {
 
-bool should_block_input(std::optional<engine::Res<engine_window::UiInputCapture>> capture) {
-  return capture && (*capture)->any();
+bool should_block_input(std::optional<engine::Res<engine_window::UiInputCapture>> capture,
+                        std::optional<engine::Res<UiState>> ui_state) {
+  return (capture && (*capture)->any()) || (ui_state && (*ui_state)->capture_pending());
 }
 
 bool should_track_monitors(engine::Res<AppState> state) {

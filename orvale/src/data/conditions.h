@@ -11,8 +11,10 @@
 
 namespace orvale::data {
 
-// The in-engine UI wants or holds the pointer or the keyboard; false without a UI.
-bool should_block_input(std::optional<engine::Res<engine_window::UiInputCapture>> capture);
+// The in-engine UI wants or holds the pointer or the keyboard, or the menu is capturing a key
+// combination; false without a UI.
+bool should_block_input(std::optional<engine::Res<engine_window::UiInputCapture>> capture,
+                        std::optional<engine::Res<UiState>> ui_state);
 
 // The target monitor is not settled yet.
 bool should_track_monitors(engine::Res<AppState> state);

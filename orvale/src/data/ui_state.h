@@ -21,6 +21,7 @@ struct UiState {
   std::uint8_t hotkey_capture_target = kNoCaptureTarget;
   std::uint8_t binding_capture_target = kNoCaptureTarget;
   bool menu_open = false;
+  bool show_hotkey_help = false;
   std::uint8_t menu_tab = 0;  // Displays
   std::uint8_t add_display_size = kCustomDisplaySize;
 

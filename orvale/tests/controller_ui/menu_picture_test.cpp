@@ -14,6 +14,7 @@
 #include "renderer/gpu_context.h"
 #include "renderer/image.h"
 #include "renderer/renderer.h"
+#include "support/menu_glyphs.h"
 
 namespace orvale::controller_ui::testing {
 namespace {
@@ -78,15 +79,7 @@ TEST(MenuPicture, TheOpenMenuIsDrawnWithItsIconsInked) {
       ui.frame(build, false);
 
     // No glyph falls back to the replacement character.
-    const ImFontGlyph* fallback = ui.fonts().body->FindGlyphNoFallback(0xFFFD);
-    ASSERT_NE(fallback, nullptr);
-    const ImDrawData& data = *ImGui::GetDrawData();
-    for (int list = 0; list < data.CmdListsCount; ++list) {
-      for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer) {
-        ASSERT_FALSE(vertex.uv.x == fallback->U0 && vertex.uv.y == fallback->V0)
-            << "a replacement character is drawn";
-      }
-    }
+    EXPECT_FALSE(orvale::testing::replacement_character_drawn(ui.fonts()));
 
     auto target = renderer->create_offscreen_target(width, height);
     ASSERT_TRUE(target) << target.error().message;

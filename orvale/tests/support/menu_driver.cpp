@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include "controller_ui/menu_fonts.h"
 #include "engine_window/ui.h"
 #include "support/x_test_input.h"
@@ -18,6 +20,10 @@ std::unique_ptr<renderer::UiContext> install_menu_ui_context(engine::App& app,
   }
   app.world().insert_main_thread_resource(engine_window::PrimaryUiContext{made->get()});
   return std::move(*made);
+}
+
+engine_window::WindowHostOptions menu_window_options() {
+  return {.vsync = false, .ui_font_sizes = controller_ui::menu_ui_options().font_sizes};
 }
 
 MenuDriver::MenuDriver(std::function<void()> run_frame, renderer::UiInputScript& script,
@@ -72,6 +78,13 @@ void MenuDriver::frames(int count) {
     frame();
 }
 
+bool MenuDriver::frames_until_drawn(std::string_view path, int limit) {
+  for (int i = 0; i < limit && find(path) == nullptr; ++i)
+    frame();
+  EXPECT_NE(find(path), nullptr) << path << " not drawn in " << limit << " frames";
+  return find(path) != nullptr;
+}
+
 void MenuDriver::run_script() {
   while (!script_->done())
     frame();
@@ -104,6 +117,19 @@ ImVec2 MenuDriver::centre_of(std::string_view path) const {
   return control(path).centre();
 }
 
+void MenuDriver::scroll_into_view(std::string_view path) {
+  ImGuiWindow* body = nullptr;
+  for (ImGuiWindow* window : GImGui->Windows) {
+    if (std::string_view(window->Name).find("/page_body_") != std::string_view::npos) body = window;
+  }
+  ASSERT_NE(body, nullptr) << "no page drawn";
+  const RecordedControl& shown = control(path);
+  const ImRect view = body->InnerRect;
+  if (shown.min.y >= view.Min.y && shown.max.y <= view.Max.y) return;
+  ImGui::SetScrollY(body, body->Scroll.y + shown.min.y - view.Min.y - 20.0f);
+  frames(2);
+}
+
 void MenuDriver::click(std::string_view path, renderer::UiModifiers modifiers) {
   script_->click(centre_of(path), modifiers);
   run_script();
@@ -118,6 +144,19 @@ void MenuDriver::drag(std::string_view path, ImVec2 by, int steps) {
 void MenuDriver::hold(std::string_view path, int frames) {
   script_->hold(centre_of(path), frames);
   run_script();
+}
+
+bool MenuDriver::choose(std::string_view path, std::string_view text) {
+  click(path);
+  for (const RecordedControl& entry : controls_) {
+    if (entry.kind != controller_ui::ControlKind::DropDownEntry || entry.label != text) continue;
+    // Near the entry's lower edge: the list's first entry can overlap the drop-down's own box,
+    // which would take a press there.
+    script_->click({entry.centre().x, entry.max.y - 3.0f});
+    run_script();
+    return true;
+  }
+  return false;
 }
 
 void MenuDriver::type_into(std::string_view path, std::string_view text) {

@@ -33,6 +33,9 @@ using controller_ui::RecordedControl;
 std::unique_ptr<renderer::UiContext> install_menu_ui_context(
     engine::App& app, renderer::Renderer* renderer = nullptr);
 
+// A real window's host options for the menu: no vsync, the menu's fonts.
+engine_window::WindowHostOptions menu_window_options();
+
 class MenuDriver {
  public:
   // An app whose UI context has no host: the driver feeds the context's input.
@@ -49,6 +52,9 @@ class MenuDriver {
   // One frame; the controls drawn in it replace the recorded ones.
   void frame();
   void frames(int count);
+  // Frames until a control is drawn under `path` (a window's first frames can take long), at
+  // most `limit`; false, with the test failed, when none is.
+  bool frames_until_drawn(std::string_view path, int limit = 600);
   // Frames until the script is done, then one more, so the outcome of the last step is drawn.
   void run_script();
 
@@ -60,10 +66,17 @@ class MenuDriver {
   // The labels of the controls of one kind, in drawing order.
   std::vector<std::string> labels(controller_ui::ControlKind kind) const;
 
+  // Scrolls the page of the centre window until the control under `path` is wholly in view, and
+  // draws two frames.
+  void scroll_into_view(std::string_view path);
+
   // Each acts on the control drawn under `path` in the last frame and runs the script.
   void click(std::string_view path, renderer::UiModifiers modifiers = {});
   void drag(std::string_view path, ImVec2 by, int steps);
   void hold(std::string_view path, int frames);
+  // Opens the drop-down under `path` and clicks its entry `text`; false, with the list left open,
+  // when it has none.
+  bool choose(std::string_view path, std::string_view text);
   // Ctrl+click turns a slider into a field: `text` is typed there and Enter pressed.
   void type_into(std::string_view path, std::string_view text);
 

@@ -37,6 +37,7 @@ XTestInput::~XTestInput() {
 void XTestInput::key(const char* keysym, bool pressed) {
   const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
   if (code != 0) XTestFakeKeyEvent(display_, code, pressed ? True : False, CurrentTime);
+  XSync(display_, False);
 }
 
 void XTestInput::send(const renderer::UiInputStep& step, int left, int top) {

@@ -23,10 +23,10 @@ class XTestInput {
   // Sends what changes from the last step to this one; the window's top-left corner is at
   // (left, top) of the screen.
   void send(const renderer::UiInputStep& step, int left, int top);
-
- private:
+  // A key by its keysym's name ("a", "Shift_L"), pressed or released.
   void key(const char* keysym, bool pressed);
 
+ private:
   _XDisplay* display_;
   bool pressed_ = false;
   bool ctrl_ = false;

@@ -6,14 +6,24 @@
 
 namespace orvale::plugins::hotkeys {
 
-std::string format_key_combination(std::span<const input_keys::KeyboardKey> keys) {
-  if (keys.empty()) return "Press keys...";
+std::string key_combination_text(std::span<const input_keys::KeyboardKey> keys) {
   std::string text;
   for (const input_keys::KeyboardKey& key : keys) {
     if (!text.empty()) text += " + ";
     text += json::debug_text(key);
   }
   return text;
+}
+
+std::string format_key_combination(std::span<const input_keys::KeyboardKey> keys) {
+  return keys.empty() ? "Press keys..." : key_combination_text(keys);
+}
+
+std::optional<std::string> bound_key_text(const persistent_resources::KeyBindings& bindings,
+                                          persistent_resources::InputControllerAction action) {
+  const auto entry = bindings.find(action);
+  if (entry == bindings.end() || entry->second.empty()) return std::nullopt;
+  return key_combination_text(entry->second);
 }
 
 std::string mouse_button_label(std::optional<input_keys::HookMouseButton> button) {

@@ -33,14 +33,11 @@ void back_to_orvale(engine::Query<engine::Window&, engine::With<engine::PrimaryW
 }  // namespace
 
 void HotkeyPlugin::build(engine::App& app) const {
-  const auto unblocked = [] {
-    return engine::and_(engine::resource_exists<HotkeysManager>(),
-                        engine::not_(engine::fn<data::should_block_input>));
-  };
   app.add_systems(engine::Startup, engine::fn<init_hotkeys>)
-      .add_systems(engine::Update,
-                   engine::chain(engine::fn<listen_for_hotkeys>, engine::fn<hot_key_system>)
-                       .run_if(unblocked()))
+      .add_systems(engine::Update, engine::chain(engine::fn<listen_for_hotkeys>,
+                                                 engine::fn<hot_key_system>.run_if(engine::not_(
+                                                     engine::fn<data::should_block_input>)))
+                                       .run_if(engine::resource_exists<HotkeysManager>()))
       .add_systems(engine::Last, engine::fn<stop_input_hooks>);
 }
 
@@ -58,13 +55,16 @@ void init_hotkeys(engine::Commands commands) {
 void listen_for_hotkeys(
     engine::Res<persistent_resources::Persistent<persistent_resources::GlobalHotKeys>> hotkeys,
     engine::ResMut<HotkeysManager> manager, engine::MessageWriter<data::HotKeyEvent> fired,
-    engine::Local<HeldKeys> held) {
+    engine::Local<HeldKeys> held,
+    std::optional<engine::Res<engine_window::UiInputCapture>> ui_capture,
+    std::optional<engine::Res<data::UiState>> ui_state) {
+  const bool blocked = data::should_block_input(ui_capture, ui_state);
   const persistent_resources::GlobalHotKeys& table = hotkeys->get();
   std::vector<input_keys::KeyboardKey>& keys = held->keys;
   while (auto captured = manager->receiver.try_recv()) {
     const bool released = captured->state == CapturedInput::State::Released;
     if (const auto* button = std::get_if<input_keys::HookMouseButton>(&captured->input)) {
-      if (released) continue;
+      if (released || blocked) continue;
       for (const auto& [action, shortcut] : table.mouse_shortcuts) {
         if (shortcut == *button) fired.write(data::HotKeyEvent{action});
       }
@@ -77,6 +77,7 @@ void listen_for_hotkeys(
     }
     if (std::ranges::find(keys, key) != keys.end()) continue;
     keys.push_back(key);
+    if (blocked) continue;
     for (const auto& [action, combination] : table.hotkeys) {
       if (combination && same_keys(*combination, keys)) fired.write(data::HotKeyEvent{action});
     }

@@ -10,8 +10,10 @@
 #include "common_kvo/glass_state.h"
 #include "concurrency/channel.h"
 #include "data/triggers.h"
+#include "data/ui_state.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/ui.h"
 #include "input_hooks/input_listener.h"
 #include "ipc_messages/client_message.h"
 #include "persistent_resources/global_hotkeys.h"
@@ -42,12 +44,15 @@ struct HotkeyPlugin {
 // Startup: the channel, HotkeysManager and the listening thread.
 void init_hotkeys(engine::Commands commands);
 
-// Update, while the in-engine UI leaves the input alone: a combination fires at the press that
-// completes it with no other key held; a mouse shortcut at every press of its button.
+// Update: a combination fires at the press that completes it with no other key held; a mouse
+// shortcut at every press of its button. While the in-engine UI takes the input
+// (`should_block_input`) the inputs are followed but fire nothing, then or later.
 void listen_for_hotkeys(
     engine::Res<persistent_resources::Persistent<persistent_resources::GlobalHotKeys>> hotkeys,
     engine::ResMut<HotkeysManager> manager, engine::MessageWriter<data::HotKeyEvent> fired,
-    engine::Local<HeldKeys> held);
+    engine::Local<HeldKeys> held,
+    std::optional<engine::Res<engine_window::UiInputCapture>> ui_capture,
+    std::optional<engine::Res<data::UiState>> ui_state);
 
 // Update, after the matching: prints each action and carries out those of this plugin.
 void hot_key_system(

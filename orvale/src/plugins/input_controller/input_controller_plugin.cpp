@@ -41,11 +41,14 @@ bool activated(const Keys& keys, const persistent_resources::InputController& se
 }  // namespace
 
 void InputControllerPlugin::build(engine::App& app) const {
-  app.add_systems(
-      engine::Update,
-      engine::chain(engine::fn<data::apply_remote_keyboard_input>, engine::fn<run_input_controller>,
-                    engine::fn<update_curvature>, engine::fn<input_controller_listener>)
-          .run_if(engine::not_(engine::fn<data::should_block_input>)));
+  const auto unblocked = [] { return engine::not_(engine::fn<data::should_block_input>); };
+  // The UI host's keys reach the keyboard state also while the menu captures a combination.
+  app.add_systems(engine::Update,
+                  engine::chain(engine::fn<data::apply_remote_keyboard_input>.run_if(
+                                    engine::or_(engine::fn<data::ui_capture_active>, unblocked())),
+                                engine::fn<run_input_controller>.run_if(unblocked()),
+                                engine::fn<update_curvature>.run_if(unblocked()),
+                                engine::fn<input_controller_listener>.run_if(unblocked())));
 }
 
 void run_input_controller(
