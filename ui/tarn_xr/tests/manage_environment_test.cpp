@@ -94,18 +94,30 @@ class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (state = find_state()); }, kPatienceMs));
     state->set_picker(&picker);
   }
-  ManageEnvironmentState* find_state() const {
+  // The object `name` that is no item (the state, a popup), among the children of the items.
+  template <class T = QObject>
+  T* find_object(const char* name) const {
     std::vector<QQuickItem*> pending{window.contentItem()};
     while (!pending.empty()) {
       QQuickItem* item = pending.back();
       pending.pop_back();
-      if (auto* found = item->findChild<ManageEnvironmentState*>("environmentState",
-                                                                 Qt::FindDirectChildrenOnly))
-        return found;
+      if (auto* found = item->findChild<T*>(name, Qt::FindDirectChildrenOnly)) return found;
       const QList<QQuickItem*> children = item->childItems();
       pending.insert(pending.end(), children.begin(), children.end());
     }
     return nullptr;
+  }
+  ManageEnvironmentState* find_state() const {
+    return find_object<ManageEnvironmentState>("environmentState");
+  }
+  // The popup has finished opening.
+  bool wait_opened(const char* popup) const {
+    return QTest::qWaitFor(
+        [&] {
+          QObject* found = find_object(popup);
+          return found && found->property("opened").toBool();
+        },
+        kPatienceMs);
   }
   // [name, file name] of every listed asset.
   QStringList listed() const {
@@ -209,12 +221,13 @@ TEST_F(ManageEnvironmentTest, AFileIsStoredUnderItsSuggestedNameAndATakenNameIsR
   write(sky, "radiance");
   picker.answer = sky;
   probe.click("addFirstAssetButton");
-  ASSERT_TRUE(probe.wait_shown("assetType_exrFile"));
+  ASSERT_TRUE(wait_opened("assetTypePopup"));
   photograph_in("environment_asset_type");
   probe.click("assetType_exrFile");
   ASSERT_TRUE(probe.wait_shown("assetNameDialog"));
   EXPECT_EQ(picker.asked, QStringList{"file:exr,hdr"});
   EXPECT_EQ(probe.find("assetNameField")->property("text"), "My_Sky");
+  ASSERT_TRUE(wait_opened("assetNamePopup"));
   photograph_in("environment_asset_name");
   probe.click("assetNameOk");
   ASSERT_TRUE(wait_bar("success: File added successfully"));

@@ -21,7 +21,7 @@ AppContainer {
         objectName: "environmentState"
         onNameRequested: suggested => {
             nameField.text = suggested
-            nameError.text = ""
+            nameError.key = ""
             nameDialog.open()
         }
         onOpenFileDialogRequested: nameFilters => {
@@ -137,6 +137,8 @@ AppContainer {
                     spacing: 12
                     Label {
                         objectName: "assetIcon"
+                        Layout.preferredWidth: 28
+                        horizontalAlignment: Text.AlignHCenter
                         text: card.modelData.image ? "\u25A7" : "\u25C8"
                         font.pixelSize: 22
                         color: AppColors.primary
@@ -239,6 +241,8 @@ AppContainer {
                         contentItem: RowLayout {
                             spacing: 12
                             Label {
+                                Layout.preferredWidth: 28
+                                horizontalAlignment: Text.AlignHCenter
                                 text: row.modelData.icon
                                 font.pixelSize: 22
                                 color: AppColors.primary
@@ -306,8 +310,11 @@ AppContainer {
             Label {
                 id: nameError
                 objectName: "assetNameError"
+                // The text key of the check the name failed.
+                property string key
                 Layout.fillWidth: true
-                visible: text.length > 0
+                visible: key.length > 0
+                text: key.length > 0 ? qsTrId(key) : ""
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
                 elide: Text.ElideRight
@@ -329,9 +336,8 @@ AppContainer {
                     objectName: "assetNameOk"
                     text: qsTrId("actionOk")
                     onClicked: {
-                        const problem = environment.submitName(nameField.text)
-                        nameError.text = problem
-                        if (problem.length === 0) nameDialog.close()
+                        nameError.key = environment.submitName(nameField.text)
+                        if (nameError.key.length === 0) nameDialog.close()
                     }
                 }
             }

@@ -184,7 +184,8 @@ void ManageEnvironmentState::ask_name(PendingImport import, const QString& sugge
 
 QString ManageEnvironmentState::submitName(const QString& name) {
   if (!naming_) return {};
-  if (auto problem = asset_name_problem(name, assets_folder())) return locale::text(*problem);
+  if (auto problem = asset_name_problem(name, assets_folder()))
+    return QString::fromLatin1(*problem);
   const PendingImport import = *std::exchange(naming_, std::nullopt);
   run_import(import, name.trimmed());
   return {};

@@ -71,8 +71,8 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void importFolder();
   Q_INVOKABLE void importFile(const QStringList& extensions);
   Q_INVOKABLE void openAssetsFolder();
-  // The name dialog's OK: the error text that keeps it open, or an empty text once the import
-  // went on with the name.
+  // The name dialog's OK: the text key of the check that keeps it open, or an empty text once
+  // the import went on with the name.
   Q_INVOKABLE QString submitName(const QString& name);
   Q_INVOKABLE void cancelName();
   Q_INVOKABLE void exportAsset(int index);
