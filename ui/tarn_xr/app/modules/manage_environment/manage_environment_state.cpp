@@ -86,6 +86,7 @@ ManageEnvironmentState::ManageEnvironmentState(QObject* parent)
 
 ManageEnvironmentState::~ManageEnvironmentState() {
   QObject::disconnect(enabled_changed_);
+  imports_.clear();
 }
 
 void ManageEnvironmentState::componentComplete() {
@@ -196,12 +197,27 @@ void ManageEnvironmentState::cancelName() {
 }
 
 void ManageEnvironmentState::run_import(const PendingImport& import, const QString& name) {
-  const auto imported = import_asset(disk_path(assets_folder()), name.toStdString(),
-                                     disk_path(import.source), import.kind);
-  if (!imported) return ui_->presentError(QString::fromStdString(imported.error()));
+  const int id = next_import_++;
+  const ImportKind kind = import.kind;
+  imports_.try_emplace(
+      id, "env-import",
+      [this, id, kind, assets = disk_path(assets_folder()), name = name.toStdString(),
+       source = disk_path(import.source)](std::stop_token) {
+        auto result = import_asset(assets, name, source, kind);
+        QMetaObject::invokeMethod(
+            this, [this, id, kind, result] { import_ended(id, kind, result); },
+            Qt::QueuedConnection);
+      },
+      concurrency::WorkerOptions{.stop_time = std::chrono::minutes(10)});
+}
+
+void ManageEnvironmentState::import_ended(int id, ImportKind kind,
+                                          const std::expected<void, std::string>& result) {
+  imports_.erase(id);
+  if (!result) return ui_->presentError(QString::fromStdString(result.error()));
   reload();
-  ui_->presentSuccess(locale::text(import.kind == ImportKind::folder ? "environmentFolderAdded"
-                                                                     : "environmentFileAdded"));
+  ui_->presentSuccess(
+      locale::text(kind == ImportKind::folder ? "environmentFolderAdded" : "environmentFileAdded"));
 }
 
 void ManageEnvironmentState::exportAsset(int index) {

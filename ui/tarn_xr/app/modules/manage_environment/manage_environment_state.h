@@ -2,7 +2,8 @@
 
 // The state of the environments screen: the assets folder's listing, the one enabled asset
 // (OrvaleService's immersive assets, handed to the engine at its next start), the imports with
-// their name dialog, and the export of an asset's file. The file dialogs go through a picker.
+// their name dialog, each on a thread of its own, and the export of an asset's file. The file
+// dialogs go through a picker.
 
 #include <QObject>
 #include <QQmlEngine>
@@ -12,11 +13,13 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/modules/manage_environment/asset_folder.h"
+#include "concurrency/worker.h"
 
 namespace tarn::common {
 class Ui;
@@ -53,6 +56,7 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
 
  public:
   explicit ManageEnvironmentState(QObject* parent = nullptr);
+  // Imports still running are waited for.
   ~ManageEnvironmentState() override;
 
   void attach(OrvaleService& orvale, FileService& files, common::Ui& ui);
@@ -99,6 +103,7 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   QString assets_folder() const;
   void ask_name(PendingImport import, const QString& suggested);
   void run_import(const PendingImport& import, const QString& name);
+  void import_ended(int id, ImportKind kind, const std::expected<void, std::string>& result);
 
   OrvaleService* orvale_ = nullptr;
   FileService* files_ = nullptr;
@@ -107,6 +112,9 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   std::unique_ptr<QuickDialogs> dialogs_;
   std::vector<ListedAsset> found_;
   std::optional<PendingImport> naming_;
+  // The running imports by number.
+  std::map<int, concurrency::Worker> imports_;
+  int next_import_ = 0;
   QMetaObject::Connection enabled_changed_;
 };
 
