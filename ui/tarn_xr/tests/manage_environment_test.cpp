@@ -110,6 +110,13 @@ class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
   ManageEnvironmentState* find_state() const {
     return find_object<ManageEnvironmentState>("environmentState");
   }
+  static QQuickItem* item_with_text(QQuickItem* root, const QString& text) {
+    if (root->property("text").toString() == text) return root;
+    for (QQuickItem* child : root->childItems()) {
+      if (QQuickItem* found = item_with_text(child, text)) return found;
+    }
+    return nullptr;
+  }
   // The popup has finished opening.
   bool wait_opened(const char* popup) const {
     return QTest::qWaitFor(
@@ -166,17 +173,12 @@ class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
     probe.find("assetNameField")->setProperty("text", *name);
     probe.click("assetNameOk");
   }
-  // Everything below the home but the assets folder, the host's own folders and the picks.
+  // The files named "x" that `find` sees below the home, outside the assets folder.
   QStringList outside_files() const {
-    QStringList files;
-    QDirIterator it(home.path(), QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString file = it.next();
-      if (file.startsWith(assets + "/") || file.startsWith(home.path("picked"))) continue;
-      if (QFileInfo(file).fileName() == "x") files << file;
-    }
-    return files;
+    QProcess find;
+    find.start("find", {home.path(), "-path", assets, "-prune", "-o", "-name", "x", "-print"});
+    EXPECT_TRUE(find.waitForFinished(30000));
+    return QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   }
   void photograph_in(const QString& name) {
     for (const char* code : {"en", "ja"}) {
@@ -273,6 +275,41 @@ TEST_F(ManageEnvironmentTest, AFileIsStoredUnderItsSuggestedNameAndATakenNameIsR
   QFile exported(home.path("exported.hdr"));
   ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
   EXPECT_EQ(exported.readAll(), "radiance");
+}
+
+TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
+  open_screen();
+  state->set_picker(nullptr);
+  const QString glb = home.path("picked/Robot.glb");
+  write(glb, "glTF");
+  probe.click("addFirstAssetButton");
+  ASSERT_TRUE(wait_opened("assetTypePopup"));
+  probe.click("assetType_glbFile");
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        dialog = find_object("assetFileDialog");
+        return dialog && dialog->property("visible").toBool();
+      },
+      kPatienceMs));
+  EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"*.glb"});
+  dialog->setProperty("currentFolder", QUrl::fromLocalFile(home.path("picked")));
+  // The dialog's own list, as the user sees it: a double click on the file opens it.
+  QQuickItem* entry = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        entry = item_with_text(window.contentItem(), "Robot.glb");
+        return entry && entry->isVisible();
+      },
+      kPatienceMs));
+  photograph("environment_file_dialog");
+  QTest::mouseDClick(&window, Qt::LeftButton, {},
+                     entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+  ASSERT_TRUE(probe.wait_shown("assetNameDialog"));
+  EXPECT_EQ(probe.find("assetNameField")->property("text"), "Robot");
+  probe.click("assetNameOk");
+  ASSERT_TRUE(wait_bar("success: File added successfully"));
+  EXPECT_EQ(listed(), QStringList{"Robot Robot.glb"});
 }
 
 TEST_F(ManageEnvironmentTest, AZipKeepsItsInnerPathsAndWritesNothingOutside) {

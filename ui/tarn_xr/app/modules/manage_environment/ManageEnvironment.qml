@@ -31,7 +31,7 @@ AppContainer {
         onOpenFolderDialogRequested: folderDialog.open()
         onSaveFileDialogRequested: (title, suggestedName) => {
             saveDialog.title = title
-            saveDialog.selectedFile = "file:///" + suggestedName
+            saveDialog.selectedFile = saveDialog.currentFolder + "/" + encodeURIComponent(suggestedName)
             saveDialog.open()
         }
     }
