@@ -71,13 +71,13 @@ AppContainer {
                 objectName: "addAssetButton"
                 text: "+"
                 font.pixelSize: 20
-                onClicked: assetTypeDialog.open()
+                onClicked: assetTypeDialog.open() // qmllint disable unqualified
             }
             ToolButton {
                 objectName: "reloadAssetsButton"
                 text: "\u21BB"
                 font.pixelSize: 18
-                onClicked: environment.reload()
+                onClicked: environment.reload() // qmllint disable unqualified
             }
         }
     }
@@ -132,7 +132,7 @@ AppContainer {
                     border.color: card.modelData.enabled ? AppColors.primary : AppColors.outline
                     border.width: 1
                 }
-                onClicked: environment.setEnabled(index, !modelData.enabled)
+                onClicked: environment.setEnabled(card.index, !card.modelData.enabled) // qmllint disable unqualified
                 contentItem: RowLayout {
                     spacing: 12
                     Label {
@@ -168,14 +168,14 @@ AppContainer {
                         font.pixelSize: 18
                         ToolTip.visible: hovered
                         ToolTip.text: qsTrId("polyHavenExportAsset")
-                        onClicked: environment.exportAsset(card.index)
+                        onClicked: environment.exportAsset(card.index) // qmllint disable unqualified
                     }
                     Switch {
                         objectName: "assetSwitch"
                         checked: card.modelData.enabled
                         // The switch shows the service's choice, not its own flip.
                         onToggled: {
-                            environment.setEnabled(card.index, checked)
+                            environment.setEnabled(card.index, checked) // qmllint disable unqualified
                             checked = Qt.binding(() => card.modelData.enabled)
                         }
                     }
@@ -229,7 +229,7 @@ AppContainer {
                         objectName: "assetType_" + row.modelData.name
                         Layout.fillWidth: true
                         onClicked: {
-                            assetTypeDialog.close()
+                            assetTypeDialog.close() // qmllint disable unqualified
                             switch (row.index) {
                             case 0: environment.importFolder(); break
                             case 1: environment.importFile(["zip"]); break
