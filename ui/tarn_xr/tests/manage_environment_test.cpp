@@ -1,7 +1,7 @@
 // The environments screen in the whole UI host on the real native library: the assets folder's
 // listing, the imports with their name dialog (archives written by Python's zipfile), a failed
 // import, the export, and the one enabled asset reaching the engine's next start, whose
-// arguments a Python stand-in reads.
+// arguments Python reads.
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,6 @@
 
 namespace tarn::app {
 namespace {
-
-// Answers the GPU check; otherwise writes the immersive assets of its "--json" as Python reads
-// them, links and holds the link.
-const char* kEngine = R"(#!/usr/bin/python3
-import json, os, socket, sys
-if sys.argv[1:2] == ["--check-gpu"]:
-    print('{"vulkan_adapters": 1, "dx12_adapters": 0}')
-    sys.exit(0)
-record = json.loads(sys.argv[sys.argv.index("--json") + 1])
-json.dump(record["immersive_assets"], open(os.environ["STAND_IN_FOLDER"] + "/assets.json", "w"))
-s = socket.socket(socket.AF_UNIX)
-s.connect(os.environ["XDG_RUNTIME_DIR"] + "/tarnxr.sock")
-while s.recv(4096):
-    pass
-)";
 
 TEST(AssetNames, SuggestionsAndTheFourChecksInTheirOrder) {
   EXPECT_EQ(safe_asset_name("My Sky"), "My_Sky");
@@ -76,7 +61,7 @@ class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
  protected:
   void SetUp() override {
     qputenv("STAND_IN_FOLDER", home.path().toLocal8Bit());
-    ASSERT_TRUE(install_engine_program(home, kEngine));
+    ASSERT_TRUE(install_engine_program(home, kRecordingEngine));
     ASSERT_TRUE(launch());
     bars = std::make_unique<QSignalSpy>(&shown<common::Ui>(), &common::Ui::barRequested);
     assets = shown<FileService>().orvaleAssetsPath();
@@ -215,6 +200,15 @@ TEST_F(ManageEnvironmentTest, ListsTheFolderNamingEachAssetAfterItsFolder) {
   EXPECT_EQ(probe.find_in(probe.find("asset2"), "assetIcon")->property("text"), "\u25A7");
   EXPECT_EQ(probe.find_in(probe.find("asset2"), "assetName")->property("text"), "assets");
   photograph_in("environment_assets");
+
+  // The folder is listed again when the Poly Haven page closes.
+  probe.click("browsePolyHavenButton");
+  ASSERT_TRUE(probe.wait_settled());
+  write(assets + "/sample_sky/sample_sky_hdri_2k.exr", "exr");
+  shown<common::AppRouter>().pop();
+  ASSERT_TRUE(probe.wait_settled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listed().size() == 4; }, kPatienceMs));
+  EXPECT_EQ(listed()[2], "sample_sky sample_sky_hdri_2k.exr");
 }
 
 TEST_F(ManageEnvironmentTest, AFileIsStoredUnderItsSuggestedNameAndATakenNameIsRefused) {
@@ -422,11 +416,19 @@ TEST_F(ManageEnvironmentTest, EnablingBTurnsAOffAndTheNextStartGivesTheEngineB) 
       QTest::qWaitFor([&] { return !devices.orvale_rendering_windows().empty(); }, kPatienceMs));
   orvale.startFreeSetupOrvale(AppFeature::orvaleAdvanced);
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return QFileInfo(home.path("assets.json")).size() > 0; }, kPatienceMs))
+      QTest::qWaitFor([&] { return QFileInfo(home.path("engine.json")).size() > 0; }, kPatienceMs))
       << home.app_log_text().toStdString();
-  QFile given(home.path("assets.json"));
-  ASSERT_TRUE(given.open(QIODevice::ReadOnly));
-  const QJsonArray immersive = QJsonDocument::fromJson(given.readAll()).array();
+  QProcess python;
+  python.start(
+      "/usr/bin/python3",
+      {"-c",
+       "import json, sys\n"
+       "argv = json.load(open(sys.argv[1]))['argv']\n"
+       "print(json.dumps(json.loads(argv[argv.index('--json') + 1])['immersive_assets']))\n",
+       home.path("engine.json")});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QJsonArray immersive = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
   ASSERT_EQ(immersive.size(), 1);
   EXPECT_EQ(immersive[0].toObject()["name"].toString(), "B");
   EXPECT_EQ(immersive[0].toObject()["path"].toString(), assets + "/B/b.hdr");

@@ -88,7 +88,8 @@ std::vector<ListedAsset> list_immersive_assets(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   std::vector<ListedAsset> found;
-  fs::recursive_directory_iterator walk(folder, error);
+  fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied,
+                                        error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
     const fs::directory_entry& entry = *walk;
     std::error_code status_error;
@@ -109,7 +110,8 @@ std::expected<bool, std::string> folder_has_gltf(const fs::path& folder) {
   fs::directory_iterator entries(folder, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     std::error_code status_error;
-    if (entries->is_regular_file(status_error) &&
+    // A linked file would not be copied.
+    if (fs::is_regular_file(entries->symlink_status(status_error)) &&
         lower(entries->path().string()).ends_with(".gltf")) {
       return true;
     }
@@ -124,6 +126,9 @@ ImportKind file_import_kind(const fs::path& file) {
 
 std::expected<void, std::string> import_asset(const fs::path& assets, const std::string& name,
                                               const fs::path& source, ImportKind kind) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return std::unexpected(fmt::format("\"{}\" is no folder name", name));
+  }
   std::error_code error;
   fs::create_directories(assets, error);
   std::string pattern = (assets / fmt::format(".{}.importing-XXXXXX", name)).string();
