@@ -39,6 +39,27 @@ TEST(AssetNames, SuggestionsAndTheFourChecksInTheirOrder) {
   }
 }
 
+TEST(AssetFolder, AnImportNeverReplacesAFolderOfItsNameNorLeavesItsHiddenFolder) {
+  TestHome home;
+  QDir().mkpath(home.path("assets/Taken"));
+  QFile keep(home.path("assets/Taken/keep.txt"));
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  keep.close();
+  QFile picked(home.path("sky.hdr"));
+  ASSERT_TRUE(picked.open(QIODevice::WriteOnly));
+  picked.close();
+  const std::filesystem::path assets = home.path("assets").toStdString();
+  const auto taken =
+      import_asset(assets, "Taken", home.path("sky.hdr").toStdString(), ImportKind::file);
+  ASSERT_FALSE(taken);
+  EXPECT_TRUE(taken.error().starts_with("Cannot put the asset Taken in place: ")) << taken.error();
+  EXPECT_FALSE(import_asset(assets, "..", home.path("sky.hdr").toStdString(), ImportKind::file));
+  EXPECT_EQ(
+      QDir(home.path("assets")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{"Taken"});
+  EXPECT_EQ(QDir(home.path("assets/Taken")).entryList(QDir::Files), QStringList{"keep.txt"});
+}
+
 // Each dialog answers what the test put in `answer`; what was asked is kept.
 struct ScriptedPicker : AssetPicker {
   void open_file(const QStringList& extensions, Picked then) override {
