@@ -58,6 +58,14 @@ TEST(AssetFolder, AnImportNeverReplacesAFolderOfItsNameNorLeavesItsHiddenFolder)
       QDir(home.path("assets")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
       QStringList{"Taken"});
   EXPECT_EQ(QDir(home.path("assets/Taken")).entryList(QDir::Files), QStringList{"keep.txt"});
+
+  // What an import killed half way left is removed; everything else stays.
+  QDir().mkpath(home.path("assets/.Sky.importing-a1b2c3/half"));
+  QDir().mkpath(home.path("assets/.hidden"));
+  remove_unfinished_imports(assets);
+  EXPECT_EQ(
+      QDir(home.path("assets")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+      (QStringList{".hidden", "Taken"}));
 }
 
 // Each dialog answers what the test put in `answer`; what was asked is kept.

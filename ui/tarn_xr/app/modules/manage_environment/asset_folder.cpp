@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "archive_utils/folder_install.h"
@@ -19,6 +20,9 @@ namespace tarn::app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// An import's hidden folder is ".<name>.importing-XXXXXX".
+constexpr std::string_view kImportingMark = ".importing-";
 
 std::string lower(std::string text) {
   std::ranges::transform(text, text.begin(),
@@ -124,6 +128,20 @@ ImportKind file_import_kind(const fs::path& file) {
   return file.filename().string().ends_with(".zip") ? ImportKind::zip : ImportKind::file;
 }
 
+void remove_unfinished_imports(const fs::path& assets) {
+  std::error_code error;
+  std::vector<fs::path> unfinished;
+  fs::directory_iterator entries(assets, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (name.starts_with('.') && name.find(kImportingMark) != std::string::npos) {
+      unfinished.push_back(entries->path());
+    }
+  }
+  for (const fs::path& folder : unfinished)
+    (void)archive_utils::remove_folder_tree(folder);
+}
+
 std::expected<void, std::string> import_asset(const fs::path& assets, const std::string& name,
                                               const fs::path& source, ImportKind kind) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
@@ -131,7 +149,7 @@ std::expected<void, std::string> import_asset(const fs::path& assets, const std:
   }
   std::error_code error;
   fs::create_directories(assets, error);
-  std::string pattern = (assets / fmt::format(".{}.importing-XXXXXX", name)).string();
+  std::string pattern = (assets / fmt::format(".{}{}XXXXXX", name, kImportingMark)).string();
   if (!mkdtemp(pattern.data())) {
     return std::unexpected(fmt::format("Cannot make a folder in {}: {}", assets.string(),
                                        platform::os_error_text(errno)));

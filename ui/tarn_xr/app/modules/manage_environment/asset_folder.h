@@ -44,4 +44,7 @@ std::expected<void, std::string> import_asset(const std::filesystem::path& asset
                                               const std::string& name,
                                               const std::filesystem::path& source, ImportKind kind);
 
+// Removes the hidden folders of imports that were killed half way.
+void remove_unfinished_imports(const std::filesystem::path& assets);
+
 }  // namespace tarn::app

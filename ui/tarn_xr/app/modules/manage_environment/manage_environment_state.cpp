@@ -103,6 +103,8 @@ void ManageEnvironmentState::attach(OrvaleService& orvale, FileService& files, c
   ui_ = &ui;
   enabled_changed_ = connect(&orvale, &OrvaleService::immersiveAssetsChanged, this,
                              &ManageEnvironmentState::assetsChanged);
+  // Imports end with the screen that ran them: what is left was killed half way.
+  remove_unfinished_imports(disk_path(assets_folder()));
   reload();
 }
 
