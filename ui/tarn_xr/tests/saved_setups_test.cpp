@@ -19,19 +19,6 @@
 namespace tarn::app {
 namespace {
 
-// Answers the GPU check; otherwise writes its arguments, links and holds the link.
-const char* kEngine = R"(#!/usr/bin/python3
-import json, os, socket, sys
-if sys.argv[1:2] == ["--check-gpu"]:
-    print('{"vulkan_adapters": 1, "dx12_adapters": 0}')
-    sys.exit(0)
-json.dump({"argv": sys.argv[1:]}, open(os.environ["STAND_IN_FOLDER"] + "/engine.json", "w"))
-s = socket.socket(socket.AF_UNIX)
-s.connect(os.environ["XDG_RUNTIME_DIR"] + "/tarnxr.sock")
-while s.recv(4096):
-    pass
-)";
-
 common_kvo::ArDisplaySetupState panel(std::uint32_t id, std::uint32_t width, std::uint32_t height) {
   common_kvo::ArDisplaySetupState state;
   state.rendering_window.id = id;
@@ -48,7 +35,7 @@ class SavedSetupsTest : public ::testing::Test, public RunningHost {
  protected:
   void SetUp() override {
     qputenv("STAND_IN_FOLDER", home.path().toLocal8Bit());
-    ASSERT_TRUE(install_engine_program(home, kEngine));
+    ASSERT_TRUE(install_engine_program(home, kRecordingEngine));
 
     common_kvo::OrvaleDisplaySetup saved;
     saved.setups["Desk"] = {panel(11, 2560, 1440), panel(12, 2560, 1440)};

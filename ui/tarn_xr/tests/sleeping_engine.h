@@ -20,6 +20,20 @@ inline bool install_engine_program(const TestHome& home, const char* program) {
   return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// An engine program that answers the GPU check; otherwise writes its arguments as
+// {"argv": [...]} to "$STAND_IN_FOLDER/engine.json", links to the UI socket and holds the link.
+inline constexpr const char* kRecordingEngine = R"(#!/usr/bin/python3
+import json, os, socket, sys
+if sys.argv[1:2] == ["--check-gpu"]:
+    print('{"vulkan_adapters": 1, "dx12_adapters": 0}')
+    sys.exit(0)
+json.dump({"argv": sys.argv[1:]}, open(os.environ["STAND_IN_FOLDER"] + "/engine.json", "w"))
+s = socket.socket(socket.AF_UNIX)
+s.connect(os.environ["XDG_RUNTIME_DIR"] + "/tarnxr.sock")
+while s.recv(4096):
+    pass
+)";
+
 inline bool install_sleeping_engine(const TestHome& home) {
   return install_engine_program(home, R"(#!/bin/sh
 if [ "$1" = "--check-gpu" ]; then

@@ -88,6 +88,8 @@ class OrvaleService : public QObject {
   bool vitureStatEnabled() const { return viture_stat_enabled_; }
   const std::vector<ImmersiveAsset>& immersive_assets() const { return immersive_assets_; }
   QVariantList immersiveAssetsList() const;
+  // Stored at once; the engine is given them at its next start.
+  void set_immersive_assets(std::vector<ImmersiveAsset> assets);
   const std::optional<native::GlassesSettingsUpdate>& remote_glasses_settings() const {
     return remote_glasses_settings_;
   }
@@ -176,7 +178,6 @@ class OrvaleService : public QObject {
   void set_connecting(bool value);
   void set_calibrating(bool value);
   void set_remote_glasses_settings(std::optional<native::GlassesSettingsUpdate> value);
-  void set_immersive_assets(std::vector<ImmersiveAsset> assets);
   void reset_engine_state();
   void refresh_immersive_assets();
   void after(std::chrono::milliseconds wait, std::function<void()> then);

@@ -82,11 +82,15 @@ bool strictly_inside(const fs::path& path) {
 
 // The entry's path below the output folder; none when the entry is not unpacked.
 std::optional<fs::path> entry_path(std::string_view name, std::string_view top_folder) {
-  if (name.size() <= top_folder.size() + 1 || !name.starts_with(top_folder) ||
-      name[top_folder.size()] != '/' || name.ends_with('/')) {
-    return std::nullopt;
+  if (!top_folder.empty()) {
+    if (name.size() <= top_folder.size() + 1 || !name.starts_with(top_folder) ||
+        name[top_folder.size()] != '/') {
+      return std::nullopt;
+    }
+    name.remove_prefix(top_folder.size() + 1);
   }
-  fs::path path = fs::path(name.substr(top_folder.size() + 1)).lexically_normal();
+  if (name.empty() || name.ends_with('/')) return std::nullopt;
+  fs::path path = fs::path(name).lexically_normal();
   if (!strictly_inside(path) || !path.has_filename()) return std::nullopt;
   return path;
 }
@@ -127,7 +131,7 @@ std::expected<std::vector<Entry>, std::string> plan(zip_t* archive, std::string_
     const std::optional<fs::path> path = entry_path(status.name, top_folder);
     if (!path || is_folder(archive, index)) continue;
     const bool link = status.size > 0 && is_link(archive, index);
-    if (link && status.size > kLongestPath) continue;
+    if (link && (status.size > kLongestPath || !limits.make_links)) continue;
     if (path->native().size() > kLongestPath) {
       return std::unexpected(
           fmt::format("\"{}\" names a path longer than {} bytes", status.name, kLongestPath));

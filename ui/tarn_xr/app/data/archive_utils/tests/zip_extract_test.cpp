@@ -81,6 +81,25 @@ TEST_F(ZipExtract, UnpacksTheTopFolderAndSkipsWhatLiesOutsideIt) {
   EXPECT_THAT(outside(), IsEmpty());
 }
 
+TEST_F(ZipExtract, AnEmptyTopFolderUnpacksEveryInnerPathAndCanSkipEveryLink) {
+  make_zip(archive(), json::array({
+                          {{"name", "scene/model.gltf"}, {"text", "model"}},
+                          {{"name", "top.txt"}, {"text", "top"}},
+                          {{"name", "../x"}, {"text", "climbs out"}},
+                          {{"name", "/etc/x"}, {"text", "absolute"}},
+                          {{"name", "scene/l"}, {"link", "model.gltf"}},
+                      }));
+  ExtractLimits no_links;
+  no_links.make_links = false;
+  ASSERT_TRUE(extractZipToDisk(archive(), output(), "", no_links).has_value());
+  EXPECT_EQ(folder_contents(output()), (std::map<std::string, std::string>{
+                                           {"scene", "folder"},
+                                           {"scene/model.gltf", "file: model"},
+                                           {"top.txt", "file: top"},
+                                       }));
+  EXPECT_THAT(outside(), IsEmpty());
+}
+
 TEST_F(ZipExtract, WritesLargeEntriesWhole) {
   ASSERT_TRUE(extract(json::array({{{"name", "vrto3d/lib/big.so"}, {"zeros", 3 << 20}},
                                    {{"name", "vrto3d/empty"}, {"text", ""}}}))

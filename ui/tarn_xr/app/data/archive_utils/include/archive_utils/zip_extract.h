@@ -17,10 +17,13 @@ struct ExtractLimits {
   std::size_t max_entries = 10'000;
   // The declared sizes of everything unpacked, added up.
   std::uint64_t max_unpacked_bytes = std::uint64_t{1} << 30;
+  // Links that stay inside are made; off, every link entry is skipped.
+  bool make_links = true;
 };
 
-// Unpacks the entries under "<top_folder>/" of the ZIP file `archive` into `output_folder`
-// (made with its parents when missing), read from the file. Skipped: every other entry, folder
+// Unpacks the entries under "<top_folder>/" of the ZIP file `archive` (every entry with an empty
+// `top_folder`) into `output_folder` (made with its parents when missing), read from the file,
+// each below the output folder by its inner path. Skipped: every other entry, folder
 // entries (folders come with the entries inside them), names that are absolute or normalise to
 // a path not strictly inside, and links (Unix entries of type S_IFLNK) whose target is absolute
 // or, seen from the link's folder, not strictly inside. Folders are opened one component at a
