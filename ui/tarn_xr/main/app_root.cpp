@@ -25,7 +25,7 @@
 #include "app/services/native_bridge_service.h"
 #include "app/services/native_library.h"
 #include "app/services/orvale_service.h"
-#include "app/services/pending_services.h"
+#include "app/services/poly_haven_service.h"
 #include "app/services/storage_service.h"
 #include "app/services/tarn_analytics.h"
 #include "app/services/tray_service.h"
@@ -171,7 +171,8 @@ void AppRoot::create_singletons() {
   hotkeys_ =
       create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
   hotkeys_->init();
-  poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
+  poly_haven_ =
+      create<PolyHavenService>(locator_, "PolyHavenService", endpoints_.poly_haven_base(), *http_);
   OrvaleServiceOptions orvale_options;
   orvale_options.feature_used = [analytics = analytics_.get()](AppFeature feature,
                                                                const native::ArDevice& device) {
