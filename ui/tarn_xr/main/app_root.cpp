@@ -210,8 +210,9 @@ bool AppRoot::mount_main_app() {
        language_switch_.get(), screens_.get(), updates_.get(), feedback_.get(), links_.get(),
        analytics_.get(), usb_rules_.get(), hotkeys_.get(), vrto3d_.get()},
       *engine_);
-  // The pages that add, clone and count virtual displays find them here.
-  common::expose_services(*engine_, {virtual_displays_.get(), vrto3d_releases_.get()});
+  // The pages that add, clone and count virtual displays and the Poly Haven browser find them here.
+  common::expose_services(*engine_,
+                          {virtual_displays_.get(), vrto3d_releases_.get(), poly_haven_.get()});
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());
