@@ -171,8 +171,8 @@ void AppRoot::create_singletons() {
   hotkeys_ =
       create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
   hotkeys_->init();
-  poly_haven_ =
-      create<PolyHavenService>(locator_, "PolyHavenService", endpoints_.poly_haven_base(), *http_);
+  poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService", endpoints_.poly_haven_base(),
+                                         *http_, endpoints_.poly_haven_hdris_page());
   OrvaleServiceOptions orvale_options;
   orvale_options.feature_used = [analytics = analytics_.get()](AppFeature feature,
                                                                const native::ArDevice& device) {

@@ -128,7 +128,8 @@ TEST_F(PolyHavenBrowserTest, FiftyAssetsAtTwentyFourAPageGiveThreePages) {
   browser.nextPage();
   EXPECT_EQ(browser.currentPage(), 3) << "no page after the last";
   EXPECT_EQ(browser.pageAssets().size(), 2);
-  EXPECT_EQ(browser.showingText(), "Showing 49 - 50 of 50 assets");
+  EXPECT_EQ(browser.firstShown(), 49);
+  EXPECT_EQ(browser.lastShown(), 50);
   browser.setPageSize(96);
   EXPECT_EQ(browser.totalPages(), 1);
   EXPECT_EQ(browser.currentPage(), 1);
@@ -148,13 +149,12 @@ TEST_F(PolyHavenBrowserTest, AFailedSearchShowsItsTextAndTheRetrySearchesAgain) 
   EXPECT_EQ(server.requests().size(), 1u) << "typing never searches";
   browser.performSearch();
   ASSERT_TRUE(searched(browser));
-  EXPECT_EQ(browser.errorText(),
-            "Failed to download asset: PolyHavenApiException(502): HTTP 502 (URI: " +
-                server.url("/search").toString() + "?q=sky&t=hdris&limit=100)");
+  EXPECT_EQ(browser.error(), "PolyHavenApiException(502): HTTP 502 (URI: " +
+                                 server.url("/search").toString() + "?q=sky&t=hdris&limit=100)");
   EXPECT_EQ(browser.assetCount(), 3) << "the previous assets stay";
   browser.performSearch();
   ASSERT_TRUE(searched(browser));
-  EXPECT_EQ(browser.errorText(), "");
+  EXPECT_EQ(browser.error(), "");
   EXPECT_EQ(browser.assetCount(), 0);
   EXPECT_EQ(browser.totalPages(), 1);
   EXPECT_TRUE(browser.pageAssets().isEmpty());
@@ -177,13 +177,13 @@ TEST_F(PolyHavenBrowserTest, TheDialogDownloadsTheChosenOptionWithItsProgress) {
   EXPECT_EQ(dialog->title(), "sample sky");
   EXPECT_EQ(dialog->options(), (QStringList{"1k - EXR", "2k - EXR (512.0 KB)"}));
   EXPECT_EQ(dialog->selected(), 0);
-  EXPECT_EQ(dialog->fileSizeText(), "");
+  EXPECT_EQ(dialog->formattedSize(), "");
   dialog->select(1);
-  EXPECT_EQ(dialog->fileSizeText(), "File Size: 512.0 KB");
+  EXPECT_EQ(dialog->formattedSize(), "512.0 KB");
   dialog->startDownload();
   EXPECT_TRUE(dialog->downloading());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->downloading(); }, kWaitMs));
-  EXPECT_EQ(dialog->errorText(), "");
+  EXPECT_EQ(dialog->error(), "");
   ASSERT_TRUE(dialog->downloaded());
   EXPECT_EQ(QString::fromStdString(dialog->downloaded_file()->string()), sky_file());
   EXPECT_EQ(dialog->percent(), "100%");
@@ -208,7 +208,7 @@ TEST_F(PolyHavenBrowserTest, WithoutALengthThePercentStaysAtZero) {
                    [&] { percents.append(dialog->percent()); });
   dialog->startDownload();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->downloading(); }, kWaitMs));
-  ASSERT_TRUE(dialog->downloaded()) << dialog->errorText().toStdString();
+  ASSERT_TRUE(dialog->downloaded()) << dialog->error().toStdString();
   EXPECT_FALSE(percents.isEmpty());
   for (const QString& percent : percents)
     EXPECT_EQ(percent, "0%");
@@ -221,8 +221,8 @@ TEST_F(PolyHavenBrowserTest, AWrongDigestShowsTheFailureAndLeavesNoFile) {
   dialog->startDownload();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->downloading(); }, kWaitMs));
   EXPECT_FALSE(dialog->downloaded());
-  EXPECT_TRUE(dialog->errorText().startsWith("Failed to download asset: the file's MD5 digest is "))
-      << dialog->errorText().toStdString();
+  EXPECT_TRUE(dialog->error().startsWith("the file's MD5 digest is "))
+      << dialog->error().toStdString();
   EXPECT_FALSE(QFile::exists(sky_file()));
   EXPECT_TRUE(QDir(cache.filePath("assets/sample_sky")).entryList(QDir::Files).isEmpty());
 }
@@ -239,7 +239,7 @@ TEST_F(PolyHavenBrowserTest, ACancelledDownloadResumesWithTheNextDownload) {
   EXPECT_TRUE(QFile::exists(cache.filePath("assets/sample_sky/.sample_sky_hdri_2k.exr.part")));
   dialog->startDownload();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->downloading(); }, kWaitMs));
-  ASSERT_TRUE(dialog->downloaded()) << dialog->errorText().toStdString();
+  ASSERT_TRUE(dialog->downloaded()) << dialog->error().toStdString();
   std::vector<QJsonObject> downloads;
   for (const QJsonObject& request : server.requests())
     if (request["path"] == "/dl/sky.exr") downloads.push_back(request);
@@ -255,7 +255,7 @@ TEST_F(PolyHavenBrowserTest, WithoutOptionsDownloadDoesNothing) {
   dialog->startDownload();
   EXPECT_FALSE(dialog->downloading());
   EXPECT_FALSE(dialog->downloaded());
-  EXPECT_EQ(dialog->errorText(), "");
+  EXPECT_EQ(dialog->error(), "");
 }
 
 }  // namespace

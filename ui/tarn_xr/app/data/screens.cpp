@@ -57,6 +57,8 @@ void register_screens(common::AppRouter& router) {
                          QUrl(kModules + "display_selection/MonitorSelectionView.qml"));
   router.register_screen("SavedSetups", QUrl(kModules + "display_advanced_setup/SavedSetups.qml"));
   router.register_screen("WebXRView", QUrl(kModules + "webxr_view/WebXRView.qml"));
+  router.register_screen("PolyHavenBrowserPage",
+                         QUrl(kModules + "manage_environment/PolyHavenBrowserPage.qml"));
 }
 
 void Screens::leaveSplash() {

@@ -65,6 +65,10 @@ QString Endpoints::poly_haven_base() const {
   return without_trailing_slash(poly_haven_api);
 }
 
+QUrl Endpoints::poly_haven_hdris_page() const {
+  return QUrl(without_trailing_slash(poly_haven_site) + QStringLiteral("/hdris"));
+}
+
 Endpoints Endpoints::built_in() {
   return {
       .feed_host = QStringLiteral("https://tarnxr.com"),
@@ -79,6 +83,7 @@ Endpoints Endpoints::built_in() {
       .vrto3d_releases_feed =
           QStringLiteral("https://api.github.com/repos/oneup03/VRto3D/releases"),
       .poly_haven_api = QStringLiteral("https://api.polyhaven.com"),
+      .poly_haven_site = QStringLiteral("https://polyhaven.com"),
       .extra_ca_file = {},
   };
 }
@@ -115,6 +120,7 @@ Endpoints Endpoints::load(const std::filesystem::path& override_file) {
       {"webxr_search_origin", &Endpoints::webxr_search_origin},
       {"vrto3d_releases_feed", &Endpoints::vrto3d_releases_feed},
       {"poly_haven_api", &Endpoints::poly_haven_api},
+      {"poly_haven_site", &Endpoints::poly_haven_site},
       {"extra_ca_file", &Endpoints::extra_ca_file},
   };
   for (const auto& [name, value] : *entries) {

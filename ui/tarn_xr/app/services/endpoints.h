@@ -29,6 +29,8 @@ struct Endpoints {
   QString vrto3d_releases_feed;
   // "poly_haven_api": the Poly Haven public API's scheme and host
   QString poly_haven_api;
+  // "poly_haven_site": the Poly Haven website, whose HDRIs are its "/hdris"
+  QString poly_haven_site;
   // "extra_ca_file": PEM certificates the HTTP clients trust beside the system's; none when empty
   QString extra_ca_file;
 
@@ -39,6 +41,7 @@ struct Endpoints {
   QUrl features_url() const;
   // The Poly Haven API's address without a trailing slash: request paths are appended to it.
   QString poly_haven_base() const;
+  QUrl poly_haven_hdris_page() const;
 
   static Endpoints built_in();
   // The built-in table with the per-user file's entries over it. A file that cannot be read or is

@@ -84,8 +84,11 @@ struct PolyHavenService::Search {
 };
 
 PolyHavenService::PolyHavenService(QString api_base_address, http::HttpClient& http,
-                                   QObject* parent)
-    : QObject(parent), client_(std::move(api_base_address), http), http_(http) {}
+                                   QUrl hdris_page, QObject* parent)
+    : QObject(parent),
+      client_(std::move(api_base_address), http),
+      http_(http),
+      hdris_page_(std::move(hdris_page)) {}
 
 PolyHavenService::~PolyHavenService() = default;
 

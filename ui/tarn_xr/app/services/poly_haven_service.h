@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <expected>
 #include <filesystem>
@@ -52,8 +53,12 @@ class PolyHavenService : public QObject {
   // How many search results are resolved into assets.
   static constexpr std::size_t kResolvedResults = 30;
 
-  PolyHavenService(QString api_base_address, http::HttpClient& http, QObject* parent = nullptr);
+  // `hdris_page`: the website's page of HDRIs, for the browser's link.
+  PolyHavenService(QString api_base_address, http::HttpClient& http, QUrl hdris_page = {},
+                   QObject* parent = nullptr);
   ~PolyHavenService() override;
+
+  const QUrl& hdris_page() const { return hdris_page_; }
 
   // The listing for a blank text, else the search's first results resolved in their order; a
   // result whose information fails is skipped with a line on the debug output.
@@ -87,6 +92,7 @@ class PolyHavenService : public QObject {
 
   polyhaven::PolyHavenClient client_;
   http::HttpClient& http_;
+  QUrl hdris_page_;
   DownloadId next_download_ = 1;
   std::map<DownloadId, std::unique_ptr<http::FileDownload>> downloads_;
 };

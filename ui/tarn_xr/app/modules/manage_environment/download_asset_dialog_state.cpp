@@ -36,19 +36,12 @@ QStringList DownloadAssetDialogState::options() const {
   return labels;
 }
 
-QString DownloadAssetDialogState::fileSizeText() const {
-  if (!selected_) return {};
-  const auto& option = options_[*selected_];
-  if (!option.size || *option.size <= 0) return {};
-  return locale::text("polyHavenFileSize", {option.formatted_size()});
+QString DownloadAssetDialogState::formattedSize() const {
+  return selected_ ? options_[*selected_].formatted_size() : QString();
 }
 
 QString DownloadAssetDialogState::percent() const {
   return QString::number(std::lround(progress_ * 100)) + u'%';
-}
-
-QString DownloadAssetDialogState::errorText() const {
-  return error_ ? locale::text("polyHavenDownloadError", {*error_}) : QString();
 }
 
 void DownloadAssetDialogState::load_options() {

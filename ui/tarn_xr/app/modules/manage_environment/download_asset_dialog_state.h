@@ -34,16 +34,16 @@ class DownloadAssetDialogState : public QObject {
   Q_PROPERTY(QStringList options READ options NOTIFY changed)
   // The selected option's index; -1 without options.
   Q_PROPERTY(int selected READ selected NOTIFY changed)
-  // "File size: 1.5 MB"; empty when the option has no size.
-  Q_PROPERTY(QString fileSizeText READ fileSizeText NOTIFY changed)
+  // The selected option's size, "1.5 MB"; empty when it has none.
+  Q_PROPERTY(QString formattedSize READ formattedSize NOTIFY changed)
   Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
   // 0 to 1; 0 while the total is not known.
   Q_PROPERTY(double progress READ progress NOTIFY changed)
   // "42%"
   Q_PROPERTY(QString percent READ percent NOTIFY changed)
   Q_PROPERTY(bool downloaded READ downloaded NOTIFY changed)
-  // "Failed to download asset: …"; empty without a failure.
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+  // The text form of the failure of the options or the download; empty without one.
+  Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
   DownloadAssetDialogState(PolyHavenService& service, polyhaven::AssetPtr asset,
@@ -58,12 +58,12 @@ class DownloadAssetDialogState : public QObject {
   bool loading() const { return loading_; }
   QStringList options() const;
   int selected() const { return selected_ ? int(*selected_) : -1; }
-  QString fileSizeText() const;
+  QString formattedSize() const;
   bool downloading() const { return download_.has_value(); }
   double progress() const { return progress_; }
   QString percent() const;
   bool downloaded() const { return downloaded_file_.has_value(); }
-  QString errorText() const;
+  QString error() const { return error_.value_or(QString()); }
   const std::optional<std::filesystem::path>& downloaded_file() const { return downloaded_file_; }
 
   // Asks the asset's options (done when the dialog opens).

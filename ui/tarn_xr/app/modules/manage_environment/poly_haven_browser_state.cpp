@@ -9,7 +9,6 @@
 #include "download_asset_dialog_state.h"
 #include "tarn_common/qml_services.h"
 #include "tarn_common/ui.h"
-#include "tarnxr_locale/localisation.h"
 
 namespace tarn::app {
 
@@ -39,10 +38,6 @@ void PolyHavenBrowserState::setSearchText(const QString& text) {
   emit changed();
 }
 
-QString PolyHavenBrowserState::errorText() const {
-  return error_ ? locale::text("polyHavenDownloadError", {*error_}) : QString();
-}
-
 int PolyHavenBrowserState::totalPages() const {
   const auto count = qint64(assets_.size());
   const qint64 pages = (count + page_size_ - 1) / page_size_;
@@ -69,11 +64,12 @@ QVariantList PolyHavenBrowserState::pageAssets() const {
   return list;
 }
 
-QString PolyHavenBrowserState::showingText() const {
-  const qint64 first = qint64(current_page_ - 1) * page_size_ + 1;
-  const qint64 last = std::min<qint64>(qint64(current_page_) * page_size_, qint64(assets_.size()));
-  return locale::text("polyHavenShowingAssetsCount", {QString::number(first), QString::number(last),
-                                                      QString::number(assets_.size())});
+int PolyHavenBrowserState::lastShown() const {
+  return int(std::min<qint64>(qint64(current_page_) * page_size_, qint64(assets_.size())));
+}
+
+QUrl PolyHavenBrowserState::websitePage() const {
+  return service_ ? service_->hdris_page() : QUrl();
 }
 
 void PolyHavenBrowserState::performSearch() {

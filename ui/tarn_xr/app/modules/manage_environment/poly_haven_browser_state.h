@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 
 #include <filesystem>
@@ -34,18 +35,23 @@ class PolyHavenBrowserState : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  // "Failed to download asset: …" of the last search; empty when it succeeded.
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+  // The text form of the last search's failure; empty when it succeeded.
+  Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(int assetCount READ assetCount NOTIFY changed)
   Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
   Q_PROPERTY(int pageSize READ pageSize NOTIFY changed)
   Q_PROPERTY(int totalPages READ totalPages NOTIFY changed)
   Q_PROPERTY(QList<int> pageSizes READ pageSizes CONSTANT)
+  // The page size's place among the choices.
+  Q_PROPERTY(int pageSizeIndex READ pageSizeIndex NOTIFY changed)
   // [{index, name, badge, thumbnail}] of the current page: the name with blanks for "_", the
   // type's word in capitals or "ASSET".
   Q_PROPERTY(QVariantList pageAssets READ pageAssets NOTIFY changed)
-  // "Showing 49 - 50 of 50 assets"
-  Q_PROPERTY(QString showingText READ showingText NOTIFY changed)
+  // The first and last assets of the current page, counted from 1.
+  Q_PROPERTY(int firstShown READ firstShown NOTIFY changed)
+  Q_PROPERTY(int lastShown READ lastShown NOTIFY changed)
+  // The website's page of HDRIs.
+  Q_PROPERTY(QUrl websitePage READ websitePage NOTIFY changed)
 
  public:
   static constexpr int kLastPage = 9999;
@@ -61,14 +67,17 @@ class PolyHavenBrowserState : public QObject, public QQmlParserStatus {
   QString searchText() const { return search_text_; }
   void setSearchText(const QString& text);
   bool loading() const { return loading_; }
-  QString errorText() const;
+  QString error() const { return error_.value_or(QString()); }
   int assetCount() const { return int(assets_.size()); }
   int currentPage() const { return current_page_; }
   int pageSize() const { return page_size_; }
   int totalPages() const;
   QList<int> pageSizes() const { return {12, 24, 48, 96}; }
+  int pageSizeIndex() const { return int(pageSizes().indexOf(page_size_)); }
   QVariantList pageAssets() const;
-  QString showingText() const;
+  int firstShown() const { return (current_page_ - 1) * page_size_ + 1; }
+  int lastShown() const;
+  QUrl websitePage() const;
   // The assets of the current page.
   std::vector<polyhaven::AssetPtr> paginated_assets() const;
 
