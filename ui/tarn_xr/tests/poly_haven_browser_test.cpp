@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,15 +66,9 @@ class PolyHavenBrowserTest : public ::testing::Test {
   }
   // sample_sky's file tree with its 1k and 2k EXR, served from the fixture.
   void serve_sky(const QJsonObject& file_extra = {}, const QString& md5 = {}) {
-    served = QByteArray(kSkySize, Qt::Uninitialized);
-    QRandomGenerator generator(5);
-    for (char& byte : served)
-      byte = static_cast<char>(generator.bounded(256));
     const QString path = server.folder() + "/sky.exr";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(served);
-    file.close();
+    served = http::testing::write_random_file(path, kSkySize, 5);
+    ASSERT_EQ(served.size(), kSkySize);
     const QString digest =
         md5.isEmpty()
             ? QString::fromLatin1(QCryptographicHash::hash(served, QCryptographicHash::Md5).toHex())

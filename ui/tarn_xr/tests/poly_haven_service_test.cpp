@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,14 +89,9 @@ class PolyHavenServiceTest : public ::testing::Test {
 
   // sample_sky's 2k EXR: random bytes served from the fixture's folder.
   QString sky_file() {
-    served = QByteArray(kSkySize, Qt::Uninitialized);
-    QRandomGenerator generator(11);
-    for (char& byte : served)
-      byte = static_cast<char>(generator.bounded(256));
     const QString path = server.folder() + "/sky_2k.exr";
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(served);
+    served = http::testing::write_random_file(path, kSkySize, 11);
+    EXPECT_EQ(served.size(), kSkySize);
     return path;
   }
   QString served_md5() const {
