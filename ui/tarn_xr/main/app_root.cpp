@@ -26,6 +26,7 @@
 #include "app/services/native_library.h"
 #include "app/services/orvale_service.h"
 #include "app/services/poly_haven_service.h"
+#include "app/services/qml_network.h"
 #include "app/services/storage_service.h"
 #include "app/services/tarn_analytics.h"
 #include "app/services/tray_service.h"
@@ -203,6 +204,7 @@ void AppRoot::create_singletons() {
 
 bool AppRoot::mount_main_app() {
   engine_ = std::make_unique<QQmlEngine>();
+  use_tls_of(*engine_, *http_);
   prepare_screen_engine(
       *engine_,
       {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),

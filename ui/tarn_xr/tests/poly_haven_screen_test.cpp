@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include "app/services/poly_haven_service.h"
+#include "app/services/qml_network.h"
 #include "http_transfer/http_client.h"
 #include "http_transfer_testing/http_fixture.h"
 #include "screen_window.h"
@@ -30,6 +32,14 @@ class PolyHavenScreenTest : public ::testing::Test, public ScreenWindow {
       const QString id = QStringLiteral("sky_%1").arg(i, 2, 10, QChar(u'0'));
       assets.insert(id, QJsonObject{{"name", id}, {"type", 0}});
     }
+    // Thumbnails from the fixture, whose certificate only the HTTP clients' trust store holds.
+    QImage thumbnail(64, 48, QImage::Format_RGB32);
+    thumbnail.fill(Qt::darkCyan);
+    ASSERT_TRUE(thumbnail.save(server.folder() + "/thumb.png"));
+    assets["sky_00"] = QJsonObject{
+        {"name", "sky_00"}, {"type", 0}, {"thumbnail_url", server.url("/thumb.png").toString()}};
+    assets["sky_01"] = QJsonObject{
+        {"name", "sky_01"}, {"type", 0}, {"thumbnail_url", server.url("/gone.png").toString()}};
     const QByteArray bytes(200 * 1024, 'x');
     const QString file = server.folder() + "/sky.exr";
     QFile served(file);
@@ -52,8 +62,10 @@ class PolyHavenScreenTest : public ::testing::Test, public ScreenWindow {
          {"/files/sky_48", QJsonArray{QJsonObject{{"status", 200}, {"body", json_text(tree)}}}},
          {"/files/sky_49",
           QJsonArray{QJsonObject{{"status", 200}, {"body", json_text(wrong_tree)}}}},
-         {"/dl/sky.exr", QJsonArray{http::testing::file_answer(file)}}});
+         {"/dl/sky.exr", QJsonArray{http::testing::file_answer(file)}},
+         {"/thumb.png", QJsonArray{http::testing::file_answer(server.folder() + "/thumb.png")}}});
     common::expose_services(engine, {&service});
+    use_tls_of(engine, http);
   }
 
   http::testing::HttpFixture server;
@@ -68,6 +80,16 @@ TEST_F(PolyHavenScreenTest, PagesOfFiftyAndADownloadFromTheDialog) {
   EXPECT_EQ(text_of("polyHavenPageText"), "1 / 3");
   EXPECT_FALSE(find("polyHavenPreviousPage")->isEnabled());
   EXPECT_FALSE(shows("polyHavenSearchButton")) << "no search button without a text";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* image = find_in(find("polyHavenCard0"), "assetThumbnail");
+        return image && image->isVisible();
+      },
+      10000))
+      << "the thumbnail loads over the clients' trust store";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return find_in(find("polyHavenCard1"), "assetPlaceholder")->isVisible(); }, 10000));
+  EXPECT_FALSE(find_in(find("polyHavenCard1"), "assetThumbnail")->isVisible());
   for (const char* code : {"en", "ja"}) {
     language_switch.select(code);
     photograph("poly_haven_browser");
