@@ -4,13 +4,14 @@
     http_fixture_server.py --cert CERT --key KEY --script SCRIPT --log LOG
 
 Prints "PORT <n>" once it listens. Every request is appended to LOG as one JSON line
-({"method", "path", "query", "headers"} with lower-case header names) before it is answered.
+({"method", "path", "query", "headers", "active"} with lower-case header names) before it is
+answered; "active" counts the requests whose answer had not begun when it came, itself included.
 
 SCRIPT is a JSON object {"routes": {"/path": [answer, ...]}}, read again on every request. The
 answers of a path are given in turn, the last one again and again; the turns start anew when the
 script's text changes. An answer is one of:
 
-  {"status": 200, "headers": {...}, "body": "text", "chunked": false}
+  {"status": 200, "headers": {...}, "body": "text", "chunked": false, "hold_ms": 0}
   {"redirect": "/other", "status": 302}
   {"file": "/abs/path", "etag": "\\"v1\\"", "last_modified": "...", "ranges": true,
    "ignore_range": false, "chunked": false, "chunk": 65536, "delay_ms": 0, "drop_after": null}
@@ -18,6 +19,7 @@ script's text changes. An answer is one of:
 A file answer honours "Range: bytes=N-" when "ranges" is true (206, or 416 past the end), and
 "If-Range" against its tag; "ignore_range" answers 200 whatever was asked. "chunk" and
 "delay_ms" throttle the body; "drop_after" closes the connection after that many body bytes.
+"hold_ms" waits before a plain answer begins.
 """
 
 import argparse
@@ -32,7 +34,7 @@ import time
 import urllib.parse
 
 lock = threading.Lock()
-state = {"text": None, "turns": {}}
+state = {"text": None, "turns": {}, "active": 0}
 
 
 def next_answer(script_path, path):
@@ -65,11 +67,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "headers": {k.lower(): v for k, v in self.headers.items()},
         }
         with lock:
+            state["active"] += 1
+            self.waiting = True
+            entry["active"] = state["active"]
             with open(self.server.log_path, "a", encoding="utf-8") as log:
                 log.write(json.dumps(entry) + "\n")
         return url.path
 
+    def end_headers(self):
+        self.begun()
+        super().end_headers()
+
+    def begun(self):
+        with lock:
+            if getattr(self, "waiting", False):
+                self.waiting = False
+                state["active"] -= 1
+
     def do_GET(self):
+        try:
+            self.answer()
+        finally:
+            self.begun()
+
+    def answer(self):
         path = self.record()
         answer = next_answer(self.server.script_path, path)
         self.close_connection = True
@@ -88,6 +109,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def plain(self, answer):
         body = answer.get("body", "").encode("utf-8")
+        if answer.get("hold_ms"):
+            time.sleep(answer["hold_ms"] / 1000.0)
         self.send_response(answer.get("status", 200))
         for name, value in answer.get("headers", {}).items():
             self.send_header(name, value)

@@ -103,11 +103,11 @@ FileDownload::~FileDownload() {
 }
 
 std::filesystem::path FileDownload::part_file() const {
-  return std::filesystem::path(request_.target.string() + ".part");
+  return request_.part.value_or(std::filesystem::path(request_.target.string() + ".part"));
 }
 
 std::filesystem::path FileDownload::resume_file() const {
-  return std::filesystem::path(request_.target.string() + ".part.resume");
+  return std::filesystem::path(part_file().string() + ".resume");
 }
 
 std::optional<QByteArray> FileDownload::stored_validator() const {
@@ -183,6 +183,7 @@ void FileDownload::stop_reply() {
 bool FileDownload::accept_status() {
   headers_seen_ = true;
   const int status = HttpClient::status_of(*reply_);
+  last_status_ = status;
   if (status == 416 && offset_ > 0 && !restarted_) {
     // The part is no prefix of what the server has now.
     restarted_ = true;

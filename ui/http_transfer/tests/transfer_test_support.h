@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,15 +32,9 @@ class TransferTest : public ::testing::Test {
 
   // `size` random bytes served from the fixture's folder.
   QString served_file(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (char& byte : bytes)
-      byte = static_cast<char>(generator.bounded(256));
     const QString path = server.folder() + "/served.bin";
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    served = bytes;
+    served = testing::write_random_file(path, size, 7);
+    EXPECT_EQ(served.size(), size);
     return path;
   }
   QString sha256_of_served() const {

@@ -25,7 +25,8 @@
 #include "app/services/native_bridge_service.h"
 #include "app/services/native_library.h"
 #include "app/services/orvale_service.h"
-#include "app/services/pending_services.h"
+#include "app/services/poly_haven_service.h"
+#include "app/services/qml_network.h"
 #include "app/services/storage_service.h"
 #include "app/services/tarn_analytics.h"
 #include "app/services/tray_service.h"
@@ -171,7 +172,8 @@ void AppRoot::create_singletons() {
   hotkeys_ =
       create<HotkeyService>(locator_, "HotkeyService", *storage_, locator_, *desktop_hotkeys_);
   hotkeys_->init();
-  poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService");
+  poly_haven_ = create<PolyHavenService>(locator_, "PolyHavenService", endpoints_.poly_haven_base(),
+                                         *http_, endpoints_.poly_haven_hdris_page());
   OrvaleServiceOptions orvale_options;
   orvale_options.feature_used = [analytics = analytics_.get()](AppFeature feature,
                                                                const native::ArDevice& device) {
@@ -202,6 +204,7 @@ void AppRoot::create_singletons() {
 
 bool AppRoot::mount_main_app() {
   engine_ = std::make_unique<QQmlEngine>();
+  use_tls_of(*engine_, *http_);
   prepare_screen_engine(
       *engine_,
       {router_.get(), ui_.get(), localisation_.get(), app_service_.get(), files_.get(),
@@ -209,8 +212,9 @@ bool AppRoot::mount_main_app() {
        language_switch_.get(), screens_.get(), updates_.get(), feedback_.get(), links_.get(),
        analytics_.get(), usb_rules_.get(), hotkeys_.get(), vrto3d_.get()},
       *engine_);
-  // The pages that add, clone and count virtual displays find them here.
-  common::expose_services(*engine_, {virtual_displays_.get(), vrto3d_releases_.get()});
+  // The pages that add, clone and count virtual displays and the Poly Haven browser find them here.
+  common::expose_services(*engine_,
+                          {virtual_displays_.get(), vrto3d_releases_.get(), poly_haven_.get()});
 
   QQmlComponent component(engine_.get(), kMainApp);
   main_app_.reset(component.create());

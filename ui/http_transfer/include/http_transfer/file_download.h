@@ -47,6 +47,8 @@ struct DownloadRequest {
   std::optional<FileDigest> digest;
   // Taken when neither a size is expected nor a length announced.
   qint64 largest = qint64(2) * 1024 * 1024 * 1024;
+  // Where the body goes until it is whole; "<target>.part" when none.
+  std::optional<std::filesystem::path> part;
 };
 
 struct DownloadCallbacks {
@@ -71,6 +73,8 @@ class FileDownload : public QObject {
   // The whole size the server announced, also when it differs from the expected one; 0 while
   // unknown or not said.
   qint64 announced_size() const { return announced_; }
+  // The status of the last answer; 0 before the first.
+  int last_status() const { return last_status_; }
   void start();
   // Stops the transfer; the part stays for a resume.
   void cancel();
@@ -104,6 +108,7 @@ class FileDownload : public QObject {
   qint64 total_ = 0;
   qint64 limit_ = 0;
   qint64 received_at_request_ = 0;
+  int last_status_ = 0;
 };
 
 }  // namespace tarn::http

@@ -53,6 +53,8 @@ class HttpClient : public QObject {
 
   // The extra CA file could not be read: only the default trust store is used.
   const std::optional<QString>& setup_error() const { return setup_error_; }
+  // What every request of the client is verified with, for other readers of the same servers.
+  const QSslConfiguration& tls() const { return tls_; }
 
   // `done` runs once with the answer of any status, or the transfer's failure; never when the
   // client goes first.

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <system_error>
 
@@ -84,6 +85,16 @@ std::vector<QJsonObject> HttpFixture::requests() const {
   for (const QByteArray& line : log.readAll().split('\n'))
     if (!line.isEmpty()) requests.push_back(QJsonDocument::fromJson(line).object());
   return requests;
+}
+
+QByteArray write_random_file(const QString& file, qsizetype size, quint32 seed) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  QRandomGenerator generator(seed);
+  for (char& byte : bytes)
+    byte = static_cast<char>(generator.bounded(256));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != size) return {};
+  return bytes;
 }
 
 QJsonObject file_answer(const QString& file, const QJsonObject& extra) {

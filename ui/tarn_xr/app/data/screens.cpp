@@ -59,6 +59,8 @@ void register_screens(common::AppRouter& router) {
   router.register_screen("WebXRView", QUrl(kModules + "webxr_view/WebXRView.qml"));
   router.register_screen("ManageEnvironment",
                          QUrl(kModules + "manage_environment/ManageEnvironment.qml"));
+  router.register_screen("PolyHavenBrowserPage",
+                         QUrl(kModules + "manage_environment/PolyHavenBrowserPage.qml"));
 }
 
 void Screens::leaveSplash() {

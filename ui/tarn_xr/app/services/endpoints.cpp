@@ -61,6 +61,14 @@ QUrl Endpoints::features_url() const {
   return docs_page(QStringLiteral("/docs/features/"));
 }
 
+QString Endpoints::poly_haven_base() const {
+  return without_trailing_slash(poly_haven_api);
+}
+
+QUrl Endpoints::poly_haven_hdris_page() const {
+  return QUrl(without_trailing_slash(poly_haven_site) + QStringLiteral("/hdris"));
+}
+
 Endpoints Endpoints::built_in() {
   return {
       .feed_host = QStringLiteral("https://tarnxr.com"),
@@ -74,6 +82,8 @@ Endpoints Endpoints::built_in() {
       .webxr_search_origin = QString::fromLatin1(webxr::kDefaultSearchOrigin),
       .vrto3d_releases_feed =
           QStringLiteral("https://api.github.com/repos/oneup03/VRto3D/releases"),
+      .poly_haven_api = QStringLiteral("https://api.polyhaven.com"),
+      .poly_haven_site = QStringLiteral("https://polyhaven.com"),
       .extra_ca_file = {},
   };
 }
@@ -109,6 +119,8 @@ Endpoints Endpoints::load(const std::filesystem::path& override_file) {
       {"analytics_key", &Endpoints::analytics_key},
       {"webxr_search_origin", &Endpoints::webxr_search_origin},
       {"vrto3d_releases_feed", &Endpoints::vrto3d_releases_feed},
+      {"poly_haven_api", &Endpoints::poly_haven_api},
+      {"poly_haven_site", &Endpoints::poly_haven_site},
       {"extra_ca_file", &Endpoints::extra_ca_file},
   };
   for (const auto& [name, value] : *entries) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The outside addresses and keys of the UI host: the update feed and its public key, the maker's
-// pages, the analytics endpoint, the WebXR browser's search engine and VRto3D's release feed.
+// pages, the analytics endpoint, the WebXR browser's search engine, VRto3D's release feed and the
+// Poly Haven API.
 // Defaults are built in; "endpoints.json" beside the preferences overrides any of them per user (a
 // JSON object of texts under the names below).
 
@@ -26,6 +27,10 @@ struct Endpoints {
   QString webxr_search_origin;
   // "vrto3d_releases_feed": the VRto3D driver project's release list (JSON)
   QString vrto3d_releases_feed;
+  // "poly_haven_api": the Poly Haven public API's scheme and host
+  QString poly_haven_api;
+  // "poly_haven_site": the Poly Haven website, whose HDRIs are its "/hdris"
+  QString poly_haven_site;
   // "extra_ca_file": PEM certificates the HTTP clients trust beside the system's; none when empty
   QString extra_ca_file;
 
@@ -34,6 +39,9 @@ struct Endpoints {
   // The documentation's page at `path` ("/docs/features/webxr").
   QUrl docs_page(const QString& path) const;
   QUrl features_url() const;
+  // The Poly Haven API's address without a trailing slash: request paths are appended to it.
+  QString poly_haven_base() const;
+  QUrl poly_haven_hdris_page() const;
 
   static Endpoints built_in();
   // The built-in table with the per-user file's entries over it. A file that cannot be read or is

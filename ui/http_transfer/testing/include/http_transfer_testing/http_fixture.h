@@ -46,4 +46,8 @@ class HttpFixture {
 // A file answer: the file's bytes with Accept-Ranges and the tag, other members over it.
 QJsonObject file_answer(const QString& file, const QJsonObject& extra = {});
 
+// `size` bytes of a generator seeded with `seed` written to `file`; the bytes, or none when the
+// file cannot be written.
+QByteArray write_random_file(const QString& file, qsizetype size, quint32 seed);
+
 }  // namespace tarn::http::testing
