@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "log_target.h"
+#include "space_patch.h"
 
 namespace openxr_binding {
 namespace {
@@ -60,11 +61,25 @@ OxrResult<std::shared_ptr<InstanceHandle>> InstanceHandle::create(
   load(i, "xrLocateViews", d.locate_views);
   load(i, "xrCreateReferenceSpace", d.create_reference_space);
   load(i, "xrDestroySpace", d.destroy_space);
+  load(i, "xrCreateActionSpace", d.create_action_space);
+  load(i, "xrLocateSpace", d.locate_space);
+  load(i, "xrStringToPath", d.string_to_path);
+  load(i, "xrCreateActionSet", d.create_action_set);
+  load(i, "xrDestroyActionSet", d.destroy_action_set);
+  load(i, "xrCreateAction", d.create_action);
+  load(i, "xrDestroyAction", d.destroy_action);
+  load(i, "xrSuggestInteractionProfileBindings", d.suggest_interaction_profile_bindings);
+  load(i, "xrAttachSessionActionSets", d.attach_session_action_sets);
+  load(i, "xrSyncActions", d.sync_actions);
+  load(i, "xrGetActionStateBoolean", d.get_action_state_boolean);
+  load(i, "xrGetActionStateFloat", d.get_action_state_float);
+  load(i, "xrGetActionStateVector2f", d.get_action_state_vector2f);
   return handle;
 }
 
 InstanceHandle::~InstanceHandle() {
   if (instance_ == XR_NULL_HANDLE) return;
+  forget_kept_spaces(instance_);
   if (dispatch_.destroy_instance != nullptr) {
     dispatch_.destroy_instance(instance_);
   } else {

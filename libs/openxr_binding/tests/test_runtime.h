@@ -19,6 +19,8 @@ struct TestRuntime {
   std::uint64_t (*call_count)(const char*);
   int (*apply_step)(const char*);
   std::uint64_t (*overlay_structs)();
+  // Orientation x, y, z, w then position x, y, z, in LOCAL.
+  void (*set_head_pose)(const float*);
 
   static TestRuntime load();
   std::string log() const;
