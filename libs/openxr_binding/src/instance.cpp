@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "log_target.h"
 #include "space_patch.h"
@@ -74,6 +75,17 @@ OxrResult<std::shared_ptr<InstanceHandle>> InstanceHandle::create(
   load(i, "xrGetActionStateBoolean", d.get_action_state_boolean);
   load(i, "xrGetActionStateFloat", d.get_action_state_float);
   load(i, "xrGetActionStateVector2f", d.get_action_state_vector2f);
+  // Loaders and layers hand out an extension's functions even when it is not enabled.
+  const auto enabled = [&](std::string_view extension) {
+    return std::any_of(info.enabledExtensionNames,
+                       info.enabledExtensionNames + info.enabledExtensionCount,
+                       [&](const char* name) { return extension == name; });
+  };
+  if (enabled(XR_EXT_HAND_TRACKING_EXTENSION_NAME)) {
+    load(i, "xrCreateHandTrackerEXT", d.create_hand_tracker);
+    load(i, "xrDestroyHandTrackerEXT", d.destroy_hand_tracker);
+    load(i, "xrLocateHandJointsEXT", d.locate_hand_joints);
+  }
   return handle;
 }
 

@@ -1,12 +1,12 @@
 #include "openxr_binding/spaces.h"
 
-#include <cmath>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
 
 #include "engine/error.h"
 #include "engine/messages.h"
+#include "finite_location.h"
 #include "log_target.h"
 #include "openxr_binding/events_plugin.h"
 #include "space_patch.h"
@@ -30,13 +30,6 @@ RuntimeEntry RUNTIME_DESTROY_SPACE;
 
 std::uint64_t raw_of(XrSpace space) {
   return reinterpret_cast<std::uint64_t>(space);
-}
-
-bool finite(const XrVector3f& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool finite(const XrQuaternionf& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 }  // namespace
@@ -147,13 +140,7 @@ void forget_kept_spaces(XrInstance instance) {
 
 void write_space_location(const XrSpaceLocation& location, engine::Transform& transform,
                           OxrSpaceLocationFlags& raw_flags, xr_core::XrSpaceLocationFlags& flags) {
-  XrSpaceLocationFlags located = location.locationFlags;
-  constexpr XrSpaceLocationFlags position_bits =
-      XR_SPACE_LOCATION_POSITION_VALID_BIT | XR_SPACE_LOCATION_POSITION_TRACKED_BIT;
-  constexpr XrSpaceLocationFlags orientation_bits =
-      XR_SPACE_LOCATION_ORIENTATION_VALID_BIT | XR_SPACE_LOCATION_ORIENTATION_TRACKED_BIT;
-  if (!finite(location.pose.position)) located &= ~position_bits;
-  if (!finite(location.pose.orientation)) located &= ~orientation_bits;
+  const XrSpaceLocationFlags located = finite_location_flags(location.locationFlags, location.pose);
   if (located & XR_SPACE_LOCATION_POSITION_VALID_BIT) {
     const XrVector3f& p = location.pose.position;
     transform.translation = {p.x, p.y, p.z};
@@ -162,15 +149,14 @@ void write_space_location(const XrSpaceLocation& location, engine::Transform& tr
     transform.rotation = to_unit_quat(location.pose.orientation);
   }
   raw_flags.flags = located;
-  flags.position_tracked = (located & position_bits) == position_bits;
-  flags.orientation_tracked = (located & orientation_bits) == orientation_bits;
+  flags = tracked_flags(located);
 }
 
 void write_space_velocity(const XrSpaceVelocity& located, xr_core::XrVelocity& velocity,
                           OxrSpaceVelocityFlags& raw_flags, xr_core::XrSpaceVelocityFlags& flags) {
   XrSpaceVelocityFlags valid = located.velocityFlags;
-  if (!finite(located.linearVelocity)) valid &= ~XR_SPACE_VELOCITY_LINEAR_VALID_BIT;
-  if (!finite(located.angularVelocity)) valid &= ~XR_SPACE_VELOCITY_ANGULAR_VALID_BIT;
+  if (!is_finite(located.linearVelocity)) valid &= ~XR_SPACE_VELOCITY_LINEAR_VALID_BIT;
+  if (!is_finite(located.angularVelocity)) valid &= ~XR_SPACE_VELOCITY_ANGULAR_VALID_BIT;
   if (valid & XR_SPACE_VELOCITY_LINEAR_VALID_BIT) {
     const XrVector3f& v = located.linearVelocity;
     velocity.linear_velocity = {v.x, v.y, v.z};

@@ -82,6 +82,10 @@ struct OxrDispatch {
   PFN_xrGetActionStateBoolean get_action_state_boolean = nullptr;
   PFN_xrGetActionStateFloat get_action_state_float = nullptr;
   PFN_xrGetActionStateVector2f get_action_state_vector2f = nullptr;
+  // XR_EXT_hand_tracking: null unless the extension is enabled.
+  PFN_xrCreateHandTrackerEXT create_hand_tracker = nullptr;
+  PFN_xrDestroyHandTrackerEXT destroy_hand_tracker = nullptr;
+  PFN_xrLocateHandJointsEXT locate_hand_joints = nullptr;
 };
 
 class InstanceHandle {
