@@ -313,8 +313,11 @@ TEST_F(OpenXrEngine, ALostSessionIsFollowedByANewOneThatRenders) {
                      "already attached!"),
             3u)
       << output();
+  // A pair of hands with each session, gone before it.
+  EXPECT_EQ(count_of(calls(), "xrCreateHandTrackerEXT("), 4u);
   end_with_sigterm();
   EXPECT_EQ(count_of(calls(), "xrDestroySession("), 2u);
+  EXPECT_EQ(count_of(calls(), "xrDestroyHandTrackerEXT() -> XR_SUCCESS"), 4u);
 }
 
 TEST_F(OpenXrEngine, ASessionTheRuntimeEndsEndsTheEngine) {
@@ -390,6 +393,9 @@ TEST_F(OpenXrEngine, WithoutHandTrackingOnAnUnnamedSystemTheSessionRuns) {
             1u)
       << output();
   EXPECT_EQ(count_of(output(), "Using system: <unnamed>"), 1u) << output();
+  EXPECT_EQ(count_of(output(), "Handtracking Extension not loaded, Unable to create Handtracker!"),
+            2u)
+      << output();
   EXPECT_EQ(
       count_of(calls(), "xrCreateInstance(application=TarnXR extensions=XR_KHR_vulkan_enable2)"),
       1u);

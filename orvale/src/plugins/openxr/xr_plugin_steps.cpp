@@ -4,6 +4,7 @@
 
 #include "openxr_binding/actions.h"
 #include "openxr_binding/events_plugin.h"
+#include "openxr_binding/hand_tracking.h"
 #include "openxr_binding/init_plugin.h"
 #include "openxr_binding/overlay.h"
 #include "openxr_binding/reference_space.h"
@@ -26,7 +27,7 @@ std::vector<PluginStep> xr_plugin_steps() {
   steps.push_back(plugin_step(
       OxrReferenceSpacePlugin{.default_primary_ref_space = XR_REFERENCE_SPACE_TYPE_STAGE}));
   steps.push_back(plugin_step(OxrRenderPlugin{.create_cameras = true, .run_wait_frame = true}));
-  steps.push_back(not_built_yet("HandTrackingPlugin"));
+  steps.push_back(plugin_step(HandTrackingPlugin{.default_hands = true}));
   steps.push_back(plugin_step(xr_core::XrCameraPlugin{}));
   steps.push_back(plugin_step(OxrActionAttachingPlugin{}));
   steps.push_back(plugin_step(OxrActionBindingPlugin{}));
