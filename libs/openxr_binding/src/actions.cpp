@@ -25,6 +25,18 @@ XrResult string_to_path(const OxrInstance& instance, const std::string& text, Xr
   return instance.instance->fp().string_to_path(instance.instance->handle(), text.c_str(), path);
 }
 
+// The state the runtime reads, or the state's default when it refuses.
+template <class State, class Entry>
+State read_state(const OxrSession& session, const OxrAction& action, XrStructureType type,
+                 Entry OxrDispatch::*entry) {
+  XrActionStateGetInfo info{XR_TYPE_ACTION_STATE_GET_INFO};
+  info.action = action.handle();
+  State state{type};
+  const OxrDispatch& fp = session.session->instance()->fp();
+  if (XR_FAILED((fp.*entry)(session.session->handle(), &info, &state))) return State{type};
+  return state;
+}
+
 }  // namespace
 
 OxrActionSet::~OxrActionSet() {
@@ -64,6 +76,24 @@ std::expected<std::shared_ptr<OxrAction>, XrResult> create_action(
     return std::unexpected(r);
   }
   return std::make_shared<OxrAction>(instance.instance, set, action);
+}
+
+float read_action_float(const OxrSession& session, const OxrAction& action) {
+  return read_state<XrActionStateFloat>(session, action, XR_TYPE_ACTION_STATE_FLOAT,
+                                        &OxrDispatch::get_action_state_float)
+      .currentState;
+}
+
+XrVector2f read_action_vector2(const OxrSession& session, const OxrAction& action) {
+  return read_state<XrActionStateVector2f>(session, action, XR_TYPE_ACTION_STATE_VECTOR2F,
+                                           &OxrDispatch::get_action_state_vector2f)
+      .currentState;
+}
+
+bool read_action_boolean(const OxrSession& session, const OxrAction& action) {
+  return read_state<XrActionStateBoolean>(session, action, XR_TYPE_ACTION_STATE_BOOLEAN,
+                                          &OxrDispatch::get_action_state_boolean)
+             .currentState == XR_TRUE;
 }
 
 void run_action_binding_sugestion(engine::World& world) {

@@ -75,13 +75,10 @@ void add_test_actions(engine::App& app) {
 }
 
 float trigger_value(engine::World& world) {
-  const auto& session = world.resource<OxrSession>().session;
-  XrActionStateGetInfo info{XR_TYPE_ACTION_STATE_GET_INFO};
-  info.action = world.resource<TestActions>().trigger->handle();
-  XrActionStateFloat state{XR_TYPE_ACTION_STATE_FLOAT};
-  EXPECT_EQ(session->instance()->fp().get_action_state_float(session->handle(), &info, &state),
-            XR_SUCCESS);
-  return state.currentState;
+  return read_action_float(world.resource<OxrSession>(), *world.resource<TestActions>().trigger);
+}
+bool button_pressed(engine::World& world) {
+  return read_action_boolean(world.resource<OxrSession>(), *world.resource<TestActions>().button);
 }
 
 TEST(RuntimeActions, SuggestsAttachesAndSyncsSoThatInputReachesTheActions) {
@@ -129,8 +126,17 @@ TEST(RuntimeActions, SuggestsAttachesAndSyncsSoThatInputReachesTheActions) {
   ASSERT_EQ(xr.runtime.apply_step(
                 R"({"input_path": "/user/hand/right/input/trigger/value", "input_value": 1})"),
             0);
+  ASSERT_EQ(xr.runtime.apply_step(
+                R"({"input_path": "/user/hand/right/input/a/click", "input_value": 1})"),
+            0);
   ASSERT_FALSE(xr.host->frame().has_value());
   EXPECT_EQ(trigger_value(world), 1.0f);
+  EXPECT_TRUE(button_pressed(world));
+  // A refused read gives the state's default: the trigger is not a vector.
+  const XrVector2f refused =
+      read_action_vector2(world.resource<OxrSession>(), *world.resource<TestActions>().trigger);
+  EXPECT_EQ(refused.x, 0.0f);
+  EXPECT_EQ(refused.y, 0.0f);
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ std::expected<std::shared_ptr<OxrAction>, XrResult> create_action(
     const OxrInstance& instance, const std::shared_ptr<OxrActionSet>& set, std::string_view name,
     std::string_view localized_name, XrActionType type);
 
+// An input action's state after the last sync, without a subaction path; a refused read gives
+// 0, (0, 0) or not pressed (whether the action is active is not asked).
+float read_action_float(const OxrSession& session, const OxrAction& action);
+XrVector2f read_action_vector2(const OxrSession& session, const OxrAction& action);
+bool read_action_boolean(const OxrSession& session, const OxrAction& action);
+
 // The bindings suggested for one action under one interaction profile; the writer keeps the
 // action alive.
 struct OxrSuggestActionBinding {
