@@ -123,6 +123,10 @@ TEST(RuntimeActions, SuggestsAttachesAndSyncsSoThatInputReachesTheActions) {
   EXPECT_EQ(xr.runtime.call_count("xrWaitFrame") - waited, 10u);
 
   EXPECT_EQ(trigger_value(world), 0.0f);
+  // Focused: only then does the runtime hand out input.
+  ASSERT_TRUE(xr.frames_until([&] {
+    return std::ranges::count(log.texts("openxr_binding"), "entered XR state FOCUSED") == 1;
+  }));
   ASSERT_EQ(xr.runtime.apply_step(
                 R"({"input_path": "/user/hand/right/input/trigger/value", "input_value": 1})"),
             0);

@@ -12,9 +12,6 @@
 namespace orvale::plugins::openxr_controller {
 namespace {
 
-using openxr_binding::OxrAction;
-using ActionField = std::shared_ptr<OxrAction> OpenXrControllerActions::*;
-
 spdlog::logger& log() {
   static spdlog::logger& target = logging::log_target("orvale::plugins::openxr_controller");
   return target;

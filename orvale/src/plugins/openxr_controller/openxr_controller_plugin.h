@@ -12,6 +12,10 @@
 
 namespace orvale::plugins::openxr_controller {
 
+struct OpenXrControllerActions;
+// One of the actions.
+using ActionField = std::shared_ptr<openxr_binding::OxrAction> OpenXrControllerActions::*;
+
 struct OpenXrControllerActions {
   std::shared_ptr<openxr_binding::OxrActionSet> action_set;
   std::shared_ptr<openxr_binding::OxrAction> left_aim_pose;
