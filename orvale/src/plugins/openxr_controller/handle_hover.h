@@ -1,0 +1,27 @@
+#pragma once
+
+// Which part of a window control handle's bar a controller's beam points at: the bar is the
+// rectangle |x| <= 0.28, |y| <= 0.05 of the handle's local plane z = 0.
+
+#include <cstdint>
+#include <optional>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine_scene/ray.h"
+
+namespace orvale::plugins::openxr_controller {
+
+enum class HandlePart : std::uint8_t { Move, Rotate, Curvature, CurvatureKnob };
+
+struct HandleHover {
+  float distance = 0.0f;  // along the beam
+  HandlePart part = HandlePart::Move;
+  float x = 0.0f;  // across the bar, in its local frame
+};
+
+// Hits nearer than 0.05 and beams along the plane do not count.
+std::optional<HandleHover> beam_handle_hover(const engine::Ray3d& beam,
+                                             const glm::mat4& world_from_handle);
+
+}  // namespace orvale::plugins::openxr_controller
