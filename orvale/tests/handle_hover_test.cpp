@@ -1,5 +1,5 @@
-// The part of a window control handle's bar under the beam, with its zones' edges, and the beams
-// that do not count.
+// The part of a window control handle's bar under the beam, with its zones' edges, the beams
+// that do not count, and the curvature track's knob.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,18 @@ TEST(HandleHover, BeamsAlongThePlaneOrTooCloseDoNotCount) {
   EXPECT_FALSE(beam_handle_hover({glm::vec3(0, 0, -1.5f), glm::vec3(0, 0, -1)}, handle))
       << "behind the beam";
   EXPECT_TRUE(beam_handle_hover({glm::vec3(0, 0, -0.9f), glm::vec3(0, 0, -1)}, handle));
+}
+
+TEST(CurvatureTrack, KnobAndCurvatureFollowEachOther) {
+  EXPECT_NEAR(knob_position(0.5f), 0.115f, 1e-6f);
+  EXPECT_NEAR(knob_position(0.0f), -0.005f, 1e-6f);
+  EXPECT_NEAR(knob_position(1.0f), 0.235f, 1e-6f);
+  EXPECT_NEAR(knob_position(3.0f), 0.235f, 1e-6f);
+  EXPECT_NEAR(curvature_at(0.235f), 1.0f, 1e-6f);
+  EXPECT_NEAR(curvature_at(0.3f), 1.0f, 1e-6f);
+  EXPECT_NEAR(curvature_at(-0.005f), 0.0f, 1e-6f);
+  EXPECT_NEAR(curvature_at(-0.1f), 0.0f, 1e-6f);
+  EXPECT_NEAR(curvature_at(knob_position(0.3f)), 0.3f, 1e-6f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "plugins/openxr_controller/handle_hover.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -16,6 +17,14 @@ HandlePart part_at(float x) {
 }
 
 }  // namespace
+
+float curvature_at(float x) {
+  return std::clamp((x - (kTrackCenter - kTrackLength / 2)) / kTrackLength, 0.0f, 1.0f);
+}
+
+float knob_position(float curvature) {
+  return kTrackCenter - kTrackLength / 2 + kTrackLength * std::clamp(curvature, 0.0f, 1.0f);
+}
 
 std::optional<HandleHover> beam_handle_hover(const engine::Ray3d& beam,
                                              const glm::mat4& world_from_handle) {

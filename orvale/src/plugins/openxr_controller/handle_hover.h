@@ -20,6 +20,15 @@ struct HandleHover {
   float x = 0.0f;  // across the bar, in its local frame
 };
 
+// The curvature track: centred at x = 0.115 of the bar, 0.24 long; its left end is flat (0), its
+// right end half a circle (1).
+inline constexpr float kTrackCenter = 0.115f;
+inline constexpr float kTrackLength = 0.24f;
+// The curvature a bar position stands for, clamped to 0..1.
+float curvature_at(float x);
+// Where the knob sits for a curvature (clamped to 0..1).
+float knob_position(float curvature);
+
 // Hits nearer than 0.05 and beams along the plane do not count.
 std::optional<HandleHover> beam_handle_hover(const engine::Ray3d& beam,
                                              const glm::mat4& world_from_handle);
