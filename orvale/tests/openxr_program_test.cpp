@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -229,6 +231,66 @@ TEST_F(OpenXrEngine, ShowsThePanelInBothEyesAndEndsTheSessionOnSigterm) {
   EXPECT_EQ(count_of(output(), "VUID"), 0u) << output();
 }
 
+// The names of the calls in the log that are among `names`, in order.
+std::vector<std::string> calls_among(const std::string& log,
+                                     std::initializer_list<std::string_view> names) {
+  std::vector<std::string> found;
+  for (std::size_t start = 0; start < log.size();) {
+    const std::size_t end = std::min(log.find('\n', start), log.size());
+    const std::string_view line(log.data() + start, end - start);
+    const std::string_view name = line.substr(0, line.find('('));
+    if (std::ranges::find(names, name) != names.end()) found.emplace_back(name);
+    start = end + 1;
+  }
+  return found;
+}
+
+TEST_F(OpenXrEngine, TheControllerActionsAreDeclaredSuggestedAttachedAndSyncedEveryFrame) {
+  start(R"({"view_width": 160, "view_height": 120})");
+  ASSERT_TRUE(wait_for("entered XR state FOCUSED"));
+  ASSERT_TRUE(wait_for_call("xrSyncActions(", 20));
+  const std::string log = calls();
+  EXPECT_EQ(count_of(log, "xrCreateActionSet(name=tarnxr_controllers) -> XR_SUCCESS"), 1u);
+  for (std::string_view action :
+       {"left_aim_pose type=pose", "right_aim_pose type=pose", "left_trigger type=float",
+        "right_trigger type=float", "left_squeeze type=float", "right_squeeze type=float",
+        "left_thumbstick type=vector2f", "right_thumbstick type=vector2f",
+        "primary_button type=boolean", "secondary_button type=boolean"}) {
+    EXPECT_EQ(count_of(log, fmt::format("xrCreateAction(name={}) -> XR_SUCCESS", action)), 1u)
+        << action;
+  }
+  EXPECT_EQ(count_of(log, "xrCreateAction("), 10u);
+  for (std::string_view suggestion :
+       {"oculus/touch_controller count=12", "valve/index_controller count=10",
+        "khr/simple_controller count=6"}) {
+    EXPECT_EQ(count_of(log, fmt::format("xrSuggestInteractionProfileBindings(profile=/"
+                                        "interaction_profiles/{}) -> XR_SUCCESS",
+                                        suggestion)),
+              1u)
+        << suggestion;
+  }
+  EXPECT_EQ(count_of(log, "xrSuggestInteractionProfileBindings("), 3u);
+  EXPECT_EQ(count_of(log, "xrAttachSessionActionSets() -> XR_SUCCESS"), 1u);
+  // From the first sync on, each frame's wait is followed by one sync.
+  auto frames = calls_among(log, {"xrWaitFrame", "xrSyncActions"});
+  const auto first_sync = std::ranges::find(frames, "xrSyncActions");
+  ASSERT_NE(first_sync, frames.begin());
+  frames.erase(frames.begin(), first_sync - 1);
+  while (frames.back() != "xrSyncActions")
+    frames.pop_back();
+  ASSERT_GE(frames.size(), 40u);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    EXPECT_EQ(frames[i], i % 2 == 0 ? "xrWaitFrame" : "xrSyncActions") << "call " << i;
+  const std::string printed = output();
+  for (std::string_view line :
+       {"OpenXR Controller Actions initialized successfully",
+        "OpenXR Controller Action Set attached", "attaching 1 sessions", "attached sessions!"}) {
+    EXPECT_EQ(count_of(printed, line), 1u) << line << " in:\n" << printed;
+  }
+  end_with_sigterm();
+  EXPECT_EQ(count_of(output(), "[error]"), 0u) << output();
+}
+
 TEST_F(OpenXrEngine, ALostSessionIsFollowedByANewOneThatRenders) {
   start(R"({"view_width": 160, "view_height": 120,
             "steps": [{"frame": 30, "session_state": "LOSS_PENDING"}]})");
@@ -243,8 +305,19 @@ TEST_F(OpenXrEngine, ALostSessionIsFollowedByANewOneThatRenders) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the second session renders";
   }
   EXPECT_EQ(count_of(output(), "Failed to"), 0u) << output();
+  // The controllers' set is attached to each session; the instance takes suggestions only once.
+  EXPECT_EQ(count_of(calls(), "xrAttachSessionActionSets() -> XR_SUCCESS"), 2u);
+  EXPECT_EQ(count_of(output(), "attached sessions!"), 2u) << output();
+  EXPECT_EQ(count_of(output(),
+                     "Binding Suggested for an Action whith an ActionSet that was "
+                     "already attached!"),
+            3u)
+      << output();
+  // A pair of hands with each session, gone before it.
+  EXPECT_EQ(count_of(calls(), "xrCreateHandTrackerEXT("), 4u);
   end_with_sigterm();
   EXPECT_EQ(count_of(calls(), "xrDestroySession("), 2u);
+  EXPECT_EQ(count_of(calls(), "xrDestroyHandTrackerEXT() -> XR_SUCCESS"), 4u);
 }
 
 TEST_F(OpenXrEngine, ASessionTheRuntimeEndsEndsTheEngine) {
@@ -320,6 +393,9 @@ TEST_F(OpenXrEngine, WithoutHandTrackingOnAnUnnamedSystemTheSessionRuns) {
             1u)
       << output();
   EXPECT_EQ(count_of(output(), "Using system: <unnamed>"), 1u) << output();
+  EXPECT_EQ(count_of(output(), "Handtracking Extension not loaded, Unable to create Handtracker!"),
+            2u)
+      << output();
   EXPECT_EQ(
       count_of(calls(), "xrCreateInstance(application=TarnXR extensions=XR_KHR_vulkan_enable2)"),
       1u);

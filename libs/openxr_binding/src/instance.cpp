@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "log_target.h"
+#include "space_patch.h"
 
 namespace openxr_binding {
 namespace {
@@ -60,11 +62,36 @@ OxrResult<std::shared_ptr<InstanceHandle>> InstanceHandle::create(
   load(i, "xrLocateViews", d.locate_views);
   load(i, "xrCreateReferenceSpace", d.create_reference_space);
   load(i, "xrDestroySpace", d.destroy_space);
+  load(i, "xrCreateActionSpace", d.create_action_space);
+  load(i, "xrLocateSpace", d.locate_space);
+  load(i, "xrStringToPath", d.string_to_path);
+  load(i, "xrCreateActionSet", d.create_action_set);
+  load(i, "xrDestroyActionSet", d.destroy_action_set);
+  load(i, "xrCreateAction", d.create_action);
+  load(i, "xrDestroyAction", d.destroy_action);
+  load(i, "xrSuggestInteractionProfileBindings", d.suggest_interaction_profile_bindings);
+  load(i, "xrAttachSessionActionSets", d.attach_session_action_sets);
+  load(i, "xrSyncActions", d.sync_actions);
+  load(i, "xrGetActionStateBoolean", d.get_action_state_boolean);
+  load(i, "xrGetActionStateFloat", d.get_action_state_float);
+  load(i, "xrGetActionStateVector2f", d.get_action_state_vector2f);
+  // Loaders and layers hand out an extension's functions even when it is not enabled.
+  const auto enabled = [&](std::string_view extension) {
+    return std::any_of(info.enabledExtensionNames,
+                       info.enabledExtensionNames + info.enabledExtensionCount,
+                       [&](const char* name) { return extension == name; });
+  };
+  if (enabled(XR_EXT_HAND_TRACKING_EXTENSION_NAME)) {
+    load(i, "xrCreateHandTrackerEXT", d.create_hand_tracker);
+    load(i, "xrDestroyHandTrackerEXT", d.destroy_hand_tracker);
+    load(i, "xrLocateHandJointsEXT", d.locate_hand_joints);
+  }
   return handle;
 }
 
 InstanceHandle::~InstanceHandle() {
   if (instance_ == XR_NULL_HANDLE) return;
+  forget_kept_spaces(instance_);
   if (dispatch_.destroy_instance != nullptr) {
     dispatch_.destroy_instance(instance_);
   } else {

@@ -27,6 +27,8 @@ TestRuntime TestRuntime::load() {
   r.call_count = reinterpret_cast<decltype(r.call_count)>(get("oxtr_call_count"));
   r.apply_step = reinterpret_cast<decltype(r.apply_step)>(get("oxtr_apply_step"));
   r.overlay_structs = reinterpret_cast<decltype(r.overlay_structs)>(get("oxtr_overlay_structs"));
+  r.set_head_pose = reinterpret_cast<decltype(r.set_head_pose)>(get("oxtr_set_head_pose"));
+  r.set_hand_joints = reinterpret_cast<decltype(r.set_hand_joints)>(get("oxtr_set_hand_joints"));
   return r;
 }
 

@@ -19,6 +19,10 @@ struct TestRuntime {
   std::uint64_t (*call_count)(const char*);
   int (*apply_step)(const char*);
   std::uint64_t (*overlay_structs)();
+  // Orientation x, y, z, w then position x, y, z, in LOCAL.
+  void (*set_head_pose)(const float*);
+  // Hand 0 left, 1 right: 26 joints of pose and radius (8 floats), or null: not tracked.
+  void (*set_hand_joints)(int, const float*);
 
   static TestRuntime load();
   std::string log() const;

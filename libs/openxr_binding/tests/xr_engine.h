@@ -3,6 +3,7 @@
 // An engine with the binding's plugins, drawing offscreen, against the test runtime through the
 // loader: the session starts by itself once frames run.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -27,8 +28,10 @@ struct XrEngine {
   engine::App app;
   std::unique_ptr<engine_window::OffscreenHost> host;
 
+  // `more_plugins` adds the plugins under test after the binding's own.
   explicit XrEngine(const char* scenario,
-                    OxrExtensionSet exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"})) {
+                    OxrExtensionSet exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"}),
+                    const std::function<void(engine::App&)>& more_plugins = {}) {
     if (runtime.set_scenario(scenario) != 0) throw std::runtime_error("not a scenario");
     engine::Window window;
     window.resolution = {kWidth, kHeight, 1.0f};
@@ -40,6 +43,7 @@ struct XrEngine {
     app.add_plugins(OxrInitPlugin{.exts = std::move(exts)});
     app.add_plugins(OxrEventsPlugin{}, OxrReferenceSpacePlugin{}, OxrRenderPlugin{},
                     xr_core::XrCameraPlugin{}, OxrOverlayPlugin{});
+    if (more_plugins) more_plugins(app);
     auto made = engine_window::OffscreenHost::create(app, {.width = kWidth, .height = kHeight});
     if (!made) throw std::runtime_error(made.error().message);
     host = std::move(*made);

@@ -19,6 +19,7 @@
 #include "plugins/hand_tracking/passthrough_hand_tracking_plugin.h"
 #include "plugins/hotkeys/hotkey_plugin.h"
 #include "plugins/input_controller/input_controller_plugin.h"
+#include "plugins/openxr_controller/openxr_controller_plugin.h"
 #include "plugins/panel_pointer/panel_pointer.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/popup/popup_plugin.h"
@@ -64,7 +65,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
   steps.push_back(plugin_step(plugins::gpu_capture::GpuCapturePlugin{}));
   steps.push_back(plugin_step(plugins::hotkeys::HotkeyPlugin{}));
   if (openxr) {
-    steps.push_back(not_built_yet("OpenXrControllerPlugin"));
+    steps.push_back(plugin_step(plugins::openxr_controller::OpenXrControllerPlugin{}));
   } else {
     steps.push_back(plugin_step(controller_ui::ControllerUiPlugin{}));
   }

@@ -107,11 +107,29 @@ XrResult XRAPI_CALL destroy_action_set(XrActionSet set) {
   });
 }
 
+const char* action_type_name(XrActionType type) {
+  switch (type) {
+    case XR_ACTION_TYPE_BOOLEAN_INPUT:
+      return "boolean";
+    case XR_ACTION_TYPE_FLOAT_INPUT:
+      return "float";
+    case XR_ACTION_TYPE_VECTOR2F_INPUT:
+      return "vector2f";
+    case XR_ACTION_TYPE_POSE_INPUT:
+      return "pose";
+    case XR_ACTION_TYPE_VIBRATION_OUTPUT:
+      return "vibration";
+    default:
+      return "unknown";
+  }
+}
+
 XrResult XRAPI_CALL create_action(XrActionSet set, const XrActionCreateInfo* info,
                                   XrAction* action) {
   const std::string name =
       info ? std::string(bounded(info->actionName, XR_MAX_ACTION_NAME_SIZE)) : "";
-  return call("xrCreateAction", fmt::format("name={}", name), [&] {
+  const char* type = info ? action_type_name(info->actionType) : "";
+  return call("xrCreateAction", fmt::format("name={} type={}", name, type), [&] {
     ActionSetData* set_data = find(state().action_sets, set);
     if (set_data == nullptr) return XR_ERROR_HANDLE_INVALID;
     if (info == nullptr || action == nullptr || info->type != XR_TYPE_ACTION_CREATE_INFO)
@@ -169,7 +187,9 @@ XrResult XRAPI_CALL suggest_bindings(XrInstance instance,
                                      const XrInteractionProfileSuggestedBinding* info) {
   const auto profile_text = info ? text_of(info->interactionProfile) : std::nullopt;
   return call("xrSuggestInteractionProfileBindings",
-              fmt::format("profile={}", profile_text.value_or("")), [&] {
+              fmt::format("profile={} count={}", profile_text.value_or(""),
+                          info ? info->countSuggestedBindings : 0),
+              [&] {
                 InstanceData* data;
                 if (XrResult r = check_instance(instance, &data); XR_FAILED(r)) return r;
                 if (info == nullptr ||

@@ -1,7 +1,8 @@
 #pragma once
 
 // Triangle meshes: positions, normals and texture coordinates per vertex, and 32-bit indices
-// (three per triangle; without indices every three vertices make one). An entity shows a mesh
+// (three per triangle, counter-clockwise seen from the front; without indices every three
+// vertices make one). An entity shows a mesh
 // with `Mesh3d`; its `Aabb` follows the mesh (computed when missing, and again whenever the mesh
 // asset is modified).
 
@@ -29,6 +30,12 @@ struct Mesh {
   // A rectangle in the x-y plane centred on the origin, facing +z; texture coordinate (0, 0) at
   // its top-left corner (−x, +y).
   static Mesh rectangle(float width, float height);
+  // Centred on the origin, `size` its full extents; each face its own four corners.
+  static Mesh cuboid(glm::vec3 size);
+  // Along y, centred on the origin, with `sides` faces round and both ends closed.
+  static Mesh cylinder(float radius, float height, std::uint32_t sides);
+  // An icosahedron's faces split in four `subdivisions` times, pushed out onto the sphere.
+  static Mesh icosphere(float radius, std::uint32_t subdivisions);
 
   // Normals and texture coordinates one per position, whole triangles, indices in range.
   Result<> validate() const;

@@ -69,6 +69,23 @@ struct OxrDispatch {
   PFN_xrLocateViews locate_views = nullptr;
   PFN_xrCreateReferenceSpace create_reference_space = nullptr;
   PFN_xrDestroySpace destroy_space = nullptr;
+  PFN_xrCreateActionSpace create_action_space = nullptr;
+  PFN_xrLocateSpace locate_space = nullptr;
+  PFN_xrStringToPath string_to_path = nullptr;
+  PFN_xrCreateActionSet create_action_set = nullptr;
+  PFN_xrDestroyActionSet destroy_action_set = nullptr;
+  PFN_xrCreateAction create_action = nullptr;
+  PFN_xrDestroyAction destroy_action = nullptr;
+  PFN_xrSuggestInteractionProfileBindings suggest_interaction_profile_bindings = nullptr;
+  PFN_xrAttachSessionActionSets attach_session_action_sets = nullptr;
+  PFN_xrSyncActions sync_actions = nullptr;
+  PFN_xrGetActionStateBoolean get_action_state_boolean = nullptr;
+  PFN_xrGetActionStateFloat get_action_state_float = nullptr;
+  PFN_xrGetActionStateVector2f get_action_state_vector2f = nullptr;
+  // XR_EXT_hand_tracking: null unless the extension is enabled.
+  PFN_xrCreateHandTrackerEXT create_hand_tracker = nullptr;
+  PFN_xrDestroyHandTrackerEXT destroy_hand_tracker = nullptr;
+  PFN_xrLocateHandJointsEXT locate_hand_joints = nullptr;
 };
 
 class InstanceHandle {
@@ -80,6 +97,8 @@ class InstanceHandle {
 
   XrInstance handle() const { return instance_; }
   const OxrDispatch& fp() const { return dispatch_; }
+  // The one table every holder of the instance calls through, for patching an entry in place.
+  OxrDispatch& patchable_fp() { return dispatch_; }
 
  private:
   InstanceHandle() = default;

@@ -50,6 +50,7 @@ class SessionHandle {
   SessionHandle& operator=(const SessionHandle&) = delete;
   ~SessionHandle() { instance_->fp().destroy_session(session_); }
   XrSession handle() const { return session_; }
+  const std::shared_ptr<InstanceHandle>& instance() const { return instance_; }
 
  private:
   std::shared_ptr<const void> keep_alive_;  // released last: the graphics device

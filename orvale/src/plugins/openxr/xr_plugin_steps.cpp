@@ -2,11 +2,14 @@
 // session starts by itself, the renderer draws on the device it shares with the runtime, and the
 // frames are paced by the runtime's frame wait alone.
 
+#include "openxr_binding/actions.h"
 #include "openxr_binding/events_plugin.h"
+#include "openxr_binding/hand_tracking.h"
 #include "openxr_binding/init_plugin.h"
 #include "openxr_binding/overlay.h"
 #include "openxr_binding/reference_space.h"
 #include "openxr_binding/render_plugin.h"
+#include "openxr_binding/spaces.h"
 #include "orvale/orvale_app.h"
 #include "xr_core/camera.h"
 #include "xr_core/session_plugin.h"
@@ -24,14 +27,14 @@ std::vector<PluginStep> xr_plugin_steps() {
   steps.push_back(plugin_step(
       OxrReferenceSpacePlugin{.default_primary_ref_space = XR_REFERENCE_SPACE_TYPE_STAGE}));
   steps.push_back(plugin_step(OxrRenderPlugin{.create_cameras = true, .run_wait_frame = true}));
-  steps.push_back(not_built_yet("HandTrackingPlugin"));
+  steps.push_back(plugin_step(HandTrackingPlugin{.default_hands = true}));
   steps.push_back(plugin_step(xr_core::XrCameraPlugin{}));
-  steps.push_back(not_built_yet("OxrActionAttachingPlugin"));
-  steps.push_back(not_built_yet("OxrActionBindingPlugin"));
-  steps.push_back(not_built_yet("OxrActionSyncingPlugin"));
+  steps.push_back(plugin_step(OxrActionAttachingPlugin{}));
+  steps.push_back(plugin_step(OxrActionBindingPlugin{}));
+  steps.push_back(plugin_step(OxrActionSyncingPlugin{}));
   steps.push_back(plugin_step(OxrOverlayPlugin{}));
-  steps.push_back(not_built_yet("OxrSpatialPlugin"));
-  steps.push_back(not_built_yet("OxrSpacePatchingPlugin"));
+  steps.push_back(plugin_step(OxrSpatialPlugin{}));
+  steps.push_back(plugin_step(OxrSpacePatchingPlugin{}));
   // Read when the session is created: it replaces the binding's default.
   steps.push_back(
       {"OxrSessionConfig", [](engine::App& app) { app.insert_resource(orvale_session_config()); }});
