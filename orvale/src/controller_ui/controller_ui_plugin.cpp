@@ -69,8 +69,11 @@ engine::Result<void> app_menu(
   const MenuFrameOutcome outcome =
       draw_menu_frame(*fonts, {position, ui_state->menu_open, selected}, conditions,
                       [&](MenuTab tab) { main_controls_page(tab, inputs); });
-  // A closed window ends an edit as Cancel would: its keys stay blocked while a capture is on.
-  if (was_open && !ui_state->menu_open && ui_state->capture_pending()) end_editing(*ui_state);
+  // A closed window or another section hides the editors: an edit ends as Cancel would, else
+  // its keys stay blocked while the capture is on.
+  const bool editors_hidden =
+      (was_open && !ui_state->menu_open) || selected != static_cast<MenuTab>(ui_state->menu_tab);
+  if (editors_hidden && ui_state->capture_pending()) end_editing(*ui_state);
   ui_state->menu_tab = static_cast<std::uint8_t>(selected);
   if (outcome.menu_position_changed) {
     settings.menu_position = {position.x, position.y};

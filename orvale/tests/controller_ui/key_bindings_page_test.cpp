@@ -242,16 +242,21 @@ TEST_F(KeyBindingsPageApp, BothEditorsShareOneCaptureAndOneEndEndsBoth) {
   EXPECT_NE(menu->find("key_bindings/Back/🖊 Edit"), nullptr);
 }
 
-TEST_F(KeyBindingsPageApp, ClosingTheWindowEndsAnEditAsCancel) {
-  click(std::string(forward) + "/🖊 Edit");
-  tap({KeyCode::KeyZ});
-  saves("orvale_keybindings");
-  click("⚙");
-  EXPECT_FALSE(state().menu_open);
-  EXPECT_FALSE(state().capture_pending());
-  EXPECT_TRUE(state().captured_keys.empty());
-  EXPECT_EQ(saves("orvale_keybindings"), 0);
-  EXPECT_EQ(bindings().key_bindings.at(InputControllerAction::Forward), Keys{KeyCode::KeyW});
+TEST_F(KeyBindingsPageApp, ClosingTheWindowOrLeavingTheSectionEndsAnEditAsCancel) {
+  for (std::string_view away : {"⚙", "💻 Displays"}) {
+    SCOPED_TRACE(away);
+    state().menu_open = true;
+    state().menu_tab = static_cast<std::uint8_t>(MenuTab::KeyBindings);
+    menu->frames(2);
+    click(std::string(forward) + "/🖊 Edit");
+    tap({KeyCode::KeyZ});
+    saves("orvale_keybindings");
+    click(away);
+    EXPECT_FALSE(state().capture_pending());
+    EXPECT_TRUE(state().captured_keys.empty());
+    EXPECT_EQ(saves("orvale_keybindings"), 0);
+    EXPECT_EQ(bindings().key_bindings.at(InputControllerAction::Forward), Keys{KeyCode::KeyW});
+  }
 }
 
 TEST_F(KeyBindingsPageApp, SlidersSaveEveryChangeAndResetRestoresTheDefaults) {
