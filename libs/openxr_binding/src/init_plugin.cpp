@@ -76,6 +76,16 @@ void OxrInitPlugin::build(engine::App& app) const {
   auto initialised = init_openxr(request);
   if (!initialised) {
     oxr_log().error("Failed to initialize openxr: {}", error_text(initialised.error()));
+    if (manual) {
+      // The application's own device; without it the renderer makes its default one.
+      auto fallback = init_fallback_vulkan_graphics(app_info, *manual, graphics);
+      if (fallback) {
+        app.insert_resource(engine_window::RenderGpuContext{std::move(fallback->context)});
+      } else {
+        oxr_log().error("Failed to initialize custom fallback graphics: {}",
+                        error_text(fallback.error()));
+      }
+    }
     app.insert_resource(xr_core::XrState{xr_core::XrState::Unavailable});
     return;
   }

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine_window/offscreen_runner.h"
+#include "engine_window/render_frame.h"
 #include "logging_testing/log_capture.h"
 #include "openxr_binding/init.h"
+#include "openxr_binding/init_plugin.h"
 #include "test_runtime.h"
+#include "xr_core/session_plugin.h"
 
 namespace openxr_binding {
 namespace {
@@ -92,6 +96,73 @@ TEST(RuntimeInit, ANulInTheApplicationNameFailsBeforeAnyVulkanInstance) {
   ASSERT_FALSE(initialised);
   EXPECT_EQ(error_debug(initialised.error()), "NulError(4)");
   EXPECT_THAT(control.log(), ::testing::Not(HasSubstr("xrCreateVulkanInstanceKHR")));
+}
+
+// An engine whose application brings its own graphics configuration, built against the runtime's
+// scenario; the offscreen host then draws with whichever device the binding left for it.
+struct ConfiguredEngine {
+  testing::TestRuntime runtime = testing::TestRuntime::load();
+  engine::App app;
+
+  ConfiguredEngine(const char* scenario, OxrManualGraphicsConfig config) {
+    EXPECT_EQ(runtime.set_scenario(scenario), 0);
+    app.add_plugins(engine::ScenePlugins{engine::Window{}},
+                    engine_window::OffscreenRunnerPlugin{{.width = 32, .height = 32}});
+    app.add_plugins(xr_core::XrSessionPlugin{true});
+    app.insert_resource(std::move(config));
+    app.add_plugins(OxrInitPlugin{});
+  }
+  xr_core::XrState::Tag state() { return app.world().resource<xr_core::XrState>().state; }
+  const engine_window::RenderGpuContext* given_context() {
+    return app.world().get_resource<engine_window::RenderGpuContext>();
+  }
+  // One frame drawn on the device the host takes (its own when none is given).
+  void draw_a_frame() {
+    auto host = engine_window::OffscreenHost::create(app, {.width = 32, .height = 32});
+    ASSERT_TRUE(host) << host.error().message;
+    EXPECT_FALSE((*host)->frame().has_value());
+  }
+};
+
+TEST(RuntimeInit, WithoutOpenXrTheApplicationsConfigurationGivesTheRendererItsOwnDevice) {
+  logging::testing::LogCapture log;
+  ConfiguredEngine xr(R"({"hmd_available": false})", {{}, {"VK_KHR_image_format_list"}});
+  EXPECT_EQ(xr.app.world().get_resource<OxrManualGraphicsConfig>(), nullptr);
+  EXPECT_EQ(xr.state(), xr_core::XrState::Unavailable);
+  const auto* given = xr.given_context();
+  ASSERT_NE(given, nullptr);
+  const std::shared_ptr<renderer::GpuContext> fallback = given->context;
+  EXPECT_FALSE(fallback->owns_objects());
+  EXPECT_NE(fallback->device(), VK_NULL_HANDLE);
+  xr.draw_a_frame();
+  EXPECT_EQ(xr.given_context()->context, fallback);
+  EXPECT_THAT(log.texts("openxr_binding"),
+              ElementsAre("Loaded OpenXR runtime: openxr_test_runtime 1.2.3",
+                          HasSubstr("Failed to initialize openxr: OpenXR error: ")));
+  EXPECT_THAT(xr.runtime.log(), ::testing::Not(HasSubstr("xrCreateVulkanInstanceKHR")));
+}
+
+TEST(RuntimeInit, AFallbackThatFailsIsLoggedAndTheRendererMakesItsDefaultDevice) {
+  logging::testing::LogCapture log;
+  ConfiguredEngine xr(R"({"hmd_available": false})", {{"VK_TARN_no_such_extension"}, {}});
+  EXPECT_EQ(xr.state(), xr_core::XrState::Unavailable);
+  EXPECT_EQ(xr.given_context(), nullptr);
+  EXPECT_THAT(log.texts("openxr_binding"),
+              ElementsAre("Loaded OpenXR runtime: openxr_test_runtime 1.2.3",
+                          HasSubstr("Failed to initialize openxr: "),
+                          "Failed to initialize custom fallback graphics: Graphics init error: "
+                          "Vulkan error: VK_ERROR_EXTENSION_NOT_PRESENT"));
+  xr.draw_a_frame();
+}
+
+TEST(RuntimeInit, WithOpenXrTheConfigurationIsConsumedAndTheRuntimesDeviceUsed) {
+  ConfiguredEngine xr("{}", {{}, {"VK_KHR_image_format_list"}});
+  EXPECT_EQ(xr.app.world().get_resource<OxrManualGraphicsConfig>(), nullptr);
+  EXPECT_EQ(xr.state(), xr_core::XrState::Available);
+  ASSERT_NE(xr.given_context(), nullptr);
+  EXPECT_EQ(xr.given_context()->context->device(),
+            xr.app.world().get_main_thread_resource_mut<SessionGraphicsCreateInfo>()->device);
+  EXPECT_THAT(xr.runtime.log(), HasSubstr("xrCreateVulkanDeviceKHR"));
 }
 
 }  // namespace

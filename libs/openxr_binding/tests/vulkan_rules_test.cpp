@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "logging_testing/log_capture.h"
 #include "openxr_binding/vulkan_graphics.h"
@@ -56,6 +58,27 @@ TEST(VulkanExtensions, OnlyAdjacentRepeatsGo) {
       texts(device_extension_list({"VK_KHR_swapchain"}, nullptr)),
       ElementsAre("VK_KHR_swapchain", "VK_KHR_draw_indirect_count", "VK_KHR_timeline_semaphore",
                   "VK_KHR_imageless_framebuffer", "VK_KHR_image_format_list"));
+}
+
+TEST(FallbackPhysicalDevice, TheBestRankedComesFirstAndTiesKeepTheirOrder) {
+  using Types = std::vector<VkPhysicalDeviceType>;
+  struct Case {
+    Types types;
+    std::optional<std::size_t> chosen;
+  };
+  for (const Case& c : {
+           Case{{VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU}, 1},
+           Case{{VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU}, 0},
+           Case{{VK_PHYSICAL_DEVICE_TYPE_CPU, VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU,
+                 VK_PHYSICAL_DEVICE_TYPE_OTHER},
+                2},
+           Case{{static_cast<VkPhysicalDeviceType>(42), VK_PHYSICAL_DEVICE_TYPE_CPU}, 1},
+           Case{{VK_PHYSICAL_DEVICE_TYPE_CPU}, 0},
+           Case{{}, std::nullopt},
+       }) {
+    EXPECT_EQ(preferred_physical_device(c.types), c.chosen) << ::testing::PrintToString(c.types);
+  }
+  EXPECT_EQ(physical_device_rank(static_cast<VkPhysicalDeviceType>(42)), 6);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "openxr_binding/instance.h"
@@ -65,6 +67,17 @@ OxrResult<VulkanGraphics> init_vulkan_graphics(const AppInfo& app_info, const Ox
                                                XrSystemId system,
                                                const OxrManualGraphicsConfig* config,
                                                const VulkanGraphicsOptions& options = {});
+
+// Without a runtime, for an application that asked for it: its own instance, the best ranked
+// physical device (the first of equal rank) and a device on it.
+OxrResult<RendererHandles> init_fallback_vulkan_graphics(const AppInfo& app_info,
+                                                         const OxrManualGraphicsConfig& config,
+                                                         const VulkanGraphicsOptions& options = {});
+
+// Discrete 1, integrated 2, other 3, virtual 4, CPU 5, anything else 6: lower is preferred.
+int physical_device_rank(VkPhysicalDeviceType type);
+// The first of the best ranked types; none for none.
+std::optional<std::size_t> preferred_physical_device(std::span<const VkPhysicalDeviceType> types);
 
 // A swapchain image's layer as a target the renderer draws into; the swapchain keeps the image.
 struct SwapchainImageSize {
