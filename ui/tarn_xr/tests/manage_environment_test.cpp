@@ -15,6 +15,7 @@
 #include "app/services/file_service.h"
 #include "app/services/virtual_display_service.h"
 #include "running_host.h"
+#include "scripted_picker.h"
 #include "sleeping_engine.h"
 #include "tarn_common/app_router.h"
 
@@ -67,24 +68,6 @@ TEST(AssetFolder, AnImportNeverReplacesAFolderOfItsNameNorLeavesItsHiddenFolder)
       QDir(home.path("assets")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
       (QStringList{".hidden", "Taken"}));
 }
-
-// Each dialog answers what the test put in `answer`; what was asked is kept.
-struct ScriptedPicker : AssetPicker {
-  void open_file(const QStringList& extensions, Picked then) override {
-    asked << "file:" + extensions.join(',');
-    then(answer);
-  }
-  void open_folder(Picked then) override {
-    asked << "folder";
-    then(answer);
-  }
-  void save_file(const QString& title, const QString& suggested_name, Picked then) override {
-    asked << "save:" + title + ":" + suggested_name;
-    then(answer);
-  }
-  std::optional<QString> answer;
-  QStringList asked;
-};
 
 class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
  protected:

@@ -1,19 +1,22 @@
 // The Poly Haven browser page and its download dialog in a window on the test display, against
-// the HTTPS fixture: the pages of 50 HDRIs, a page size that holds them all, and a download from
-// the dialog into the assets folder; photographed in English and Japanese.
+// the HTTPS fixture: the pages of 50 HDRIs, a page size that holds them all, a download from the
+// dialog into the assets folder and its export; photographed in English and Japanese.
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "app/modules/manage_environment/download_asset_dialog_state.h"
 #include "app/services/poly_haven_service.h"
 #include "app/services/qml_network.h"
 #include "http_transfer/http_client.h"
 #include "http_transfer_testing/http_fixture.h"
 #include "screen_window.h"
+#include "scripted_picker.h"
 #include "tarn_common/qml_services.h"
 
 namespace tarn::app {
@@ -40,21 +43,18 @@ class PolyHavenScreenTest : public ::testing::Test, public ScreenWindow {
         {"name", "sky_00"}, {"type", 0}, {"thumbnail_url", server.url("/thumb.png").toString()}};
     assets["sky_01"] = QJsonObject{
         {"name", "sky_01"}, {"type", 0}, {"thumbnail_url", server.url("/gone.png").toString()}};
-    const QByteArray bytes(200 * 1024, 'x');
     const QString file = server.folder() + "/sky.exr";
-    QFile served(file);
-    ASSERT_TRUE(served.open(QIODevice::WriteOnly));
-    served.write(bytes);
-    served.close();
+    served = http::testing::write_random_file(file, 200 * 1024, 3);
+    ASSERT_EQ(served.size(), 200 * 1024);
     const QString md5 =
-        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+        QString::fromLatin1(QCryptographicHash::hash(served, QCryptographicHash::Md5).toHex());
     auto exr = [&](int size) {
       return QJsonObject{
           {"url", server.url("/dl/sky.exr").toString()}, {"size", size}, {"md5", md5}};
     };
-    const QJsonObject tree{{"hdri", QJsonObject{{"1k", QJsonObject{{"exr", exr(bytes.size())}}},
+    const QJsonObject tree{{"hdri", QJsonObject{{"1k", QJsonObject{{"exr", exr(served.size())}}},
                                                 {"4k", QJsonObject{{"exr", exr(7 << 20)}}}}}};
-    QJsonObject wrong = exr(bytes.size());
+    QJsonObject wrong = exr(served.size());
     wrong["md5"] = QString(32, u'0');
     const QJsonObject wrong_tree{{"hdri", QJsonObject{{"2k", QJsonObject{{"exr", wrong}}}}}};
     server.set_routes(
@@ -68,7 +68,46 @@ class PolyHavenScreenTest : public ::testing::Test, public ScreenWindow {
     use_tls_of(engine, http);
   }
 
+  // sky_48's dialog on the last page, its 1k EXR downloaded.
+  DownloadAssetDialogState* download_sky_48() {
+    show("PolyHavenBrowserPage");
+    EXPECT_TRUE(wait_shown("polyHavenGrid"));
+    click("polyHavenNextPage");
+    click("polyHavenNextPage");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text_of("polyHavenPageText") == "3 / 3"; }, 10000));
+    click_in(find("polyHavenCard0"), "assetDownloadButton");
+    EXPECT_TRUE(wait_shown("downloadAssetStart"));
+    click("downloadAssetStart");
+    EXPECT_TRUE(wait_shown("downloadAssetSuccess"));
+    return find("PolyHavenBrowserPage")->findChild<DownloadAssetDialogState*>();
+  }
+  // "look: text" of every bar shown.
+  QStringList bar_texts() const {
+    QStringList texts;
+    for (const QList<QVariant>& bar : bars)
+      texts << bar.at(1).toString() + ": " + bar.at(2).toString();
+    return texts;
+  }
+  bool wait_bar(const QString& text) const {
+    return QTest::qWaitFor([&] { return bar_texts().contains(text); }, 10000);
+  }
+  // Every file below the home.
+  QStringList home_files() const {
+    QStringList found;
+    QDirIterator walk(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+      found << walk.next();
+    found.sort();
+    return found;
+  }
+  static QByteArray content_of(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }
+
   http::testing::HttpFixture server;
+  // The EXR file the fixture serves.
+  QByteArray served;
   http::HttpClient http{http::HttpClientOptions{.extra_ca_file = server.ca_file()}};
   PolyHavenService service{server.url("").toString(), http,
                            QUrl("https://polyhaven.example/hdris")};
@@ -120,7 +159,12 @@ TEST_F(PolyHavenScreenTest, PagesOfFiftyAndADownloadFromTheDialog) {
   ASSERT_TRUE(wait_shown("downloadAssetSuccess"));
   EXPECT_FALSE(shows("downloadAssetStart"));
   EXPECT_TRUE(QFile::exists(files.orvaleAssetsPath() + "/sky_48/sky_48_hdri_1k.exr"));
-  photograph("poly_haven_downloaded");
+  EXPECT_TRUE(shows("downloadAssetExport"));
+  for (const char* code : {"en", "ja"}) {
+    language_switch.select(code);
+    photograph("poly_haven_downloaded");
+  }
+  language_switch.select("en");
   click("downloadAssetClose");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !popup_shown(); }, 10000));
 
@@ -136,6 +180,69 @@ TEST_F(PolyHavenScreenTest, PagesOfFiftyAndADownloadFromTheDialog) {
   EXPECT_TRUE(shows("downloadAssetStart"));
   EXPECT_FALSE(QFile::exists(files.orvaleAssetsPath() + "/sky_49/sky_49_hdri_2k.exr"));
   photograph("poly_haven_download_failed");
+}
+
+TEST_F(PolyHavenScreenTest, TheDownloadedFileIsExportedWhereThePickerSays) {
+  DownloadAssetDialogState* dialog = download_sky_48();
+  ASSERT_TRUE(dialog);
+  ScriptedPicker picker;
+  dialog->set_picker(&picker);
+  bars.clear();
+
+  // A cancelled pick writes nothing and says nothing.
+  const QStringList before = home_files();
+  click("downloadAssetExport");
+  ASSERT_EQ(picker.asked, QStringList{"save:Export File:sky_48_hdri_1k.exr"});
+  EXPECT_EQ(home_files(), before);
+  EXPECT_TRUE(bar_texts().isEmpty());
+
+  // A place that cannot be written shows why.
+  const QString unwritable = home.path("missing/sky.exr");
+  picker.answer = unwritable;
+  click("downloadAssetExport");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bar_texts().isEmpty(); }, 10000));
+  EXPECT_EQ(bar_texts(), QStringList{"error: Cannot write " + unwritable + ": No such file or directory"});
+  EXPECT_FALSE(QFileInfo::exists(home.path("missing")));
+
+  // The copy replaces a file of the chosen name only once whole.
+  const QString exported = home.path("exports/sky.exr");
+  QDir().mkpath(home.path("exports"));
+  QFile old(exported);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  picker.answer = exported;
+  click("downloadAssetExport");
+  ASSERT_TRUE(wait_bar("success: Asset exported successfully to " + exported));
+  EXPECT_TRUE(content_of(exported) == served);
+  EXPECT_EQ(QDir(home.path("exports")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"sky.exr"});
+  EXPECT_TRUE(shows("downloadAssetExport")) << "the dialog stays open";
+
+  // Without a picker the dialog's own save dialog asks.
+  dialog->set_picker(nullptr);
+  click("downloadAssetExport");
+  QObject* save = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        save = find("PolyHavenBrowserPage")->findChild<QObject*>("exportFileDialog");
+        return save && save->property("visible").toBool();
+      },
+      10000));
+  EXPECT_EQ(save->property("title"), "Export File");
+  EXPECT_TRUE(save->property("selectedFile").toUrl().toString().endsWith("/sky_48_hdri_1k.exr"));
+  // The user goes to the exports folder, types a name and saves.
+  QQuickItem* name_field = find("fileNameTextField");
+  ASSERT_TRUE(name_field && name_field->isVisible());
+  EXPECT_EQ(name_field->property("text").toString(), "sky_48_hdri_1k.exr");
+  save->setProperty("currentFolder", QUrl::fromLocalFile(home.path("exports")));
+  name_field->setProperty("text", "chosen.exr");
+  QMetaObject::invokeMethod(name_field, "editingFinished");
+  QMetaObject::invokeMethod(save, "accept");
+  const QString chosen = home.path("exports/chosen.exr");
+  ASSERT_TRUE(wait_bar("success: Asset exported successfully to " + chosen))
+      << bar_texts().join('|').toStdString();
+  EXPECT_TRUE(content_of(chosen) == served);
 }
 
 TEST_F(PolyHavenScreenTest, NinetySixAPageHoldsThemAll) {

@@ -1,11 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import TarnXR
 
 // The download dialog of one Poly Haven asset over its state: the options with a sensible one
-// selected, the file's size, the download's progress with Cancel, and the success or failure.
+// selected, the file's size, the download's progress with Cancel, the success with the export of
+// the file, or the failure.
 Dialog {
     id: dialog
     objectName: "downloadAssetDialog"
@@ -17,6 +20,9 @@ Dialog {
 
     modal: true
     closePolicy: Popup.NoAutoClose
+    Material.theme: Material.Dark
+    Material.accent: AppColors.primary
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     parent: Overlay.overlay
     anchors.centerIn: parent
     background: Rectangle {
@@ -104,6 +110,12 @@ Dialog {
                 text: "\u2713 " + qsTrId("polyHavenDownloadSuccess")
                 color: AppColors.ink
             }
+            Button {
+                objectName: "downloadAssetExport"
+                visible: dialog.download !== null && dialog.download.downloaded
+                text: qsTrId("polyHavenExportAsset")
+                onClicked: dialog.download.exportDownloadedFile()
+            }
         }
         Label {
             objectName: "downloadAssetError"
@@ -138,5 +150,21 @@ Dialog {
                 onClicked: dialog.download.startDownload()
             }
         }
+    }
+
+    Connections {
+        target: dialog.download
+        function onSaveFileDialogRequested(title: string, suggestedName: string) {
+            saveDialog.title = title
+            saveDialog.selectedFile = saveDialog.currentFolder + "/" + encodeURIComponent(suggestedName)
+            saveDialog.open()
+        }
+    }
+    FileDialog {
+        id: saveDialog
+        objectName: "exportFileDialog"
+        fileMode: FileDialog.SaveFile
+        onAccepted: if (dialog.download) dialog.download.dialogAnswered(selectedFile)
+        onRejected: if (dialog.download) dialog.download.dialogAnswered("")
     }
 }

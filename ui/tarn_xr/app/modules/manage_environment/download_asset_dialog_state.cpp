@@ -15,7 +15,10 @@ DownloadAssetDialogState::DownloadAssetDialogState(PolyHavenService& service,
       service_(service),
       asset_(std::move(asset)),
       assets_folder_(std::move(assets_folder)),
-      ui_(ui) {}
+      ui_(ui),
+      dialogs_({.save_file = [this](const QString& title, const QString& name) {
+        emit saveFileDialogRequested(title, name);
+      }}) {}
 
 std::optional<std::size_t> DownloadAssetDialogState::best_option(
     const std::vector<PolyHavenDownloadOption>& options) {
@@ -106,6 +109,16 @@ void DownloadAssetDialogState::cancelDownload() {
   download_.reset();
   progress_ = 0;
   emit changed();
+}
+
+void DownloadAssetDialogState::exportDownloadedFile() {
+  if (!downloaded_file_) return;
+  export_asset_file(picker_ ? *picker_ : dialogs_,
+                    QString::fromStdString(downloaded_file_->string()), ui_);
+}
+
+void DownloadAssetDialogState::dialogAnswered(const QUrl& chosen) {
+  dialogs_.answer(chosen);
 }
 
 void DownloadAssetDialogState::close() {

@@ -2,19 +2,22 @@
 
 // The state of one asset's download dialog: the asset's download options with a sensible one
 // selected, the download into the engine's assets folder with its progress, a cancel that keeps
-// the part for the next download, and the failure's text. Results that come after the dialog was
-// closed are dropped; a running download goes on to its end.
+// the part for the next download, the failure's text, and the export of the downloaded file
+// through a picker. Results that come after the dialog was closed are dropped; a running
+// download goes on to its end.
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "app/modules/manage_environment/asset_picker.h"
 #include "app/services/poly_haven_service.h"
 
 namespace tarn::common {
@@ -66,6 +69,9 @@ class DownloadAssetDialogState : public QObject {
   QString error() const { return error_.value_or(QString()); }
   const std::optional<std::filesystem::path>& downloaded_file() const { return downloaded_file_; }
 
+  // Tests script the save dialog; without a picker the dialog's Qt Quick Dialog answers.
+  void set_picker(AssetPicker* picker) { picker_ = picker; }
+
   // Asks the asset's options (done when the dialog opens).
   void load_options();
   Q_INVOKABLE void select(int index);
@@ -73,17 +79,25 @@ class DownloadAssetDialogState : public QObject {
   Q_INVOKABLE void startDownload();
   // Stops the running download; its part stays, so the next download resumes it.
   Q_INVOKABLE void cancelDownload();
+  // A copy of the downloaded file where the save dialog says.
+  Q_INVOKABLE void exportDownloadedFile();
+  // The dialog's save dialog answered (an empty URL: cancelled).
+  Q_INVOKABLE void dialogAnswered(const QUrl& chosen);
   // The dialog is gone: later results are dropped, a running download goes on.
   Q_INVOKABLE void close();
 
  signals:
   void changed();
+  // Ask the dialog's Qt Quick save dialog.
+  void saveFileDialogRequested(const QString& title, const QString& suggestedName);
 
  private:
   PolyHavenService& service_;
   polyhaven::AssetPtr asset_;
   std::filesystem::path assets_folder_;
   QPointer<common::Ui> ui_;
+  AssetPicker* picker_ = nullptr;
+  QuickDialogPicker dialogs_;
   bool loading_ = true;
   bool closed_ = false;
   std::optional<QString> error_;

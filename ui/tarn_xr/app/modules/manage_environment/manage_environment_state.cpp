@@ -1,11 +1,8 @@
 #include "app/modules/manage_environment/manage_environment_state.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "app/services/file_service.h"
 #include "app/services/orvale_service.h"
@@ -19,18 +16,6 @@ namespace {
 
 std::filesystem::path disk_path(const QString& path) {
   return std::filesystem::path(path.toStdString());
-}
-
-// Copies `source` to `target` piece by piece, replacing it only once the copy is whole.
-bool copy_whole(const QString& source, const QString& target) {
-  QFile in(source);
-  QSaveFile out(target);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
-  QByteArray piece;
-  while (!(piece = in.read(1 << 20)).isEmpty()) {
-    if (out.write(piece) != piece.size()) return false;
-  }
-  return in.error() == QFileDevice::NoError && out.commit();
 }
 
 }  // namespace
@@ -49,40 +34,15 @@ std::optional<const char*> asset_name_problem(const QString& name, const QString
   return std::nullopt;
 }
 
-// The page's Qt Quick Dialogs: a request is a signal to the page, its answer `dialogAnswered`.
-class ManageEnvironmentState::QuickDialogs : public AssetPicker {
- public:
-  explicit QuickDialogs(ManageEnvironmentState& state) : state_(state) {}
-
-  void open_file(const QStringList& extensions, Picked then) override {
-    QStringList patterns;
-    for (const QString& extension : extensions)
-      patterns << QStringLiteral("*.") + extension;
-    pending_ = std::move(then);
-    emit state_.openFileDialogRequested({patterns.join(QLatin1Char(' '))});
-  }
-  void open_folder(Picked then) override {
-    pending_ = std::move(then);
-    emit state_.openFolderDialogRequested();
-  }
-  void save_file(const QString& title, const QString& suggested_name, Picked then) override {
-    pending_ = std::move(then);
-    emit state_.saveFileDialogRequested(title, suggested_name);
-  }
-  void answer(const QUrl& chosen) {
-    Picked then = std::exchange(pending_, {});
-    if (!then) return;
-    if (chosen.isEmpty()) return then(std::nullopt);
-    then(chosen.isLocalFile() ? chosen.toLocalFile() : chosen.toString());
-  }
-
- private:
-  ManageEnvironmentState& state_;
-  Picked pending_;
-};
-
 ManageEnvironmentState::ManageEnvironmentState(QObject* parent)
-    : QObject(parent), dialogs_(std::make_unique<QuickDialogs>(*this)) {}
+    : QObject(parent),
+      dialogs_({.open_file =
+                    [this](const QStringList& filters) { emit openFileDialogRequested(filters); },
+                .open_folder = [this] { emit openFolderDialogRequested(); },
+                .save_file =
+                    [this](const QString& title, const QString& name) {
+                      emit saveFileDialogRequested(title, name);
+                    }}) {}
 
 ManageEnvironmentState::~ManageEnvironmentState() {
   QObject::disconnect(enabled_changed_);
@@ -109,7 +69,7 @@ void ManageEnvironmentState::attach(OrvaleService& orvale, FileService& files, c
 }
 
 AssetPicker& ManageEnvironmentState::picker() {
-  return picker_ ? *picker_ : *dialogs_;
+  return picker_ ? *picker_ : dialogs_;
 }
 
 QString ManageEnvironmentState::assets_folder() const {
@@ -224,21 +184,11 @@ void ManageEnvironmentState::import_ended(int id, ImportKind kind,
 
 void ManageEnvironmentState::exportAsset(int index) {
   if (index < 0 || index >= static_cast<int>(found_.size())) return;
-  const QString file = QString::fromStdString(found_[index].path);
-  if (!QFileInfo(file).isFile()) return;
-  QPointer<ManageEnvironmentState> self(this);
-  picker().save_file(locale::text("polyHavenExportAsset"), QFileInfo(file).fileName(),
-                     [self, file](std::optional<QString> chosen) {
-                       if (!self || !chosen) return;
-                       if (!copy_whole(file, *chosen)) {
-                         return self->ui_->presentError(QStringLiteral("Cannot write ") + *chosen);
-                       }
-                       self->ui_->presentSuccess(locale::text("polyHavenExportSuccess", {*chosen}));
-                     });
+  export_asset_file(picker(), QString::fromStdString(found_[index].path), ui_);
 }
 
 void ManageEnvironmentState::dialogAnswered(const QUrl& chosen) {
-  dialogs_->answer(chosen);
+  dialogs_.answer(chosen);
 }
 
 }  // namespace tarn::app

@@ -12,13 +12,12 @@
 #include <QUrl>
 #include <QVariantList>
 
-#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/modules/manage_environment/asset_folder.h"
+#include "app/modules/manage_environment/asset_picker.h"
 #include "concurrency/worker.h"
 
 namespace tarn::common {
@@ -29,16 +28,6 @@ namespace tarn::app {
 
 class FileService;
 class OrvaleService;
-
-// The open-file, open-folder and save-file dialogs; each answers the chosen path, or none.
-class AssetPicker {
- public:
-  using Picked = std::function<void(std::optional<QString> path)>;
-  virtual ~AssetPicker() = default;
-  virtual void open_file(const QStringList& extensions, Picked then) = 0;
-  virtual void open_folder(Picked then) = 0;
-  virtual void save_file(const QString& title, const QString& suggested_name, Picked then) = 0;
-};
 
 // Every character outside A-Z, a-z, 0-9, "_" and "-" replaced by "_".
 QString safe_asset_name(const QString& text);
@@ -93,7 +82,6 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   void saveFileDialogRequested(const QString& title, const QString& suggestedName);
 
  private:
-  class QuickDialogs;
   struct PendingImport {
     QString source;
     ImportKind kind;
@@ -109,7 +97,7 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   FileService* files_ = nullptr;
   common::Ui* ui_ = nullptr;
   AssetPicker* picker_ = nullptr;
-  std::unique_ptr<QuickDialogs> dialogs_;
+  QuickDialogPicker dialogs_;
   std::vector<ListedAsset> found_;
   std::optional<PendingImport> naming_;
   // The running imports by number.
