@@ -6,6 +6,7 @@ void AssetPlugin::build(App& app) const {
   add_asset<Mesh>(app);
   add_asset<Image>(app);
   add_material<UnlitMaterial>(app);
+  add_material<StandardMaterial>(app);
   app.add_systems(PostUpdate, fn<calculate_bounds>.in_set(CalculateBounds));
 }
 

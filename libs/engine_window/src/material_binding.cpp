@@ -15,7 +15,8 @@ renderer::Result<renderer::Material> bind_material(std::string_view shader,
                                                    std::shared_ptr<renderer::Texture> texture) {
   constexpr std::size_t kBlockSize = 16;
   static_assert(sizeof(glm::vec4) == kBlockSize && sizeof(renderer::GpuPanelParams) == kBlockSize);
-  const bool unlit = shader == "unlit";
+  const bool blended = shader == "unlit_blended";
+  const bool unlit = blended || shader == "unlit";
   if (!unlit && shader != "gpu_panel_material") {
     return std::unexpected(renderer::Error{fmt::format("the renderer has no shader '{}'", shader)});
   }
@@ -27,7 +28,7 @@ renderer::Result<renderer::Material> bind_material(std::string_view shader,
   if (unlit) {
     engine::Color linear;
     std::memcpy(&linear.linear, uniform_block.data(), kBlockSize);
-    return renderer::UnlitMaterial{shader_color(linear), std::move(texture)};
+    return renderer::UnlitMaterial{shader_color(linear), std::move(texture), blended};
   }
   renderer::GpuPanelParams params;
   std::memcpy(&params, uniform_block.data(), kBlockSize);

@@ -165,6 +165,7 @@ void RenderPlugin::build(engine::App& app) const {
   app.init_resource<ManualTextureViews>().add_systems(
       engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));
   add_render_material<engine::UnlitMaterial>(app);
+  add_render_material<engine::StandardMaterial>(app);
 }
 
 }  // namespace engine_window

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
+#include "engine_scene/material.h"
 #include "engine_window/glfw_keys.h"
 
 namespace engine_window {
@@ -16,6 +17,18 @@ TEST(MaterialBinding, UnlitColoursGoToTheRendererLinear) {
   EXPECT_NEAR(unlit.color.r, 0.0331f, 1e-4f);  // sRGB 0.2
   EXPECT_NEAR(unlit.color.b, 0.3185f, 1e-4f);  // sRGB 0.6
   EXPECT_FLOAT_EQ(unlit.color.a, 0.5f);
+}
+
+TEST(MaterialBinding, BlendedUnlitIsMarkedForTheBlendedPass) {
+  const engine::StandardMaterial material{engine::kWhite, engine::Color::linear_rgba(0, 0, 1, 0.5f),
+                                          engine::AlphaMode::Blend};
+  auto bound = bind_material(material.shader_name(), material.uniform_block(), nullptr);
+  ASSERT_TRUE(bound) << bound.error().message;
+  const auto& unlit = std::get<renderer::UnlitMaterial>(*bound);
+  EXPECT_TRUE(unlit.blended);
+  EXPECT_EQ(unlit.color, glm::vec4(0, 0, 1, 0.5f));  // the emissive colour, not the base
+  auto opaque = bind_material("unlit", material.uniform_block(), nullptr);
+  EXPECT_FALSE(std::get<renderer::UnlitMaterial>(*opaque).blended);
 }
 
 TEST(MaterialBinding, PanelParamsArePassedAsTheyAre) {

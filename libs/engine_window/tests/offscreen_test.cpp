@@ -71,6 +71,35 @@ TEST_F(OffscreenAppTest, UnlitColoursAndGizmoLinesAreDrawnAsSrgb) {
   EXPECT_TRUE(near_color(image, on_screen(app, {0.6f, 0.0f, 0}), kClear)) << "beside the line";
 }
 
+TEST_F(OffscreenAppTest, StandardMaterialsDrawUnlitInTheEmissiveColourBlendedAfterOpaque) {
+  engine::World& world = app.world();
+  auto& materials = world.resource_mut<engine::Assets<engine::StandardMaterial>>();
+  const auto box = meshes().add(engine::Mesh::cuboid({0.4f, 0.4f, 0.4f}));
+  const auto emissive = [&](engine::Color colour, engine::AlphaMode mode) {
+    return engine::MeshMaterial3d<engine::StandardMaterial>{
+        materials.add({engine::kWhite, colour, mode})};
+  };
+  const auto half_blue =
+      emissive(engine::Color::linear_rgba(0, 0, 1, 0.5f), engine::AlphaMode::Blend);
+  // Left: a half-transparent box in front of an opaque one; right: one behind an opaque box.
+  // The blended boxes are spawned first.
+  world.spawn(engine::Mesh3d{box}, half_blue, engine::Transform::from_xyz(-0.5f, 0, 0));
+  world.spawn(engine::Mesh3d{box}, half_blue, engine::Transform::from_xyz(0.5f, 0, -0.6f));
+  world.spawn(engine::Mesh3d{box},
+              emissive(engine::Color::linear_rgba(1, 0, 0), engine::AlphaMode::Opaque),
+              engine::Transform::from_xyz(-0.5f, 0, -0.6f));
+  world.spawn(engine::Mesh3d{box},
+              emissive(engine::Color::linear_rgba(0, 1, 0), engine::AlphaMode::Opaque),
+              engine::Transform::from_xyz(0.5f, 0, 0));
+  const renderer::Image image = frames(2);
+
+  // The box's far and near faces both lie over the red one: a quarter of it shows through.
+  EXPECT_TRUE(near_color(image, on_screen(app, {-0.5f, 0, 0.2f}), {137, 0, 225, 255}))
+      << "half blue twice over red";
+  EXPECT_TRUE(near_color(image, on_screen(app, {0.5f, 0, 0.2f}), kGreen))
+      << "the blended box behind stays hidden";
+}
+
 TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {
   engine::World& world = app.world();
   *world.get<engine::Transform>(scene_camera(app)) =

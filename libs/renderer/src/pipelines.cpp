@@ -46,7 +46,7 @@ Result<std::unique_ptr<PipelineLibrary>> PipelineLibrary::create(
 PipelineLibrary::~PipelineLibrary() {
   VkDevice device = context_->device();
   for (auto& [format, set] : pipelines_) {
-    for (VkPipeline pipeline : {set.unlit, set.panel, set.grid, set.lines}) {
+    for (VkPipeline pipeline : {set.unlit, set.unlit_blended, set.panel, set.grid, set.lines}) {
       vkDestroyPipeline(device, pipeline, nullptr);
     }
   }
@@ -309,7 +309,7 @@ Result<FormatPipelines> PipelineLibrary::create_pipelines(VkRenderPass render_pa
     return {};
   };
   auto destroy_partial = [&](Error error) -> Result<FormatPipelines> {
-    for (VkPipeline p : {set.unlit, set.panel, set.grid, set.lines}) {
+    for (VkPipeline p : {set.unlit, set.unlit_blended, set.panel, set.grid, set.lines}) {
       if (p != VK_NULL_HANDLE) vkDestroyPipeline(context_->device(), p, nullptr);
     }
     return std::unexpected(std::move(error));
@@ -317,6 +317,8 @@ Result<FormatPipelines> PipelineLibrary::create_pipelines(VkRenderPass render_pa
   const PipelineShape shapes[] = {
       {"mesh_vertex", "unlit_fragment", mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
        mesh_bindings, mesh_attributes, true, true},
+      {"mesh_vertex", "unlit_fragment", mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
+       mesh_bindings, mesh_attributes, true, false},
       {"mesh_vertex", "gpu_panel_material", mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
        mesh_bindings, mesh_attributes, false, true},
       {"grid_vertex",
@@ -330,7 +332,7 @@ Result<FormatPipelines> PipelineLibrary::create_pipelines(VkRenderPass render_pa
       {"line_vertex", "line_fragment", line_layout_, VK_PRIMITIVE_TOPOLOGY_LINE_LIST, line_bindings,
        line_attributes, true, false},
   };
-  VkPipeline* slots[] = {&set.unlit, &set.panel, &set.grid, &set.lines};
+  VkPipeline* slots[] = {&set.unlit, &set.unlit_blended, &set.panel, &set.grid, &set.lines};
   for (std::size_t i = 0; i < std::size(shapes); ++i) {
     if (auto ok = keep(build(shapes[i]), *slots[i]); !ok) return destroy_partial(ok.error());
   }

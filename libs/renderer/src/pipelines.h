@@ -20,6 +20,7 @@ struct LineVertex {
 // The pipelines that draw into targets of one colour format.
 struct FormatPipelines {
   VkPipeline unlit = VK_NULL_HANDLE;
+  VkPipeline unlit_blended = VK_NULL_HANDLE;
   VkPipeline panel = VK_NULL_HANDLE;
   VkPipeline grid = VK_NULL_HANDLE;
   VkPipeline lines = VK_NULL_HANDLE;

@@ -162,44 +162,52 @@ Result<void> Renderer::draw_meshes(const FrameContent& content, const RenderTarg
   VkCommandBuffer commands = slot().commands();
   glm::mat4 clip_from_world = vulkan_clip_from_world(content.camera);
   VkPipeline bound = VK_NULL_HANDLE;
-  for (const MeshDraw& draw : content.meshes) {
-    // A render texture cannot show itself while it is drawn into.
-    const auto& texture =
-        std::visit([](const auto& material) { return material.texture; }, draw.material);
-    if (texture && target.draws_into(*texture)) continue;
-    auto set = std::visit(
-        [&](const auto& material) -> Result<VkDescriptorSet> {
-          using Kind = std::decay_t<decltype(material)>;
-          VkPipeline pipeline;
-          Result<VkDescriptorSet> made;
-          if constexpr (std::is_same_v<Kind, UnlitMaterial>) {
-            pipeline = (*pipelines)->unlit;
-            made = material_set(&material.color, sizeof(material.color), material.texture);
-          } else {
-            pipeline = (*pipelines)->panel;
-            made = material_set(&material.params, sizeof(material.params), material.texture);
-          }
-          if (made && pipeline != bound) {
-            vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-            bound = pipeline;
-          }
-          return made;
-        },
-        draw.material);
-    if (!set) return std::unexpected(set.error());
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelines_->mesh_layout(), 0,
-                            1, &*set, 0, nullptr);
-    glm::mat4 clip_from_local = clip_from_world * draw.world_from_local;
-    vkCmdPushConstants(commands, pipelines_->mesh_layout(), VK_SHADER_STAGE_VERTEX_BIT, 0,
-                       sizeof(clip_from_local), glm::value_ptr(clip_from_local));
-    VkBuffer vertices = draw.mesh->vertices_->handle();
-    VkDeviceSize offset = 0;
-    vkCmdBindVertexBuffers(commands, 0, 1, &vertices, &offset);
-    vkCmdBindIndexBuffer(commands, draw.mesh->indices_->handle(), 0, VK_INDEX_TYPE_UINT32);
-    vkCmdDrawIndexed(commands, draw.mesh->index_count_, 1, 0, 0, 0);
-    slot().keep_alive(draw.mesh);
-    slot().keep_alive(draw.mesh->vertices_);
-    slot().keep_alive(draw.mesh->indices_);
+  const auto blended = [](const MeshDraw& draw) {
+    const auto* unlit = std::get_if<UnlitMaterial>(&draw.material);
+    return unlit != nullptr && unlit->blended;
+  };
+  // The opaque meshes first, then the blended ones over them.
+  for (const bool blending : {false, true}) {
+    for (const MeshDraw& draw : content.meshes) {
+      if (blended(draw) != blending) continue;
+      // A render texture cannot show itself while it is drawn into.
+      const auto& texture =
+          std::visit([](const auto& material) { return material.texture; }, draw.material);
+      if (texture && target.draws_into(*texture)) continue;
+      auto set = std::visit(
+          [&](const auto& material) -> Result<VkDescriptorSet> {
+            using Kind = std::decay_t<decltype(material)>;
+            VkPipeline pipeline;
+            Result<VkDescriptorSet> made;
+            if constexpr (std::is_same_v<Kind, UnlitMaterial>) {
+              pipeline = material.blended ? (*pipelines)->unlit_blended : (*pipelines)->unlit;
+              made = material_set(&material.color, sizeof(material.color), material.texture);
+            } else {
+              pipeline = (*pipelines)->panel;
+              made = material_set(&material.params, sizeof(material.params), material.texture);
+            }
+            if (made && pipeline != bound) {
+              vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+              bound = pipeline;
+            }
+            return made;
+          },
+          draw.material);
+      if (!set) return std::unexpected(set.error());
+      vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelines_->mesh_layout(),
+                              0, 1, &*set, 0, nullptr);
+      glm::mat4 clip_from_local = clip_from_world * draw.world_from_local;
+      vkCmdPushConstants(commands, pipelines_->mesh_layout(), VK_SHADER_STAGE_VERTEX_BIT, 0,
+                         sizeof(clip_from_local), glm::value_ptr(clip_from_local));
+      VkBuffer vertices = draw.mesh->vertices_->handle();
+      VkDeviceSize offset = 0;
+      vkCmdBindVertexBuffers(commands, 0, 1, &vertices, &offset);
+      vkCmdBindIndexBuffer(commands, draw.mesh->indices_->handle(), 0, VK_INDEX_TYPE_UINT32);
+      vkCmdDrawIndexed(commands, draw.mesh->index_count_, 1, 0, 0, 0);
+      slot().keep_alive(draw.mesh);
+      slot().keep_alive(draw.mesh->vertices_);
+      slot().keep_alive(draw.mesh->indices_);
+    }
   }
   return {};
 }

@@ -137,6 +137,30 @@ TEST_F(OffscreenTest, NearerGeometryHidesTheGridAndFartherMeshes) {
   EXPECT_TRUE(is_green(pixel_at(image, project(camera, {0.0f, 0.0f, 0.0f}, width, height))));
 }
 
+TEST_F(OffscreenTest, BlendedMeshesDrawOverTheOpaqueOnesAndNeverHideThem) {
+  auto quad = renderer->create_mesh(quad_mesh(1.8f, 1.8f));
+  ASSERT_TRUE(quad) << quad.error().message;
+  const auto at = [](float x, float z) { return glm::translate(glm::mat4(1.0f), {x, 0.0f, z}); };
+  const UnlitMaterial half_blue{{0.0f, 0.0f, 1.0f, 0.5f}, nullptr, true};
+  // Left: a half-transparent quad in front of an opaque one. Right: a half-transparent quad
+  // behind an opaque one. Each blended quad comes first in the list.
+  MeshDraw draws[] = {
+      {*quad, half_blue, at(-1.0f, 0.5f)},
+      {*quad, UnlitMaterial{{1.0f, 0.0f, 0.0f, 1.0f}}, at(-1.0f, 0.0f)},
+      {*quad, half_blue, at(1.0f, 0.0f)},
+      {*quad, UnlitMaterial{{0.0f, 1.0f, 0.0f, 1.0f}}, at(1.0f, 0.5f)},
+  };
+  Image image = draw(64, 32, {.camera = flat_camera(2.0f, 1.0f), .meshes = draws});
+
+  const Rgba mixed = image.pixel(16, 16);
+  const int half = srgb_byte_to_linear_byte(188);
+  EXPECT_NEAR(srgb_byte_to_linear_byte(mixed[0]), half, 8) << describe(mixed);
+  EXPECT_EQ(mixed[1], 0) << describe(mixed);
+  EXPECT_NEAR(srgb_byte_to_linear_byte(mixed[2]), half, 8) << describe(mixed);
+  EXPECT_EQ(mixed[3], 255) << describe(mixed);
+  EXPECT_TRUE(is_green(image.pixel(48, 16))) << describe(image.pixel(48, 16));
+}
+
 TEST_F(OffscreenTest, ReadBackWritesAPngWithTheSamePixels) {
   auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
   ASSERT_TRUE(quad);

@@ -15,6 +15,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,26 @@ struct UnlitMaterial {
   std::vector<Handle<Image>> textures() const {
     return texture.is_valid() ? std::vector{texture} : std::vector<Handle<Image>>{};
   }
+};
+
+enum class AlphaMode : std::uint8_t { Opaque, Blend };
+
+// A base colour with an emissive colour. Nothing is lit, so it draws in the emissive colour and
+// its alpha; blended ones after the opaque meshes, depth tested but not written.
+struct StandardMaterial {
+  static constexpr std::string_view shader = "unlit";
+
+  Color base_color = kWhite;
+  Color emissive = kBlack;
+  AlphaMode alpha_mode = AlphaMode::Opaque;
+
+  std::string_view shader_name() const {
+    return alpha_mode == AlphaMode::Blend ? "unlit_blended" : shader;
+  }
+  std::span<const std::byte> uniform_block() const {
+    return std::as_bytes(std::span(&emissive.linear, 1));
+  }
+  std::vector<Handle<Image>> textures() const { return {}; }
 };
 
 template <Material M>

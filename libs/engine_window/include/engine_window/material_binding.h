@@ -1,8 +1,9 @@
 #pragma once
 
 // How an engine material (a shader name, its uniform block as bytes and its textures) becomes a
-// material of the renderer. The renderer draws two shaders:
+// material of the renderer. The renderer draws these shaders:
 //   "unlit"               16 bytes: the linear colour; the first texture, or none
+//   "unlit_blended"       the same, drawn after the opaque meshes without writing depth
 //   "gpu_panel_material"  16 bytes: GpuPanelParams; the first texture, or the fallback image
 
 #include <cstddef>

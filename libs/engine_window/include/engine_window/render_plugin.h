@@ -39,6 +39,16 @@ void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, engine::AssetId<
                    const std::vector<engine::Handle<engine::Image>>& textures,
                    const glm::mat4& world_from_local);
 
+// A material's shader: its own choice when it makes one (`shader_name()`), else M::shader.
+template <engine::Material M>
+std::string_view material_shader(const M& material) {
+  if constexpr (requires { material.shader_name(); }) {
+    return material.shader_name();
+  } else {
+    return M::shader;
+  }
+}
+
 // Meshes drawn with material M whose view visibility (when they have one) is set.
 template <engine::Material M>
 void extract_mesh_draws(
@@ -52,7 +62,7 @@ void extract_mesh_draws(
     if (visibility != nullptr && !visibility->visible) continue;
     const M* asset = (*materials)->get(material.material);
     if (asset == nullptr) continue;
-    add_mesh_draw(*frame, *cache, mesh.mesh.id(), M::shader, asset->uniform_block(),
+    add_mesh_draw(*frame, *cache, mesh.mesh.id(), material_shader(*asset), asset->uniform_block(),
                   asset->textures(), transform.matrix());
   }
 }

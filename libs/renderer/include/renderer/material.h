@@ -13,6 +13,8 @@ namespace renderer {
 struct UnlitMaterial {
   glm::vec4 color{1.0f};
   std::shared_ptr<Texture> texture;
+  // Drawn after the opaque meshes, over them by its alpha, depth tested but not written.
+  bool blended = false;
 };
 
 // Uniform block of the panel material, 16 bytes in uniform layout.

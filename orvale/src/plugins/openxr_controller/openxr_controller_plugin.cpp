@@ -7,6 +7,8 @@
 
 #include "logging/log_target.h"
 #include "openxr_binding/session_systems.h"
+#include "plugins/openxr_controller/handle_action.h"
+#include "plugins/openxr_controller/window_control_handles.h"
 #include "xr_core/session_plugin.h"
 
 namespace orvale::plugins::openxr_controller {
@@ -149,6 +151,22 @@ void OpenXrControllerPlugin::build(engine::App& app) const {
   app.add_systems(
       engine::PreUpdate,
       engine::fn<sync_controller_actions>.before(openxr_binding::OxrActionSetSyncSet).run_if(engine::fn<openxr_binding::openxr_session_running>));
+  add_window_control_handles(app);
+}
+
+void add_window_control_handles(engine::App& app) {
+  constexpr auto running = engine::fn<openxr_binding::openxr_session_running>;
+  app.init_resource<XrControllerInteractionState>()
+      .add_systems(engine::Startup, engine::fn<setup_xr_handle_assets>)
+      .add_systems(engine::Update, engine::chain(engine::fn<sync_window_control_handles>,
+                                                 engine::fn<sync_handle_knob_positions>)
+                                       .run_if(running))
+      .add_systems(
+          engine::Update,
+          engine::fn<update_active_handle_transform>.after(engine::fn<sync_handle_knob_positions>).run_if(running))
+      .add_systems(
+          engine::PostUpdate,
+          engine::fn<update_window_control_handle_transforms>.before(engine::TransformPropagate).run_if(running));
 }
 
 }  // namespace orvale::plugins::openxr_controller

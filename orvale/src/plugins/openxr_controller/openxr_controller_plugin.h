@@ -44,6 +44,10 @@ void attach_controller_action_set(
 void sync_controller_actions(std::optional<engine::Res<OpenXrControllerActions>> actions,
                              engine::MessageWriter<openxr_binding::OxrSyncActionSet> requests);
 
+// The window control handles: their assets, the handles kept with their panels, the running
+// handle action (after the controllers' interactions, which start it).
+void add_window_control_handles(engine::App& app);
+
 struct OpenXrControllerPlugin {
   void build(engine::App& app) const;
 };
