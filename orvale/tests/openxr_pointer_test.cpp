@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/curved_panel_mesh.h"
 #include "data/desktop.h"
@@ -69,8 +70,19 @@ class PointerOnPanel : public ::testing::Test {
     for (int frame = 0; frame < count; ++frame)
       ASSERT_FALSE(xr_.host->frame().has_value());
   }
-  bool logged(const std::string& line) {
-    return xr_.frames_until([&] { return std::ranges::count(log_.texts(kTarget), line) == 1; });
+  bool logged(const std::string& line, const char* target = kTarget, long times = 1) {
+    return xr_.frames_until([&] { return std::ranges::count(log_.texts(target), line) == times; });
+  }
+  // The trigger pressed with the right beam on the panel.
+  engine::Entity press_on_a_panel() {
+    script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
+    frames(3);
+    const engine::Entity panel = panel_ahead_of_the_right_pointer();
+    frames(2);
+    watcher_.take();
+    script(fmt::format(R"({{"input_path": "{}", "input_value": 1}})", kRightTrigger));
+    EXPECT_TRUE(logged(fmt::format("Trigger press on window {} -> Mouse Down", panel)));
+    return panel;
   }
   // A 1.92 x 1.08 flat panel showing display 2, placed as the window manager places panels (a
   // half turn about x), 2 m ahead of the right pointer so that its beam meets the point showing
@@ -105,19 +117,25 @@ class PointerOnPanel : public ::testing::Test {
 };
 
 TEST_F(PointerOnPanel, TheTriggerClicksThePointedPixel) {
-  script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
-  frames(3);
-  const engine::Entity panel = panel_ahead_of_the_right_pointer();
-  frames(2);
-  watcher_.take();
-
-  script(fmt::format(R"({{"input_path": "{}", "input_value": 1}})", kRightTrigger));
-  ASSERT_TRUE(logged(fmt::format("Trigger press on window {} -> Mouse Down", panel)));
+  press_on_a_panel();
   EXPECT_EQ(mouse_location(), "x:2320 y:300");
   script(fmt::format(R"({{"input_path": "{}", "input_value": 0}})", kRightTrigger));
   ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
   EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{1, true}, ButtonEvent{1, false}));
   EXPECT_FALSE(xr_.app.world().resource<XrControllerInteractionState>().left_button_held);
+}
+
+TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
+  press_on_a_panel();
+  script(R"({"session_state": "LOSS_PENDING"})");
+  ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
+  EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{1, true}, ButtonEvent{1, false}));
+  ASSERT_TRUE(logged("entered XR state FOCUSED", "openxr_binding", 2));
+  EXPECT_EQ(xr_.runtime.call_count("xrCreateSession"), 2u);
+  std::vector<bool> pointers;
+  for (const XrControllerPointer& pointer : xr_.app.world().query<const XrControllerPointer&>())
+    pointers.push_back(pointer.is_left);
+  EXPECT_THAT(pointers, ::testing::UnorderedElementsAre(true, false));
 }
 
 }  // namespace
