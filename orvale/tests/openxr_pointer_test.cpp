@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +125,37 @@ TEST_F(PointerOnPanel, TheTriggerClicksThePointedPixel) {
   ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
   EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{1, true}, ButtonEvent{1, false}));
   EXPECT_FALSE(xr_.app.world().resource<XrControllerInteractionState>().left_button_held);
+}
+
+TEST_F(PointerOnPanel, ThePhysicalMouseTakesTheCursorBackByMovingMoreThanThreePixels) {
+  press_on_a_panel();
+  script(fmt::format(R"({{"input_path": "{}", "input_value": 0}})", kRightTrigger));
+  ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
+  const std::string taken = "Physical mouse movement detected -> Mouse takes over cursor";
+  ASSERT_EQ(std::system("xdotool mousemove_relative 3 0"), 0);
+  frames(3);
+  EXPECT_EQ(std::ranges::count(log_.texts(kTarget), taken), 0);
+  EXPECT_EQ(mouse_location(), "x:2320 y:300") << "the beam keeps the cursor";
+  ASSERT_EQ(std::system("xdotool mousemove_relative 4 0"), 0);
+  ASSERT_TRUE(logged(taken));
+  frames(3);
+  EXPECT_EQ(mouse_location(), "x:2324 y:300") << "the beam lets go";
+}
+
+TEST_F(PointerOnPanel, TheStickOverAPanelScrollsBySixNotches) {
+  press_on_a_panel();
+  script(fmt::format(R"({{"input_path": "{}", "input_value": 0}})", kRightTrigger));
+  ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
+  watcher_.take();
+  script(R"({"input_path": "/user/hand/right/input/thumbstick/y", "input_value": 0.5})");
+  std::vector<ButtonEvent> heard;
+  ASSERT_TRUE(xr_.frames_until([&] {
+    std::ranges::copy(watcher_.take(), std::back_inserter(heard));
+    return heard.size() >= 12;
+  }));
+  ASSERT_EQ(heard.size() % 12, 0u) << "whole steps of six notches";
+  for (const ButtonEvent& event : heard)
+    EXPECT_EQ(event.button, 4u) << "up";
 }
 
 TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
