@@ -89,7 +89,7 @@ class PointerOnPanel : public ::testing::Test {
   // A 1.92 x 1.08 flat panel showing display 2, placed as the window manager places panels (a
   // half turn about x), 2 m ahead of the right pointer so that its beam meets the point showing
   // the display's pixel (400.25, 300.25).
-  engine::Entity panel_ahead_of_the_right_pointer() {
+  engine::Entity panel_ahead_of_the_right_pointer(std::uint32_t display = 2) {
     engine::World& world = xr_.app.world();
     glm::vec3 pointer{0.0f};
     for (auto [transform, is] :
@@ -97,7 +97,7 @@ class PointerOnPanel : public ::testing::Test {
       if (!is.is_left) pointer = transform.translation();
     }
     data::VideoRendererInfo info;
-    info.rendering_window.id = 2;
+    info.rendering_window.id = display;
     info.rendering_window.width = 1920;
     info.rendering_window.height = 1080;
     info.panel_size = {1.92f, 1.08f};
@@ -125,6 +125,15 @@ TEST_F(PointerOnPanel, TheTriggerClicksThePointedPixel) {
   ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
   EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{1, true}, ButtonEvent{1, false}));
   EXPECT_FALSE(xr_.app.world().resource<XrControllerInteractionState>().left_button_held);
+}
+
+TEST_F(PointerOnPanel, HeldOnOnePanelTheBeamOnAnotherMovesNothing) {
+  press_on_a_panel();
+  script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 1.6, -0.2]})");
+  frames(3);
+  panel_ahead_of_the_right_pointer(1);
+  frames(3);
+  EXPECT_EQ(mouse_location(), "x:2320 y:300");
 }
 
 TEST_F(PointerOnPanel, ThePhysicalMouseTakesTheCursorBackByMovingMoreThanThreePixels) {
