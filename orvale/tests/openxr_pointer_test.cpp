@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -134,6 +135,20 @@ TEST_F(PointerOnPanel, HeldOnOnePanelTheBeamOnAnotherMovesNothing) {
   panel_ahead_of_the_right_pointer(1);
   frames(3);
   EXPECT_EQ(mouse_location(), "x:2320 y:300");
+}
+
+TEST_F(PointerOnPanel, APanelAtNoFinitePlaceIsNeverPressed) {
+  script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
+  frames(3);
+  const engine::Entity panel = panel_ahead_of_the_right_pointer();
+  xr_.app.world().get<engine::Transform>(panel)->translation.x = std::nanf("");
+  frames(2);
+  watcher_.take();
+  script(fmt::format(R"({{"input_path": "{}", "input_value": 1}})", kRightTrigger));
+  frames(5);
+  EXPECT_TRUE(xr_.app.world().resource<XrControllerInteractionState>().trigger_down);
+  EXPECT_FALSE(xr_.app.world().resource<XrControllerInteractionState>().left_button_held);
+  EXPECT_THAT(watcher_.take(), ::testing::IsEmpty());
 }
 
 TEST_F(PointerOnPanel, ThePhysicalMouseTakesTheCursorBackByMovingMoreThanThreePixels) {
