@@ -16,6 +16,7 @@
 
 #include "data/curved_panel_mesh.h"
 #include "data/desktop.h"
+#include "data/ui_state.h"
 #include "data/video_renderer_info.h"
 #include "desktop_testing/fake_display_settings.h"
 #include "desktop_testing/fake_monitor_source.h"
@@ -48,6 +49,7 @@ void add_controllers(engine::App& app) {
   auto monitors = std::make_unique<desktop::testing::FakeMonitorSource>();
   monitors->monitors.push_back({.id = 1, .x = 0, .width = 1920, .height = 1080});
   monitors->monitors.push_back({.id = 2, .x = 1920, .width = 1920, .height = 1080});
+  app.init_resource<data::UiState>();
   app.insert_resource(data::make_desktop(
       std::move(monitors), std::make_unique<desktop::testing::FakeWindowSource>(),
       std::make_unique<desktop::testing::FakeDisplaySettings>()));
@@ -180,6 +182,33 @@ TEST_F(PointerOnPanel, TheStickOverAPanelScrollsBySixNotches) {
   ASSERT_EQ(heard.size() % 12, 0u) << "whole steps of six notches";
   for (const ButtonEvent& event : heard)
     EXPECT_EQ(event.button, 4u) << "up";
+}
+
+TEST_F(PointerOnPanel, ThePrimaryButtonFlipsTheMenuAndTheSecondaryRightClicks) {
+  frames(2);
+  watcher_.take();
+  script(R"({"input_path": "/user/hand/right/input/a/click", "input_value": 1})");
+  ASSERT_TRUE(
+      xr_.frames_until([&] { return xr_.app.world().resource<data::UiState>().menu_open; }));
+  frames(3);
+  EXPECT_TRUE(xr_.app.world().resource<data::UiState>().menu_open) << "once per press";
+  script(R"({"input_path": "/user/hand/right/input/b/click", "input_value": 1})");
+  ASSERT_TRUE(logged("Secondary button -> Right Click"));
+  EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{3, true}, ButtonEvent{3, false}));
+  EXPECT_TRUE(xr_.app.world().resource<XrControllerInteractionState>().controller_owns_cursor);
+}
+
+TEST_F(PointerOnPanel, TheStickAtNothingMovesTheWearerAlongTheGaze) {
+  frames(2);
+  engine::World& world = xr_.app.world();
+  const engine::Entity root = world.resource<xr_core::TrackingRootRes>().entity;
+  const glm::vec3 start = world.get<engine::Transform>(root)->translation;
+  script(R"({"input_path": "/user/hand/right/input/thumbstick/y", "input_value": 1})");
+  ASSERT_TRUE(xr_.frames_until(
+      [&] { return world.get<engine::Transform>(root)->translation.z < start.z - 0.01f; }));
+  const glm::vec3 moved = world.get<engine::Transform>(root)->translation - start;
+  EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(moved.y, 0.0f, 1e-4f);
 }
 
 TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
