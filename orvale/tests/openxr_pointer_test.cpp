@@ -211,10 +211,19 @@ TEST_F(PointerOnPanel, TheStickAtNothingMovesTheWearerAlongTheGaze) {
   EXPECT_NEAR(moved.y, 0.0f, 1e-4f);
 }
 
+TEST_F(PointerOnPanel, AnExitLetsGoOfTheHeldButton) {
+  press_on_a_panel();
+  xr_.app.world().write_message(engine::AppExit::success());
+  ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
+  EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{1, true}, ButtonEvent{1, false}));
+}
+
 TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
   press_on_a_panel();
   script(R"({"session_state": "LOSS_PENDING"})");
   ASSERT_TRUE(logged("Trigger release -> Mouse Up"));
+  EXPECT_EQ(std::ranges::count(log_.texts("openxr_binding"), "entered XR state FOCUSED"), 1)
+      << "released with the lost session, not by the next one's input";
   EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{1, true}, ButtonEvent{1, false}));
   ASSERT_TRUE(logged("entered XR state FOCUSED", "openxr_binding", 2));
   EXPECT_EQ(xr_.runtime.call_count("xrCreateSession"), 2u);
