@@ -11,6 +11,7 @@
 
 #include "logging_testing/log_capture.h"
 #include "openxr_binding/actions.h"
+#include "openxr_binding/spaces.h"
 #include "plugins/openxr_controller/openxr_controller_plugin.h"
 #include "xr_engine.h"
 
@@ -20,6 +21,7 @@ namespace {
 using openxr_binding::testing::XrEngine;
 
 void add_controllers(engine::App& app) {
+  app.add_plugins(openxr_binding::OxrSpatialPlugin{}, openxr_binding::OxrSpacePatchingPlugin{});
   app.add_plugins(openxr_binding::OxrActionBindingPlugin{},
                   openxr_binding::OxrActionAttachingPlugin{},
                   openxr_binding::OxrActionSyncingPlugin{}, OpenXrControllerPlugin{});
@@ -76,9 +78,11 @@ TEST_P(ControllerProfiles, ScriptedInputsReachTheBoundActionsOnly) {
   ASSERT_TRUE(xr.frames_until([&] {
     return std::ranges::count(log.texts("openxr_binding"), "entered XR state FOCUSED") == 1;
   }));
-  EXPECT_THAT(log.texts("orvale::plugins::openxr_controller"),
-              ::testing::ElementsAre("OpenXR Controller Actions initialized successfully",
-                                     "OpenXR Controller Action Set attached"));
+  EXPECT_THAT(
+      log.texts("orvale::plugins::openxr_controller"),
+      ::testing::ElementsAre("OpenXR Controller Actions initialized successfully",
+                             "OpenXR Controller Action Set attached",
+                             "Spawned OpenXR Left and Right Controller pointers with laser beams"));
   for (const std::string& input : c.inputs) {
     ASSERT_EQ(xr.runtime.apply_step(
                   fmt::format(R"({{"input_path": "{}", "input_value": 1}})", input).c_str()),

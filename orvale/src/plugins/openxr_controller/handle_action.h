@@ -13,7 +13,8 @@
 #include "engine_scene/mesh.h"
 #include "engine_scene/transform.h"
 #include "openxr_binding/session_systems.h"
-#include "plugins/openxr_controller/controller_state.h"
+#include "plugins/openxr_controller/controller_pointers.h"
+#include "plugins/openxr_controller/interaction_state.h"
 #include "plugins/openxr_controller/openxr_controller_plugin.h"
 #include "plugins/openxr_controller/window_control_handles.h"
 

@@ -7,6 +7,8 @@
 
 #include "logging/log_target.h"
 #include "openxr_binding/session_systems.h"
+#include "plugins/openxr_controller/controller_interactions.h"
+#include "plugins/openxr_controller/controller_pointers.h"
 #include "plugins/openxr_controller/handle_action.h"
 #include "plugins/openxr_controller/window_control_handles.h"
 #include "xr_core/session_plugin.h"
@@ -100,6 +102,13 @@ void suggest(const OpenXrControllerActions& actions, const char* profile,
   }
 }
 
+void release_held_button_on_exit(engine::MessageReader<engine::AppExit> exits,
+                                 engine::ResMut<XrControllerInteractionState> state) {
+  if (exits.is_empty()) return;
+  exits.clear();
+  release_held_left_button(state);
+}
+
 }  // namespace
 
 void create_controller_actions(engine::Res<openxr_binding::OxrInstance> instance,
@@ -148,10 +157,21 @@ void OpenXrControllerPlugin::build(engine::App& app) const {
                                        engine::fn<xr_core::session_available>));
   app.add_systems(openxr_binding::OxrSendActionBindings, engine::fn<suggest_controller_bindings>);
   app.add_systems(xr_core::XrSessionCreated, engine::fn<attach_controller_action_set>);
+  app.add_systems(xr_core::XrSessionCreated, engine::fn<spawn_controller_pointers>);
+  app.add_systems(xr_core::XrPreSessionEnd, engine::fn<release_held_left_button>);
+  app.add_systems(xr_core::XrPreDestroySession, engine::fn<release_held_left_button>);
+  app.add_systems(xr_core::XrPreDestroySession, engine::fn<despawn_controller_pointers>);
+  app.add_systems(engine::Last, engine::fn<release_held_button_on_exit>);
   app.add_systems(
       engine::PreUpdate,
       engine::fn<sync_controller_actions>.before(openxr_binding::OxrActionSetSyncSet).run_if(engine::fn<openxr_binding::openxr_session_running>));
   add_window_control_handles(app);
+  // Between the handles' placing and the held handle's action.
+  app.add_systems(engine::Update,
+                  engine::fn<update_controller_interactions>
+                      .after(engine::fn<sync_handle_knob_positions>)
+                      .before(engine::fn<update_active_handle_transform>)
+                      .run_if(engine::fn<openxr_binding::openxr_session_running>));
 }
 
 void add_window_control_handles(engine::App& app) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The controllers' pointers and what a held trigger is doing to a panel.
+// What the controllers are doing to the desktop and the panels, kept from frame to frame.
 
 #include <optional>
 #include <utility>
@@ -9,16 +9,13 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/entity.h"
+#include "engine/engine.h"
+#include "engine_scene/scene.h"
 #include "engine_scene/transform.h"
 
 namespace orvale::plugins::openxr_controller {
 
-struct XrControllerPointer {
-  bool is_left = false;
-};
-
-// Dragging the panel with the controller.
+// A panel dragged with the controller.
 struct TranslationMove {
   bool hand = false;  // the `is_left` of the pointer that started it
   engine::Entity display;
@@ -26,8 +23,7 @@ struct TranslationMove {
   glm::vec3 start_pointer_position{0.0f};
   engine::Transform start_display_transform;
 };
-
-// Turning the panel with the wrist.
+// A panel turned with the wrist.
 struct WristRotate {
   bool hand = false;
   engine::Entity display;
@@ -36,8 +32,7 @@ struct WristRotate {
   glm::vec3 start_display_translation{0.0f};
   glm::quat extra_rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
-
-// Sliding the curvature knob along a handle's bar.
+// A panel bent by sliding along its handle's bar.
 struct CurvatureSlide {
   bool hand = false;
   engine::Entity display;
@@ -45,17 +40,16 @@ struct CurvatureSlide {
   float track_center = 0.115f;
   float track_length = 0.24f;
 };
-
 using ActiveHandleAction = std::variant<TranslationMove, WristRotate, CurvatureSlide>;
 
 struct XrControllerInteractionState {
   std::optional<ActiveHandleAction> active_handle_action;
   std::optional<glm::vec3> last_ray_direction;
   std::optional<glm::vec3> last_ray_origin;
-  std::optional<engine::Entity> pressed_display;
+  std::optional<engine::Entity> pressed_display;  // where the trigger last went down on a panel
   bool trigger_down = false;
-  std::optional<std::pair<double, double>> last_cursor_position;
-  float last_scroll_time = 0.0f;
+  std::optional<std::pair<double, double>> last_cursor_position;  // screen pixels
+  float last_scroll_time = 0.0f;                                  // elapsed seconds
   bool controller_owns_cursor = false;
   bool left_button_held = false;
   bool grip_down = false;

@@ -1,0 +1,46 @@
+#pragma once
+
+// The controllers as the desktop's pointing device: the active pointer's beam moves the system
+// cursor over the panel it hits, the trigger is the left button, the secondary button and the
+// grips right-click, the stick scrolls over a panel and moves the wearer elsewhere; the physical
+// mouse takes the cursor back by moving.
+
+#include <optional>
+
+#include "data/desktop.h"
+#include "data/ui_state.h"
+#include "data/video_renderer_info.h"
+#include "engine/engine.h"
+#include "openxr_binding/render_plugin.h"
+#include "openxr_binding/session_systems.h"
+#include "plugins/openxr_controller/controller_pointers.h"
+#include "plugins/openxr_controller/interaction_state.h"
+#include "plugins/openxr_controller/openxr_controller_plugin.h"
+#include "xr_core/session_plugin.h"
+
+namespace orvale::plugins::openxr_controller {
+
+inline constexpr float kPressed = 0.55f;
+
+using PointerQuery = engine::Query<const engine::GlobalTransform&, const XrControllerPointer&>;
+using PanelQuery =
+    engine::Query<engine::Entity, const engine::GlobalTransform&, const data::VideoRendererInfo&,
+                  engine::With<data::GpuVideoRenderer>>;
+using TrackingRootQuery =
+    engine::Query<engine::Transform&, engine::With<xr_core::XrTrackingRoot>,
+                  engine::Without<data::GpuVideoRenderer>, engine::Without<XrControllerPointer>>;
+
+void update_controller_interactions(std::optional<engine::Res<OpenXrControllerActions>> actions,
+                                    engine::Res<openxr_binding::OxrSession> session,
+                                    engine::Res<engine::Time> time,
+                                    std::optional<engine::Res<openxr_binding::OxrViews>> views,
+                                    std::optional<engine::Res<data::Desktop>> desktop,
+                                    engine::ResMut<XrControllerInteractionState> state,
+                                    std::optional<engine::ResMut<data::UiState>> ui,
+                                    PointerQuery pointers, PanelQuery panels,
+                                    TrackingRootQuery roots);
+
+// A left button the controller holds goes up: the session stops running, or the app exits.
+void release_held_left_button(engine::ResMut<XrControllerInteractionState> state);
+
+}  // namespace orvale::plugins::openxr_controller
