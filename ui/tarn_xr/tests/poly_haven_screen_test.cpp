@@ -201,7 +201,8 @@ TEST_F(PolyHavenScreenTest, TheDownloadedFileIsExportedWhereThePickerSays) {
   picker.answer = unwritable;
   click("downloadAssetExport");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bar_texts().isEmpty(); }, 10000));
-  EXPECT_EQ(bar_texts(), QStringList{"error: Cannot write " + unwritable + ": No such file or directory"});
+  EXPECT_EQ(bar_texts(),
+            QStringList{"error: Cannot write " + unwritable + ": No such file or directory"});
   EXPECT_FALSE(QFileInfo::exists(home.path("missing")));
 
   // The copy replaces a file of the chosen name only once whole.
