@@ -120,6 +120,14 @@ class PointerOnPanel : public ::testing::Test {
     return world.spawn(place, data::GpuVideoRenderer{}, std::move(info));
   }
 
+  // The right beam aimed at a panel that has got its handle.
+  engine::Entity a_panel_with_its_handle() {
+    script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
+    frames(3);
+    const engine::Entity panel = panel_ahead_of_the_right_pointer();
+    frames(3);
+    return panel;
+  }
   engine::Entity handle_of(engine::Entity panel) {
     for (auto [entity, handle] :
          xr_.app.world().query<engine::Entity, const WindowControlHandle&>()) {
@@ -272,10 +280,7 @@ TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
 }
 
 TEST_F(PointerOnPanel, SlidingAlongTheCurvatureZoneBendsThePanel) {
-  script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
-  frames(3);
-  const engine::Entity panel = panel_ahead_of_the_right_pointer();
-  frames(3);
+  const engine::Entity panel = a_panel_with_its_handle();
   aim_at_the_handle(panel, 0.115f);
   watcher_.take();
   script(fmt::format(R"({{"input_path": "{}", "input_value": 1}})", kRightTrigger));
@@ -291,6 +296,14 @@ TEST_F(PointerOnPanel, SlidingAlongTheCurvatureZoneBendsThePanel) {
   EXPECT_THAT(watcher_.take(), ::testing::IsEmpty());
 }
 
+// A case of a table: its name names the test.
+template <class Case>
+class PointerOnPanelWith : public PointerOnPanel, public ::testing::WithParamInterface<Case> {};
+
+std::string case_name(const auto& info) {
+  return info.param.name;
+}
+
 // Over a handle part, with a panel behind the handle, the trigger starts the part's action and
 // clicks nothing.
 struct HandleTrigger {
@@ -304,14 +317,10 @@ void PrintTo(const HandleTrigger& trigger, std::ostream* out) {
   *out << trigger.name;
 }
 
-class TriggerOnAHandle : public PointerOnPanel,
-                         public ::testing::WithParamInterface<HandleTrigger> {};
+using TriggerOnAHandle = PointerOnPanelWith<HandleTrigger>;
 
 TEST_P(TriggerOnAHandle, StartsThePartsActionAndClicksNothing) {
-  script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
-  frames(3);
-  const engine::Entity panel = panel_ahead_of_the_right_pointer();
-  frames(3);
+  const engine::Entity panel = a_panel_with_its_handle();
   aim_at_the_handle(panel, GetParam().x);
   panel_ahead_of_the_right_pointer(1, 3.0f);
   frames(3);
@@ -335,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HandleTrigger{"Move", -0.19f, "Started Translation Move for window ", 0},
                       HandleTrigger{"Rotate", -0.115f, "Started Wrist Rotate for window ", 1},
                       HandleTrigger{"Curvature", 0.1f, "Started Curvature slide for window ", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name<::testing::TestParamInfo<HandleTrigger>>);
 
 // A beam over one of two handles lights that handle's part and nothing on the other.
 struct HandleHighlight {
@@ -348,13 +357,10 @@ void PrintTo(const HandleHighlight& highlight, std::ostream* out) {
   *out << highlight.name;
 }
 
-class HoverOverAHandle : public PointerOnPanel,
-                         public ::testing::WithParamInterface<HandleHighlight> {};
+using HoverOverAHandle = PointerOnPanelWith<HandleHighlight>;
 
 TEST_P(HoverOverAHandle, LightsOnlyThatHandlesPart) {
-  script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
-  frames(3);
-  const engine::Entity hovered = panel_ahead_of_the_right_pointer();
+  const engine::Entity hovered = a_panel_with_its_handle();
   script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 1.6, -0.2]})");
   frames(3);
   panel_ahead_of_the_right_pointer(1);
@@ -383,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, HoverOverAHandle,
                                            HandleHighlight{"Rotate", -0.115f, HandlePart::Rotate},
                                            HandleHighlight{"Curvature", 0.1f,
                                                            HandlePart::CurvatureKnob}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name<::testing::TestParamInfo<HandleHighlight>>);
 
 }  // namespace
 }  // namespace orvale::plugins::openxr_controller
