@@ -1,6 +1,8 @@
 // The controllers' pointers in an engine against the test runtime on a private Xvfb: a scripted
 // aim pose at a panel and the scripted trigger move the desktop's pointer to the pixel the beam
-// points at and press and release its left button, heard by an X client of the test.
+// points at and press and release its left button, heard by an X client of the test. Over a
+// panel's window control handle the beam lights the part it hovers and the trigger starts that
+// part's action instead.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "plugins/openxr_controller/controller_pointers.h"
 #include "plugins/openxr_controller/interaction_state.h"
 #include "plugins/openxr_controller/openxr_controller_plugin.h"
+#include "plugins/openxr_controller/window_control_handles.h"
 #include "xr_engine.h"
 
 namespace orvale::plugins::openxr_controller {
@@ -89,16 +93,20 @@ class PointerOnPanel : public ::testing::Test {
     EXPECT_TRUE(logged(fmt::format("Trigger press on window {} -> Mouse Down", panel)));
     return panel;
   }
-  // A 1.92 x 1.08 flat panel showing display 2, placed as the window manager places panels (a
-  // half turn about x), 2 m ahead of the right pointer so that its beam meets the point showing
-  // the display's pixel (400.25, 300.25).
-  engine::Entity panel_ahead_of_the_right_pointer(std::uint32_t display = 2) {
-    engine::World& world = xr_.app.world();
-    glm::vec3 pointer{0.0f};
+  glm::vec3 right_pointer() {
     for (auto [transform, is] :
-         world.query<const engine::GlobalTransform&, const XrControllerPointer&>()) {
-      if (!is.is_left) pointer = transform.translation();
+         xr_.app.world().query<const engine::GlobalTransform&, const XrControllerPointer&>()) {
+      if (!is.is_left) return transform.translation();
     }
+    return glm::vec3{0.0f};
+  }
+  // A 1.92 x 1.08 flat panel showing display 2, placed as the window manager places panels (a
+  // half turn about x), `distance` m ahead of the right pointer so that its beam meets the point
+  // showing the display's pixel (400.25, 300.25).
+  engine::Entity panel_ahead_of_the_right_pointer(std::uint32_t display = 2,
+                                                  float distance = 2.0f) {
+    engine::World& world = xr_.app.world();
+    const glm::vec3 pointer = right_pointer();
     data::VideoRendererInfo info;
     info.rendering_window.id = display;
     info.rendering_window.width = 1920;
@@ -107,11 +115,49 @@ class PointerOnPanel : public ::testing::Test {
     info.mesh = world.resource_mut<engine::Assets<engine::Mesh>>().add(
         data::build_curved_panel_mesh(info.panel_size.x, info.panel_size.y, 0.0f));
     engine::Transform place =
-        engine::Transform::from_translation(pointer + glm::vec3(0.55975f, -0.23975f, -2.0f));
+        engine::Transform::from_translation(pointer + glm::vec3(0.55975f, -0.23975f, -distance));
     place.rotation = glm::quat(-4.371139e-8f, 1.0f, 0.0f, 0.0f);
     return world.spawn(place, data::GpuVideoRenderer{}, std::move(info));
   }
 
+  // The right beam aimed at a panel that has got its handle.
+  engine::Entity a_panel_with_its_handle() {
+    script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 0.1, -0.2]})");
+    frames(3);
+    const engine::Entity panel = panel_ahead_of_the_right_pointer();
+    frames(3);
+    return panel;
+  }
+  engine::Entity handle_of(engine::Entity panel) {
+    for (auto [entity, handle] :
+         xr_.app.world().query<engine::Entity, const WindowControlHandle&>()) {
+      if (handle.display == panel) return entity;
+    }
+    ADD_FAILURE() << fmt::format("no handle for {}", panel);
+    return panel;
+  }
+  // Moves the right pointer, looking along world −z, to 2 m in front of the point at `x` across
+  // the bar of the panel's handle.
+  void aim_at_the_handle(engine::Entity panel, float x) {
+    const engine::GlobalTransform bar =
+        *xr_.app.world().get<engine::GlobalTransform>(handle_of(panel));
+    const glm::vec3 target = bar.transform_point({x, 0.0f, 0.0f}) + glm::vec3(0.0f, 0.0f, 2.0f);
+    pose_ += target - right_pointer();
+    script(fmt::format(R"({{"right_hand_pose": [0, 0, 0, 1, {}, {}, {}]}})", pose_.x, pose_.y,
+                       pose_.z));
+    frames(3);
+  }
+  bool started(const std::string& prefix) {
+    return xr_.frames_until([&] {
+      return std::ranges::any_of(log_.texts(kTarget),
+                                 [&](const std::string& line) { return line.starts_with(prefix); });
+    });
+  }
+  const XrControllerInteractionState& state() {
+    return xr_.app.world().resource<XrControllerInteractionState>();
+  }
+
+  glm::vec3 pose_{0.3f, 0.1f, -0.2f};
   desktop::testing::PrivateXServer server_{"3840x1080x24"};
   platform::testing::ScopedEnv display_{"DISPLAY", server_.display()};
   hand_gesture::testing::ButtonWatcher watcher_{server_.display()};
@@ -232,6 +278,118 @@ TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
     pointers.push_back(pointer.is_left);
   EXPECT_THAT(pointers, ::testing::UnorderedElementsAre(true, false));
 }
+
+TEST_F(PointerOnPanel, SlidingAlongTheCurvatureZoneBendsThePanel) {
+  const engine::Entity panel = a_panel_with_its_handle();
+  aim_at_the_handle(panel, 0.115f);
+  watcher_.take();
+  script(fmt::format(R"({{"input_path": "{}", "input_value": 1}})", kRightTrigger));
+  ASSERT_TRUE(started(fmt::format("Started Curvature slide for window {} at ", panel)));
+  EXPECT_NEAR(xr_.app.world().get<data::VideoRendererInfo>(panel)->curvature, 0.5f, 1e-3f);
+  aim_at_the_handle(panel, 0.24f);
+  const data::VideoRendererInfo& info = *xr_.app.world().get<data::VideoRendererInfo>(panel);
+  ASSERT_TRUE(xr_.frames_until([&] { return info.curvature == 1.0f; }));
+  const engine::Mesh* mesh =
+      xr_.app.world().resource<engine::Assets<engine::Mesh>>().get(info.mesh);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->positions, data::build_curved_panel_mesh(1.92f, 1.08f, 1.0f).positions);
+  EXPECT_THAT(watcher_.take(), ::testing::IsEmpty());
+}
+
+// A case of a table: its name names the test.
+template <class Case>
+class PointerOnPanelWith : public PointerOnPanel, public ::testing::WithParamInterface<Case> {};
+
+std::string case_name(const auto& info) {
+  return info.param.name;
+}
+
+// Over a handle part, with a panel behind the handle, the trigger starts the part's action and
+// clicks nothing.
+struct HandleTrigger {
+  const char* name;
+  float x;  // across the bar
+  const char* started;
+  std::size_t action;  // index in ActiveHandleAction
+};
+
+void PrintTo(const HandleTrigger& trigger, std::ostream* out) {
+  *out << trigger.name;
+}
+
+using TriggerOnAHandle = PointerOnPanelWith<HandleTrigger>;
+
+TEST_P(TriggerOnAHandle, StartsThePartsActionAndClicksNothing) {
+  const engine::Entity panel = a_panel_with_its_handle();
+  aim_at_the_handle(panel, GetParam().x);
+  panel_ahead_of_the_right_pointer(1, 3.0f);
+  frames(3);
+  watcher_.take();
+  const std::string cursor = mouse_location();
+  script(fmt::format(R"({{"input_path": "{}", "input_value": 1}})", kRightTrigger));
+  ASSERT_TRUE(started(fmt::format("{}{}", GetParam().started, panel)));
+  ASSERT_TRUE(state().active_handle_action.has_value());
+  EXPECT_EQ(state().active_handle_action->index(), GetParam().action);
+  frames(3);
+  script(fmt::format(R"({{"input_path": "{}", "input_value": 0}})", kRightTrigger));
+  ASSERT_TRUE(logged("Handle action completed"));
+  EXPECT_FALSE(state().pressed_display.has_value());
+  EXPECT_FALSE(state().left_button_held);
+  EXPECT_THAT(watcher_.take(), ::testing::IsEmpty());
+  EXPECT_EQ(mouse_location(), cursor) << "the cursor stays where it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, TriggerOnAHandle,
+    ::testing::Values(HandleTrigger{"Move", -0.19f, "Started Translation Move for window ", 0},
+                      HandleTrigger{"Rotate", -0.115f, "Started Wrist Rotate for window ", 1},
+                      HandleTrigger{"Curvature", 0.1f, "Started Curvature slide for window ", 2}),
+    case_name<::testing::TestParamInfo<HandleTrigger>>);
+
+// A beam over one of two handles lights that handle's part and nothing on the other.
+struct HandleHighlight {
+  const char* name;
+  float x;
+  HandlePart lit;
+};
+
+void PrintTo(const HandleHighlight& highlight, std::ostream* out) {
+  *out << highlight.name;
+}
+
+using HoverOverAHandle = PointerOnPanelWith<HandleHighlight>;
+
+TEST_P(HoverOverAHandle, LightsOnlyThatHandlesPart) {
+  const engine::Entity hovered = a_panel_with_its_handle();
+  script(R"({"right_hand_pose": [0, 0, 0, 1, 0.3, 1.6, -0.2]})");
+  frames(3);
+  panel_ahead_of_the_right_pointer(1);
+  pose_ = {0.3f, 1.6f, -0.2f};
+  frames(3);
+  aim_at_the_handle(hovered, GetParam().x);
+  const engine::Entity bar = handle_of(hovered);
+  engine::World& world = xr_.app.world();
+  const auto lit_as_expected = [&] {
+    std::size_t lit = 0;
+    for (auto [element, parent, material] :
+         world.query<const HandleVisualElement&, const engine::Parent&,
+                     const engine::MeshMaterial3d<engine::StandardMaterial>&>()) {
+      const bool should = parent.get() == bar && element.part == GetParam().lit;
+      if (!(material.material == (should ? element.highlight_material : element.normal_material)))
+        return false;
+      lit += should;
+    }
+    return lit == 1;
+  };
+  EXPECT_TRUE(xr_.frames_until(lit_as_expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HoverOverAHandle,
+                         ::testing::Values(HandleHighlight{"Move", -0.19f, HandlePart::Move},
+                                           HandleHighlight{"Rotate", -0.115f, HandlePart::Rotate},
+                                           HandleHighlight{"Curvature", 0.1f,
+                                                           HandlePart::CurvatureKnob}),
+                         case_name<::testing::TestParamInfo<HandleHighlight>>);
 
 }  // namespace
 }  // namespace orvale::plugins::openxr_controller

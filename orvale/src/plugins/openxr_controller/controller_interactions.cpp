@@ -11,6 +11,8 @@
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 #include "openxr_binding/actions.h"
+#include "plugins/openxr_controller/finite.h"
+#include "plugins/openxr_controller/handle_action.h"
 #include "plugins/openxr_controller/panel_hit.h"
 #include "plugins/panel_pointer/panel_pointer.h"
 
@@ -32,10 +34,6 @@ bool inject(const input_hooks::HookEventKind& event) {
 void right_click() {
   if (inject(input_hooks::ButtonDown{input_hooks::HookButton::Right}))
     inject(input_hooks::ButtonUp{input_hooks::HookButton::Right});
-}
-
-bool finite(glm::vec3 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 struct Controls {
@@ -75,6 +73,83 @@ struct PointedPanel {
   glm::vec2 pixel{0.0f};
   const data::VideoRendererInfo* info = nullptr;
 };
+
+struct HoveredHandle {
+  engine::Entity handle;
+  engine::Entity display;
+  HandleHover hover;
+};
+
+// The nearest handle under the beam, the first found on equal distance.
+std::optional<HoveredHandle> hovered_handle(const engine::Ray3d& beam, const HandleQuery& handles) {
+  std::optional<HoveredHandle> nearest;
+  for (auto [entity, transform, handle] : handles) {
+    if (!is_finite(transform.matrix())) continue;
+    const auto hover = beam_handle_hover(beam, transform.matrix());
+    if (!hover || !std::isfinite(hover->distance) || !std::isfinite(hover->x)) continue;
+    if (!nearest || hover->distance < nearest->hover.distance)
+      nearest = HoveredHandle{entity, handle.display, *hover};
+  }
+  return nearest;
+}
+
+bool lights(HandlePart element, HandlePart hovered) {
+  return element == hovered ||
+         (hovered == HandlePart::Curvature && element == HandlePart::CurvatureKnob);
+}
+
+// Only the hovered handle's part lights up; every other part shows its normal material.
+void highlight(const std::optional<HoveredHandle>& hovered, HandleElementQuery& elements) {
+  for (auto [element, parent, material] : elements) {
+    const bool lit =
+        hovered && parent.get() == hovered->handle && lights(element.part, hovered->hover.part);
+    const auto& wanted = lit ? element.highlight_material : element.normal_material;
+    if (!(material.material == wanted)) material.material = wanted;
+  }
+}
+
+// Starts the action of the hovered part of a handle for the pointer of hand `is_left`.
+void start_handle_action(XrControllerInteractionState& state, const HoveredHandle& hovered,
+                         const engine::GlobalTransform& pointer, bool is_left,
+                         const PanelPlaceQuery& panel_places, PanelQuery& panels,
+                         engine::Assets<engine::Mesh>& meshes) {
+  const engine::Entity display = hovered.display;
+  switch (hovered.hover.part) {
+    case HandlePart::Move:
+      if (const engine::Transform* place = panel_places.get(display)) {
+        state.active_handle_action =
+            TranslationMove{.hand = is_left,
+                            .display = display,
+                            .start_pointer_position = pointer.translation(),
+                            .start_display_transform = *place};
+        log().info("Started Translation Move for window {}", display);
+      }
+      return;
+    case HandlePart::Rotate:
+      if (const engine::Transform* place = panel_places.get(display)) {
+        state.active_handle_action =
+            WristRotate{.hand = is_left,
+                        .display = display,
+                        .start_pointer_rotation = glm::normalize(pointer.rotation()),
+                        .start_display_rotation = place->rotation,
+                        .start_display_translation = place->translation};
+        log().info("Started Wrist Rotate for window {}", display);
+      }
+      return;
+    case HandlePart::Curvature:
+    case HandlePart::CurvatureKnob: {
+      const float curvature = curvature_at(hovered.hover.x);
+      if (auto panel = panels.get(display)) {
+        auto& [entity, world, info] = *panel;
+        apply_curvature(info, curvature, meshes);
+      }
+      state.active_handle_action =
+          CurvatureSlide{.hand = is_left, .display = display, .handle = hovered.handle};
+      log().info("Started Curvature slide for window {} at {}", display, curvature);
+      return;
+    }
+  }
+}
 
 std::optional<PointedPanel> pointed_panel(const engine::Ray3d& beam, const PanelQuery& panels) {
   std::optional<PointedPanel> nearest;
@@ -143,8 +218,10 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
                                     std::optional<engine::Res<data::Desktop>> desktop,
                                     engine::ResMut<XrControllerInteractionState> state_res,
                                     std::optional<engine::ResMut<data::UiState>> ui,
+                                    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                                     PointerQuery pointers, PanelQuery panels,
-                                    TrackingRootQuery roots) {
+                                    PanelPlaceQuery panel_places, HandleQuery handles,
+                                    HandleElementQuery elements, TrackingRootQuery roots) {
   if (!actions) return;
   XrControllerInteractionState& state = *state_res;
   const Controls controls = read_controls(*session, **actions);
@@ -191,7 +268,7 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
   }
   if (!active) return;
   const engine::Ray3d beam{active->first.translation(), active->first.forward()};
-  if (!finite(beam.origin) || !finite(beam.direction)) return;
+  if (!is_finite(beam.origin) || !is_finite(beam.direction)) return;
   const float trigger = active->second ? controls.left_trigger : controls.right_trigger;
   const bool pressed = trigger > kPressed;
 
@@ -211,12 +288,14 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
     state.last_ray_origin = beam.origin;
   }
 
+  const std::optional<HoveredHandle> hovered = hovered_handle(beam, handles);
+  highlight(hovered, elements);
   const std::optional<PointedPanel> panel = pointed_panel(beam, panels);
-  const bool handle_action = state.active_handle_action.has_value();
+  const bool handle_busy = state.active_handle_action.has_value() || hovered.has_value();
   const glm::vec2 stick = stick_of(controls);
 
   // The stick scrolls over a panel and moves the wearer over nothing.
-  if (!handle_action && panel && !pressed &&
+  if (!handle_busy && panel && !pressed &&
       (std::abs(stick.x) > 0.12f || std::abs(stick.y) > 0.12f) &&
       time->elapsed_secs() - state.last_scroll_time > 0.05f) {
     state.controller_owns_cursor = true;
@@ -225,7 +304,7 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
     if (dx != 0 || dy != 0) inject(input_hooks::WheelScroll{dx, dy});
     state.last_scroll_time = time->elapsed_secs();
   }
-  if (!handle_action && !panel && !state.left_button_held &&
+  if (!handle_busy && !panel && !state.left_button_held &&
       (std::abs(stick.x) > 0.08f || std::abs(stick.y) > 0.08f)) {
     state.controller_owns_cursor = true;
     if (auto root = roots.single()) {
@@ -236,12 +315,17 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
 
   desktop::MonitorSource* monitors = desktop ? (*desktop)->monitors.get() : nullptr;
   const auto follows = [&] {
-    return !state.active_handle_action && state.controller_owns_cursor && panel &&
+    return !state.active_handle_action && !hovered && state.controller_owns_cursor && panel &&
            (!state.pressed_display || *state.pressed_display == panel->entity);
   };
   if (pressed) {
     if (!state.trigger_down) {
       state.trigger_down = true;
+      if (hovered) {
+        start_handle_action(state, *hovered, active->first, active->second, panel_places, panels,
+                            *meshes);
+        return;
+      }
       if (panel) {
         state.controller_owns_cursor = true;
         state.pressed_display = panel->entity;

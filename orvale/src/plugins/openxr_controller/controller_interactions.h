@@ -3,7 +3,8 @@
 // The controllers as the desktop's pointing device: the active pointer's beam moves the system
 // cursor over the panel it hits, the trigger is the left button, the secondary button and the
 // grips right-click, the stick scrolls over a panel and moves the wearer elsewhere; the physical
-// mouse takes the cursor back by moving.
+// mouse takes the cursor back by moving. Over a window control handle the beam lights the part it
+// hovers and the trigger starts that part's action instead of clicking.
 
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "plugins/openxr_controller/controller_pointers.h"
 #include "plugins/openxr_controller/interaction_state.h"
 #include "plugins/openxr_controller/openxr_controller_plugin.h"
+#include "plugins/openxr_controller/window_control_handles.h"
 #include "xr_core/session_plugin.h"
 
 namespace orvale::plugins::openxr_controller {
@@ -23,9 +25,15 @@ namespace orvale::plugins::openxr_controller {
 inline constexpr float kPressed = 0.55f;
 
 using PointerQuery = engine::Query<const engine::GlobalTransform&, const XrControllerPointer&>;
-using PanelQuery =
-    engine::Query<engine::Entity, const engine::GlobalTransform&, const data::VideoRendererInfo&,
-                  engine::With<data::GpuVideoRenderer>>;
+using PanelQuery = engine::Query<engine::Entity, const engine::GlobalTransform&,
+                                 data::VideoRendererInfo&, engine::With<data::GpuVideoRenderer>>;
+using PanelPlaceQuery =
+    engine::Query<const engine::Transform&, engine::With<data::GpuVideoRenderer>>;
+using HandleQuery =
+    engine::Query<engine::Entity, const engine::GlobalTransform&, const WindowControlHandle&,
+                  engine::Without<data::GpuVideoRenderer>>;
+using HandleElementQuery = engine::Query<const HandleVisualElement&, const engine::Parent&,
+                                         engine::MeshMaterial3d<engine::StandardMaterial>&>;
 using TrackingRootQuery =
     engine::Query<engine::Transform&, engine::With<xr_core::XrTrackingRoot>,
                   engine::Without<data::GpuVideoRenderer>, engine::Without<XrControllerPointer>>;
@@ -37,8 +45,10 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
                                     std::optional<engine::Res<data::Desktop>> desktop,
                                     engine::ResMut<XrControllerInteractionState> state,
                                     std::optional<engine::ResMut<data::UiState>> ui,
+                                    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                                     PointerQuery pointers, PanelQuery panels,
-                                    TrackingRootQuery roots);
+                                    PanelPlaceQuery panel_places, HandleQuery handles,
+                                    HandleElementQuery elements, TrackingRootQuery roots);
 
 // A left button the controller holds goes up: the session stops running, or the app exits.
 void release_held_left_button(engine::ResMut<XrControllerInteractionState> state);

@@ -83,13 +83,19 @@ void slide(const CurvatureSlide& action, const PointerPose& pointer,
   if (!std::isfinite(x)) return;
   const float curvature = std::clamp(
       (x - (action.track_center - action.track_length / 2)) / action.track_length, 0.0f, 1.0f);
-  if (!(std::abs(curvature - info.curvature) > kCurvatureStep)) return;
-  info.curvature = curvature;
-  meshes.insert(info.mesh,
-                data::build_curved_panel_mesh(info.panel_size.x, info.panel_size.y, curvature));
+  if (std::abs(curvature - info.curvature) > kCurvatureStep)
+    apply_curvature(info, curvature, meshes);
 }
 
 }  // namespace
+
+void apply_curvature(data::VideoRendererInfo& info, float curvature,
+                     engine::Assets<engine::Mesh>& meshes) {
+  info.curvature = curvature;
+  if (meshes.contains(info.mesh.id()))
+    meshes.insert(info.mesh,
+                  data::build_curved_panel_mesh(info.panel_size.x, info.panel_size.y, curvature));
+}
 
 glm::vec2 handle_stick(glm::vec2 right, glm::vec2 left) {
   return {pick(right.x, left.x), pick(right.y, left.y)};

@@ -29,6 +29,10 @@ using PanelInfoQuery = engine::Query<data::VideoRendererInfo&>;
 // Per axis the right stick's value beyond 0.15, else the left's, else 0.
 glm::vec2 handle_stick(glm::vec2 right, glm::vec2 left);
 
+// Sets a panel's curvature and, when the store holds its mesh, rebuilds that mesh.
+void apply_curvature(data::VideoRendererInfo& info, float curvature,
+                     engine::Assets<engine::Mesh>& meshes);
+
 // One frame of the running action with the stick already chosen. A pointer pose that is not
 // finite leaves everything as it was.
 void advance_active_handle(glm::vec2 stick, float delta_secs, XrControllerInteractionState& state,
