@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 
 #include <fmt/core.h>
@@ -149,8 +150,11 @@ bool pairing_control(std::string_view id, const PairingColumns& columns,
   ImGui::SetCursorScreenPos({origin.x + left_width, top});
   const bool area_clicked =
       ImGui::InvisibleButton("links", {kGap, std::max(1.0f, static_cast<float>(rows) * row_step)});
-  const std::optional<std::size_t> hovered =
-      ImGui::IsItemHovered() ? link_under(drawn, ImGui::GetIO().MousePos) : std::nullopt;
+  // The link under the pointer, or kNoLink.
+  constexpr std::size_t kNoLink = std::numeric_limits<std::size_t>::max();
+  const std::size_t hovered = ImGui::IsItemHovered()
+                                  ? link_under(drawn, ImGui::GetIO().MousePos).value_or(kNoLink)
+                                  : kNoLink;
 
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -169,8 +173,8 @@ bool pairing_control(std::string_view id, const PairingColumns& columns,
   }
 
   bool changed = false;
-  if (area_clicked && hovered) {
-    links.erase(links.begin() + static_cast<std::ptrdiff_t>(drawn[*hovered].index));
+  if (area_clicked && hovered != kNoLink) {
+    links.erase(links.begin() + static_cast<std::ptrdiff_t>(drawn[hovered].index));
     changed = true;
   }
   if (right_clicked && picked != kNonePicked) {
