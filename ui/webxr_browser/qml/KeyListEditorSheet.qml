@@ -64,7 +64,10 @@ BottomSheet {
                         objectName: "keyChip_" + modelData
                         text: Webxr.keyLabel(modelData)
                         removable: true
-                        onTap: area.removeKey(index)
+                        onTap: {
+                            area.removeKey(index)
+                            area.forceActiveFocus()
+                        }
                     }
                 }
                 KeyChip {

@@ -68,6 +68,7 @@ ThemedRoot {
             compare(sheet.keys, ["KeyW", "KeyA"])
             verify(findChild(sheet.contentItem, "addKey").visible)
             compare(error.text, "Max 3 keys")
+            tryVerify(() => area.activeFocus)
 
             keyClick(Qt.Key_Escape)
             verify(sheet.opened)
