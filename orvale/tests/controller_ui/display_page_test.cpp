@@ -47,7 +47,7 @@ void note_modified_assets(engine::MessageReader<AssetEvent<engine::Mesh>> meshes
   }
 }
 
-struct PanelSpec {
+struct PanelSetup {
   std::string friendly_name = "Dell U2720Q";
   std::uint32_t id = 1;
   glm::vec2 size{1.6f, 0.9f};
@@ -69,25 +69,24 @@ class DisplayPageTest : public testing::DisplayPageApp {
         .add_systems(engine::Last, engine::fn<note_modified_assets>);
   }
 
-  engine::Entity spawn_panel(const PanelSpec& spec) {
+  engine::Entity spawn_panel(const PanelSetup& setup) {
     engine::World& world = app.world();
     data::VideoRendererInfo info;
-    info.rendering_window = {.id = spec.id,
-                             .name = fmt::format("DP-{}", spec.id),
-                             .friendly_name = spec.friendly_name,
+    info.rendering_window = {.id = setup.id,
+                             .name = fmt::format("DP-{}", setup.id),
+                             .friendly_name = setup.friendly_name,
                              .width = 1920,
                              .height = 1080};
-    info.panel_size = spec.size;
+    info.panel_size = setup.size;
     info.mesh = world.resource_mut<engine::Assets<engine::Mesh>>().add(
-        data::build_curved_panel_mesh(spec.size.x, spec.size.y, 0.0f));
+        data::build_curved_panel_mesh(setup.size.x, setup.size.y, 0.0f));
     const engine::Entity panel = world.spawn(engine::Transform::from_xyz(0.0f, 0.0f, -2.0f),
                                              data::GpuVideoRenderer{}, std::move(info));
-    if (spec.corner_radius) {
-      world.insert(
-          panel,
-          engine::MeshMaterial3d<GpuPanelMaterial>{
-              world.resource_mut<engine::Assets<GpuPanelMaterial>>().add(
-                  plugins::gpu_panel_material::panel_material(spec.size, spec.corner_radius, {}))});
+    if (setup.corner_radius) {
+      world.insert(panel, engine::MeshMaterial3d<GpuPanelMaterial>{
+                              world.resource_mut<engine::Assets<GpuPanelMaterial>>().add(
+                                  plugins::gpu_panel_material::panel_material(
+                                      setup.size, setup.corner_radius, {}))});
     }
     return panel;
   }
@@ -111,11 +110,13 @@ class DisplayPageTest : public testing::DisplayPageApp {
     return fmt::format("{}/{}", engine::to_string(panel), path);
   }
   // Opens "💻 Manage Displays" and the section of `panel`.
-  void open_panel(engine::Entity panel, const PanelSpec& spec) {
+  void open_panel(engine::Entity panel, const PanelSetup& setup) {
     if (menu->find("💻 Manage Displays") != nullptr &&
-        menu->find(in_panel(panel, fmt::format("{} ({})", spec.friendly_name, spec.id))) == nullptr)
+        menu->find(in_panel(panel, fmt::format("{} ({})", setup.friendly_name, setup.id))) ==
+            nullptr)
       menu->click("💻 Manage Displays");
-    const std::string header = in_panel(panel, fmt::format("{} ({})", spec.friendly_name, spec.id));
+    const std::string header =
+        in_panel(panel, fmt::format("{} ({})", setup.friendly_name, setup.id));
     if (menu->find(in_panel(panel, "Curvature")) == nullptr) menu->click(header);
     ASSERT_NE(menu->find(in_panel(panel, "Curvature")), nullptr);
   }
@@ -172,12 +173,12 @@ TEST_F(DisplayPageTest, TheAllDisplaysSliderSetsEachMaterialWithItsOwnPanelsAspe
 }
 
 TEST_F(DisplayPageTest, CurvatureRebuildsTheMeshUnderItsHandleAndLeavesTheMaterial) {
-  const PanelSpec spec{.size = {1.6f, 0.9f}, .corner_radius = 0.02f};
-  const engine::Entity panel = spawn_panel(spec);
+  const PanelSetup setup{.size = {1.6f, 0.9f}, .corner_radius = 0.02f};
+  const engine::Entity panel = spawn_panel(setup);
   const engine::Handle<engine::Mesh> handle = info(panel).mesh;
   const std::size_t mesh_count = app.world().resource<engine::Assets<engine::Mesh>>().size();
   menu->frame();
-  open_panel(panel, spec);
+  open_panel(panel, setup);
   EXPECT_EQ(menu->control(in_panel(panel, "Curvature")).shown, "0.00");
   taken_modified();
   menu->type_into(in_panel(panel, "Curvature"), "0.5");
@@ -195,11 +196,11 @@ TEST_F(DisplayPageTest, CurvatureRebuildsTheMeshUnderItsHandleAndLeavesTheMateri
 }
 
 TEST_F(DisplayPageTest, ACurvatureOfAPanelWithoutStoredMeshRebuildsNothing) {
-  const PanelSpec spec;
-  const engine::Entity panel = spawn_panel(spec);
+  const PanelSetup setup;
+  const engine::Entity panel = spawn_panel(setup);
   app.world().resource_mut<engine::Assets<engine::Mesh>>().remove(info(panel).mesh.id());
   menu->frame();
-  open_panel(panel, spec);
+  open_panel(panel, setup);
   taken_modified();
   menu->type_into(in_panel(panel, "Curvature"), "0.5");
   EXPECT_EQ(info(panel).curvature, 0.5f);
@@ -208,8 +209,8 @@ TEST_F(DisplayPageTest, ACurvatureOfAPanelWithoutStoredMeshRebuildsNothing) {
 }
 
 TEST_F(DisplayPageTest, APanelsCornerRadiusSetsItsMaterialOnlyWhenItHasOne) {
-  const PanelSpec with{.id = 1, .size = {1.6f, 0.8f}, .corner_radius = 0.02f};
-  const PanelSpec without{.id = 2};
+  const PanelSetup with{.id = 1, .size = {1.6f, 0.8f}, .corner_radius = 0.02f};
+  const PanelSetup without{.id = 2};
   const engine::Entity rounded = spawn_panel(with);
   const engine::Entity bare = spawn_panel(without);
   menu->frame();
@@ -229,10 +230,10 @@ TEST_F(DisplayPageTest, APanelsCornerRadiusSetsItsMaterialOnlyWhenItHasOne) {
 }
 
 TEST_F(DisplayPageTest, ARotationSliderStoresTheNormalisedQuaternion) {
-  const PanelSpec spec;
-  const engine::Entity panel = spawn_panel(spec);
+  const PanelSetup setup;
+  const engine::Entity panel = spawn_panel(setup);
   menu->frame();
-  open_panel(panel, spec);
+  open_panel(panel, setup);
   menu->click(in_panel(panel, "Position & Rotation"));
   const struct {
     std::string slider, typed;
@@ -256,9 +257,9 @@ TEST_F(DisplayPageTest, ARotationSliderStoresTheNormalisedQuaternion) {
 }
 
 TEST_F(DisplayPageTest, PanelsOfOneTitleOpenTogetherButADragBendsOnlyOne) {
-  const PanelSpec spec{.friendly_name = "Virtual", .id = 4};
-  const engine::Entity first = spawn_panel(spec);
-  const engine::Entity second = spawn_panel(spec);
+  const PanelSetup setup{.friendly_name = "Virtual", .id = 4};
+  const engine::Entity first = spawn_panel(setup);
+  const engine::Entity second = spawn_panel(setup);
   menu->frame();
   menu->click("💻 Manage Displays");
   menu->click(in_panel(first, "Virtual (4)"));
@@ -293,8 +294,8 @@ std::string record_in(const std::string& line) {
 }
 
 TEST_F(DisplayPageTest, RemoveAndCopyCarryThePanelsRecordToTheHost) {
-  const PanelSpec left{.friendly_name = "Left", .id = 7};
-  const PanelSpec right{.friendly_name = "Right", .id = 9};
+  const PanelSetup left{.friendly_name = "Left", .id = 7};
+  const PanelSetup right{.friendly_name = "Right", .id = 9};
   const engine::Entity first = spawn_panel(left);
   const engine::Entity second = spawn_panel(right);
   menu->frame();

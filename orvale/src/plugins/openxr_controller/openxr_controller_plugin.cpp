@@ -21,7 +21,7 @@ spdlog::logger& log() {
   return target;
 }
 
-struct ActionSpec {
+struct ActionEntry {
   ActionField field;
   const char* name;
   const char* localized_name;
@@ -29,7 +29,7 @@ struct ActionSpec {
   const char* refusal;
 };
 
-constexpr ActionSpec kActions[] = {
+constexpr ActionEntry kActions[] = {
     {&OpenXrControllerActions::left_aim_pose, "left_aim_pose", "Left Controller Aim Pose",
      XR_ACTION_TYPE_POSE_INPUT, "Failed to create left aim pose action"},
     {&OpenXrControllerActions::right_aim_pose, "right_aim_pose", "Right Controller Aim Pose",
@@ -120,11 +120,11 @@ void create_controller_actions(engine::Res<openxr_binding::OxrInstance> instance
     return;
   }
   OpenXrControllerActions actions{.action_set = *set};
-  for (const ActionSpec& spec : kActions) {
-    auto action =
-        openxr_binding::create_action(*instance, *set, spec.name, spec.localized_name, spec.type);
-    if (!action) engine::fatal(spec.refusal);
-    actions.*spec.field = std::move(*action);
+  for (const ActionEntry& entry : kActions) {
+    auto action = openxr_binding::create_action(*instance, *set, entry.name, entry.localized_name,
+                                                entry.type);
+    if (!action) engine::fatal(entry.refusal);
+    actions.*entry.field = std::move(*action);
   }
   commands.insert_resource(std::move(actions));
   log().info("OpenXR Controller Actions initialized successfully");
