@@ -6,7 +6,7 @@
 
 namespace platform::testing {
 
-// Whether one of this process's threads has this name.
+// Whether one of this process's threads, other than one already on its way out, has this name.
 bool a_thread_is_named(std::string_view name);
 
 }  // namespace platform::testing
