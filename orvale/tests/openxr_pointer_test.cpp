@@ -2,7 +2,7 @@
 // aim pose at a panel and the scripted trigger move the desktop's pointer to the pixel the beam
 // points at and press and release its left button, heard by an X client of the test. Over a
 // panel's window control handle the beam lights the part it hovers and the trigger starts that
-// part's action instead.
+// part's action instead; sliding the curvature knob bends the panel in the eye's view.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "plugins/openxr_controller/interaction_state.h"
 #include "plugins/openxr_controller/openxr_controller_plugin.h"
 #include "plugins/openxr_controller/window_control_handles.h"
+#include "renderer/image.h"
 #include "xr_engine.h"
 
 namespace orvale::plugins::openxr_controller {
@@ -66,9 +69,14 @@ std::string mouse_location() {
   return text.substr(0, text.find(" screen:"));
 }
 
+constexpr const char* kSmallViews = R"({"view_width": 64, "view_height": 48,
+    "interaction_profile": "/interaction_profiles/oculus/touch_controller"})";
+
 class PointerOnPanel : public ::testing::Test {
  protected:
-  PointerOnPanel() {
+  explicit PointerOnPanel(const char* scenario = kSmallViews)
+      : xr_{scenario, openxr_binding::OxrExtensionSet::of({"XR_EXT_hand_tracking"}),
+            add_controllers} {
     EXPECT_TRUE(watcher_.open());
     EXPECT_TRUE(xr_.frames_until([&] {
       return std::ranges::count(log_.texts("openxr_binding"), "entered XR state FOCUSED") == 1;
@@ -162,9 +170,7 @@ class PointerOnPanel : public ::testing::Test {
   platform::testing::ScopedEnv display_{"DISPLAY", server_.display()};
   hand_gesture::testing::ButtonWatcher watcher_{server_.display()};
   logging::testing::LogCapture log_;
-  XrEngine xr_{R"({"view_width": 64, "view_height": 48,
-                   "interaction_profile": "/interaction_profiles/oculus/touch_controller"})",
-               openxr_binding::OxrExtensionSet::of({"XR_EXT_hand_tracking"}), add_controllers};
+  XrEngine xr_;
 };
 
 TEST_F(PointerOnPanel, TheTriggerClicksThePointedPixel) {
@@ -279,9 +285,72 @@ TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
   EXPECT_THAT(pointers, ::testing::UnorderedElementsAre(true, false));
 }
 
-TEST_F(PointerOnPanel, SlidingAlongTheCurvatureZoneBendsThePanel) {
+// Views large enough to look at, and the panel drawn in plain green.
+class PanelInView : public PointerOnPanel {
+ protected:
+  PanelInView()
+      : PointerOnPanel(R"({"view_width": 320, "view_height": 240,
+          "interaction_profile": "/interaction_profiles/oculus/touch_controller"})") {}
+
+  void paint_green(engine::Entity panel) {
+    engine::World& world = xr_.app.world();
+    const engine::Handle<engine::Mesh> mesh = world.get<data::VideoRendererInfo>(panel)->mesh;
+    auto material = world.resource_mut<engine::Assets<engine::UnlitMaterial>>().add(
+        engine::UnlitMaterial{.color = engine::Color::linear_rgba(0, 1, 0, 1)});
+    world.insert(panel, engine::Mesh3d{mesh},
+                 engine::MeshMaterial3d<engine::UnlitMaterial>{material});
+  }
+  // The left eye's view of the last frame, also written next to the runtime's views as
+  // "<test>.<name>.png".
+  renderer::Image left_eye(const char* name) {
+    renderer::Image image;
+    EXPECT_EQ(xr_.runtime.view_image(0, &image.width, &image.height, nullptr), 0);
+    image.rgba.resize(std::size_t{image.width} * image.height * 4);
+    xr_.runtime.view_image(0, &image.width, &image.height, image.rgba.data());
+    if (const char* folder = std::getenv("XR_TEST_RUNTIME_OUT")) {
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      EXPECT_TRUE(
+          renderer::write_png(image, fmt::format("{}/{}.{}.png", folder, test->name(), name)));
+    }
+    return image;
+  }
+};
+
+// How tall the green panel is in each column it shows in, from its first row to its last.
+std::vector<std::uint32_t> green_heights(const renderer::Image& image) {
+  std::vector<std::uint32_t> heights;
+  for (std::uint32_t x = 0; x < image.width; ++x) {
+    std::optional<std::uint32_t> top, bottom;
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+      const auto [r, g, b, a] = image.pixel(x, y);
+      if (g < 200 || r > 60 || b > 60) continue;
+      if (!top) top = y;
+      bottom = y;
+    }
+    if (top) heights.push_back(*bottom - *top + 1);
+  }
+  return heights;
+}
+
+// How much taller the panel shows at its tallest than at its shortest, leaving out its two
+// outermost columns on each side, which the edge cuts.
+float tallest_over_shortest(const renderer::Image& image) {
+  const std::vector<std::uint32_t> heights = green_heights(image);
+  if (heights.size() < 8) {
+    ADD_FAILURE() << "the panel shows in " << heights.size() << " columns";
+    return 0.0f;
+  }
+  const auto [shortest, tallest] =
+      std::ranges::minmax(std::span(heights).subspan(2, heights.size() - 4));
+  return static_cast<float>(tallest) / static_cast<float>(shortest);
+}
+
+TEST_F(PanelInView, SlidingAlongTheCurvatureZoneBendsThePanel) {
   const engine::Entity panel = a_panel_with_its_handle();
+  paint_green(panel);
   aim_at_the_handle(panel, 0.115f);
+  // Flat and square to the eye, the panel is as tall in every column.
+  EXPECT_NEAR(tallest_over_shortest(left_eye("flat")), 1.0f, 0.05f);
   watcher_.take();
   script(fmt::format(R"({{"input_path": "{}", "input_value": 1}})", kRightTrigger));
   ASSERT_TRUE(started(fmt::format("Started Curvature slide for window {} at ", panel)));
@@ -293,6 +362,9 @@ TEST_F(PointerOnPanel, SlidingAlongTheCurvatureZoneBendsThePanel) {
       xr_.app.world().resource<engine::Assets<engine::Mesh>>().get(info.mesh);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->positions, data::build_curved_panel_mesh(1.92f, 1.08f, 1.0f).positions);
+  frames(3);
+  // Bent into a half circle, its sides come toward the eye and show taller than its middle.
+  EXPECT_GT(tallest_over_shortest(left_eye("bent")), 1.2f);
   EXPECT_THAT(watcher_.take(), ::testing::IsEmpty());
 }
 
@@ -319,7 +391,7 @@ void PrintTo(const HandleTrigger& trigger, std::ostream* out) {
 
 using TriggerOnAHandle = PointerOnPanelWith<HandleTrigger>;
 
-TEST_P(TriggerOnAHandle, StartsThePartsActionAndClicksNothing) {
+TEST_P(TriggerOnAHandle, StartsThatHandleActionAndClicksNothing) {
   const engine::Entity panel = a_panel_with_its_handle();
   aim_at_the_handle(panel, GetParam().x);
   panel_ahead_of_the_right_pointer(1, 3.0f);
@@ -340,7 +412,7 @@ TEST_P(TriggerOnAHandle, StartsThePartsActionAndClicksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Parts, TriggerOnAHandle,
+    HandleParts, TriggerOnAHandle,
     ::testing::Values(HandleTrigger{"Move", -0.19f, "Started Translation Move for window ", 0},
                       HandleTrigger{"Rotate", -0.115f, "Started Wrist Rotate for window ", 1},
                       HandleTrigger{"Curvature", 0.1f, "Started Curvature slide for window ", 2}),
@@ -384,7 +456,7 @@ TEST_P(HoverOverAHandle, LightsOnlyThatHandlesPart) {
   EXPECT_TRUE(xr_.frames_until(lit_as_expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, HoverOverAHandle,
+INSTANTIATE_TEST_SUITE_P(HandleParts, HoverOverAHandle,
                          ::testing::Values(HandleHighlight{"Move", -0.19f, HandlePart::Move},
                                            HandleHighlight{"Rotate", -0.115f, HandlePart::Rotate},
                                            HandleHighlight{"Curvature", 0.1f,
