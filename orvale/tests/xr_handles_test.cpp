@@ -119,11 +119,11 @@ TEST_F(XrHandles, EveryPanelGetsOneHandleTreeAboveItsTopEdge) {
   EXPECT_NEAR(placed.translation.z, -2.0f, 1e-5f);
   EXPECT_NEAR(glm::abs(glm::dot(placed.rotation, panel_place.rotation)), 1.0f, 1e-5f);
 
-  struct Part {
+  struct PlacedElement {
     HandlePart part;
     float x, z;
   };
-  std::vector<Part> parts;
+  std::vector<PlacedElement> parts;
   for (auto [element, local] :
        app.world().query<const HandleVisualElement&, const engine::Transform&>())
     parts.push_back({element.part, local.translation.x, local.translation.z});
