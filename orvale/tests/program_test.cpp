@@ -96,10 +96,10 @@ TEST_F(ProgramTest, RemoteSourceRunsHeadlessUntilCtrlC) {
   ASSERT_TRUE(server.wait_for_output("Local IP address: 127.0.0.1:", 30s))
       << server.standard_output();
   ASSERT_TRUE(wait_until_caught(server, SIGINT));
-  const std::chrono::milliseconds used = server.processor_time();
+  const platform::testing::ProcessorShare share(server);
   EXPECT_FALSE(server.wait_for_exit(300ms)) << "the server keeps running";
   // Paced frames: far from a whole core while it waits for poses.
-  EXPECT_LT(server.processor_time() - used, 100ms);
+  EXPECT_LT(share.cores(), 1.0 / 3);
 
   const auto interrupted = std::chrono::steady_clock::now();
   server.send_signal(SIGINT);

@@ -171,9 +171,9 @@ TEST_F(ServerProgram, ACommandFromAPipeThenQuietUntilCtrlC) {
   while (listening() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(5ms);
   EXPECT_FALSE(listening());
-  const std::chrono::milliseconds used = server.processor_time();
+  const platform::testing::ProcessorShare share(server);
   EXPECT_FALSE(server.wait_for_exit(1s));
-  EXPECT_LT(server.processor_time() - used, 100ms);
+  EXPECT_LT(share.cores(), 0.1);
   EXPECT_EQ(server.standard_output().find("Unknown command"), std::string::npos);
   ASSERT_TRUE(wait_until_caught(server, SIGINT));
   server.send_signal(SIGINT);

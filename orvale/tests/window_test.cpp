@@ -65,12 +65,12 @@ class WindowedEngine : public ::testing::Test {
 };
 
 TEST_F(WindowedEngine, RunsWithItsWindowUntilSigterm) {
-  const std::chrono::milliseconds used = engine.processor_time();
+  const platform::testing::ProcessorShare share(engine);
   EXPECT_FALSE(engine.wait_for_exit(2s)) << "the engine keeps running with its window";
   // Frames paced to the display: far from the many cores that unpaced drawing on the software
   // renderer takes. A paced frame with the menu and overlays costs well over half a core in the
   // sanitizer build, so the bound is two cores.
-  EXPECT_LT(engine.processor_time() - used, 4s);
+  EXPECT_LT(share.cores(), 2.0);
   ASSERT_TRUE(engine.catches(SIGTERM));
 
   engine.send_signal(SIGTERM);

@@ -221,6 +221,12 @@ std::chrono::milliseconds ChildProcess::processor_time() const {
                                    static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
 }
 
+double ProcessorShare::cores() const {
+  const std::chrono::duration<double> used = child_.processor_time() - processor_;
+  const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - since_;
+  return used / passed;
+}
+
 bool ChildProcess::catches(int signal_number) const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
   for (std::string line; std::getline(status, line);) {

@@ -82,6 +82,22 @@ class ChildProcess {
   std::size_t lines_read_ = 0;  // where read_line goes on in out_
 };
 
+// How many processors' worth a child uses from now on: the processor time it takes over the
+// wall time that passes, so that a loaded machine can only make the figure smaller.
+class ProcessorShare {
+ public:
+  explicit ProcessorShare(const ChildProcess& child)
+      : child_(child),
+        processor_(child.processor_time()),
+        since_(std::chrono::steady_clock::now()) {}
+  double cores() const;
+
+ private:
+  const ChildProcess& child_;
+  std::chrono::milliseconds processor_;
+  std::chrono::steady_clock::time_point since_;
+};
+
 struct Finished {
   int status = -1;
   std::string standard_output;
