@@ -51,8 +51,13 @@ class KeyboardPadX11Test : public OrvaleControlsFixture {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
   std::vector<KeyboardInput> keys() const { return sent<KeyboardInput>(); }
-  bool wait_keys(const std::vector<KeyboardInput>& expected) {
-    return QTest::qWaitFor([&] { return keys() == expected; }, kPatienceMs);
+  ::testing::AssertionResult wait_keys(const std::vector<KeyboardInput>& expected) {
+    if (QTest::qWaitFor([&] { return keys() == expected; }, kPatienceMs))
+      return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "sent:";
+    for (const auto& [key, down] : keys())
+      failure << " " << key << (down ? " down" : " up");
+    return failure;
   }
   static bool cursor_hidden() {
     const QCursor* cursor = QGuiApplication::overrideCursor();

@@ -54,6 +54,7 @@ bool KeyboardCapture::begin(QWindow& window) {
   // Over the window's own cursors, which follow the items under the pointer.
   QGuiApplication::setOverrideCursor(Qt::BlankCursor);
   window_ = &window;
+  repeats_as_presses_.emplace();
   taken_ = true;
   if (!window.setKeyboardGrabEnabled(true) || !window.setMouseGrabEnabled(true)) {
     give_back();
@@ -75,6 +76,7 @@ void KeyboardCapture::give_back() {
   if (!taken_) return;
   taken_ = false;
   QGuiApplication::restoreOverrideCursor();
+  repeats_as_presses_.reset();
   if (QWindow* window = std::exchange(window_, nullptr)) {
     window->removeEventFilter(this);
     window->setKeyboardGrabEnabled(false);
@@ -97,7 +99,9 @@ bool KeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto* stroke = static_cast<QKeyEvent*>(event);
   const bool down = event->type() == QEvent::KeyPress;
-  // X repeats a held key as release and press pairs: the engine has it down already.
+  // A repeat of a held key: the engine has it down already. While captured, X sends repeats as
+  // presses alone, which the held keys below pass over; `isAutoRepeat` catches the release and
+  // press pairs of an X server without XKB.
   if (stroke->isAutoRepeat()) return true;
   if (down && physical_code(stroke->nativeScanCode()) == KeyCode::Escape) {
     end();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/modules/orvale_controls/x11_key_repeat.h"
 #include "input_keys/keyboard_key.h"
 
 namespace tarn::app {
@@ -52,6 +53,7 @@ class KeyboardCapture : public QObject {
   OnKey on_key_;
   bool taken_ = false;
   QPointer<QWindow> window_;
+  std::optional<DetectableKeyRepeat> repeats_as_presses_;
   std::vector<std::string> held_;  // in the order they went down
 };
 
