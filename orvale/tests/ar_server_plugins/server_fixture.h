@@ -43,10 +43,12 @@ class ServerApp : public ::testing::Test {
     step({fusion_event::GlassConnected{name}});
     step();
   }
-  // Frames until `done` holds; false after a generous deadline.
+  // Frames until `done` holds; false only after a deadline kept well past what a busy machine
+  // takes (a stalled peer's write limit is reached only once its socket's buffers are full),
+  // so that a test that would hang says what it waited for.
   template <class Done>
   bool frames_until(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       app.update();
