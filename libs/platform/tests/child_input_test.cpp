@@ -1,5 +1,5 @@
 // The input of a test's child process: lines written reach it, and a write to a child that has
-// gone fails instead of ending the test with SIGPIPE.
+// gone fails instead of ending the test with SIGPIPE. Its output is read in whole lines.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,18 @@ TEST(ChildInput, WrittenLinesReachTheChildAndItsEndEndsIt) {
   cat.close_input();
   EXPECT_EQ(cat.wait_for_exit(30s), 0);
   EXPECT_FALSE(cat.write_input("three\n")) << "no input left to write to";
+}
+
+TEST(ChildInput, ALineThatHasOnlyBegunIsReadWholeOnceItEnds) {
+  ChildProcess cat("cat", {}, {}, ChildInput::open_pipe);
+  ASSERT_TRUE(cat.write_input("ab"));
+  ASSERT_TRUE(cat.wait_for_output("ab", 30s));
+  EXPECT_EQ(cat.read_line(10ms), "") << "no whole line yet";
+  ASSERT_TRUE(cat.write_input("c\ntail"));
+  EXPECT_EQ(cat.read_line(30s), "abc");
+  cat.close_input();
+  EXPECT_EQ(cat.read_line(30s), "tail") << "the last line, without its line feed";
+  EXPECT_EQ(cat.read_line(10ms), "");
 }
 
 TEST(ChildInput, AWriteToAChildThatHasGoneFails) {

@@ -182,11 +182,14 @@ std::string ChildProcess::read_line(milliseconds limit) {
   while (end == std::string::npos) {
     const auto left =
         std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !collect(std::min(left, milliseconds(50)))) break;
+    if (left.count() <= 0) return {};  // a line begun is left whole for the next read
+    const bool open = collect(std::min(left, milliseconds(50)));
     end = out_.find('\n', lines_read_);
+    if (!open) break;
   }
-  std::string line = out_.substr(lines_read_, end == std::string::npos ? end : end - lines_read_);
-  lines_read_ = end == std::string::npos ? out_.size() : end + 1;
+  if (end == std::string::npos) end = out_.size();  // the last line, without its line feed
+  std::string line = out_.substr(lines_read_, end - lines_read_);
+  lines_read_ = std::min(end + 1, out_.size());
   return line;
 }
 

@@ -42,8 +42,8 @@ class ChildProcess {
   // Collects output until standard output holds `text`; false when the limit passes first or
   // the child ends without it.
   bool wait_for_output(std::string_view text, std::chrono::milliseconds limit);
-  // The next line of standard output without its line feed; what there is (often nothing) when
-  // no whole line came within `limit` or the output ended.
+  // The next line of standard output without its line feed; nothing when no whole line came
+  // within `limit` (a line begun stays for the next read), the rest when the output ended.
   std::string read_line(std::chrono::milliseconds limit = std::chrono::seconds(10));
   // The exit status (128 + the signal for a child ended by one), or nothing when the child is
   // still running after `limit`.
