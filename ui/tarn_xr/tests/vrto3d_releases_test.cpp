@@ -198,8 +198,11 @@ class SteamVrDriverTest : public Vrto3dReleasesTest {
     QDir().mkpath(drivers);
     QDir().mkpath(home.path("documents"));
     vrto3d.init();
-    modes.attach(storage, router);
-    modes.attach_steam_vr({&vrto3d, &manager, nullptr, &files, &ui});
+    attach(modes);
+  }
+  void attach(GamingModeState& state) {
+    state.attach(storage, router);
+    state.attach_steam_vr({&vrto3d, &manager, nullptr, &files, &ui});
   }
 
   void install_driver(const QString& version, const QByteArray& marker) {
@@ -327,11 +330,15 @@ TEST_F(SteamVrDriverTest, TheUpdateCheckOffersTheLatestStableOnlyWhenItIsNewer) 
     SCOPED_TRACE(c.name);
     QDir(driver).removeRecursively();
     if (c.installed) install_driver(*c.installed, "old");
-    modes.loadSteamVrDriverInfo();
+    // A screen of its own per case: a quiet check shows nothing when it ends, so its answer may
+    // still be on its way when the next case starts, and must not find that case's driver.
+    GamingModeState checking;
+    attach(checking);
+    checking.loadSteamVrDriverInfo();
     dialogs.clear();
     bars.clear();
     const std::size_t requests = server.requests().size();
-    modes.checkForSteamVrDriverUpdate(c.show_ui);
+    checking.checkForSteamVrDriverUpdate(c.show_ui);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() > requests; }, kWaitMs));
     // The progress indicator only with the UI; then the offer, the message or nothing.
     const qsizetype indicators = c.show_ui ? 1 : 0;
