@@ -81,6 +81,8 @@ ThemedRoot {
             changes.target = fov
             const slider = findChild(fov, "fovSlider")
             slider.forceActiveFocus()
+            // The keys go to the item with the active focus, which it has once the window does.
+            tryVerify(() => slider.activeFocus)
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Right)
             compare(changes.count, 2)
