@@ -20,6 +20,10 @@ connects, and says what it measured on standard output, one "name value" line ea
       after each it reports "done KIND". Besides send and expect: "every:MS:COUNT:TEXT" writes TEXT COUNT
       times, MS milliseconds apart, and reports "last_sent_at" with the monotonic clock's
       seconds. The end of the input ends the steps.
+  ui_host.py lines SOCKET
+      Reports "listening" once the socket is bound and "connected" when the engine has
+      connected, then every line the engine writes as "got LINE", the glasses' events left out,
+      until the engine closes the connection.
 
 Every wait has a generous deadline; a failure is told on standard error with exit status 1.
 """
@@ -43,13 +47,14 @@ class Host:
         self.engine = None
         self.buffer = b""
 
-    def open(self):
+    def open(self, on_listening=lambda: None):
         if os.path.exists(self.path):
             os.unlink(self.path)
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind(self.path)
         self.listener.listen(4)
         self.listener.settimeout(WAIT)
+        on_listening()
         try:
             self.engine, _ = self.listener.accept()
         except socket.timeout:
@@ -183,6 +188,21 @@ def steps_from_input(path):
     finish(host)
 
 
+def relay_lines(path):
+    host = Host(path)
+    host.open(lambda: report("listening", path))
+    report("connected", path)
+    host.engine.settimeout(None)  # the engine may be quiet for as long as it likes
+    while True:
+        try:
+            line = host.read_line()
+        except Failed:
+            break
+        if not line.startswith('{"GlassesFusionEvent"'):
+            report("got", line)
+    host.close()
+
+
 # Only this side's writing ends: the engine reads all that was sent, then goes.
 def finish(host):
     host.engine.shutdown(socket.SHUT_WR)
@@ -201,6 +221,8 @@ def main(arguments):
             requests(arguments[1], arguments[2:])
         elif arguments[:1] == ["steps"] and len(arguments) == 2:
             steps_from_input(arguments[1])
+        elif arguments[:1] == ["lines"] and len(arguments) == 2:
+            relay_lines(arguments[1])
         else:
             print(__doc__, file=sys.stderr)
             return 2

@@ -1,13 +1,14 @@
 #pragma once
 
 // The running menu on its Displays section, over a UI context without a window: the UI host is
-// a socket server of the test's own, the settings files live in a private storage folder.
+// a Python server on the UI socket, the settings files live in a private storage folder.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "controller_ui/controller_ui_plugin.h"
 #include "engine_scene/scene.h"
+#include "platform_testing/child_process.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/popup/popup_plugin.h"
@@ -23,7 +25,6 @@
 #include "plugins/ui_connector/ui_connector_plugin.h"
 #include "settings_files.h"
 #include "support/menu_driver.h"
-#include "test_ui_host.h"
 
 namespace orvale::controller_ui::testing {
 
@@ -44,6 +45,7 @@ class DisplayPageApp : public ::testing::Test {
     menu.emplace(orvale::testing::MenuDriver::over_context(app, *ui));
     state().menu_open = true;
     state().menu_tab = static_cast<std::uint8_t>(MenuTab::Displays);
+    EXPECT_TRUE(listening) << host.standard_error();
     menu->frame();
   }
 
@@ -55,26 +57,31 @@ class DisplayPageApp : public ::testing::Test {
     menu->click(path);
     return ::testing::internal::GetCapturedStdout();
   }
-  // The next `count` lines the engine sent, once it has reached the host (after 2 s of frame
-  // time) and the messages of the last frame have left.
+  // The next `count` lines the engine sent, once it has reached the host (within 10 s of frame
+  // time) and the messages of the last frame have left; an empty line for each that never came.
   std::vector<std::string> next_lines(int count) {
-    if (!connected) {
-      for (int frame = 0; frame < 100 && !host.has_waiting_engine(); ++frame)
-        menu->frame();
-      connected = host.accept_engine();
-      EXPECT_TRUE(connected);
+    using namespace std::chrono_literals;
+    for (int frame = 0; frame < 100 && !connected; ++frame) {
+      menu->frame();
+      connected = host.read_line(50ms) == "connected " + socket_path.string();
     }
+    EXPECT_TRUE(connected) << host.standard_error();
     menu->frames(2);
     std::vector<std::string> lines;
-    for (int k = 0; k < count; ++k)
-      lines.push_back(host.read_line());
+    for (int k = 0; k < count; ++k) {
+      std::string line = host.read_line();
+      lines.push_back(line.starts_with("got ") ? line.substr(4) : std::string{});
+    }
     return lines;
   }
 
   const platform::testing::TempDir home{"orvale-display-page"};
   const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
   const platform::testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.path().string()};
-  orvale::testing::TestUiHost host{home.path() / "tarnxr.sock"};
+  const std::filesystem::path socket_path = home.path() / "tarnxr.sock";
+  platform::testing::ChildProcess host{"/usr/bin/python3",
+                                       {UI_HOST_SCRIPT, "lines", socket_path.string()}};
+  const bool listening = host.read_line() == "listening " + socket_path.string();
   bool connected = false;
   engine::App app;
   std::unique_ptr<renderer::UiContext> ui;
