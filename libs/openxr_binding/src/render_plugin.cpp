@@ -129,9 +129,17 @@ void wait_frame(engine::Res<OxrInstance> instance, engine::ResMut<OxrFrameWaiter
   const XrResult r =
       instance->instance->fp().wait_frame(waiter->session->handle(), nullptr, &state);
   check(r, "Failed to wait frame");
-  if (XR_FAILED(r)) return;
+  if (XR_FAILED(r)) {
+    commands.insert_resource(OxrFrameState{.waited = false});
+    return;
+  }
   commands.insert_resource(OxrFrameState{state.predictedDisplayTime, state.predictedDisplayPeriod,
                                          state.shouldRender != XR_FALSE});
+}
+
+// A frame is begun and ended only after a successful wait.
+bool frame_waited(std::optional<engine::Res<OxrFrameState>> state) {
+  return !state || (*state)->waited;
 }
 
 void update_cameras(engine::Res<OxrFrameState> state,
@@ -148,6 +156,7 @@ void locate_views(engine::Res<OxrInstance> instance, engine::Res<OxrSession> ses
                   engine::Res<OxrFrameState> state, engine::ResMut<OxrViews> views,
                   std::optional<engine::Res<Pipelined>> pipelined) {
   if (!space) return;  // no reference space yet: the frame ends without layers
+  if (!state->waited) return;
   const XrTime time =
       state->predicted_display_time + (pipelined ? state->predicted_display_period : 0);
   auto located =
@@ -234,6 +243,11 @@ void insert_texture_views(engine::Res<OxrSwapchainImages> images,
     // Not drawn: the cameras find no target.
     for (std::uint32_t eye = 0; eye < 2; ++eye)
       table->remove(xr_texture_view(eye));
+    // A release needs the image waited for first.
+    if (auto waited = swapchain->swapchain->wait(); !waited) {
+      check(std::get<oxr_error::OpenXrError>(waited.error()).result, "Failed to wait image");
+      return;
+    }
     if (auto released = swapchain->swapchain->release(); !released) {
       check(std::get<oxr_error::OpenXrError>(released.error()).result, "Failed to release image");
     }
@@ -339,11 +353,13 @@ void OxrRenderPlugin::build(engine::App& app) const {
                     engine::fn<frame_loop::locate_views>, engine::fn<update_views_render_world>,
                     engine::fn<wait_image>)
           .in_set(xr_core::system_set(xr_core::XrRenderWorldSet::PreRender))
-          .run_if(frame_loop_runs));
+          .run_if(frame_loop_runs)
+          .run_if(engine::fn<frame_waited>));
   render.add_systems(engine::Render,
                      engine::chain(engine::fn<release_image>, engine::fn<frame_loop::end_frame>)
                          .in_set(xr_core::system_set(xr_core::XrRenderWorldSet::PostRender))
-                         .run_if(frame_loop_runs));
+                         .run_if(frame_loop_runs)
+                         .run_if(engine::fn<frame_waited>));
   render.insert_resource(OxrRenderLayers{{std::make_shared<StereoProjectionLayerSource>()}});
 }
 

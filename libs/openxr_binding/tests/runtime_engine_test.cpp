@@ -5,10 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <glm/matrix.hpp>
+
+#include <optional>
+#include <ostream>
+#include <string>
 
 #include "engine_window/render_plugin.h"
 #include "logging_testing/log_capture.h"
+#include "openxr_binding/error.h"
 #include "openxr_binding/events_plugin.h"
 #include "openxr_binding/init_plugin.h"
 #include "openxr_binding/reference_space.h"
@@ -107,12 +113,6 @@ TEST(RuntimeEngine, ShowsTheSceneInBothEyesAndEndsTheSessionBeforeTheEngine) {
                                       "xrDestroySession", "xrDestroyInstance"}));
 }
 
-}  // namespace
-}  // namespace openxr_binding
-
-namespace openxr_binding {
-namespace {
-
 TEST(RuntimeEngine, PacedViewsGiveTheirSwapchainAndOneEndPerWait) {
   XrEngine xr(R"({"view_width": 320, "view_height": 240, "pace_hz": 20, "blend_modes": [1, 2]})");
   const auto states = frame_states(xr, 12);
@@ -164,6 +164,99 @@ TEST(RuntimeEngine, AFailedFrameEndIsLoggedAndTheLoopGoesOn) {
             1);
   EXPECT_GE(xr.runtime.frames_rendered(), 5u);
 }
+
+struct LostCall {
+  const char* function;
+  const char* line;  // the warning's start
+  friend void PrintTo(const LostCall& call, std::ostream* out) { *out << call.function; }
+};
+
+class SessionLostInTheFrameLoop : public ::testing::TestWithParam<LostCall> {};
+
+TEST_P(SessionLostInTheFrameLoop, IsWarnedAboutAndTheLoopGoesOn) {
+  const LostCall& call = GetParam();
+  logging::testing::LogCapture log;
+  const std::string scenario = fmt::format(
+      R"({{"view_width": 64, "view_height": 48,
+          "forced_results": [{{"function": "{}", "nth": 5, "result": {}}}]}})",
+      call.function, static_cast<int>(XR_ERROR_SESSION_LOST));
+  XrEngine xr(scenario.c_str());
+  ASSERT_TRUE(xr.frames_until([&] { return xr.runtime.call_count("xrEndFrame") >= 10; }));
+  const std::string warning =
+      fmt::format("{}: {}", call.line, xr_result_description(XR_ERROR_SESSION_LOST));
+  const auto lines = log.texts("openxr_binding");
+  EXPECT_EQ(std::ranges::count(lines, warning), 1);
+  EXPECT_THAT(lines, ::testing::Not(Contains(::testing::StartsWith("failed to locate views"))));
+  EXPECT_GE(xr.runtime.frames_rendered(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SessionLostInTheFrameLoop,
+                         ::testing::Values(LostCall{"xrWaitFrame", "Failed to wait frame"},
+                                           LostCall{"xrBeginFrame", "Failed to begin frame"},
+                                           LostCall{"xrAcquireSwapchainImage",
+                                                    "Failed to acquire image"}),
+                         [](const auto& info) { return std::string(info.param.function); });
+
+TEST(RuntimeEngine, AnImageIndexPastTheSwapchainIsGivenBackAndTheFrameHasNoLayers) {
+  logging::testing::LogCapture log;
+  XrEngine xr(R"({"view_width": 64, "view_height": 48, "acquire_index_offset": 3})");
+  ASSERT_TRUE(
+      xr.frames_until([&] { return xr.runtime.call_count("xrAcquireSwapchainImage") >= 4; }));
+  const std::uint64_t acquired = xr.runtime.call_count("xrAcquireSwapchainImage");
+  EXPECT_EQ(xr.runtime.call_count("xrReleaseSwapchainImage"), acquired);
+  EXPECT_EQ(xr.runtime.frames_rendered(), 0u);
+  EXPECT_EQ(xr.runtime.log().find("views=2"), std::string::npos) << "no frame has a layer";
+  EXPECT_THAT(log.texts("openxr_binding"),
+              Contains("The runtime gave image 3 of a swapchain of 3; the frame has no layers"));
+}
+
+struct FaultySwapchain {
+  const char* name;
+  std::string scenario;
+  std::optional<std::string> failure;  // the session's, or none when it runs
+  friend void PrintTo(const FaultySwapchain& fault, std::ostream* out) { *out << fault.name; }
+};
+
+// The runtime's answers to the image list "xrEnumerateSwapchainImages" (a count, then a fill):
+// `fills` fills refused as too small, from the first.
+std::string refused_fills(int fills) {
+  std::string forced;
+  for (int fill = 1; fill <= fills; ++fill) {
+    forced +=
+        fmt::format(R"({}{{"function": "xrEnumerateSwapchainImages", "nth": {}, "result": {}}})",
+                    fill == 1 ? "" : ", ", fill * 2, static_cast<int>(XR_ERROR_SIZE_INSUFFICIENT));
+  }
+  return fmt::format(R"({{"view_width": 64, "view_height": 48, "forced_results": [{}]}})", forced);
+}
+
+class FaultySwapchainImages : public ::testing::TestWithParam<FaultySwapchain> {};
+
+TEST_P(FaultySwapchainImages, FailTheSessionOrAreAskedForAgain) {
+  const FaultySwapchain& fault = GetParam();
+  logging::testing::LogCapture log;
+  XrEngine xr(fault.scenario.c_str());
+  if (!fault.failure) {
+    ASSERT_TRUE(xr.frames_until([&] { return xr.runtime.frames_rendered() >= 2; }));
+    return;
+  }
+  const std::string line = "Failed to initialize XrSession: " + *fault.failure;
+  ASSERT_TRUE(
+      xr.frames_until([&] { return std::ranges::count(log.texts("openxr_binding"), line) == 1; }));
+  EXPECT_EQ(xr.runtime.call_count("xrBeginSession"), 0u);
+  EXPECT_EQ(xr.runtime.destroyed("XrSwapchain"), 1u);
+  EXPECT_EQ(xr.runtime.destroyed("XrSession"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FaultySwapchainImages,
+    ::testing::Values(
+        FaultySwapchain{"NoImages", R"({"view_width": 64, "view_height": 48,
+                                        "swapchain_images_listed": 0})",
+                        error_text(OxrError{oxr_error::OpenXrError{XR_ERROR_RUNTIME_FAILURE}})},
+        FaultySwapchain{"EightFillsTooSmall", refused_fills(8), std::nullopt},
+        FaultySwapchain{"NineFillsTooSmall", refused_fills(9),
+                        error_text(OxrError{oxr_error::OpenXrError{XR_ERROR_SIZE_INSUFFICIENT}})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace openxr_binding

@@ -53,6 +53,8 @@ struct json::Describe<oxtr::Scenario> {
       json::field("blend_modes", &oxtr::Scenario::blend_modes,
                   [] { return std::vector<std::uint32_t>{1}; }),
       json::field("render_frames", &oxtr::Scenario::render_frames),
+      json::field("acquire_index_offset", &oxtr::Scenario::acquire_index_offset, 0u),
+      json::field("swapchain_images_listed", &oxtr::Scenario::swapchain_images_listed),
       json::field("interaction_profile", &oxtr::Scenario::interaction_profile,
                   [] { return std::string("/interaction_profiles/khr/simple_controller"); }),
       json::field("steps", &oxtr::Scenario::steps,

@@ -58,6 +58,10 @@ struct Scenario {
   // The environment blend modes offered, as XrEnvironmentBlendMode numbers, in order.
   std::vector<std::uint32_t> blend_modes{1};
   std::optional<std::uint64_t> render_frames;  // shouldRender turns false after this many
+  // What a faulty runtime gives: an image index this much past the one acquired, and a count of
+  // swapchain images other than the images it holds.
+  std::uint32_t acquire_index_offset = 0;
+  std::optional<std::uint32_t> swapchain_images_listed;
   std::string interaction_profile = "/interaction_profiles/khr/simple_controller";
   std::vector<ScenarioStep> steps;
   std::vector<ForcedResult> forced_results;

@@ -79,11 +79,14 @@ XrResult XRAPI_CALL enumerate_images(XrSwapchain swapchain, std::uint32_t capaci
     if (XrResult r = check_swapchain(swapchain, &data); XR_FAILED(r)) return r;
     if (count == nullptr) return XR_ERROR_VALIDATION_FAILURE;
     const auto& images = data->images->images();
-    *count = static_cast<std::uint32_t>(images.size());
+    const std::size_t listed =
+        std::min<std::size_t>(images.size(), state().scenario.swapchain_images_listed.value_or(
+                                                 static_cast<std::uint32_t>(images.size())));
+    *count = static_cast<std::uint32_t>(listed);
     if (capacity == 0) return XR_SUCCESS;
-    if (capacity < images.size()) return XR_ERROR_SIZE_INSUFFICIENT;
+    if (capacity < listed) return XR_ERROR_SIZE_INSUFFICIENT;
     auto* vulkan = reinterpret_cast<XrSwapchainImageVulkan2KHR*>(out);
-    for (std::size_t i = 0; i < images.size(); ++i) {
+    for (std::size_t i = 0; i < listed; ++i) {
       if (vulkan[i].type != XR_TYPE_SWAPCHAIN_IMAGE_VULKAN2_KHR) return XR_ERROR_VALIDATION_FAILURE;
       vulkan[i].image = images[i];
     }
@@ -99,7 +102,7 @@ XrResult XRAPI_CALL acquire_image(XrSwapchain swapchain, const XrSwapchainImageA
     if (index == nullptr || (info != nullptr && info->type != XR_TYPE_SWAPCHAIN_IMAGE_ACQUIRE_INFO))
       return XR_ERROR_VALIDATION_FAILURE;
     if (data->acquired.size() >= SwapchainImages::image_count) return XR_ERROR_CALL_ORDER_INVALID;
-    *index = data->next_image;
+    *index = data->next_image + state().scenario.acquire_index_offset;
     data->acquired.push_back(data->next_image);
     data->next_image = (data->next_image + 1) % SwapchainImages::image_count;
     return XR_SUCCESS;

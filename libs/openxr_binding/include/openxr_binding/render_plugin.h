@@ -34,6 +34,7 @@ struct OxrFrameState {
   XrTime predicted_display_time = 0;
   XrDuration predicted_display_period = 0;
   bool should_render = false;
+  bool waited = true;  // false when this frame's wait failed: the frame is not begun or ended
 };
 
 // The views of the last successful location, in the primary reference space.
