@@ -7,6 +7,7 @@
 #include "engine_window/offscreen_runner.h"
 #include "engine_window/render_frame.h"
 #include "logging_testing/log_capture.h"
+#include "openxr_binding/error.h"
 #include "openxr_binding/init.h"
 #include "openxr_binding/init_plugin.h"
 #include "test_runtime.h"
@@ -67,6 +68,18 @@ TEST(RuntimeInit, AMissingExtensionIsWarnedAboutAndLeftOut) {
                        "runtime. Disabling extension."));
 }
 
+TEST(RuntimeInit, ASystemNameThatFillsItsFieldIsReadToTheFieldsEnd) {
+  const auto control = testing::TestRuntime::load();
+  const std::string name(300, 'n');
+  const std::string scenario = R"({"system_name": ")" + name + R"("})";
+  ASSERT_EQ(control.set_scenario(scenario.c_str()), 0);
+  logging::testing::LogCapture log;
+  auto initialised = init_openxr(tarnxr_request());
+  ASSERT_TRUE(initialised) << error_text(initialised.error());
+  EXPECT_THAT(log.texts("openxr_binding"),
+              Contains("Using system: " + name.substr(0, XR_MAX_SYSTEM_NAME_SIZE)));
+}
+
 TEST(RuntimeInit, AnEmptyBackendListMeansNoBackend) {
   const auto control = testing::TestRuntime::load();
   ASSERT_EQ(control.set_scenario("{}"), 0);
@@ -96,6 +109,18 @@ TEST(RuntimeInit, ANulInTheApplicationNameFailsBeforeAnyVulkanInstance) {
   ASSERT_FALSE(initialised);
   EXPECT_EQ(error_debug(initialised.error()), "NulError(4)");
   EXPECT_THAT(control.log(), ::testing::Not(HasSubstr("xrCreateVulkanInstanceKHR")));
+}
+
+TEST(RuntimeInit, ARefusedVulkanDeviceFailsTheStartWithTheRuntimesAnswer) {
+  const auto control = testing::TestRuntime::load();
+  ASSERT_EQ(control.set_scenario(R"({"forced_results": [
+      {"function": "xrCreateVulkanDeviceKHR", "result": -2}]})"),
+            0);
+  auto initialised = init_openxr(tarnxr_request());
+  ASSERT_FALSE(initialised);
+  EXPECT_EQ(error_text(initialised.error()),
+            "OpenXR error: " + xr_result_description(XR_ERROR_RUNTIME_FAILURE));
+  EXPECT_THAT(control.log(), HasSubstr("xrCreateVulkanInstanceKHR"));
 }
 
 // An engine whose application brings its own graphics configuration, built against the runtime's

@@ -175,8 +175,11 @@ XrResult XRAPI_CALL get_system_properties(XrInstance instance, XrSystemId system
       return XR_ERROR_VALIDATION_FAILURE;
     out->systemId = the_system;
     out->vendorId = 0x7a72;
-    std::strncpy(out->systemName, state().scenario.system_name.c_str(),
-                 XR_MAX_SYSTEM_NAME_SIZE - 1);
+    // A name as long as the field fills it without a terminating NUL, as a careless runtime
+    // would.
+    const std::string& name = state().scenario.system_name;
+    std::memset(out->systemName, 0, sizeof(out->systemName));
+    std::memcpy(out->systemName, name.data(), std::min(name.size(), sizeof(out->systemName)));
     out->graphicsProperties = {state().scenario.view_width * 2, state().scenario.view_height * 2,
                                XR_MIN_COMPOSITION_LAYERS_SUPPORTED};
     out->trackingProperties = {XR_TRUE, XR_TRUE};
