@@ -209,8 +209,11 @@ TEST_F(OpenXrEngine, ShowsThePanelInBothEyesAndEndsTheSessionOnSigterm) {
       << "the left eye sees the panel further right";
   const std::string log = calls();
   EXPECT_NE(log.find("format=43 "), std::string::npos) << "Rgba8UnormSrgb";
-  EXPECT_NE(log.find("views=2 blend=3)"), std::string::npos) << "alpha blend, offered last";
+  EXPECT_NE(log.find("layers=1 views=2 blend=3)"), std::string::npos)
+      << "alpha blend, offered last";
   EXPECT_EQ(log.find("views=1"), std::string::npos) << "one projection layer of two views";
+  EXPECT_EQ(count_of(log, " views=2 "), count_of(log, " layers=1 views=2 "))
+      << "the projection is a frame's only layer";
 
   end_with_sigterm();
   const std::string& printed = engine->standard_output();

@@ -185,8 +185,8 @@ XrResult XRAPI_CALL end_frame(XrSession session, const XrFrameEndInfo* info) {
     ++data->frames_ended;
     ++s.frames_ended;
     advance_state(session, *data);
-    arguments = fmt::format("frame={} views={} blend={}", s.frames_ended,
-                            projection != nullptr ? projection->viewCount : 0,
+    arguments = fmt::format("frame={} layers={} views={} blend={}", s.frames_ended,
+                            info->layerCount, projection != nullptr ? projection->viewCount : 0,
                             static_cast<int>(info->environmentBlendMode));
     apply_scenario_steps();
     return XR_SUCCESS;

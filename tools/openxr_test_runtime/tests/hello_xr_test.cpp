@@ -53,7 +53,8 @@ std::size_t count_of(const std::string& log, const std::string& text) {
 }
 
 std::size_t rendered_frames(const std::string& log) {
-  static const std::regex frame(R"(xrEndFrame\(frame=\d+ views=2 blend=1\) -> XR_SUCCESS)");
+  static const std::regex frame(
+      R"(xrEndFrame\(frame=\d+ layers=1 views=2 blend=1\) -> XR_SUCCESS)");
   return std::distance(std::sregex_iterator(log.begin(), log.end(), frame), std::sregex_iterator());
 }
 
