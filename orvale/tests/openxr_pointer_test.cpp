@@ -227,13 +227,18 @@ TEST_F(PointerOnPanel, TheStickOverAPanelScrollsBySixNotches) {
   watcher_.take();
   script(R"({"input_path": "/user/hand/right/input/thumbstick/y", "input_value": 0.5})");
   std::vector<ButtonEvent> heard;
+  std::vector<float> steps_at;  // frame time of each step
   ASSERT_TRUE(xr_.frames_until([&] {
     std::ranges::copy(watcher_.take(), std::back_inserter(heard));
-    return heard.size() >= 12;
+    if (steps_at.empty() || state().last_scroll_time != steps_at.back())
+      steps_at.push_back(state().last_scroll_time);
+    return heard.size() >= 36 && steps_at.size() >= 4;
   }));
   ASSERT_EQ(heard.size() % 12, 0u) << "whole steps of six notches";
   for (const ButtonEvent& event : heard)
     EXPECT_EQ(event.button, 4u) << "up";
+  for (std::size_t k = 2; k < steps_at.size(); ++k)
+    EXPECT_GT(steps_at[k] - steps_at[k - 1], 0.05f) << "at most one step per 0.05 s";
 }
 
 TEST_F(PointerOnPanel, ThePrimaryButtonFlipsTheMenuAndTheSecondaryRightClicks) {
@@ -244,6 +249,11 @@ TEST_F(PointerOnPanel, ThePrimaryButtonFlipsTheMenuAndTheSecondaryRightClicks) {
       xr_.frames_until([&] { return xr_.app.world().resource<data::UiState>().menu_open; }));
   frames(3);
   EXPECT_TRUE(xr_.app.world().resource<data::UiState>().menu_open) << "once per press";
+  script(R"({"input_path": "/user/hand/right/input/a/click", "input_value": 0})");
+  frames(2);
+  script(R"({"input_path": "/user/hand/right/input/a/click", "input_value": 1})");
+  ASSERT_TRUE(
+      xr_.frames_until([&] { return !xr_.app.world().resource<data::UiState>().menu_open; }));
   script(R"({"input_path": "/user/hand/right/input/b/click", "input_value": 1})");
   ASSERT_TRUE(logged("Secondary button -> Right Click"));
   EXPECT_THAT(watcher_.take(), ::testing::ElementsAre(ButtonEvent{3, true}, ButtonEvent{3, false}));
@@ -261,6 +271,13 @@ TEST_F(PointerOnPanel, TheStickAtNothingMovesTheWearerAlongTheGaze) {
   const glm::vec3 moved = world.get<engine::Transform>(root)->translation - start;
   EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
   EXPECT_NEAR(moved.y, 0.0f, 1e-4f);
+
+  const float z_before = world.get<engine::Transform>(root)->translation.z;
+  const float time_before = world.resource<engine::Time>().elapsed_secs();
+  frames(5);
+  const float went = z_before - world.get<engine::Transform>(root)->translation.z;
+  const float took = world.resource<engine::Time>().elapsed_secs() - time_before;
+  EXPECT_NEAR(went / took, 3.0f, 0.01f) << "metres a second";
 }
 
 TEST_F(PointerOnPanel, AnExitLetsGoOfTheHeldButton) {
@@ -283,6 +300,9 @@ TEST_F(PointerOnPanel, ALostSessionReleasesTheButtonAndTheNextHasTwoPointers) {
   for (const XrControllerPointer& pointer : xr_.app.world().query<const XrControllerPointer&>())
     pointers.push_back(pointer.is_left);
   EXPECT_THAT(pointers, ::testing::UnorderedElementsAre(true, false));
+  EXPECT_THAT(log_.texts("openxr_binding"),
+              ::testing::Not(::testing::Contains(::testing::StartsWith("error while destroying"))))
+      << "the lost session's aim spaces went before it";
 }
 
 // Views large enough to look at, and the panel drawn in plain green.

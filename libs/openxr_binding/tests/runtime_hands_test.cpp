@@ -112,6 +112,24 @@ TEST(RuntimeHands, DefaultHandsFollowTheRuntimesJoints) {
   EXPECT_EQ(count<DefaultHandBone>(world), 0u);
 }
 
+TEST(RuntimeHands, ALostSessionTakesItsHandsAndTheNextSessionHasItsOwnPair) {
+  logging::testing::LogCapture log;
+  XrEngine xr(R"({"view_width": 64, "view_height": 48})",
+              OxrExtensionSet::of({"XR_EXT_hand_tracking"}), add_hands);
+  ASSERT_TRUE(running(xr));
+  ASSERT_EQ(xr.runtime.apply_step(R"({"session_state": "LOSS_PENDING"})"), 0);
+  engine::World& world = xr.app.world();
+  ASSERT_TRUE(xr.frames_until([&] {
+    return xr.runtime.call_count("xrBeginSession") == 2 && count<OxrHandTracker>(world) == 2;
+  }));
+  EXPECT_EQ(xr.runtime.destroyed("XrHandTrackerEXT"), 2u);
+  EXPECT_EQ(count<DefaultHandTracker>(world), 2u);
+  EXPECT_EQ(count<DefaultHandBone>(world), 52u);
+  EXPECT_EQ(count<OxrHandTracker>(world), 2u);
+  EXPECT_THAT(log.texts("openxr_binding"),
+              ::testing::Not(::testing::Contains(::testing::StartsWith("error while destroying"))));
+}
+
 struct Refusal {
   const char* name;
   const char* scenario;

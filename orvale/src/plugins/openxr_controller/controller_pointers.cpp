@@ -1,6 +1,7 @@
 #include "plugins/openxr_controller/controller_pointers.h"
 
 #include "logging/log_target.h"
+#include "openxr_binding/error.h"
 #include "openxr_binding/spaces.h"
 
 namespace orvale::plugins::openxr_controller {
@@ -58,11 +59,16 @@ void spawn_controller_pointers(std::optional<engine::Res<OpenXrControllerActions
 }
 
 void despawn_controller_pointers(
-    engine::Commands commands, engine::MessageWriter<xr_core::XrDestroySpace> destroy,
+    engine::Commands commands, engine::Res<openxr_binding::OxrInstance> instance,
     engine::Query<engine::Entity, const xr_core::XrSpace&, engine::With<XrControllerPointer>>
         pointers) {
   for (auto [pointer, space] : pointers) {
-    destroy.write({space});
+    // Not through a destroy message: that is read in the next frame, after the session (and its
+    // spaces with it) has gone.
+    if (auto destroyed = openxr_binding::destroy_xr_space(*instance, space); !destroyed) {
+      log().warn("error while destroying space: {}",
+                 openxr_binding::xr_result_description(destroyed.error()));
+    }
     commands.entity(pointer).despawn();
   }
 }

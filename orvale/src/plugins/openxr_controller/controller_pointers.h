@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "openxr_binding/instance.h"
 #include "openxr_binding/session_systems.h"
 #include "plugins/openxr_controller/openxr_controller_plugin.h"
 #include "xr_core/spaces.h"
@@ -25,9 +26,10 @@ void spawn_controller_pointers(std::optional<engine::Res<OpenXrControllerActions
                                engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                                engine::ResMut<engine::Assets<engine::UnlitMaterial>> materials,
                                engine::Commands commands);
-// The pointers of a session that ends, their spaces let go: a new session spawns its own.
+// The pointers of a session that ends, their spaces destroyed while it still lives: a new
+// session spawns its own.
 void despawn_controller_pointers(
-    engine::Commands commands, engine::MessageWriter<xr_core::XrDestroySpace> destroy,
+    engine::Commands commands, engine::Res<openxr_binding::OxrInstance> instance,
     engine::Query<engine::Entity, const xr_core::XrSpace&, engine::With<XrControllerPointer>>
         pointers);
 
