@@ -1,5 +1,4 @@
-// The order in which the two applications add their plugins, and how a plugin not built yet is
-// reported.
+// The order in which the two applications add their plugins.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +7,7 @@
 #include "ar_server/ar_server.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
-#include "logging_testing/log_capture.h"
 #include "orvale/orvale_app.h"
-#include "plugins/shutdown/shutdown_plugin.h"
 
 namespace orvale {
 namespace {
@@ -51,9 +48,6 @@ TEST(WindowedPluginOrder, FollowsTheDeviceKindAndTheOptions) {
             with(kCommonPlugins,
                  {"ControllerUiPlugin", "PassthroughPlugin", "PassthroughHandTrackingPlugin",
                   "HandGesturePlugin", "ShutdownPlugin"}));
-
-  // Picking comes with the scene plugins, so it is not reported as missing.
-  EXPECT_TRUE(orvale_plugin_steps(plain, false).front().add);
 
   const Names xr = step_names(xr_plugin_steps());
   ASSERT_EQ(xr.size(), 14u);
@@ -103,18 +97,6 @@ TEST(ServerPluginOrder, SubCommandPluginThenStandardInputUnlessConnected) {
   args.connect_ui = true;
   EXPECT_EQ(step_names(ar_server::server_plugin_steps(args, command::Monado{})),
             with(common, {"ServerMonado"}));
-}
-
-TEST(PluginSteps, BuiltPluginsAreAddedAndTheOthersLogged) {
-  logging::testing::LogCapture logs;
-  engine::App app;
-  std::vector<PluginStep> steps;
-  steps.push_back(not_built_yet("PopupPlugin"));
-  steps.push_back(plugin_step(plugins::shutdown::ShutdownPlugin{}));
-  add_plugin_steps(app, std::move(steps));
-  EXPECT_TRUE(app.is_plugin_added<plugins::shutdown::ShutdownPlugin>());
-  EXPECT_EQ(logs.texts("orvale::orvale"),
-            Names{"PopupPlugin is not part of this build yet; skipped"});
 }
 
 }  // namespace

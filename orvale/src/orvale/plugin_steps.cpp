@@ -1,12 +1,6 @@
 #include "orvale/plugin_steps.h"
 
-#include "logging/log_target.h"
-
 namespace orvale {
-
-PluginStep not_built_yet(std::string name) {
-  return {std::move(name), {}};
-}
 
 std::vector<std::string> step_names(const std::vector<PluginStep>& steps) {
   std::vector<std::string> names;
@@ -17,14 +11,8 @@ std::vector<std::string> step_names(const std::vector<PluginStep>& steps) {
 }
 
 void add_plugin_steps(engine::App& app, std::vector<PluginStep> steps) {
-  static spdlog::logger& log = logging::log_target("orvale::orvale");
-  for (PluginStep& step : steps) {
-    if (step.add) {
-      step.add(app);
-    } else {
-      log.warn("{} is not part of this build yet; skipped", step.name);
-    }
-  }
+  for (PluginStep& step : steps)
+    step.add(app);
 }
 
 }  // namespace orvale

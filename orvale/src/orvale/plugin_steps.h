@@ -1,8 +1,7 @@
 #pragma once
 
 // An application's plugins as an ordered list of steps, so that the order is stated in one
-// place and can be read back. A step is a plugin of this build, or the name of one that is not
-// built yet: it is logged when the application is assembled and skipped.
+// place and can be read back.
 
 #include <functional>
 #include <string>
@@ -15,7 +14,7 @@ namespace orvale {
 
 struct PluginStep {
   std::string name;
-  std::move_only_function<void(engine::App&)> add;  // empty while not built yet
+  std::move_only_function<void(engine::App&)> add;
 };
 
 // The type's name without its namespaces.
@@ -32,11 +31,9 @@ PluginStep plugin_step(P plugin) {
           [plugin = std::move(plugin)](engine::App& app) { app.add_plugins(plugin); }};
 }
 
-PluginStep not_built_yet(std::string name);
-
 std::vector<std::string> step_names(const std::vector<PluginStep>& steps);
 
-// Adds the plugins in order; a step not built yet logs a warning naming it.
+// Adds the plugins in order.
 void add_plugin_steps(engine::App& app, std::vector<PluginStep> steps);
 
 }  // namespace orvale
