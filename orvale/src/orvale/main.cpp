@@ -1,9 +1,14 @@
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "orvale/engine_main.h"
 #include "orvale/panic_report.h"
 
 int main(int argc, char** argv) {
+  // A software renderer frees and takes back megabytes every frame: handing them back to the
+  // system each time spent a third of its busiest thread on page faults.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   orvale::install_panic_report();
   // Whole lines reach the UI host at once, also through a pipe.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
