@@ -3,6 +3,7 @@
 #include "logging/log_target.h"
 #include "openxr_binding/error.h"
 #include "openxr_binding/spaces.h"
+#include "plugins/openxr_controller/emissive_materials.h"
 
 namespace orvale::plugins::openxr_controller {
 namespace {
@@ -32,28 +33,27 @@ xr_core::XrSpace aim_space(const openxr_binding::OxrSession& session,
 void spawn_controller_pointers(std::optional<engine::Res<OpenXrControllerActions>> actions,
                                engine::Res<openxr_binding::OxrSession> session,
                                engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-                               engine::ResMut<engine::Assets<engine::UnlitMaterial>> materials,
+                               engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
                                engine::Commands commands) {
   if (!actions) return;
   const xr_core::XrSpace left =
       aim_space(*session, (*actions)->left_aim_pose, "Failed to create left aim space");
   const xr_core::XrSpace right =
       aim_space(*session, (*actions)->right_aim_pose, "Failed to create right aim space");
-  // Unlit, in the emissive colour and alpha.
   const auto beam_mesh = meshes->add(engine::Mesh::cylinder(0.0025f, 3.0f, 32));
-  const auto beam_material = materials->add(
-      engine::UnlitMaterial{.color = engine::Color::linear_rgba(0.2f, 0.65f, 1.0f, 0.75f)});
+  const auto beam_material =
+      materials->add(blended({0.25f, 0.7f, 1.0f, 1.0f}, {0.2f, 0.65f, 1.0f, 0.75f}));
   const auto tip_mesh = meshes->add(engine::Mesh::icosphere(0.025f, 5));
-  const auto tip_material = materials->add(
-      engine::UnlitMaterial{.color = engine::Color::linear_rgba(0.8f, 0.8f, 0.9f, 0.9f)});
+  const auto tip_material =
+      materials->add(opaque({0.0f, 0.0f, 0.0f, 1.0f}, {0.8f, 0.8f, 0.9f, 0.9f}));
   for (const auto& [space, is_left] : {std::pair{left, true}, std::pair{right, false}}) {
     engine::Transform beam = engine::Transform::from_xyz(0.0f, 0.0f, -1.5f);
     beam.rotation = glm::quat(0.70710677f, 0.70710677f, 0.0f, 0.0f);
     commands
         .spawn(space, XrControllerPointer{is_left}, engine::Transform{}, engine::Mesh3d{tip_mesh},
-               engine::MeshMaterial3d<engine::UnlitMaterial>{tip_material})
+               engine::MeshMaterial3d<engine::StandardMaterial>{tip_material})
         .spawn_child(XrLaserBeam{}, beam, engine::Mesh3d{beam_mesh},
-                     engine::MeshMaterial3d<engine::UnlitMaterial>{beam_material});
+                     engine::MeshMaterial3d<engine::StandardMaterial>{beam_material});
   }
   log().info("Spawned OpenXR Left and Right Controller pointers with laser beams");
 }

@@ -24,7 +24,7 @@ struct XrLaserBeam {};
 void spawn_controller_pointers(std::optional<engine::Res<OpenXrControllerActions>> actions,
                                engine::Res<openxr_binding::OxrSession> session,
                                engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-                               engine::ResMut<engine::Assets<engine::UnlitMaterial>> materials,
+                               engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
                                engine::Commands commands);
 // The pointers of a session that ends, their spaces destroyed while it still lives: a new
 // session spawns its own.

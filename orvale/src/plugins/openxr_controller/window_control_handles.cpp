@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "logging/log_target.h"
+#include "plugins/openxr_controller/emissive_materials.h"
 #include "plugins/openxr_controller/finite.h"
 
 namespace orvale::plugins::openxr_controller {
@@ -17,16 +18,6 @@ spdlog::logger& log() {
 }
 
 constexpr float kHandleGap = 0.065f;
-
-engine::StandardMaterial blended(glm::vec4 base_srgba, glm::vec4 emissive) {
-  return {engine::Color::srgba(base_srgba.r, base_srgba.g, base_srgba.b, base_srgba.a),
-          engine::Color{emissive}, engine::AlphaMode::Blend};
-}
-engine::StandardMaterial opaque(glm::vec4 base_srgba, glm::vec4 emissive) {
-  engine::StandardMaterial material = blended(base_srgba, emissive);
-  material.alpha_mode = engine::AlphaMode::Opaque;
-  return material;
-}
 
 constexpr glm::vec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
