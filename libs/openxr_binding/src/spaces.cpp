@@ -170,13 +170,16 @@ void write_space_velocity(const XrSpaceVelocity& located, xr_core::XrVelocity& v
   flags.angular_valid = (valid & XR_SPACE_VELOCITY_ANGULAR_VALID_BIT) != 0;
 }
 
+void destroy_space_or_warn(const OxrInstance& instance, xr_core::XrSpace space) {
+  if (auto destroyed = destroy_xr_space(instance, space); !destroyed) {
+    oxr_log().warn("error while destroying space: {}", xr_result_description(destroyed.error()));
+  }
+}
+
 void destroy_space_event(engine::Res<OxrInstance> instance,
                          engine::MessageReader<xr_core::XrDestroySpace> requests) {
-  for (const xr_core::XrDestroySpace& request : requests.read()) {
-    if (auto destroyed = destroy_xr_space(*instance, request.space); !destroyed) {
-      oxr_log().warn("error while destroying space: {}", xr_result_description(destroyed.error()));
-    }
-  }
+  for (const xr_core::XrDestroySpace& request : requests.read())
+    destroy_space_or_warn(*instance, request.space);
 }
 
 void update_space_transforms(engine::Res<OxrSession> session,

@@ -77,7 +77,10 @@ void write_space_location(const XrSpaceLocation& location, engine::Transform& tr
 void write_space_velocity(const XrSpaceVelocity& located, xr_core::XrVelocity& velocity,
                           OxrSpaceVelocityFlags& raw_flags, xr_core::XrSpaceVelocityFlags& flags);
 
-// Destroys the space of every XrDestroySpace ("error while destroying space: ..." on failure).
+// Destroys the space now ("error while destroying space: ..." on failure): for a space that has
+// to go before its session, which an XrDestroySpace read next frame would outlive.
+void destroy_space_or_warn(const OxrInstance& instance, xr_core::XrSpace space);
+// Destroys the space of every XrDestroySpace, as destroy_space_or_warn does.
 void destroy_space_event(engine::Res<OxrInstance> instance,
                          engine::MessageReader<xr_core::XrDestroySpace> requests);
 // Locates every space at the frame's display time (a period later when pipelined), in the

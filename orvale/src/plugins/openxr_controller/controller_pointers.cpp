@@ -1,7 +1,6 @@
 #include "plugins/openxr_controller/controller_pointers.h"
 
 #include "logging/log_target.h"
-#include "openxr_binding/error.h"
 #include "openxr_binding/spaces.h"
 #include "plugins/openxr_controller/emissive_materials.h"
 
@@ -65,10 +64,7 @@ void despawn_controller_pointers(
   for (auto [pointer, space] : pointers) {
     // Not through a destroy message: that is read in the next frame, after the session (and its
     // spaces with it) has gone.
-    if (auto destroyed = openxr_binding::destroy_xr_space(*instance, space); !destroyed) {
-      log().warn("error while destroying space: {}",
-                 openxr_binding::xr_result_description(destroyed.error()));
-    }
+    openxr_binding::destroy_space_or_warn(*instance, space);
     commands.entity(pointer).despawn();
   }
 }
