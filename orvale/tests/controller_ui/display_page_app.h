@@ -57,15 +57,15 @@ class DisplayPageApp : public ::testing::Test {
     menu->click(path);
     return ::testing::internal::GetCapturedStdout();
   }
-  // The next `count` lines the engine sent, once it has reached the host (within 10 s of frame
-  // time) and the messages of the last frame have left; an empty line for each that never came.
+  // The next `count` lines the engine sent, once the messages of the last frame have left; an
+  // empty line for each that never came. The first call runs the frames until the engine's first
+  // connection (after 2 s of frame time) and waits for the host to have taken it.
   std::vector<std::string> next_lines(int count) {
-    using namespace std::chrono_literals;
-    for (int frame = 0; frame < 100 && !connected; ++frame) {
-      menu->frame();
-      connected = host.read_line(50ms) == "connected " + socket_path.string();
+    if (!connected) {
+      menu->frames(25);
+      connected = host.read_line() == "connected " + socket_path.string();
+      EXPECT_TRUE(connected) << host.standard_error();
     }
-    EXPECT_TRUE(connected) << host.standard_error();
     menu->frames(2);
     std::vector<std::string> lines;
     for (int k = 0; k < count; ++k) {
