@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "calls.h"
 #include "checks.h"
@@ -79,9 +80,8 @@ XrResult XRAPI_CALL enumerate_images(XrSwapchain swapchain, std::uint32_t capaci
     if (XrResult r = check_swapchain(swapchain, &data); XR_FAILED(r)) return r;
     if (count == nullptr) return XR_ERROR_VALIDATION_FAILURE;
     const auto& images = data->images->images();
-    const std::size_t listed =
-        std::min<std::size_t>(images.size(), state().scenario.swapchain_images_listed.value_or(
-                                                 static_cast<std::uint32_t>(images.size())));
+    const std::size_t listed = std::min<std::size_t>(
+        images.size(), state().scenario.swapchain_images_listed.value_or(UINT32_MAX));
     *count = static_cast<std::uint32_t>(listed);
     if (capacity == 0) return XR_SUCCESS;
     if (capacity < listed) return XR_ERROR_SIZE_INSUFFICIENT;
