@@ -137,7 +137,7 @@ void wait_frame(engine::Res<OxrInstance> instance, engine::ResMut<OxrFrameWaiter
                                          state.shouldRender != XR_FALSE});
 }
 
-// A frame is begun and ended only after a successful wait.
+// A frame is begun and ended, and its views located, only after a successful wait.
 bool frame_waited(std::optional<engine::Res<OxrFrameState>> state) {
   return !state || (*state)->waited;
 }
@@ -156,7 +156,6 @@ void locate_views(engine::Res<OxrInstance> instance, engine::Res<OxrSession> ses
                   engine::Res<OxrFrameState> state, engine::ResMut<OxrViews> views,
                   std::optional<engine::Res<Pipelined>> pipelined) {
   if (!space) return;  // no reference space yet: the frame ends without layers
-  if (!state->waited) return;
   const XrTime time =
       state->predicted_display_time + (pipelined ? state->predicted_display_period : 0);
   auto located =
@@ -344,7 +343,8 @@ void OxrRenderPlugin::build(engine::App& app) const {
   app.add_systems(engine::PostUpdate,
                   engine::chain(engine::fn<frame_loop::locate_views>, engine::fn<update_views>)
                       .before(engine::TransformPropagate)
-                      .run_if(frame_loop_runs));
+                      .run_if(frame_loop_runs)
+                      .run_if(engine::fn<frame_waited>));
   app.init_resource<OxrViews>();
   render.add_systems(xr_core::XrPreDestroySession, engine::fn<clean_render_views>);
   render.add_systems(
