@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orvale/orvale_args.h"
+#include "data/start_options.h"
 
 namespace orvale {
 namespace {

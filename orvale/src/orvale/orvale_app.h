@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common_kvo/cli_args.h"
+#include "data/device_options.h"
+#include "data/plugin_steps.h"
+#include "data/start_options.h"
 #include "engine/app.h"
-#include "orvale/device_options.h"
 #include "orvale/graphics_settings.h"
-#include "orvale/orvale_args.h"
-#include "orvale/plugin_steps.h"
 
 namespace orvale {
 

@@ -1,4 +1,4 @@
-#include "orvale/orvale_args.h"
+#include "data/start_options.h"
 
 #include <algorithm>
 #include <charconv>
