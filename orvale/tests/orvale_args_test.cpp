@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/start_options.h"
+#include "orvale/orvale_args.h"
 
 namespace orvale {
 namespace {

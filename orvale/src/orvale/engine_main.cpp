@@ -5,6 +5,7 @@
 #include "data/device_options.h"
 #include "logging/print_line.h"
 #include "orvale/orvale_app.h"
+#include "orvale/orvale_args.h"
 
 namespace orvale {
 

@@ -1,4 +1,4 @@
-#include "data/start_options.h"
+#include "orvale/orvale_args.h"
 
 #include <algorithm>
 #include <charconv>
