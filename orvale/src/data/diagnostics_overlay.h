@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controller_ui/diagnostics_overlay.h"
-#include "controller_ui/diagnostics_rows.h"
+#include "data/diagnostics_rows.h"
 #include "engine/engine.h"
 
 namespace orvale::data {

@@ -2,8 +2,8 @@
 
 #include <fmt/core.h>
 
-#include "controller_ui/diagnostics_rows.h"
 #include "data/conditions.h"
+#include "data/diagnostics_rows.h"
 #include "platform/proc_figures.h"
 
 namespace orvale::plugins::diagonstic_manager {

@@ -1,4 +1,4 @@
-#include "controller_ui/diagnostics_rows.h"
+#include "data/diagnostics_rows.h"
 
 #include <fmt/core.h>
 
