@@ -380,7 +380,7 @@ TEST_F(DiagnosticsApp, AfterOneSecondSevenRowsLabelledByPath) {
   // 16 ms frames: the one-second timer ends in the 63rd.
   while (overlay().rows.empty() && app.world().resource<engine::Time>().elapsed() < 2s)
     frame();
-  const std::vector<DiagnosticsRow>& rows = overlay().rows;
+  const std::vector<data::DiagnosticsRow>& rows = overlay().rows;
   ASSERT_EQ(rows.size(), 7u);
   const std::vector<std::string> paths{"fps",
                                        "frame_time",
@@ -440,7 +440,7 @@ TEST_F(DiagnosticsApp, APressBringsTheOverlayToThePlanesEnd) {
   frame();
   const engine::Entity plane =
       *app.world().query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>>().single();
-  data::DiagnosticsOverlay lower{.description = system_info_overlay()};
+  data::DiagnosticsOverlay lower{.description = data::system_info_overlay()};
   lower.placement.top = 400.0f;
   app.world().set_parent(app.world().spawn(std::move(lower)), plane);
   frame();

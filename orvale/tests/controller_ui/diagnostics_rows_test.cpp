@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvale::controller_ui {
+namespace orvale::data {
 namespace {
 
 TEST(DiagnosticsRows, TheSystemInfoOverlayListsSevenPathsInOrder) {
@@ -41,4 +41,4 @@ TEST(DiagnosticsRows, ValueTexts) {
 }
 
 }  // namespace
-}  // namespace orvale::controller_ui
+}  // namespace orvale::data
