@@ -1,12 +1,12 @@
 #include "controller_ui/controller_ui_plugin.h"
 
-#include "controller_ui/display_page.h"
-#include "controller_ui/key_bindings_page.h"
-#include "controller_ui/key_capture.h"
 #include "controller_ui/menu_frame.h"
 #include "controller_ui/menu_keys.h"
 #include "data/conditions.h"
+#include "data/key_capture.h"
 #include "data/remote_keyboard_input.h"
+#include "plugins/hotkeys/key_bindings_page.h"
+#include "plugins/rendering_window_manager/display_page.h"
 
 namespace orvale::controller_ui {
 

@@ -16,10 +16,8 @@
 #include <imgui_internal.h>
 
 #include "controller_ui/controller_ui_plugin.h"
-#include "controller_ui/hand_tracking_page.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_fonts.h"
-#include "controller_ui/passthrough_page.h"
 #include "engine_scene/scene.h"
 #include "hand_detection_testing/scripted_camera_backend.h"
 #include "logging_testing/log_capture.h"
@@ -28,7 +26,9 @@
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
+#include "plugins/hand_tracking/hand_tracking_page.h"
 #include "plugins/hand_tracking/passthrough_hand_tracking_plugin.h"
+#include "plugins/passthrough/passthrough_page.h"
 #include "plugins/passthrough/passthrough_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/shutdown/exit_flags.h"

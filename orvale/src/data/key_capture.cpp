@@ -1,4 +1,4 @@
-#include "controller_ui/key_capture.h"
+#include "data/key_capture.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
-#include "controller_ui/key_bindings_page.h"
+#include "plugins/hotkeys/key_bindings_page.h"
 
 #include <array>
 #include <string>
 
 #include "controller_ui/editor_row.h"
-#include "controller_ui/hotkey_editor.h"
-#include "controller_ui/key_capture.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
+#include "data/key_capture.h"
 #include "plugins/hotkeys/binding_labels.h"
+#include "plugins/hotkeys/hotkey_editor.h"
 
 namespace orvale::controller_ui {
 namespace {

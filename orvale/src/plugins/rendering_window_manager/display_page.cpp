@@ -1,4 +1,4 @@
-#include "controller_ui/display_page.h"
+#include "plugins/rendering_window_manager/display_page.h"
 
 #include <functional>
 #include <span>
@@ -10,12 +10,12 @@
 #include <imgui.h>
 
 #include "common_kvo/orvale_display_setup.h"
-#include "controller_ui/display_layout_rows.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
 #include "data/curved_panel_mesh.h"
 #include "data/triggers.h"
 #include "plugins/hotkeys/binding_labels.h"
+#include "plugins/rendering_window_manager/display_layout_rows.h"
 #include "renderer/ui_font.h"
 
 namespace orvale::controller_ui {

@@ -1,4 +1,4 @@
-#include "controller_ui/hotkey_editor.h"
+#include "plugins/hotkeys/hotkey_editor.h"
 
 #include <array>
 #include <optional>
@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 
 #include "controller_ui/editor_row.h"
-#include "controller_ui/key_capture.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
+#include "data/key_capture.h"
 #include "logging/print_line.h"
 #include "plugins/hotkeys/binding_labels.h"
 
