@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace orvale::controller_ui {
+namespace orvale::data {
 namespace {
 
 template <class Action>
@@ -40,4 +40,4 @@ void end_editing(data::UiState& state) {
   state.binding_capture_target = data::kNoCaptureTarget;
 }
 
-}  // namespace orvale::controller_ui
+}  // namespace orvale::data

@@ -165,4 +165,9 @@ void display_page(DisplayPageInputs& page) {
   recenter_hints(page.key_bindings);
 }
 
+void give_menu_display_page(engine::App& app) {
+  if (auto* seams = app.world().get_resource_mut<MenuPageSeams>())
+    seams->display_page = display_page;
+}
+
 }  // namespace orvale::controller_ui

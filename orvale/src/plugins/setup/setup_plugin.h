@@ -60,8 +60,8 @@ inline constexpr std::uint32_t kFramesBeforeFullScreen = 4;
 // After 30 frames with ready pipelines: "Pipelines is ready", the loading screen goes.
 void remove_windows_loading_state(
     engine::Res<engine_window::PipelinesReady> ready,
-    engine::Query<engine::Entity, engine::With<LoadingScreen>> loading, engine::Commands commands,
-    engine::Local<std::uint8_t> ready_frames);
+    engine::Query<engine::Entity, engine::With<data::LoadingScreen>> loading,
+    engine::Commands commands, engine::Local<std::uint8_t> ready_frames);
 
 struct FullScreenProgress {
   std::uint32_t frames = 0;
