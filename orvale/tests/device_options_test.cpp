@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orvale/device_options.h"
+#include "data/device_options.h"
 #include "orvale/orvale_app.h"
 
 namespace orvale {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/input_controllable.h"
+#include "data/start_options.h"
 #include "desktop_testing/fake_display_settings.h"
 #include "desktop_testing/fake_monitor_source.h"
 #include "desktop_testing/fake_window_source.h"
@@ -16,7 +17,6 @@
 #include "exit_count.h"
 #include "json/json.h"
 #include "logging_testing/log_capture.h"
-#include "orvale/orvale_args.h"
 #include "panel_scene.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"

@@ -15,6 +15,8 @@
 #include "engine_window/offscreen_runner.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
+#include "plugins/hotkeys/key_bindings_page.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "support/menu_driver.h"
 #include "support/menu_glyphs.h"
@@ -70,6 +72,8 @@ TEST(KeyBindingsPicture, InEditModeEveryLabelHasItsGlyphsAndTheIconsAreInked) {
   app.add_plugins(engine::ScenePlugins{window}, engine_window::OffscreenRunnerPlugin{options},
                   plugins::resource_register::ResourceRegisterPlugin{},
                   controller_ui::ControllerUiPlugin{});
+  controller_ui::give_menu_display_page(app);
+  controller_ui::give_menu_key_bindings_page(app);
   engine::add_material<controller_ui::GpuPanelMaterial>(app);
   app.world().spawn(engine::Camera{}, engine::Camera3d{}, engine::Transform{});
   auto host = engine_window::OffscreenHost::create(app, options);

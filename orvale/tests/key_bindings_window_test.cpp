@@ -14,6 +14,7 @@
 #include "platform_testing/child_process.h"
 #include "plugins/hotkeys/hotkey_plugin.h"
 #include "plugins/input_controller/input_controller_plugin.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "settings_files.h"
 #include "support/menu_window_test.h"
@@ -38,6 +39,7 @@ class KeyBindingsInAWindow : public MenuWindowTest {
                     plugins::resource_register::ResourceRegisterPlugin{},
                     plugins::input_controller::InputControllerPlugin{},
                     plugins::hotkeys::HotkeyPlugin{}, controller_ui::ControllerUiPlugin{});
+    controller_ui::give_menu_display_page(app);
     engine::add_material<controller_ui::GpuPanelMaterial>(app);
     camera = app.world().spawn(engine::Camera{}, engine::Camera3d{}, engine::Projection{},
                                engine::Transform{}, data::InputControllableEntity{});

@@ -6,6 +6,8 @@
 #include "controller_ui/controller_ui_plugin.h"
 #include "engine_scene/scene.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
+#include "plugins/hotkeys/key_bindings_page.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "support/menu_window_test.h"
 
@@ -21,8 +23,10 @@ class MenuInAWindow : public MenuWindowTest {
                     plugins::resource_register::ResourceRegisterPlugin{},
                     plugins::diagonstic_manager::DiagonsticManagerPlugin{},
                     controller_ui::ControllerUiPlugin{});
+    controller_ui::give_menu_display_page(app);
+    controller_ui::give_menu_key_bindings_page(app);
     engine::add_material<controller_ui::GpuPanelMaterial>(app);
-    scene = app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+    scene = app.world().spawn(data::SceneComponent{"Beach"}, engine::Transform{});
   }
 
   persistent_resources::AppSettings& settings() {

@@ -18,12 +18,12 @@
 #include <fmt/format.h>
 
 #include "data/basic_mode.h"
+#include "data/start_options.h"
 #include "desktop_testing/fake_display_settings.h"
 #include "desktop_testing/fake_monitor_source.h"
 #include "desktop_testing/fake_window_source.h"
 #include "engine_scene/material.h"
 #include "exit_count.h"
-#include "orvale/orvale_args.h"
 #include "panel_triggers.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "orvale/panic_report.h"
+#include "data/panic_report.h"
 
 namespace orvale {
 namespace {

@@ -242,7 +242,7 @@ TEST_F(StartUp, TheWindowCameraAndOverlaysComeUpOnTheChosenMonitor) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->target, engine::RenderTarget(entity));
 
-  EXPECT_EQ((app.world().query<engine::Entity, engine::With<LoadingScreen>>().size()), 1u);
+  EXPECT_EQ((app.world().query<engine::Entity, engine::With<data::LoadingScreen>>().size()), 1u);
   auto hint = app.world()
                   .query<const engine::Visibility&, const engine_window::ScreenText&,
                          engine::With<RecenterOverlay>>()
@@ -254,7 +254,7 @@ TEST_F(StartUp, TheWindowCameraAndOverlaysComeUpOnTheChosenMonitor) {
   std::vector<std::tuple<glm::vec3, std::string, bool>> assets;
   for (auto [transform, source] : app.world()
                                       .query<const engine::Transform&, const ImmersiveAssetSource&,
-                                             engine::With<SceneComponent>>())
+                                             engine::With<data::SceneComponent>>())
     assets.emplace_back(transform.translation, source.path, source.environment_image);
   EXPECT_EQ(assets,
             (std::vector<std::tuple<glm::vec3, std::string, bool>>{
@@ -394,7 +394,7 @@ TEST(LoadingScreen, GoesAfterExactlyThirtyReadyFrames) {
   engine::App app;
   app.insert_resource(engine_window::PipelinesReady{})
       .add_systems(engine::Update, engine::fn<remove_windows_loading_state>);
-  const engine::Entity loading = app.world().spawn(LoadingScreen{});
+  const engine::Entity loading = app.world().spawn(data::LoadingScreen{});
   std::string out;
   for (int frame = 1; frame <= 40; ++frame) {
     app.world().resource_mut<engine_window::PipelinesReady>().ready = frame % 2 == 0;

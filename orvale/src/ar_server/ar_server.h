@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "data/device_options.h"
+#include "data/plugin_steps.h"
+#include "data/start_options.h"
 #include "engine/app.h"
-#include "orvale/device_options.h"
-#include "orvale/orvale_args.h"
-#include "orvale/plugin_steps.h"
 
 namespace orvale::ar_server {
 

@@ -9,8 +9,8 @@
 #include <expected>
 #include <string>
 
+#include "data/start_options.h"
 #include "engine/app.h"
-#include "orvale/orvale_args.h"
 
 namespace orvale::ar_server_plugins {
 

@@ -7,8 +7,8 @@
 
 #include "ar_server_plugins/host_address.h"
 #include "common_kvo/fusion.h"
+#include "data/start_options.h"
 #include "engine/engine.h"
-#include "orvale/orvale_args.h"
 #include "platform/unique_fd.h"
 
 namespace orvale::ar_server_plugins {

@@ -4,8 +4,8 @@
 
 #include "ar_server_plugins/websocket_server.h"
 #include "common_kvo/fusion.h"
+#include "data/start_options.h"
 #include "engine/engine.h"
-#include "orvale/orvale_args.h"
 
 namespace orvale::ar_server_plugins {
 

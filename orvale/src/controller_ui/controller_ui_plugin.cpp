@@ -1,11 +1,9 @@
 #include "controller_ui/controller_ui_plugin.h"
 
-#include "controller_ui/display_page.h"
-#include "controller_ui/key_bindings_page.h"
-#include "controller_ui/key_capture.h"
 #include "controller_ui/menu_frame.h"
 #include "controller_ui/menu_keys.h"
 #include "data/conditions.h"
+#include "data/key_capture.h"
 #include "data/remote_keyboard_input.h"
 
 namespace orvale::controller_ui {
@@ -73,7 +71,7 @@ engine::Result<void> app_menu(
   // its keys stay blocked while the capture is on.
   const bool editors_hidden =
       (was_open && !ui_state->menu_open) || selected != static_cast<MenuTab>(ui_state->menu_tab);
-  if (editors_hidden && ui_state->capture_pending()) end_editing(*ui_state);
+  if (editors_hidden && ui_state->capture_pending()) data::end_editing(*ui_state);
   ui_state->menu_tab = static_cast<std::uint8_t>(selected);
   if (outcome.menu_position_changed) {
     settings.menu_position = {position.x, position.y};
@@ -84,14 +82,12 @@ engine::Result<void> app_menu(
 }
 
 bool start_up_screen_gone(
-    engine::Query<engine::Entity, engine::With<plugins::setup::LoadingScreen>> loading) {
+    engine::Query<engine::Entity, engine::With<data::LoadingScreen>> loading) {
   return loading.empty();
 }
 
 void ControllerUiPlugin::build(engine::App& app) const {
   app.init_resource<MenuPageSeams>();
-  app.world().resource_mut<MenuPageSeams>().display_page = display_page;
-  app.world().resource_mut<MenuPageSeams>().show_key_bindings_page = show_key_bindings_page;
   // Not over the start-up screen: until it goes the window may still take its full-screen size,
   // and a launcher kept inside the smaller one would lose its stored place.
   app.add_systems(

@@ -6,21 +6,21 @@
 #include "controller_ui/main_controls_page.h"
 #include "data/app_state.h"
 #include "data/diagnostics_overlay.h"
+#include "data/scene_markers.h"
+#include "data/start_options.h"
 #include "data/ui_state.h"
 #include "engine/engine.h"
 #include "engine_window/ui.h"
-#include "orvale/orvale_args.h"
 #include "persistent_resources/glasses_settings.h"
 #include "persistent_resources/global_hotkeys.h"
-#include "plugins/setup/setup_components.h"
 
 namespace orvale::controller_ui {
 
 using MenuDisplayPanels =
     engine::Query<engine::Entity, engine::Transform&, data::VideoRendererInfo&,
                   const engine::MeshMaterial3d<GpuPanelMaterial>*,
-                  engine::Without<plugins::setup::SceneComponent>>;
-using MenuSceneEntities = engine::Query<const plugins::setup::SceneComponent&, engine::Transform&,
+                  engine::Without<data::SceneComponent>>;
+using MenuSceneEntities = engine::Query<const data::SceneComponent&, engine::Transform&,
                                         engine::Without<data::VideoRendererInfo>>;
 
 // Without exactly one primary UI context the run fails before anything is drawn.
@@ -46,8 +46,7 @@ engine::Result<void> app_menu(
     engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args);
 
 // The menu's condition beside the hot keys: the start-up screen is gone.
-bool start_up_screen_gone(
-    engine::Query<engine::Entity, engine::With<plugins::setup::LoadingScreen>> loading);
+bool start_up_screen_gone(engine::Query<engine::Entity, engine::With<data::LoadingScreen>> loading);
 
 struct ControllerUiPlugin {
   void build(engine::App& app) const;

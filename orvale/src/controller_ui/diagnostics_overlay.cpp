@@ -20,8 +20,8 @@ constexpr float row_size = 10.0f;
 }  // namespace
 
 DiagnosticsOverlayOutcome draw_diagnostics_overlay(std::string_view id, std::string_view title,
-                                                   const std::vector<DiagnosticsRow>& rows,
-                                                   DiagnosticsOverlayPlacement& placement,
+                                                   const std::vector<data::DiagnosticsRow>& rows,
+                                                   data::DiagnosticsOverlayPlacement& placement,
                                                    std::chrono::nanoseconds now) {
   DiagnosticsOverlayOutcome outcome;
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
@@ -62,7 +62,7 @@ DiagnosticsOverlayOutcome draw_diagnostics_overlay(std::string_view id, std::str
     if (!placement.collapsed &&
         ImGui::BeginTable("rows", 2,
                           ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings)) {
-      for (const DiagnosticsRow& row : rows) {
+      for (const data::DiagnosticsRow& row : rows) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
         label(row.label, {.size = row_size});

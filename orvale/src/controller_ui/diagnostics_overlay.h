@@ -10,19 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/diagnostics_overlay.h"
+
 namespace orvale::controller_ui {
-
-struct DiagnosticsRow {
-  std::string label;
-  std::string value;
-};
-
-struct DiagnosticsOverlayPlacement {
-  float right = 32.0f;  // pixels from the window's right edge
-  float top = 32.0f;    // pixels from its top edge
-  bool collapsed = false;
-  std::chrono::nanoseconds header_pressed_at{0};  // of the press in progress
-};
 
 // Presses held at most this long on the header are clicks.
 inline constexpr std::chrono::nanoseconds overlay_click_hold{250'000'000};
@@ -35,8 +25,8 @@ struct DiagnosticsOverlayOutcome {
 // tells overlays apart; `now` is the frame clock's elapsed time, which times the header's
 // presses.
 DiagnosticsOverlayOutcome draw_diagnostics_overlay(std::string_view id, std::string_view title,
-                                                   const std::vector<DiagnosticsRow>& rows,
-                                                   DiagnosticsOverlayPlacement& placement,
+                                                   const std::vector<data::DiagnosticsRow>& rows,
+                                                   data::DiagnosticsOverlayPlacement& placement,
                                                    std::chrono::nanoseconds now);
 
 }  // namespace orvale::controller_ui

@@ -2,9 +2,10 @@
 
 #include "ar_server/ar_server.h"
 #include "data/check_gpu.h"
+#include "data/device_options.h"
 #include "logging/print_line.h"
-#include "orvale/device_options.h"
 #include "orvale/orvale_app.h"
+#include "orvale/orvale_args.h"
 
 namespace orvale {
 

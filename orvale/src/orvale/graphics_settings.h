@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "orvale/orvale_args.h"
+#include "data/start_options.h"
 
 namespace orvale {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "data/panic_report.h"
 #include "orvale/engine_main.h"
-#include "orvale/panic_report.h"
 
 int main(int argc, char** argv) {
   // A software renderer frees and takes back megabytes every frame: handing them back to the

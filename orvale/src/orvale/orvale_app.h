@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "common_kvo/cli_args.h"
+#include "data/device_options.h"
+#include "data/plugin_steps.h"
+#include "data/start_options.h"
 #include "engine/app.h"
-#include "orvale/device_options.h"
 #include "orvale/graphics_settings.h"
-#include "orvale/orvale_args.h"
-#include "orvale/plugin_steps.h"
+#include "plugins/openxr/xr_plugin_steps.h"
 
 namespace orvale {
 
@@ -20,10 +21,6 @@ std::optional<ArDeviceType> settle_device_kind(std::optional<ArDeviceType> from_
                                                common_kvo::CliArgs& cli);
 
 bool is_openxr(const std::optional<ArDeviceType>& kind);
-
-// The XR runtime's plugins, which extend the game engine's default set for OpenXR
-// (plugins/openxr/).
-std::vector<PluginStep> xr_plugin_steps();
 
 // The engine's own plugins, in the order they are added; those that keep a copy of the start-up
 // record get `cli`.

@@ -16,10 +16,8 @@
 #include <imgui_internal.h>
 
 #include "controller_ui/controller_ui_plugin.h"
-#include "controller_ui/hand_tracking_page.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_fonts.h"
-#include "controller_ui/passthrough_page.h"
 #include "engine_scene/scene.h"
 #include "hand_detection_testing/scripted_camera_backend.h"
 #include "logging_testing/log_capture.h"
@@ -28,8 +26,12 @@
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/diagonstic_manager/diagonstic_manager_plugin.h"
+#include "plugins/hand_tracking/hand_tracking_page.h"
 #include "plugins/hand_tracking/passthrough_hand_tracking_plugin.h"
+#include "plugins/hotkeys/key_bindings_page.h"
+#include "plugins/passthrough/passthrough_page.h"
 #include "plugins/passthrough/passthrough_plugin.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/shutdown/exit_flags.h"
 #include "plugins/shutdown/shutdown_plugin.h"
@@ -52,6 +54,8 @@ class MenuApp : public ::testing::Test {
                     plugins::resource_register::ResourceRegisterPlugin{},
                     plugins::diagonstic_manager::DiagonsticManagerPlugin{},
                     engine_window::UiPlugin{}, ControllerUiPlugin{});
+    give_menu_display_page(app);
+    give_menu_key_bindings_page(app);
     engine::add_material<GpuPanelMaterial>(app);
     ui = orvale::testing::install_menu_ui_context(app);
     if (ui == nullptr) return;
@@ -175,7 +179,7 @@ TEST_F(MenuApp, ExitIsPreparedInTheFrameOfTheClick) {
 
 TEST_F(MenuApp, TheLastSceneEntityGoneLeavesTheScenePageInThatFrame) {
   const engine::Entity scene =
-      app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+      app.world().spawn(data::SceneComponent{"Beach"}, engine::Transform{});
   ui_state().menu_open = true;
   frame();
   EXPECT_EQ(sections().back(), "Scene");
@@ -229,7 +233,7 @@ TEST_F(MenuApp, AStoredPositionOffTheWindowIsMovedInsideAndWrittenBack) {
 }
 
 TEST_F(MenuApp, NothingIsDrawnOrMovedOverTheStartUpScreen) {
-  const engine::Entity loading = app.world().spawn(plugins::setup::LoadingScreen{});
+  const engine::Entity loading = app.world().spawn(data::LoadingScreen{});
   settings().menu_position = {-5000.0f, 99999.0f};
   saves();
   frames(3);
@@ -329,7 +333,7 @@ class MenuAppWithFlags : public MenuApp {
 // Every text of every section has its glyphs in each of the menu's fonts, and nothing drawn
 // falls back to the replacement character.
 TEST_F(MenuAppWithFlags, EverySectionsTextsHaveTheirGlyphs) {
-  app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+  app.world().spawn(data::SceneComponent{"Beach"}, engine::Transform{});
   settings().show_system_info = true;
   ui_state().menu_open = true;
   frame();
@@ -380,7 +384,7 @@ TEST_F(DiagnosticsApp, AfterOneSecondSevenRowsLabelledByPath) {
   // 16 ms frames: the one-second timer ends in the 63rd.
   while (overlay().rows.empty() && app.world().resource<engine::Time>().elapsed() < 2s)
     frame();
-  const std::vector<DiagnosticsRow>& rows = overlay().rows;
+  const std::vector<data::DiagnosticsRow>& rows = overlay().rows;
   ASSERT_EQ(rows.size(), 7u);
   const std::vector<std::string> paths{"fps",
                                        "frame_time",
@@ -440,7 +444,7 @@ TEST_F(DiagnosticsApp, APressBringsTheOverlayToThePlanesEnd) {
   frame();
   const engine::Entity plane =
       *app.world().query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>>().single();
-  data::DiagnosticsOverlay lower{.description = system_info_overlay()};
+  data::DiagnosticsOverlay lower{.description = data::system_info_overlay()};
   lower.placement.top = 400.0f;
   app.world().set_parent(app.world().spawn(std::move(lower)), plane);
   frame();
@@ -465,7 +469,7 @@ class SceneApp : public MenuApp {
  protected:
   SceneApp() {
     entity = app.world().spawn(
-        plugins::setup::SceneComponent{"Beach"},
+        data::SceneComponent{"Beach"},
         engine::Transform{.translation = {1.0f, 2.0f, 3.0f}, .scale = {1.0f, 2.0f, 3.0f}});
     ui_state().menu_open = true;
     ui_state().menu_tab = static_cast<std::uint8_t>(MenuTab::Scene);
@@ -594,7 +598,7 @@ class SeamApp : public MenuApp {
 TEST_F(SeamApp, TheDisplayPageGetsThePanelsButNoSceneEntity) {
   const engine::Entity panel = app.world().spawn(
       engine::Transform{}, data::VideoRendererInfo{.panel_size = {2.0f, 1.0f}, .curvature = 0.5f});
-  app.world().spawn(plugins::setup::SceneComponent{"Beach"}, engine::Transform{});
+  app.world().spawn(data::SceneComponent{"Beach"}, engine::Transform{});
   std::vector<engine::Entity> seen;
   seams().display_page = [&](DisplayPageInputs& page) {
     for (DisplayPanelRow& row : page.panels) {

@@ -15,11 +15,11 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Overlay {
-  DiagnosticsOverlayPlacement placement;
+  data::DiagnosticsOverlayPlacement placement;
   std::chrono::nanoseconds now{0};
   std::chrono::nanoseconds step{16ms};
   int presses = 0;
-  std::vector<DiagnosticsRow> rows{{"fps", "60.0"}, {"entity_count", "12"}};
+  std::vector<data::DiagnosticsRow> rows{{"fps", "60.0"}, {"entity_count", "12"}};
 
   void operator()() {
     presses += draw_diagnostics_overlay("system", "Diagnostics", rows, placement, now).pressed;
@@ -117,7 +117,7 @@ TEST(DiagnosticsOverlay, OverlaysStackInDrawingOrderBelowTheLauncher) {
   bool menu_open = true;
   MenuTab selected = MenuTab::Displays;
   ImVec2 menu_position{1100.0f, 40.0f};
-  DiagnosticsOverlayPlacement first, second;
+  data::DiagnosticsOverlayPlacement first, second;
   auto build = [&] {
     draw_menu_frame(ui.fonts(), {menu_position, menu_open, selected}, {}, [](MenuTab) {});
     draw_diagnostics_overlay("first", "Diagnostics", {}, first, {});

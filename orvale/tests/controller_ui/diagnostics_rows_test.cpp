@@ -1,8 +1,8 @@
-#include "controller_ui/diagnostics_rows.h"
+#include "data/diagnostics_rows.h"
 
 #include <gtest/gtest.h>
 
-namespace orvale::controller_ui {
+namespace orvale::data {
 namespace {
 
 TEST(DiagnosticsRows, TheSystemInfoOverlayListsSevenPathsInOrder) {
@@ -41,4 +41,4 @@ TEST(DiagnosticsRows, ValueTexts) {
 }
 
 }  // namespace
-}  // namespace orvale::controller_ui
+}  // namespace orvale::data

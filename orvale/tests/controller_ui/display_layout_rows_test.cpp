@@ -8,10 +8,10 @@
 #include <fstream>
 #include <limits>
 
-#include "controller_ui/display_layout_rows.h"
 #include "controller_ui/display_page_app.h"
 #include "output_text.h"
 #include "platform_testing/child_process.h"
+#include "plugins/rendering_window_manager/display_layout_rows.h"
 
 namespace orvale::controller_ui {
 namespace {

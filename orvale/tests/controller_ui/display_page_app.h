@@ -20,7 +20,9 @@
 #include "platform_testing/child_process.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
+#include "plugins/hotkeys/key_bindings_page.h"
 #include "plugins/popup/popup_plugin.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
 #include "settings_files.h"
@@ -39,6 +41,8 @@ class DisplayPageApp : public ::testing::Test {
                     plugins::resource_register::ResourceRegisterPlugin{},
                     plugins::popup::PopupPlugin{}, plugins::ui_connector::UiConnectorPlugin{},
                     engine_window::UiPlugin{}, ControllerUiPlugin{});
+    give_menu_display_page(app);
+    give_menu_key_bindings_page(app);
     engine::add_material<GpuPanelMaterial>(app);
     ui = orvale::testing::install_menu_ui_context(app);
     if (ui == nullptr) return;

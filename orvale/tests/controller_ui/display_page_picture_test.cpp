@@ -16,6 +16,8 @@
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
+#include "plugins/hotkeys/key_bindings_page.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "support/menu_driver.h"
 #include "support/menu_glyphs.h"
@@ -46,6 +48,8 @@ class DisplayPagePicture : public ::testing::Test {
     app.add_plugins(engine::ScenePlugins{window}, engine_window::OffscreenRunnerPlugin{options},
                     plugins::gpu_panel_material::GpuPanelMaterialPlugin{},
                     plugins::resource_register::ResourceRegisterPlugin{}, ControllerUiPlugin{});
+    give_menu_display_page(app);
+    give_menu_key_bindings_page(app);
     app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0, 0, 0, 0)});
     camera =
         app.world().spawn(engine::Camera{}, engine::Camera3d{}, engine::Projection{},

@@ -25,7 +25,9 @@
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
 #include "plugins/glasses_manager/glasses_manager_plugin.h"
+#include "plugins/hotkeys/key_bindings_page.h"
 #include "plugins/rendering_window_manager/camera_view.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
 #include "scripted_bridge.h"
@@ -86,6 +88,8 @@ class GlassesPageHarness {
     app.add_plugins(engine::TransformPlugin{}, engine::AssetPlugin{}, engine::InputPlugin{},
                     plugins::resource_register::ResourceRegisterPlugin{}, engine_window::UiPlugin{},
                     ControllerUiPlugin{}, plugins::glasses_manager::GlassesManagerPlugin{});
+    give_menu_display_page(app);
+    give_menu_key_bindings_page(app);
     engine::add_material<GpuPanelMaterial>(app);
     app.init_resource<plugins::rendering_window_manager::LaidOutFov>()
         .init_resource<Seen>()

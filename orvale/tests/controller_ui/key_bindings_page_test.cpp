@@ -12,6 +12,8 @@
 #include "logging_testing/log_capture.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
+#include "plugins/hotkeys/key_bindings_page.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/resource_register/resource_register_plugin.h"
 #include "settings_files.h"
 #include "support/menu_driver.h"
@@ -35,6 +37,8 @@ class KeyBindingsPageApp : public ::testing::Test {
     app.add_plugins(engine::AssetPlugin{}, engine::InputPlugin{},
                     plugins::resource_register::ResourceRegisterPlugin{}, engine_window::UiPlugin{},
                     ControllerUiPlugin{});
+    give_menu_display_page(app);
+    give_menu_key_bindings_page(app);
     engine::add_material<GpuPanelMaterial>(app);
     ui = orvale::testing::install_menu_ui_context(app);
     if (ui == nullptr) return;

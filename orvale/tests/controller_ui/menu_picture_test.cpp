@@ -65,11 +65,11 @@ TEST(MenuPicture, TheOpenMenuIsDrawnWithItsIconsInked) {
     MenuTestUi ui({float(width), float(height)}, renderer.get());
     bool menu_open = true;
     MenuTab selected = MenuTab::Displays;
-    DiagnosticsOverlayPlacement placement;
-    const std::vector<DiagnosticsRow> rows{{"fps", "59.8"},
-                                           {"frame_time", "16.7ms"},
-                                           {"process/cpu_usage", "No sample%"},
-                                           {"entity_count", "12"}};
+    data::DiagnosticsOverlayPlacement placement;
+    const std::vector<data::DiagnosticsRow> rows{{"fps", "59.8"},
+                                                 {"frame_time", "16.7ms"},
+                                                 {"process/cpu_usage", "No sample%"},
+                                                 {"entity_count", "12"}};
     auto build = [&] {
       draw_diagnostics_overlay("system", "Diagnostics", rows, placement, {});
       draw_menu_launcher({50.0f, 50.0f});

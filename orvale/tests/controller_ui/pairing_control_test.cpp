@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "controller_ui/pairing_control.h"
 #include "menu_test_ui.h"
+#include "plugins/glasses_manager/pairing_control.h"
 
 namespace orvale::controller_ui::testing {
 namespace {

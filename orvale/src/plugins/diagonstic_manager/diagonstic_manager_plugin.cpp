@@ -2,8 +2,9 @@
 
 #include <fmt/core.h>
 
-#include "controller_ui/diagnostics_rows.h"
+#include "controller_ui/diagnostics_overlay.h"
 #include "data/conditions.h"
+#include "data/diagnostics_rows.h"
 #include "platform/proc_figures.h"
 
 namespace orvale::plugins::diagonstic_manager {
@@ -90,8 +91,8 @@ void rebuild_diagnostics_list(engine::Query<data::DiagnosticsOverlay&> overlays,
                               engine::Res<engine::DiagnosticsStore> store) {
   for (data::DiagnosticsOverlay& overlay : overlays) {
     overlay.rows.clear();
-    for (const controller_ui::DiagnosticsOverlayEntry& entry : overlay.description.entries)
-      overlay.rows.push_back({entry.path, controller_ui::diagnostic_value_text(*store, entry)});
+    for (const data::DiagnosticsOverlayEntry& entry : overlay.description.entries)
+      overlay.rows.push_back({entry.path, data::diagnostic_value_text(*store, entry)});
   }
 }
 

@@ -1,6 +1,6 @@
 #include "plugins/glasses_manager/glasses_manager_plugin.h"
 
-#include "controller_ui/glasses_settings_page.h"
+#include "plugins/glasses_manager/glasses_settings_page.h"
 #include "plugins/glasses_manager/screen_visibility.h"
 
 namespace orvale::plugins::glasses_manager {

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "controller_ui/hand_tracking_page.h"
 #include "data/conditions.h"
 #include "plugins/hand_tracking/hand_gizmos.h"
+#include "plugins/hand_tracking/hand_tracking_page.h"
 
 namespace orvale::plugins::hand_tracking {
 

@@ -8,6 +8,7 @@
 #include "data/conditions.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
+#include "plugins/hotkeys/key_bindings_page.h"
 
 namespace orvale::plugins::hotkeys {
 namespace {
@@ -39,6 +40,10 @@ void HotkeyPlugin::build(engine::App& app) const {
                                                      engine::fn<data::should_block_input>)))
                                        .run_if(engine::resource_exists<HotkeysManager>()))
       .add_systems(engine::Last, engine::fn<stop_input_hooks>);
+}
+
+void HotkeyPlugin::finish(engine::App& app) const {
+  controller_ui::give_menu_key_bindings_page(app);
 }
 
 void init_hotkeys(engine::Commands commands) {

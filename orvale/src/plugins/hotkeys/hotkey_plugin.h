@@ -39,6 +39,8 @@ struct HeldKeys {
 
 struct HotkeyPlugin {
   void build(engine::App& app) const;
+  // Gives the menu the key bindings page.
+  void finish(engine::App& app) const;
 };
 
 // Startup: the channel, HotkeysManager and the listening thread.

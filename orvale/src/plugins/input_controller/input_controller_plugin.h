@@ -11,11 +11,11 @@
 #include "data/glass_state_runtime.h"
 #include "data/input_controllable.h"
 #include "data/remote_camera_input.h"
+#include "data/start_options.h"
 #include "data/video_renderer_info.h"
 #include "engine/app.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
-#include "orvale/orvale_args.h"
 #include "persistent_resources/input_controller.h"
 #include "persistent_resources/persistent.h"
 

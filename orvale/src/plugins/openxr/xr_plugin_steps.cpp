@@ -2,6 +2,8 @@
 // session starts by itself, the renderer draws on the device it shares with the runtime, and the
 // frames are paced by the runtime's frame wait alone.
 
+#include "plugins/openxr/xr_plugin_steps.h"
+
 #include "openxr_binding/actions.h"
 #include "openxr_binding/events_plugin.h"
 #include "openxr_binding/hand_tracking.h"
@@ -10,7 +12,6 @@
 #include "openxr_binding/reference_space.h"
 #include "openxr_binding/render_plugin.h"
 #include "openxr_binding/spaces.h"
-#include "orvale/orvale_app.h"
 #include "xr_core/camera.h"
 #include "xr_core/session_plugin.h"
 

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <utility>
 
-#include "controller_ui/passthrough_page.h"
 #include "hand_detection/v4l2_camera_backend.h"
 #include "logging/log_target.h"
+#include "plugins/passthrough/passthrough_page.h"
 
 namespace orvale::plugins::passthrough {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "data/app_state.h"
+#include "data/start_options.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
 #include "hand_detection/camera_backend.h"
-#include "orvale/orvale_args.h"
 #include "persistent_resources/app_settings.h"
 #include "persistent_resources/hand_tracking_settings.h"
 #include "plugins/passthrough/passthrough_capture.h"

@@ -1,6 +1,7 @@
 #include "plugins/rendering_window_manager/rendering_window_manager_plugin.h"
 
 #include "plugins/rendering_window_manager/camera_view.h"
+#include "plugins/rendering_window_manager/display_page.h"
 #include "plugins/rendering_window_manager/display_panels.h"
 #include "plugins/rendering_window_manager/display_sync.h"
 #include "plugins/rendering_window_manager/panel_setups.h"
@@ -26,6 +27,7 @@ void RenderingWindowManagerPlugin::build(engine::App& app) const {
 }
 
 void RenderingWindowManagerPlugin::finish(engine::App& app) const {
+  controller_ui::give_menu_display_page(app);
   const auto* settings = app.world().get_resource<AppSettingsResource>();
   if (settings == nullptr || !settings->is_loaded()) return;
   app.world().resource_mut<LaidOutFov>().degrees = settings->get().camera_fov_angle;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common_kvo/cli_args.h"
-#include "orvale/orvale_args.h"
+#include "data/start_options.h"
 
 namespace orvale::plugins::setup {
 

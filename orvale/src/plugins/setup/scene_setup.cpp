@@ -59,7 +59,7 @@ void spawn_camera(engine::RenderTarget target, float fov_degrees, data::AppState
 }
 
 void spawn_overlays(engine::Commands& commands) {
-  commands.spawn(LoadingScreen{},
+  commands.spawn(data::LoadingScreen{},
                  engine_window::ScreenText{.text = "Loading...",
                                            .anchor = engine_window::ScreenAnchor::center});
   commands.spawn(
@@ -81,7 +81,7 @@ void spawn_immersive_assets(const common_kvo::CliArgs& cli,
     const auto stored = scene.assets.find(asset.name);
     commands.spawn(
         stored != scene.assets.end() ? scene_transform(stored->second) : engine::Transform{},
-        SceneComponent{asset.name},
+        data::SceneComponent{asset.name},
         ImmersiveAssetSource{asset.path, is_environment_image(asset.path)});
   }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "data/scene_markers.h"
 #include "engine/entity.h"
 
 namespace orvale::plugins::setup {
@@ -19,12 +20,7 @@ struct MonitorRef {
   engine::Entity monitor;
 };
 
-struct LoadingScreen {};
 struct RecenterOverlay {};
-// An immersive asset of the start-up record.
-struct SceneComponent {
-  std::string name;  // the asset's, under which its transform is stored
-};
 
 // Where an immersive asset's content comes from, until it is loaded into its entity: an
 // environment image (shown on a large sphere around the scene) or the first scene of a file.

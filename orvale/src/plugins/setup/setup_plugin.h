@@ -14,12 +14,12 @@
 #include "common_kvo/orvale_display_setup.h"
 #include "data/app_state.h"
 #include "data/desktop.h"
+#include "data/start_options.h"
 #include "data/triggers.h"
 #include "data/ui_state.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
 #include "engine_window/render_frame.h"
-#include "orvale/orvale_args.h"
 #include "persistent_resources/app_settings.h"
 #include "persistent_resources/immersive_scene.h"
 #include "persistent_resources/persistent.h"
@@ -60,8 +60,8 @@ inline constexpr std::uint32_t kFramesBeforeFullScreen = 4;
 // After 30 frames with ready pipelines: "Pipelines is ready", the loading screen goes.
 void remove_windows_loading_state(
     engine::Res<engine_window::PipelinesReady> ready,
-    engine::Query<engine::Entity, engine::With<LoadingScreen>> loading, engine::Commands commands,
-    engine::Local<std::uint8_t> ready_frames);
+    engine::Query<engine::Entity, engine::With<data::LoadingScreen>> loading,
+    engine::Commands commands, engine::Local<std::uint8_t> ready_frames);
 
 struct FullScreenProgress {
   std::uint32_t frames = 0;

@@ -7,8 +7,8 @@ namespace orvale::plugins::setup {
 
 void remove_windows_loading_state(
     engine::Res<engine_window::PipelinesReady> ready,
-    engine::Query<engine::Entity, engine::With<LoadingScreen>> loading, engine::Commands commands,
-    engine::Local<std::uint8_t> ready_frames) {
+    engine::Query<engine::Entity, engine::With<data::LoadingScreen>> loading,
+    engine::Commands commands, engine::Local<std::uint8_t> ready_frames) {
   if (*ready_frames > kReadyFramesBeforeShowing) return;
   if (ready->ready) ++*ready_frames;
   if (*ready_frames != kReadyFramesBeforeShowing) return;

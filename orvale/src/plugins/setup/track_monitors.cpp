@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "data/panic_report.h"
 #include "data/triggers.h"
 #include "desktop/rendering_windows.h"
 #include "json/json.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
-#include "orvale/panic_report.h"
 #include "plugins/setup/openxr_start.h"
 
 namespace orvale::plugins::setup {

@@ -10,9 +10,9 @@
 #include "common_kvo/cli_args.h"
 #include "data/app_state.h"
 #include "data/desktop.h"
+#include "data/start_options.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
-#include "orvale/orvale_args.h"
 #include "plugins/setup/setup_components.h"
 
 namespace orvale::plugins::setup {

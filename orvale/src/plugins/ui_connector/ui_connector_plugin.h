@@ -15,11 +15,11 @@
 #include "data/basic_mode.h"
 #include "data/remote_camera_input.h"
 #include "data/remote_keyboard_input.h"
+#include "data/start_options.h"
 #include "data/triggers.h"
 #include "engine/engine.h"
 #include "ipc_messages/client_message.h"
 #include "ipc_messages/server_message.h"
-#include "orvale/orvale_args.h"
 #include "persistent_resources/glasses_settings.h"
 #include "plugins/ui_connector/ui_link.h"
 

@@ -1,4 +1,4 @@
-#include "controller_ui/glasses_settings_page.h"
+#include "plugins/glasses_manager/glasses_settings_page.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
-#include "controller_ui/pairing_control.h"
 #include "data/glasses_settings_replies.h"
 #include "data/triggers.h"
+#include "plugins/glasses_manager/pairing_control.h"
 
 namespace orvale::controller_ui {
 namespace {

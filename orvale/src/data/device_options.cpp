@@ -1,4 +1,4 @@
-#include "orvale/device_options.h"
+#include "data/device_options.h"
 
 namespace orvale {
 

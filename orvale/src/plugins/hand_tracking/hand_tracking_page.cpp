@@ -1,4 +1,4 @@
-#include "controller_ui/hand_tracking_page.h"
+#include "plugins/hand_tracking/hand_tracking_page.h"
 
 #include <algorithm>
 #include <cstdint>

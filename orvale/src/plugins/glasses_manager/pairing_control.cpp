@@ -1,4 +1,4 @@
-#include "controller_ui/pairing_control.h"
+#include "plugins/glasses_manager/pairing_control.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "controller_ui/display_page.h"
+#include "plugins/rendering_window_manager/display_page.h"
 
 #include <functional>
 #include <span>
@@ -10,12 +10,12 @@
 #include <imgui.h>
 
 #include "common_kvo/orvale_display_setup.h"
-#include "controller_ui/display_layout_rows.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
 #include "data/curved_panel_mesh.h"
 #include "data/triggers.h"
 #include "plugins/hotkeys/binding_labels.h"
+#include "plugins/rendering_window_manager/display_layout_rows.h"
 #include "renderer/ui_font.h"
 
 namespace orvale::controller_ui {
@@ -163,6 +163,11 @@ void display_page(DisplayPageInputs& page) {
   });
   separator();
   recenter_hints(page.key_bindings);
+}
+
+void give_menu_display_page(engine::App& app) {
+  if (auto* seams = app.world().get_resource_mut<MenuPageSeams>())
+    seams->display_page = display_page;
 }
 
 }  // namespace orvale::controller_ui

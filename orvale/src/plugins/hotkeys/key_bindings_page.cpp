@@ -1,14 +1,14 @@
-#include "controller_ui/key_bindings_page.h"
+#include "plugins/hotkeys/key_bindings_page.h"
 
 #include <array>
 #include <string>
 
 #include "controller_ui/editor_row.h"
-#include "controller_ui/hotkey_editor.h"
-#include "controller_ui/key_capture.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
+#include "data/key_capture.h"
 #include "plugins/hotkeys/binding_labels.h"
+#include "plugins/hotkeys/hotkey_editor.h"
 
 namespace orvale::controller_ui {
 namespace {
@@ -52,11 +52,11 @@ std::string binding_text(const InputController& controller, InputControllerActio
 
 void binding_controls(InputControllerAction action, data::UiState& state,
                       Persisted<InputController>& controller) {
-  if (editing_key_binding(state) != action) {
+  if (data::editing_key_binding(state) != action) {
     label(binding_text(controller.get(), action));
     ImGui::SameLine();
     if (menu_button(edit_text, ButtonSize::Small, Accent::Blue).clicked)
-      start_editing(state, action);
+      data::start_editing(state, action);
     return;
   }
   label(plugins::hotkeys::format_key_combination(state.captured_keys),
@@ -74,12 +74,12 @@ void binding_controls(InputControllerAction action, data::UiState& state,
     controller.get_mut().key_bindings[action].clear();
     (void)controller.persist();
   }
-  if (save || cancel || clear) end_editing(state);
+  if (save || cancel || clear) data::end_editing(state);
 }
 
 float binding_controls_width(InputControllerAction action, const InputController& controller,
                              const data::UiState& state) {
-  if (editing_key_binding(state) != action)
+  if (data::editing_key_binding(state) != action)
     return items_width({text_width(binding_text(controller, action)), button_width(edit_text)});
   return items_width({text_width(plugins::hotkeys::format_key_combination(state.captured_keys)),
                       button_width(save_text), button_width(cancel_text),
@@ -142,6 +142,11 @@ void show_key_bindings_page(KeyBindingsPageInputs& inputs) {
     if (menu_button("🔄 Reset to Defaults", ButtonSize::Small, Accent::Blue).clicked)
       (void)inputs.key_bindings.revert_to_default();
   });
+}
+
+void give_menu_key_bindings_page(engine::App& app) {
+  if (auto* seams = app.world().get_resource_mut<MenuPageSeams>())
+    seams->show_key_bindings_page = show_key_bindings_page;
 }
 
 }  // namespace orvale::controller_ui

@@ -12,6 +12,9 @@ namespace orvale::controller_ui {
 
 void show_key_bindings_page(KeyBindingsPageInputs& inputs);
 
+// Fills the menu's Key Bindings seam with this page, when the menu is there.
+void give_menu_key_bindings_page(engine::App& app);
+
 // Clear stores an empty list rather than dropping the entry: start-up gives an action without an
 // entry its default keys again.
 void show_key_binding_row(persistent_resources::InputControllerAction action, data::UiState& state,

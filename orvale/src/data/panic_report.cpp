@@ -1,4 +1,4 @@
-#include "orvale/panic_report.h"
+#include "data/panic_report.h"
 
 #include <pthread.h>
 #include <unistd.h>

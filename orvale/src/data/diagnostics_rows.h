@@ -9,7 +9,12 @@
 
 #include "engine/diagnostics.h"
 
-namespace orvale::controller_ui {
+namespace orvale::data {
+
+struct DiagnosticsRow {
+  std::string label;
+  std::string value;
+};
 
 enum class DiagnosticStatistic : std::uint8_t { Latest, Average, Smoothed };
 
@@ -32,4 +37,4 @@ DiagnosticsOverlayDescription system_info_overlay();
 std::string diagnostic_value_text(const engine::DiagnosticsStore& store,
                                   const DiagnosticsOverlayEntry& entry);
 
-}  // namespace orvale::controller_ui
+}  // namespace orvale::data

@@ -1,8 +1,8 @@
-#include "controller_ui/diagnostics_rows.h"
+#include "data/diagnostics_rows.h"
 
 #include <fmt/core.h>
 
-namespace orvale::controller_ui {
+namespace orvale::data {
 
 DiagnosticsOverlayDescription system_info_overlay() {
   using enum DiagnosticStatistic;
@@ -28,4 +28,4 @@ std::string diagnostic_value_text(const engine::DiagnosticsStore& store,
   return fmt::format("{:.{}f}{}", *figure, entry.precision, series->suffix());
 }
 
-}  // namespace orvale::controller_ui
+}  // namespace orvale::data

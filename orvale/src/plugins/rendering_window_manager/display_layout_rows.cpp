@@ -1,4 +1,4 @@
-#include "controller_ui/display_layout_rows.h"
+#include "plugins/rendering_window_manager/display_layout_rows.h"
 
 #include <array>
 #include <charconv>

@@ -10,4 +10,7 @@ namespace orvale::controller_ui {
 
 void display_page(DisplayPageInputs& page);
 
+// Fills the menu's Displays seam with this page, when the menu is there.
+void give_menu_display_page(engine::App& app);
+
 }  // namespace orvale::controller_ui

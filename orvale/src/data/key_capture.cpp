@@ -1,8 +1,8 @@
-#include "controller_ui/key_capture.h"
+#include "data/key_capture.h"
 
 #include <cstdint>
 
-namespace orvale::controller_ui {
+namespace orvale::data {
 namespace {
 
 template <class Action>
@@ -40,4 +40,4 @@ void end_editing(data::UiState& state) {
   state.binding_capture_target = data::kNoCaptureTarget;
 }
 
-}  // namespace orvale::controller_ui
+}  // namespace orvale::data

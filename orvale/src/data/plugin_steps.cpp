@@ -1,4 +1,4 @@
-#include "orvale/plugin_steps.h"
+#include "data/plugin_steps.h"
 
 namespace orvale {
 

@@ -9,7 +9,7 @@
 #include "ar_driver_utils/ar_device_type.h"
 #include "ar_driver_utils/glasses_config.h"
 #include "common_kvo/fusion.h"
-#include "orvale/orvale_args.h"
+#include "data/start_options.h"
 
 namespace orvale {
 

@@ -1,4 +1,4 @@
-#include "controller_ui/hotkey_editor.h"
+#include "plugins/hotkeys/hotkey_editor.h"
 
 #include <array>
 #include <optional>
@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 
 #include "controller_ui/editor_row.h"
-#include "controller_ui/key_capture.h"
 #include "controller_ui/menu_controls.h"
 #include "controller_ui/menu_scope.h"
+#include "data/key_capture.h"
 #include "logging/print_line.h"
 #include "plugins/hotkeys/binding_labels.h"
 
@@ -57,9 +57,9 @@ MouseChoice mouse_shortcut(const GlobalHotKeys& table, HotKeyAction action) {
 }
 
 void keyboard_part(HotKeyAction action, Persisted<GlobalHotKeys>& hot_keys, data::UiState& state) {
-  if (editing_hotkey(state) != action) {
+  if (data::editing_hotkey(state) != action) {
     if (menu_button(edit_text, ButtonSize::Small, Accent::Blue).clicked)
-      start_editing(state, action);
+      data::start_editing(state, action);
     ImGui::SameLine();
     label(hotkey_text(hot_keys.get(), action));
     return;
@@ -79,7 +79,7 @@ void keyboard_part(HotKeyAction action, Persisted<GlobalHotKeys>& hot_keys, data
     hot_keys.get_mut().hotkeys.erase(action);
     (void)hot_keys.persist();
   }
-  if (save || cancel || clear) end_editing(state);
+  if (save || cancel || clear) data::end_editing(state);
 }
 
 void mouse_part(HotKeyAction action, Persisted<GlobalHotKeys>& hot_keys) {
@@ -101,7 +101,7 @@ void mouse_part(HotKeyAction action, Persisted<GlobalHotKeys>& hot_keys) {
 
 float keyboard_part_width(HotKeyAction action, const GlobalHotKeys& table,
                           const data::UiState& state) {
-  if (editing_hotkey(state) != action)
+  if (data::editing_hotkey(state) != action)
     return items_width({button_width(edit_text), text_width(hotkey_text(table, action))});
   return items_width({button_width(clear_text), button_width(cancel_text), button_width(save_text),
                       text_width(plugins::hotkeys::format_key_combination(state.captured_keys))});

@@ -10,17 +10,17 @@
 #include "data/ui_state.h"
 #include "persistent_resources/input_controller.h"
 
-namespace orvale::controller_ui {
+namespace orvale::data {
 
-std::optional<common_kvo::HotKeyAction> editing_hotkey(const data::UiState& state);
+std::optional<common_kvo::HotKeyAction> editing_hotkey(const UiState& state);
 std::optional<persistent_resources::InputControllerAction> editing_key_binding(
-    const data::UiState& state);
+    const UiState& state);
 
 // Puts the row in edit mode with no keys collected; the other editor's row keeps its own.
-void start_editing(data::UiState& state, common_kvo::HotKeyAction action);
-void start_editing(data::UiState& state, persistent_resources::InputControllerAction action);
+void start_editing(UiState& state, common_kvo::HotKeyAction action);
+void start_editing(UiState& state, persistent_resources::InputControllerAction action);
 
 // No row in edit mode, no keys collected.
-void end_editing(data::UiState& state);
+void end_editing(UiState& state);
 
-}  // namespace orvale::controller_ui
+}  // namespace orvale::data

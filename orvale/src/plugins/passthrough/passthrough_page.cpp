@@ -1,4 +1,4 @@
-#include "controller_ui/passthrough_page.h"
+#include "plugins/passthrough/passthrough_page.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,0 +1,4 @@
+orvale_library(orvale_plugin_openxr
+  SOURCES xr_plugin_steps.cpp
+  PUBLIC orvale_data
+  PRIVATE openxr_binding xr_core)
