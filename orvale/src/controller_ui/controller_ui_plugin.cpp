@@ -8,76 +8,60 @@
 
 namespace orvale::controller_ui {
 
-engine::Result<void> app_menu(
-    engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Commands commands,
-    engine::ResMut<data::UiState> ui_state, engine::ResMut<data::AppState> app_state,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::ResMut<engine::Assets<GpuPanelMaterial>> materials,
-    engine::MessageWriter<engine::AppExit> exit,
-    engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings,
-    engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking,
-    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
-    engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene,
-    engine::ResMut<Persisted<persistent_resources::GlobalHotKeys>> hot_keys,
-    engine::ResMut<Persisted<persistent_resources::InputController>> key_bindings,
-    engine::ResMut<Persisted<common_kvo::OrvaleDisplaySetup>> display_setups,
-    engine::ResMut<data::GlassStateRuntime> glass_runtime,
-    engine::MessageWriter<ipc_messages::ClientMessage> client_messages,
-    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands, MenuDisplayPanels panels,
-    MenuSceneEntities entities, engine::Local<CameraListCache> cameras,
-    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
-    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane,
-    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args) {
-  if (ui->context == nullptr) return engine::fail("the primary UI context is gone");
-  const std::expected<UiFonts, std::string> fonts = UiFonts::of(*ui->context);
+engine::Result<void> app_menu(MenuInputs menu, engine::Commands commands, MenuSettings settings,
+                              MenuGlasses glasses, MenuScene scene, MenuMessages messages) {
+  if (menu.ui->context == nullptr) return engine::fail("the primary UI context is gone");
+  const std::expected<UiFonts, std::string> fonts = UiFonts::of(*menu.ui->context);
   if (!fonts) return engine::fail(fonts.error());
 
+  data::UiState& ui_state = *menu.ui_state;
+  Persisted<persistent_resources::AppSettings>& app_settings = *settings.app_settings;
   MainControlsInputs inputs{.commands = commands,
-                            .ui_state = *ui_state,
-                            .app_state = *app_state,
-                            .app_settings = *app_settings,
-                            .hand_tracking = *hand_tracking,
-                            .immersive_scene = *scene,
-                            .hot_keys = *hot_keys,
-                            .key_bindings = *key_bindings,
-                            .display_setups = *display_setups,
-                            .glass_state = glass_state ? &**glass_state : nullptr,
-                            .glass_runtime = *glass_runtime,
-                            .meshes = *meshes,
-                            .materials = *materials,
-                            .client_messages = client_messages,
-                            .fusion_commands = fusion_commands,
-                            .cameras = *cameras,
-                            .seams = *seams};
-  for (auto [entity, transform, info, material] : panels)
+                            .ui_state = ui_state,
+                            .app_state = *menu.app_state,
+                            .app_settings = app_settings,
+                            .hand_tracking = *settings.hand_tracking,
+                            .immersive_scene = *settings.scene,
+                            .hot_keys = *settings.hot_keys,
+                            .key_bindings = *settings.key_bindings,
+                            .display_setups = *settings.display_setups,
+                            .glass_state = glasses.state ? &**glasses.state : nullptr,
+                            .glass_runtime = *glasses.runtime,
+                            .meshes = *scene.meshes,
+                            .materials = *scene.materials,
+                            .client_messages = messages.client,
+                            .fusion_commands = messages.fusion_commands,
+                            .cameras = *menu.cameras,
+                            .seams = *menu.seams};
+  for (auto [entity, transform, info, material] : scene.panels)
     inputs.display_panels.push_back({entity, transform, info, material});
-  for (auto [component, transform] : entities)
+  for (auto [component, transform] : scene.entities)
     inputs.scene_entities.push_back({component.name, transform});
-  for (engine::Entity overlay : overlays)
+  for (engine::Entity overlay : scene.overlays)
     inputs.diagnostics_overlays.push_back(overlay);
-  if (auto found = plane.single()) inputs.diagnostics_plane = *found;
+  if (auto found = scene.plane.single()) inputs.diagnostics_plane = *found;
 
-  persistent_resources::AppSettings& settings = app_settings->get_mut();
-  ImVec2 position{settings.menu_position.first, settings.menu_position.second};
-  MenuTab selected = static_cast<MenuTab>(ui_state->menu_tab);
+  persistent_resources::AppSettings& stored = app_settings.get_mut();
+  ImVec2 position{stored.menu_position.first, stored.menu_position.second};
+  MenuTab selected = static_cast<MenuTab>(ui_state.menu_tab);
   const SectionConditions conditions{.scene_entity_exists = !inputs.scene_entities.empty(),
-                                     .passthrough_mode = args->passthrough_mode,
-                                     .hand_tracking = args->hand_tracking};
-  const bool was_open = ui_state->menu_open;
+                                     .passthrough_mode = menu.args->passthrough_mode,
+                                     .hand_tracking = menu.args->hand_tracking};
+  const bool was_open = ui_state.menu_open;
   const MenuFrameOutcome outcome =
-      draw_menu_frame(*fonts, {position, ui_state->menu_open, selected}, conditions,
+      draw_menu_frame(*fonts, {position, ui_state.menu_open, selected}, conditions,
                       [&](MenuTab tab) { main_controls_page(tab, inputs); });
   // A closed window or another section hides the editors: an edit ends as Cancel would, else
   // its keys stay blocked while the capture is on.
   const bool editors_hidden =
-      (was_open && !ui_state->menu_open) || selected != static_cast<MenuTab>(ui_state->menu_tab);
-  if (editors_hidden && ui_state->capture_pending()) data::end_editing(*ui_state);
-  ui_state->menu_tab = static_cast<std::uint8_t>(selected);
+      (was_open && !ui_state.menu_open) || selected != static_cast<MenuTab>(ui_state.menu_tab);
+  if (editors_hidden && ui_state.capture_pending()) data::end_editing(ui_state);
+  ui_state.menu_tab = static_cast<std::uint8_t>(selected);
   if (outcome.menu_position_changed) {
-    settings.menu_position = {position.x, position.y};
-    (void)app_settings->persist();
+    stored.menu_position = {position.x, position.y};
+    (void)app_settings.persist();
   }
-  if (outcome.exit_clicked) exit.write(engine::AppExit::success());
+  if (outcome.exit_clicked) messages.exit.write(engine::AppExit::success());
   return {};
 }
 

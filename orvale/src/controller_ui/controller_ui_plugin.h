@@ -3,6 +3,9 @@
 // The in-engine menu in the primary window's UI pass: the launcher, the centre window and its
 // pages, drawn by `app_menu` while the global hot keys are loaded.
 
+#include <optional>
+#include <tuple>
+
 #include "controller_ui/main_controls_page.h"
 #include "data/app_state.h"
 #include "data/diagnostics_overlay.h"
@@ -23,27 +26,60 @@ using MenuDisplayPanels =
 using MenuSceneEntities = engine::Query<const data::SceneComponent&, engine::Transform&,
                                         engine::Without<data::VideoRendererInfo>>;
 
+// The menu's own state and what it is drawn with.
+struct MenuInputs {
+  engine::MainThreadResMut<engine_window::PrimaryUiContext> ui;
+  engine::ResMut<data::UiState> ui_state;
+  engine::ResMut<data::AppState> app_state;
+  engine::Local<CameraListCache> cameras;
+  engine::Res<MenuPageSeams> seams;
+  engine::Res<OrvaleArgs> args;
+  using Params = std::tuple<decltype(ui), decltype(ui_state), decltype(app_state),
+                            decltype(cameras), decltype(seams), decltype(args)>;
+};
+
+// The stored settings the pages edit.
+struct MenuSettings {
+  engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings;
+  engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking;
+  engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene;
+  engine::ResMut<Persisted<persistent_resources::GlobalHotKeys>> hot_keys;
+  engine::ResMut<Persisted<persistent_resources::InputController>> key_bindings;
+  engine::ResMut<Persisted<common_kvo::OrvaleDisplaySetup>> display_setups;
+  using Params = std::tuple<decltype(app_settings), decltype(hand_tracking), decltype(scene),
+                            decltype(hot_keys), decltype(key_bindings), decltype(display_setups)>;
+};
+
+// The connected glasses' state; none while no glasses are connected.
+struct MenuGlasses {
+  std::optional<engine::ResMut<persistent_resources::GlassState>> state;
+  engine::ResMut<data::GlassStateRuntime> runtime;
+  using Params = std::tuple<decltype(state), decltype(runtime)>;
+};
+
+// The entities the pages edit, and the stores of the panels' meshes and materials.
+struct MenuScene {
+  engine::ResMut<engine::Assets<engine::Mesh>> meshes;
+  engine::ResMut<engine::Assets<GpuPanelMaterial>> materials;
+  MenuDisplayPanels panels;
+  MenuSceneEntities entities;
+  engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays;
+  engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane;
+  using Params = std::tuple<decltype(meshes), decltype(materials), decltype(panels),
+                            decltype(entities), decltype(overlays), decltype(plane)>;
+};
+
+// What the pages send.
+struct MenuMessages {
+  engine::MessageWriter<engine::AppExit> exit;
+  engine::MessageWriter<ipc_messages::ClientMessage> client;
+  engine::MessageWriter<common_kvo::FusionCommand> fusion_commands;
+  using Params = std::tuple<decltype(exit), decltype(client), decltype(fusion_commands)>;
+};
+
 // Without exactly one primary UI context the run fails before anything is drawn.
-engine::Result<void> app_menu(
-    engine::MainThreadResMut<engine_window::PrimaryUiContext> ui, engine::Commands commands,
-    engine::ResMut<data::UiState> ui_state, engine::ResMut<data::AppState> app_state,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::ResMut<engine::Assets<GpuPanelMaterial>> materials,
-    engine::MessageWriter<engine::AppExit> exit,
-    engine::ResMut<Persisted<persistent_resources::AppSettings>> app_settings,
-    engine::ResMut<Persisted<persistent_resources::HandTrackingSettings>> hand_tracking,
-    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
-    engine::ResMut<Persisted<persistent_resources::ImmersiveScenePersistent>> scene,
-    engine::ResMut<Persisted<persistent_resources::GlobalHotKeys>> hot_keys,
-    engine::ResMut<Persisted<persistent_resources::InputController>> key_bindings,
-    engine::ResMut<Persisted<common_kvo::OrvaleDisplaySetup>> display_setups,
-    engine::ResMut<data::GlassStateRuntime> glass_runtime,
-    engine::MessageWriter<ipc_messages::ClientMessage> client_messages,
-    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands, MenuDisplayPanels panels,
-    MenuSceneEntities entities, engine::Local<CameraListCache> cameras,
-    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlay>> overlays,
-    engine::Query<engine::Entity, engine::With<data::DiagnosticsOverlayPlane>> plane,
-    engine::Res<MenuPageSeams> seams, engine::Res<OrvaleArgs> args);
+engine::Result<void> app_menu(MenuInputs menu, engine::Commands commands, MenuSettings settings,
+                              MenuGlasses glasses, MenuScene scene, MenuMessages messages);
 
 // The menu's condition beside the hot keys: the start-up screen is gone.
 bool start_up_screen_gone(engine::Query<engine::Entity, engine::With<data::LoadingScreen>> loading);

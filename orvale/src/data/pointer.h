@@ -39,6 +39,8 @@ struct VideoRendererPointer {
   PointerDisplays displays;
   PanelHierarchy hierarchy;
   engine::Res<engine::Assets<engine::Mesh>> meshes;
+  using Params =
+      std::tuple<decltype(cameras), decltype(displays), decltype(hierarchy), decltype(meshes)>;
 };
 
 struct DisplayPoint {
@@ -109,30 +111,3 @@ std::array<std::optional<glm::vec3>, kHandLandmarks> project_hand_landmarks(
     std::span<const DisplayPanel> panels);
 
 }  // namespace orvale::data
-
-namespace engine {
-
-template <>
-struct Param<orvale::data::VideoRendererPointer> {
-  using State =
-      std::tuple<Param<orvale::data::PointerCameras>::State,
-                 Param<orvale::data::PointerDisplays>::State,
-                 Param<orvale::data::PanelHierarchy>::State, Param<Res<Assets<Mesh>>>::State>;
-  static State init(World& world, SystemMeta& meta) {
-    return {Param<orvale::data::PointerCameras>::init(world, meta),
-            Param<orvale::data::PointerDisplays>::init(world, meta),
-            Param<orvale::data::PanelHierarchy>::init(world, meta),
-            Param<Res<Assets<Mesh>>>::init(world, meta)};
-  }
-  static Result<orvale::data::VideoRendererPointer> fetch(State& state, SystemContext& context) {
-    auto meshes = Param<Res<Assets<Mesh>>>::fetch(std::get<3>(state), context);
-    if (!meshes) return std::unexpected(std::move(meshes.error()));
-    return orvale::data::VideoRendererPointer{
-        *Param<orvale::data::PointerCameras>::fetch(std::get<0>(state), context),
-        *Param<orvale::data::PointerDisplays>::fetch(std::get<1>(state), context),
-        *Param<orvale::data::PanelHierarchy>::fetch(std::get<2>(state), context),
-        std::move(*meshes)};
-  }
-};
-
-}  // namespace engine

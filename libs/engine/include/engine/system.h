@@ -171,9 +171,7 @@ class FunctionSystem final
     return invoke(world, nullptr, input);
   }
 
-  void apply_deferred(World& world) override {
-    std::apply([&](auto&... states) { (apply_one<P>(states, world), ...); }, *states_);
-  }
+  void apply_deferred(World& world) override { detail::apply_params<P...>(*states_, world); }
 
  private:
   Result<Output> invoke(World& world, const TriggerContext* trigger, void* input) {
@@ -194,32 +192,16 @@ class FunctionSystem final
   }
 
   template <std::size_t... I>
-  Result<Output> call(SystemContext& context, std::index_sequence<I...>) {
-    std::tuple<std::optional<Fetched<P>>...> arguments;
-    std::optional<Error> failure;
-    const bool fetched = ([&] {
-      auto argument = Param<P>::fetch(std::get<I>(*states_), context);
-      if (!argument) {
-        failure.emplace(std::move(argument.error()));
-        return false;
-      }
-      std::get<I>(arguments).emplace(std::move(*argument));
-      return true;
-    }() && ...);
-    if (!fetched) return std::unexpected(std::move(*failure));
+  Result<Output> call(SystemContext& context, std::index_sequence<I...> indices) {
+    detail::FetchedParams<P...> arguments;
+    Result<> fetched = detail::fetch_params<P...>(*states_, context, arguments, indices);
+    if (!fetched) return std::unexpected(std::move(fetched.error()));
     using Return = decltype(function_(std::move(*std::get<I>(arguments))...));
     if constexpr (std::is_void_v<Return>) {
       function_(std::move(*std::get<I>(arguments))...);
       return {};
     } else {
       return function_(std::move(*std::get<I>(arguments))...);
-    }
-  }
-
-  template <class Parameter, class State>
-  static void apply_one(State& state, World& world) {
-    if constexpr (requires { Param<Parameter>::apply(state, world); }) {
-      Param<Parameter>::apply(state, world);
     }
   }
 

@@ -7,13 +7,16 @@
 //   static Result<Fetched<P>> fetch(State&, SystemContext&);   fails when P cannot be supplied
 //   static void apply(State&, World&);                   optional: deferred work after a run
 // This header holds the protocol, the access check and the kinds that need no world data:
-// `Local<T>`, exclusive `World&`, and `std::optional<P>` for any P that may be missing.
+// `Local<T>`, exclusive `World&`, `std::optional<P>` for any P that may be missing, and
+// bundles: a struct whose members are parameters is one parameter.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/entity.h"
@@ -135,5 +138,104 @@ struct Param<std::optional<P>> {
   static void apply(State& state, World& world) requires requires { Param<P>::apply(state, world); }
   { Param<P>::apply(state, world); }
 };
+
+namespace detail {
+
+// The parameters P fetched in order, each set once `fetch_params` succeeded.
+template <class... P>
+using FetchedParams = std::tuple<std::optional<Fetched<P>>...>;
+
+// Fetches each of P from its state in order; the first that fails stops it with its error.
+template <class... P, std::size_t... I>
+Result<> fetch_params(std::tuple<typename Param<P>::State...>& states, SystemContext& context,
+                      FetchedParams<P...>& fetched, std::index_sequence<I...>) {
+  std::optional<Error> failure;
+  const bool all = ([&] {
+    auto one = Param<P>::fetch(std::get<I>(states), context);
+    if (!one) {
+      failure.emplace(std::move(one.error()));
+      return false;
+    }
+    std::get<I>(fetched).emplace(std::move(*one));
+    return true;
+  }() && ...);
+  if (!all) return std::unexpected(std::move(*failure));
+  return {};
+}
+
+// Runs each of P's deferred work, for the kinds that have some.
+template <class... P>
+void apply_params(std::tuple<typename Param<P>::State...>& states, World& world) {
+  std::apply(
+      [&](auto&... state) {
+        (
+            [&] {
+              if constexpr (requires { Param<P>::apply(state, world); }) {
+                Param<P>::apply(state, world);
+              }
+            }(),
+            ...);
+      },
+      states);
+}
+
+}  // namespace detail
+
+// A parameter bundle: an aggregate whose members are parameters, listed in order by `Params`.
+//   struct MenuMessages {
+//     MessageWriter<AppExit> exit;
+//     MessageWriter<ClientMessage> client;
+//     using Params = std::tuple<decltype(exit), decltype(client)>;
+//   };
+// Each member is declared, checked for conflicts, fetched and applied as if it were a
+// parameter of the system itself; a bundle may hold bundles. `In<T>` stays the system's own
+// first parameter.
+template <class P>
+concept ParamBundle = std::is_aggregate_v<P> && requires {
+  typename P::Params;
+};
+
+namespace detail {
+
+// Converts to anything: an aggregate that takes one more initialiser has an unlisted member.
+struct AnyMember {
+  template <class T>
+  operator T() const;
+};
+
+template <class P, class... M>
+concept ListsEveryMember = requires(M&&... members) {
+  P{std::move(members)...};
+}
+&&!requires(M && ... members) {
+  P{std::move(members)..., AnyMember{}};
+};
+
+template <class P, class List>
+struct BundleParam;
+template <class P, class... M>
+struct BundleParam<P, std::tuple<M...>> {
+  static_assert(((!std::is_reference_v<M> || std::is_same_v<M, World&>)&&...),
+                "bundle members are taken by value (only World& is a reference)");
+  static_assert(ListsEveryMember<P, Fetched<M>...>,
+                "a bundle's Params lists the type of each of its members, in declaration order");
+
+  using State = std::tuple<typename Param<M>::State...>;
+  static State init(World& world, SystemMeta& meta) {
+    return State{Param<M>::init(world, meta)...};
+  }
+  static Result<P> fetch(State& state, SystemContext& context) {
+    FetchedParams<M...> members;
+    Result<> fetched = fetch_params<M...>(state, context, members, std::index_sequence_for<M...>{});
+    if (!fetched) return std::unexpected(std::move(fetched.error()));
+    return std::apply([](auto&... member) { return P{std::move(*member)...}; }, members);
+  }
+  static void apply(State& state, World& world) { apply_params<M...>(state, world); }
+};
+
+}  // namespace detail
+
+template <ParamBundle P>
+struct Param<P> : detail::BundleParam<P, typename P::Params> {};
 
 }  // namespace engine

@@ -45,12 +45,9 @@ void follow_position(data::GlassStateRuntime& runtime,
 void glasses_event_system(engine::ResMut<ar_bridge::ArBridge> bridge,
                           engine::Res<engine::Time> time,
                           engine::MessageReader<common_kvo::FusionCommand> commands,
-                          std::optional<engine::Res<GlassState>> glass_state,
-                          engine::ResMut<data::GlassStateRuntime> runtime,
                           engine::ResMut<data::GlassSettingApplyGate> gate,
                           engine::MessageWriter<common_kvo::FusionEvent> events,
-                          engine::Query<engine::Transform&, engine::With<engine::Camera>> cameras,
-                          engine::Commands scene_commands) {
+                          HeadPoseTargets head) {
   const double now = time->elapsed_secs_f64();
   for (const common_kvo::FusionCommand& command : commands.read()) {
     if (const auto* apply = std::get_if<fusion_command::ApplyGlassSetting>(&command)) {
@@ -71,14 +68,14 @@ void glasses_event_system(engine::ResMut<ar_bridge::ArBridge> bridge,
       events.write(std::move(*event));
       continue;
     }
-    if (!glass_state) continue;
-    const common_kvo::GlassStatePersistent& state = (*glass_state)->get();
+    if (!head.glass_state) continue;
+    const common_kvo::GlassStatePersistent& state = (*head.glass_state)->get();
     if (state.pause_3dof) continue;
-    runtime->last_imu_orientation = update->orientation;
-    for (engine::Transform& camera : cameras) {
-      camera.rotation = camera_rotation(*runtime, state, update->orientation);
+    head.runtime->last_imu_orientation = update->orientation;
+    for (engine::Transform& camera : head.cameras) {
+      camera.rotation = camera_rotation(*head.runtime, state, update->orientation);
       if (update->position && !state.pause_6dof)
-        follow_position(*runtime, state, *update->position, camera, scene_commands);
+        follow_position(*head.runtime, state, *update->position, camera, head.scene_commands);
     }
   }
 }

@@ -6,6 +6,7 @@
 // calibration progress text, and the automatic electrochromic film.
 
 #include <optional>
+#include <tuple>
 
 #include "ar_bridge/ar_bridge.h"
 #include "common_kvo/fusion.h"
@@ -42,18 +43,26 @@ struct GlassesManagerPlugin {
   void finish(engine::App& app) const;
 };
 
+// What a head pose from the glasses moves: every camera, by the glasses' state and the runtime's
+// origins; the commands show the popup of 6-DoF tracking starting.
+struct HeadPoseTargets {
+  std::optional<engine::Res<GlassState>> glass_state;
+  engine::ResMut<data::GlassStateRuntime> runtime;
+  engine::Query<engine::Transform&, engine::With<engine::Camera>> cameras;
+  engine::Commands scene_commands;
+  using Params = std::tuple<decltype(glass_state), decltype(runtime), decltype(cameras),
+                            decltype(scene_commands)>;
+};
+
 // Every fixed step: commands to the bridge (ApplyGlassSetting to the gate), one gate release, and
 // every pending bridge event; head poses turn every camera, the others go to the FusionEvent
 // queue.
 void glasses_event_system(engine::ResMut<ar_bridge::ArBridge> bridge,
                           engine::Res<engine::Time> time,
                           engine::MessageReader<common_kvo::FusionCommand> commands,
-                          std::optional<engine::Res<GlassState>> glass_state,
-                          engine::ResMut<data::GlassStateRuntime> runtime,
                           engine::ResMut<data::GlassSettingApplyGate> gate,
                           engine::MessageWriter<common_kvo::FusionEvent> events,
-                          engine::Query<engine::Transform&, engine::With<engine::Camera>> cameras,
-                          engine::Commands scene_commands);
+                          HeadPoseTargets head);
 
 // Every fixed step: the bridge's other events (connection, calibration, settings read).
 void glass_state_loader(

@@ -53,6 +53,11 @@ bool rendering_window_contains_point(const common_kvo::RenderingWindow& window, 
   return desktop::is_point_on_monitor(monitors, window, whole_pixel(x), whole_pixel(y));
 }
 
+std::optional<hand_tracking::HandScene> HandSceneInputs::scene() const {
+  return hand_tracking::hand_scene(tracked->frame_width, tracked->frame_height, app_settings->get(),
+                                   *app_state, cameras, backgrounds, panels);
+}
+
 void recenter_cursor_to_window(PrimaryWindows& primary) {
   auto window = primary.single();
   if (!window) return;
@@ -62,23 +67,17 @@ void recenter_cursor_to_window(PrimaryWindows& primary) {
   log().info("Hand gesture: pinch outside display -> back to Orvale");
 }
 
-void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
-                              engine::Res<passthrough::AppSettingsResource> app_settings,
-                              engine::Res<Settings> settings, engine::Res<data::AppState> app_state,
+void process_hand_pinch_click(HandSceneInputs hand, engine::Res<Settings> settings,
                               engine::ResMut<HandPinchManipulationState> state,
-                              SceneCameras cameras, Backgrounds backgrounds,
-                              data::PointerDisplays panels,
                               engine::Res<engine::Assets<engine::Mesh>> meshes,
                               PrimaryWindows primary, engine::Res<data::Desktop> desktop) {
   if (!settings->get().pinch_click_enabled) {
     state->pinch_active = false;
     return;
   }
-  const std::optional<hand_tracking::HandScene> scene =
-      hand_tracking::hand_scene(tracked->frame_width, tracked->frame_height, app_settings->get(),
-                                *app_state, cameras, backgrounds, panels);
+  const std::optional<hand_tracking::HandScene> scene = hand.scene();
   if (!scene) return;
-  const auto& hands = tracked->hands;
+  const auto& hands = hand.tracked->hands;
   const auto pinching = std::ranges::find_if(hands, is_pinch);
   if (pinching == hands.end()) {
     state->pinch_active = false;
@@ -104,26 +103,20 @@ void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTracking
   state->pinch_hand = static_cast<std::size_t>(std::distance(hands.begin(), pinching));
 }
 
-void process_hand_pointer_hover(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
-                                engine::Res<passthrough::AppSettingsResource> app_settings,
-                                engine::Res<Settings> settings,
-                                engine::Res<data::AppState> app_state,
-                                engine::Res<HandPinchManipulationState> state, SceneCameras cameras,
-                                Backgrounds backgrounds, data::PointerDisplays panels,
+void process_hand_pointer_hover(HandSceneInputs hand, engine::Res<Settings> settings,
+                                engine::Res<HandPinchManipulationState> state,
                                 engine::Res<engine::Assets<engine::Mesh>> meshes,
                                 engine::Res<data::Desktop> desktop) {
   const persistent_resources::HandTrackingSettings& gestures = settings->get();
   if (!gestures.pointer_hover_enabled || (gestures.pinch_click_enabled && state->pinch_active) ||
       (gestures.victory_scroll_enabled && state->scroll_mode != ScrollMode::None))
     return;
-  const std::optional<hand_tracking::HandScene> scene =
-      hand_tracking::hand_scene(tracked->frame_width, tracked->frame_height, app_settings->get(),
-                                *app_state, cameras, backgrounds, panels);
+  const std::optional<hand_tracking::HandScene> scene = hand.scene();
   if (!scene) return;
   // The cursor is asked for only when a hand points: each question is a round trip to X.
-  const std::optional<std::size_t> pointing = find_pointer_hand(tracked->hands, gestures);
+  const std::optional<std::size_t> pointing = find_pointer_hand(hand.tracked->hands, gestures);
   if (!pointing) return;
-  const std::optional<glm::vec2> tip = index_tip_point(tracked->hands[*pointing]);
+  const std::optional<glm::vec2> tip = index_tip_point(hand.tracked->hands[*pointing]);
   if (!tip) return;
   const std::optional<input_hooks::CursorPosition> cursor = input_hooks::cursor_position();
   if (!cursor) return;

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <tuple>
 
 #include <glm/vec2.hpp>
 
@@ -73,14 +74,25 @@ using hand_tracking::SceneCameras;
 // Asks the one primary window to put the cursor at its centre.
 void recenter_cursor_to_window(PrimaryWindows& primary);
 
+// The tracked hands and what places them in the scene.
+struct HandSceneInputs {
+  engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked;
+  engine::Res<passthrough::AppSettingsResource> app_settings;
+  engine::Res<data::AppState> app_state;
+  SceneCameras cameras;
+  Backgrounds backgrounds;
+  data::PointerDisplays panels;
+  using Params = std::tuple<decltype(tracked), decltype(app_settings), decltype(app_state),
+                            decltype(cameras), decltype(backgrounds), decltype(panels)>;
+
+  // The scene of this frame's hands; none while it cannot be placed.
+  std::optional<hand_tracking::HandScene> scene() const;
+};
+
 // Clicks once when a pinch begins over a panel, after moving the cursor to the pinched pixel of
 // that panel's display; the next click waits for the pinch to be let go.
-void process_hand_pinch_click(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
-                              engine::Res<passthrough::AppSettingsResource> app_settings,
-                              engine::Res<Settings> settings, engine::Res<data::AppState> app_state,
+void process_hand_pinch_click(HandSceneInputs hand, engine::Res<Settings> settings,
                               engine::ResMut<HandPinchManipulationState> state,
-                              SceneCameras cameras, Backgrounds backgrounds,
-                              data::PointerDisplays panels,
                               engine::Res<engine::Assets<engine::Mesh>> meshes,
                               PrimaryWindows primary, engine::Res<data::Desktop> desktop);
 
@@ -91,12 +103,8 @@ bool rendering_window_contains_point(const common_kvo::RenderingWindow& window, 
 
 // Moves the cursor to the spot of a panel that the pointing hand's index tip covers, only while
 // the cursor already stands on that panel's display or window.
-void process_hand_pointer_hover(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,
-                                engine::Res<passthrough::AppSettingsResource> app_settings,
-                                engine::Res<Settings> settings,
-                                engine::Res<data::AppState> app_state,
-                                engine::Res<HandPinchManipulationState> state, SceneCameras cameras,
-                                Backgrounds backgrounds, data::PointerDisplays panels,
+void process_hand_pointer_hover(HandSceneInputs hand, engine::Res<Settings> settings,
+                                engine::Res<HandPinchManipulationState> state,
                                 engine::Res<engine::Assets<engine::Mesh>> meshes,
                                 engine::Res<data::Desktop> desktop);
 

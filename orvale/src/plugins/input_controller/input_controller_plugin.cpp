@@ -51,39 +51,33 @@ void InputControllerPlugin::build(engine::App& app) const {
                                 engine::fn<input_controller_listener>.run_if(unblocked())));
 }
 
-void run_input_controller(
-    engine::Res<engine::Time> time, engine::Res<engine::AccumulatedMouseMotion> motion,
-    engine::Res<engine::ButtonInput<engine::MouseButton>> buttons,
-    engine::Res<engine::AccumulatedMouseScroll> wheel,
-    engine::Res<engine::ButtonInput<engine::KeyboardKey>> keys,
-    engine::MessageReader<engine::PinchGesture> pinches,
-    engine::Res<InputControllerResource> settings, engine::Res<data::RemoteCameraInput> remote,
-    engine::ResMut<data::AppState> state, engine::ResMut<data::GlassStateRuntime> runtime,
-    engine::Query<engine::Transform&, data::InputControllableEntity&, engine::With<engine::Camera>>
-        cameras,
-    engine::Query<engine::Transform&, data::InputControllableEntity&,
-                  engine::Without<engine::Camera>>
-        displays) {
+void run_input_controller(engine::Res<engine::Time> time, MouseKeyboardInput input,
+                          engine::Res<InputControllerResource> settings,
+                          engine::Res<data::RemoteCameraInput> remote,
+                          engine::ResMut<data::AppState> state,
+                          engine::ResMut<data::GlassStateRuntime> runtime,
+                          ControllableEntities entities) {
   const persistent_resources::InputController& controller = settings->get();
   if (!state->camera) return;
-  const auto camera = cameras.get(*state->camera);
+  const auto camera = entities.cameras.get(*state->camera);
   if (!camera) return;
   const glm::quat camera_rotation = std::get<0>(*camera).rotation;
   const glm::vec3 camera_back = camera_rotation * kZ;
 
   const bool display_mode = state->selected_display.has_value();
-  auto display = display_mode ? displays.get(*state->selected_display)
-                              : decltype(displays.get(engine::Entity{})){};
+  auto display = display_mode ? entities.displays.get(*state->selected_display)
+                              : decltype(entities.displays.get(engine::Entity{})){};
   if (display_mode && !display) return;
   engine::Transform& transform = display_mode ? std::get<0>(*display) : std::get<0>(*camera);
   data::InputControllableEntity& controllable =
       display_mode ? std::get<1>(*display) : std::get<1>(*camera);
 
-  const auto pressed = [&](const engine::KeyboardKey& key) { return keys->pressed(key); };
+  const auto pressed = [&](const engine::KeyboardKey& key) { return input.keys->pressed(key); };
   const auto axes = persistent_resources::keys_to_move_axes(controller.key_bindings, pressed);
   const glm::vec3 keys_direction{axes[0], axes[1], axes[2]};
-  const bool move_grab = display_mode && buttons->pressed(controller.mouse_key_grab_to_move);
-  const bool rotate_grab = display_mode && buttons->pressed(controller.mouse_key_grab_to_rotate);
+  const bool move_grab = display_mode && input.buttons->pressed(controller.mouse_key_grab_to_move);
+  const bool rotate_grab =
+      display_mode && input.buttons->pressed(controller.mouse_key_grab_to_rotate);
   glm::vec3 v = keys_direction;
   if (!display_mode) {
     if (time->elapsed_secs() - remote->received_at <= kRemoteMovementLifetime)
@@ -103,7 +97,7 @@ void run_input_controller(
       controllable.velocity = glm::vec3(0.0f);
   }
 
-  for (const engine::PinchGesture& pinch : pinches.read())
+  for (const engine::PinchGesture& pinch : input.pinches.read())
     transform.translation += camera_back * (-kPinchScale * pinch.delta);
 
   if (rotate_grab) {
@@ -125,10 +119,10 @@ void run_input_controller(
     }
   }
 
-  const glm::vec2 moved = motion->delta;
+  const glm::vec2 moved = input.motion->delta;
   const bool mouse_moved = moved.x != 0.0f || moved.y != 0.0f;
   if (!display_mode) {
-    if (mouse_moved && buttons->pressed(controller.mouse_key_grab_to_move)) {
+    if (mouse_moved && input.buttons->pressed(controller.mouse_key_grab_to_move)) {
       const float s = controller.sensitivity / 180.0f;
       transform.rotation =
           glm::angleAxis(-moved.x * s, kY) * transform.rotation * glm::angleAxis(-moved.y * s, kX);
@@ -138,8 +132,8 @@ void run_input_controller(
     return;
   }
 
-  if (buttons->just_released(engine::MouseButton::Left) ||
-      buttons->just_released(engine::MouseButton::Right))
+  if (input.buttons->just_released(engine::MouseButton::Left) ||
+      input.buttons->just_released(engine::MouseButton::Right))
     state->selected_display.reset();
   if (move_grab && mouse_moved) {
     transform.translation += camera_rotation * kX * kDisplayDragScale * moved.x -
@@ -152,8 +146,8 @@ void run_input_controller(
       turn(transform, kX, kDisplayTurnScale * moved.y);
     }
   }
-  float lines = wheel->delta.y;
-  if (wheel->unit == engine::MouseScrollUnit::pixel) lines /= kPixelsPerWheelLine;
+  float lines = input.wheel->delta.y;
+  if (input.wheel->unit == engine::MouseScrollUnit::pixel) lines /= kPixelsPerWheelLine;
   if (lines != 0.0f) transform.translation += camera_back * kDisplayStep * lines;
 }
 

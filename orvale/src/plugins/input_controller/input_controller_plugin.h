@@ -5,6 +5,8 @@
 // systems after it see them in the same frame. With no panel selected the keys walk the camera
 // and the move grab turns it; with one selected they push, pull and turn the panel.
 
+#include <tuple>
+
 #include "common_kvo/fusion.h"
 #include "data/app_state.h"
 #include "data/basic_mode.h"
@@ -31,19 +33,32 @@ struct InputControllerPlugin {
   void build(engine::App& app) const;
 };
 
-void run_input_controller(
-    engine::Res<engine::Time> time, engine::Res<engine::AccumulatedMouseMotion> motion,
-    engine::Res<engine::ButtonInput<engine::MouseButton>> buttons,
-    engine::Res<engine::AccumulatedMouseScroll> wheel,
-    engine::Res<engine::ButtonInput<engine::KeyboardKey>> keys,
-    engine::MessageReader<engine::PinchGesture> pinches,
-    engine::Res<InputControllerResource> settings, engine::Res<data::RemoteCameraInput> remote,
-    engine::ResMut<data::AppState> state, engine::ResMut<data::GlassStateRuntime> runtime,
-    engine::Query<engine::Transform&, data::InputControllableEntity&, engine::With<engine::Camera>>
-        cameras,
-    engine::Query<engine::Transform&, data::InputControllableEntity&,
-                  engine::Without<engine::Camera>>
-        displays);
+// This frame's mouse, keyboard and pinches.
+struct MouseKeyboardInput {
+  engine::Res<engine::AccumulatedMouseMotion> motion;
+  engine::Res<engine::ButtonInput<engine::MouseButton>> buttons;
+  engine::Res<engine::AccumulatedMouseScroll> wheel;
+  engine::Res<engine::ButtonInput<engine::KeyboardKey>> keys;
+  engine::MessageReader<engine::PinchGesture> pinches;
+  using Params = std::tuple<decltype(motion), decltype(buttons), decltype(wheel), decltype(keys),
+                            decltype(pinches)>;
+};
+
+// The cameras and the panels the keys and the mouse move.
+struct ControllableEntities {
+  engine::Query<engine::Transform&, data::InputControllableEntity&, engine::With<engine::Camera>>
+      cameras;
+  engine::Query<engine::Transform&, data::InputControllableEntity&, engine::Without<engine::Camera>>
+      displays;
+  using Params = std::tuple<decltype(cameras), decltype(displays)>;
+};
+
+void run_input_controller(engine::Res<engine::Time> time, MouseKeyboardInput input,
+                          engine::Res<InputControllerResource> settings,
+                          engine::Res<data::RemoteCameraInput> remote,
+                          engine::ResMut<data::AppState> state,
+                          engine::ResMut<data::GlassStateRuntime> runtime,
+                          ControllableEntities entities);
 
 // The curvature of the basic-mode grid, or of the selected panel, a tenth up or down.
 void update_curvature(engine::Res<engine::ButtonInput<engine::KeyboardKey>> keys,

@@ -211,20 +211,15 @@ void release_left_button(XrControllerInteractionState& state) {
 
 }  // namespace
 
-void update_controller_interactions(std::optional<engine::Res<OpenXrControllerActions>> actions,
-                                    engine::Res<openxr_binding::OxrSession> session,
-                                    engine::Res<engine::Time> time,
-                                    std::optional<engine::Res<openxr_binding::OxrViews>> views,
+void update_controller_interactions(ControllerReadings readings,
                                     std::optional<engine::Res<data::Desktop>> desktop,
                                     engine::ResMut<XrControllerInteractionState> state_res,
                                     std::optional<engine::ResMut<data::UiState>> ui,
                                     engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-                                    PointerQuery pointers, PanelQuery panels,
-                                    PanelPlaceQuery panel_places, HandleQuery handles,
-                                    HandleElementQuery elements, TrackingRootQuery roots) {
-  if (!actions) return;
+                                    ControllerScene scene) {
+  if (!readings.actions) return;
   XrControllerInteractionState& state = *state_res;
-  const Controls controls = read_controls(*session, **actions);
+  const Controls controls = read_controls(*readings.session, **readings.actions);
 
   // The physical mouse takes the cursor back by moving more than 3 pixels.
   if (auto at = input_hooks::cursor_position()) {
@@ -263,7 +258,7 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
 
   // The right pointer, else the left one.
   std::optional<std::pair<engine::GlobalTransform, bool>> active;
-  for (auto [transform, pointer] : pointers) {
+  for (auto [transform, pointer] : scene.pointers) {
     if (!active || (active->second && !pointer.is_left)) active = {{transform, pointer.is_left}};
   }
   if (!active) return;
@@ -288,28 +283,29 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
     state.last_ray_origin = beam.origin;
   }
 
-  const std::optional<HoveredHandle> hovered = hovered_handle(beam, handles);
-  highlight(hovered, elements);
-  const std::optional<PointedPanel> panel = pointed_panel(beam, panels);
+  const std::optional<HoveredHandle> hovered = hovered_handle(beam, scene.handles);
+  highlight(hovered, scene.elements);
+  const std::optional<PointedPanel> panel = pointed_panel(beam, scene.panels);
   const bool handle_busy = state.active_handle_action.has_value() || hovered.has_value();
   const glm::vec2 stick = stick_of(controls);
 
   // The stick scrolls over a panel and moves the wearer over nothing.
   if (!handle_busy && panel && !pressed &&
       (std::abs(stick.x) > 0.12f || std::abs(stick.y) > 0.12f) &&
-      time->elapsed_secs() - state.last_scroll_time > 0.05f) {
+      readings.time->elapsed_secs() - state.last_scroll_time > 0.05f) {
     state.controller_owns_cursor = true;
     const auto dx = static_cast<std::int64_t>(stick.x * 12);
     const auto dy = static_cast<std::int64_t>(stick.y * 12);
     if (dx != 0 || dy != 0) inject(input_hooks::WheelScroll{dx, dy});
-    state.last_scroll_time = time->elapsed_secs();
+    state.last_scroll_time = readings.time->elapsed_secs();
   }
   if (!handle_busy && !panel && !state.left_button_held &&
       (std::abs(stick.x) > 0.08f || std::abs(stick.y) > 0.08f)) {
     state.controller_owns_cursor = true;
-    if (auto root = roots.single()) {
+    if (auto root = scene.roots.single()) {
       const bool turning = controls.left_trigger > kPressed || controls.right_trigger > kPressed;
-      move_wearer(*root, views ? &**views : nullptr, stick, turning, time->delta_secs());
+      move_wearer(*root, readings.views ? &**readings.views : nullptr, stick, turning,
+                  readings.time->delta_secs());
     }
   }
 
@@ -322,8 +318,8 @@ void update_controller_interactions(std::optional<engine::Res<OpenXrControllerAc
     if (!state.trigger_down) {
       state.trigger_down = true;
       if (hovered) {
-        start_handle_action(state, *hovered, active->first, active->second, panel_places, panels,
-                            *meshes);
+        start_handle_action(state, *hovered, active->first, active->second, scene.panel_places,
+                            scene.panels, *meshes);
         return;
       }
       if (panel) {

@@ -7,6 +7,7 @@
 // hovers and the trigger starts that part's action instead of clicking.
 
 #include <optional>
+#include <tuple>
 
 #include "data/desktop.h"
 #include "data/ui_state.h"
@@ -38,17 +39,33 @@ using TrackingRootQuery =
     engine::Query<engine::Transform&, engine::With<xr_core::XrTrackingRoot>,
                   engine::Without<data::GpuVideoRenderer>, engine::Without<XrControllerPointer>>;
 
-void update_controller_interactions(std::optional<engine::Res<OpenXrControllerActions>> actions,
-                                    engine::Res<openxr_binding::OxrSession> session,
-                                    engine::Res<engine::Time> time,
-                                    std::optional<engine::Res<openxr_binding::OxrViews>> views,
+// What the controllers and the head report this frame.
+struct ControllerReadings {
+  std::optional<engine::Res<OpenXrControllerActions>> actions;
+  engine::Res<openxr_binding::OxrSession> session;
+  engine::Res<engine::Time> time;
+  std::optional<engine::Res<openxr_binding::OxrViews>> views;
+  using Params = std::tuple<decltype(actions), decltype(session), decltype(time), decltype(views)>;
+};
+
+// The entities the beams point at and move.
+struct ControllerScene {
+  PointerQuery pointers;
+  PanelQuery panels;
+  PanelPlaceQuery panel_places;
+  HandleQuery handles;
+  HandleElementQuery elements;
+  TrackingRootQuery roots;
+  using Params = std::tuple<decltype(pointers), decltype(panels), decltype(panel_places),
+                            decltype(handles), decltype(elements), decltype(roots)>;
+};
+
+void update_controller_interactions(ControllerReadings readings,
                                     std::optional<engine::Res<data::Desktop>> desktop,
-                                    engine::ResMut<XrControllerInteractionState> state,
+                                    engine::ResMut<XrControllerInteractionState> state_res,
                                     std::optional<engine::ResMut<data::UiState>> ui,
                                     engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-                                    PointerQuery pointers, PanelQuery panels,
-                                    PanelPlaceQuery panel_places, HandleQuery handles,
-                                    HandleElementQuery elements, TrackingRootQuery roots);
+                                    ControllerScene scene);
 
 // A left button the controller holds goes up: the session stops running, or the app exits.
 void release_held_left_button(engine::ResMut<XrControllerInteractionState> state);

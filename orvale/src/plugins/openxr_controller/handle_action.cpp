@@ -129,9 +129,7 @@ void advance_active_handle(glm::vec2 stick, float delta_secs, XrControllerIntera
       *state.active_handle_action);
 }
 
-void update_active_handle_transform(std::optional<engine::Res<OpenXrControllerActions>> actions,
-                                    std::optional<engine::Res<openxr_binding::OxrSession>> session,
-                                    engine::Res<engine::Time> time,
+void update_active_handle_transform(HandleStickReadings readings,
                                     engine::ResMut<XrControllerInteractionState> state,
                                     PointerQuery pointers, HandleWorldQuery handles,
                                     PanelTransformQuery panel_transforms,
@@ -139,15 +137,16 @@ void update_active_handle_transform(std::optional<engine::Res<OpenXrControllerAc
                                     engine::ResMut<engine::Assets<engine::Mesh>> meshes) {
   if (!state.read().active_handle_action) return;
   glm::vec2 stick(0.0f);
-  if (actions && session && (*session)->session) {
+  if (readings.actions && readings.session && (*readings.session)->session) {
     const auto read = [&](const openxr_binding::OxrAction& action) {
-      const XrVector2f value = openxr_binding::read_action_vector2(**session, action);
+      const XrVector2f value = openxr_binding::read_action_vector2(**readings.session, action);
       return glm::vec2(value.x, value.y);
     };
-    stick = handle_stick(read(*(*actions)->right_thumbstick), read(*(*actions)->left_thumbstick));
+    stick = handle_stick(read(*(*readings.actions)->right_thumbstick),
+                         read(*(*readings.actions)->left_thumbstick));
   }
-  advance_active_handle(stick, time->delta_secs(), *state, pointers, handles, panel_transforms,
-                        panel_infos, *meshes);
+  advance_active_handle(stick, readings.time->delta_secs(), *state, pointers, handles,
+                        panel_transforms, panel_infos, *meshes);
 }
 
 }  // namespace orvale::plugins::openxr_controller

@@ -5,6 +5,7 @@
 // (curvature); the thumbstick pushes, pulls and turns it further.
 
 #include <optional>
+#include <tuple>
 
 #include <glm/vec2.hpp>
 
@@ -40,9 +41,15 @@ void advance_active_handle(glm::vec2 stick, float delta_secs, XrControllerIntera
                            PanelTransformQuery& panel_transforms, PanelInfoQuery& panel_infos,
                            engine::Assets<engine::Mesh>& meshes);
 
-void update_active_handle_transform(std::optional<engine::Res<OpenXrControllerActions>> actions,
-                                    std::optional<engine::Res<openxr_binding::OxrSession>> session,
-                                    engine::Res<engine::Time> time,
+// The thumbsticks that push and turn a handled panel, and the frame's time.
+struct HandleStickReadings {
+  std::optional<engine::Res<OpenXrControllerActions>> actions;
+  std::optional<engine::Res<openxr_binding::OxrSession>> session;
+  engine::Res<engine::Time> time;
+  using Params = std::tuple<decltype(actions), decltype(session), decltype(time)>;
+};
+
+void update_active_handle_transform(HandleStickReadings readings,
                                     engine::ResMut<XrControllerInteractionState> state,
                                     PointerQuery pointers, HandleWorldQuery handles,
                                     PanelTransformQuery panel_transforms,

@@ -83,27 +83,19 @@ void observe_zoom_out_camera_trigger(
 }
 
 void observe_update_camera_fov_trigger(
-    engine::On<data::UpdateCameraFovTrigger> trigger,
-    engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>> settings,
+    engine::On<data::UpdateCameraFovTrigger> trigger, FovRecords records,
     engine::Res<common_kvo::CliArgs> cli,
     engine::Query<engine::Projection&, engine::With<engine::Camera3d>> projections,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::Query<engine::Entity, engine::Transform&, data::VideoRendererInfo&,
-                  NativeViewportBaseline*>
-        panels,
-    std::optional<engine::Res<persistent_resources::Persistent<common_kvo::GlassStatePersistent>>>
-        glass_state,
-    engine::MessageWriter<ipc_messages::ClientMessage> messages,
-    engine::ResMut<LaidOutFov> laid_out) {
+    engine::ResMut<engine::Assets<engine::Mesh>> meshes, FovPanels panels, FovReport report) {
   const float fov = trigger->degrees;
   if (!std::isfinite(fov) || fov <= 0.0f || fov >= 180.0f) {
     manager_log().warn("Camera field of view {} refused: it must lie above 0 and below 180", fov);
     return;
   }
-  const float old = laid_out->degrees;
+  const float old = records.laid_out->degrees;
   const float ratio = std::abs(old) <= flt_epsilon ? 1.0f : fov / old;
-  laid_out->degrees = fov;
-  (void)settings->update(
+  records.laid_out->degrees = fov;
+  (void)records.settings->update(
       [fov](persistent_resources::AppSettings& app) { app.camera_fov_angle = fov; });
 
   for (engine::Projection& projection : projections) {
@@ -137,9 +129,9 @@ void observe_update_camera_fov_trigger(
     }
   }
 
-  if (glass_state && trigger->report) {
-    messages.write(ipc_messages::client_message::GlassesSettingsChanged{
-        common_kvo::GlassesSettingsUpdate{fov, (**glass_state).get()}});
+  if (report.glass_state && trigger->report) {
+    report.messages.write(ipc_messages::client_message::GlassesSettingsChanged{
+        common_kvo::GlassesSettingsUpdate{fov, (**report.glass_state).get()}});
   }
 }
 

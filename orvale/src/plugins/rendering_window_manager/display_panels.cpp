@@ -33,34 +33,33 @@ spdlog::logger& manager_log() {
   return target;
 }
 
-void after_panels_arranged(engine::Commands& commands,
-                           const persistent_resources::AppSettings& settings,
-                           const common_kvo::CliArgs& cli,
-                           engine::ResMut<NativeViewportFitTracker>& fit) {
-  fit.set_changed();
-  if (settings.auto_sync_monitors) commands.trigger(data::SyncDisplayPositionsTrigger{});
-  if (!cli.use_native_3dof) {
+void after_panels_arranged(engine::Commands& commands, PanelArrangement& arrangement) {
+  arrangement.fit.set_changed();
+  if (arrangement.settings->get().auto_sync_monitors) {
+    commands.trigger(data::SyncDisplayPositionsTrigger{});
+  }
+  if (!arrangement.cli->use_native_3dof) {
     commands.trigger(data::ZoomOutCameraTrigger{});
   } else {
-    fit->last_fit.reset();
+    arrangement.fit->last_fit.reset();
   }
 }
 
 PanelParts start_display_capture_for_monitor(float base_size, std::optional<float> curvature,
-                                             std::optional<float> corner_radius, PanelStores stores,
-                                             const PanelCapture& capture,
+                                             std::optional<float> corner_radius,
+                                             PanelStores& stores, const PanelCapture& capture,
                                              const common_kvo::RenderingWindow& window) {
   PanelParts parts;
   parts.info = data::video_renderer_info_for_target(
-      stores.images.reserve_handle(), stores.meshes, window, curvature.has_value(), base_size,
+      stores.images->reserve_handle(), *stores.meshes, window, curvature.has_value(), base_size,
       curvature.value_or(0.0f), capture.targets, std::cout);
   std::cout.flush();
-  parts.material = stores.materials.add(
+  parts.material = stores.materials->add(
       gpu_panel_material::panel_material(parts.info.panel_size, corner_radius, parts.info.image));
   const auto options =
       capture_targets::capture_options_for(window, capture.targets.find_capture_target(window));
   if (!gpu_capture::register_capture(options, capture.targets, parts.info.image, parts.material,
-                                     stores.registry, capture.slot)) {
+                                     *stores.registry, capture.slot)) {
     manager_log().warn("GPU capture failed to start for monitor {}", window.name);
   }
   return parts;
@@ -111,22 +110,13 @@ std::vector<engine::Transform> panel_transforms(
   return transforms;
 }
 
-void observe_activate_monitor(
-    engine::On<data::ActivateMonitorTrigger> trigger, engine::Commands commands,
-    engine::ResMut<engine::Assets<engine::Image>> images,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::ResMut<engine::Assets<GpuPanelMaterial>> materials,
-    engine::ResMut<gpu_capture::GpuCaptureRegistry> registry,
-    engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>> settings,
-    engine::Res<common_kvo::CliArgs> cli, engine::ResMut<NativeViewportFitTracker> fit,
-    engine::Query<engine::Entity, const engine::Transform&, const data::VideoRendererInfo&,
-                  engine::With<data::GpuVideoRenderer>>
-        panels,
-    engine::Res<data::Desktop> desktop, engine::Res<gpu_capture::GpuCaptureBridge> bridge) {
+void observe_activate_monitor(engine::On<data::ActivateMonitorTrigger> trigger,
+                              engine::Commands commands, PanelStores stores,
+                              PanelArrangement arrangement, ActivePanels panels,
+                              PanelCaptureSources sources) {
   const std::vector<common_kvo::RenderingWindow> windows = trigger->windows;
   if (windows.empty()) return;
-  const persistent_resources::AppSettings& app_settings = settings->get();
-  const float base_size = app_settings.camera_fov_angle;
+  const float base_size = arrangement.settings->get().camera_fov_angle;
   std::unordered_set<std::uint32_t> ids;
   for (const common_kvo::RenderingWindow& window : windows)
     ids.insert(window.id);
@@ -140,22 +130,21 @@ void observe_activate_monitor(
       continue;
     }
     kept[info.rendering_window.id] = transform;
-    despawn_display_panel(info, *images, *meshes, *registry);
+    despawn_display_panel(info, *stores.images, *stores.meshes, *stores.registry);
     despawn_quietly(commands, entity);
   }
   const std::vector<engine::Transform> transforms = panel_transforms(
-      windows, kept, row_start(standing), base_size, is_openxr(*cli) ? -5.0f : 0.0f);
+      windows, kept, row_start(standing), base_size, is_openxr(*arrangement.cli) ? -5.0f : 0.0f);
 
-  const PanelCapture capture{*desktop->capture_targets, bridge->slot};
+  const PanelCapture capture = sources.capture();
   for (std::size_t i = 0; i < windows.size(); ++i) {
     logging::print_line(fmt::format("Activating Monitor: {}", json::debug_text(windows[i])));
     PanelParts parts = start_display_capture_for_monitor(base_size, std::nullopt, std::nullopt,
-                                                         {*images, *meshes, *materials, *registry},
-                                                         capture, windows[i]);
+                                                         stores, capture, windows[i]);
     spawn_display_panel(commands, std::move(parts), transforms[i]);
   }
 
-  if (windows.size() >= 2) after_panels_arranged(commands, app_settings, *cli, fit);
+  if (windows.size() >= 2) after_panels_arranged(commands, arrangement);
 }
 
 void observe_deactivate_monitor(engine::On<data::DeactivateMonitorTrigger> trigger,

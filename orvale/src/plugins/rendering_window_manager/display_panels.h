@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -34,16 +35,36 @@ using gpu_panel_material::GpuPanelMaterial;
 
 // The stores a panel's parts live in.
 struct PanelStores {
-  engine::Assets<engine::Image>& images;
-  engine::Assets<engine::Mesh>& meshes;
-  engine::Assets<GpuPanelMaterial>& materials;
-  gpu_capture::GpuCaptureRegistry& registry;
+  engine::ResMut<engine::Assets<engine::Image>> images;
+  engine::ResMut<engine::Assets<engine::Mesh>> meshes;
+  engine::ResMut<engine::Assets<GpuPanelMaterial>> materials;
+  engine::ResMut<gpu_capture::GpuCaptureRegistry> registry;
+  using Params =
+      std::tuple<decltype(images), decltype(meshes), decltype(materials), decltype(registry)>;
 };
 
 // Where a panel's capture finds its target and its GPU context.
 struct PanelCapture {
   const capture_targets::CaptureTargets& targets;
   std::shared_ptr<gpu_capture::CaptureContextSlot> slot;
+};
+
+// What a panel's capture is started from.
+struct PanelCaptureSources {
+  engine::Res<data::Desktop> desktop;
+  engine::Res<gpu_capture::GpuCaptureBridge> bridge;
+  using Params = std::tuple<decltype(desktop), decltype(bridge)>;
+
+  PanelCapture capture() const { return {*desktop->capture_targets, bridge->slot}; }
+};
+
+// What arranging panels reads and marks: the field of view they are sized by, the start-up
+// options, and the viewport fit that follows them.
+struct PanelArrangement {
+  engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>> settings;
+  engine::Res<common_kvo::CliArgs> cli;
+  engine::ResMut<NativeViewportFitTracker> fit;
+  using Params = std::tuple<decltype(settings), decltype(cli), decltype(fit)>;
 };
 
 struct PanelParts {
@@ -55,16 +76,13 @@ struct PanelParts {
 // the material's default) with a capture of the window's target into its image. The parts come
 // back whether or not the capture started; a failed start is logged.
 PanelParts start_display_capture_for_monitor(float base_size, std::optional<float> curvature,
-                                             std::optional<float> corner_radius, PanelStores stores,
-                                             const PanelCapture& capture,
+                                             std::optional<float> corner_radius,
+                                             PanelStores& stores, const PanelCapture& capture,
                                              const common_kvo::RenderingWindow& window);
 
 // After panels were arranged: the fit is marked changed; the desktop follows when the settings
 // say so; without native head tracking the camera zooms out, with it the fit runs again.
-void after_panels_arranged(engine::Commands& commands,
-                           const persistent_resources::AppSettings& settings,
-                           const common_kvo::CliArgs& cli,
-                           engine::ResMut<NativeViewportFitTracker>& fit);
+void after_panels_arranged(engine::Commands& commands, PanelArrangement& arrangement);
 
 // The log target of the rendering-window manager.
 spdlog::logger& manager_log();
@@ -98,18 +116,14 @@ std::vector<engine::Transform> panel_transforms(
 engine::EntityCommands spawn_display_panel(engine::Commands& commands, PanelParts parts,
                                            const engine::Transform& transform);
 
-void observe_activate_monitor(
-    engine::On<data::ActivateMonitorTrigger> trigger, engine::Commands commands,
-    engine::ResMut<engine::Assets<engine::Image>> images,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::ResMut<engine::Assets<GpuPanelMaterial>> materials,
-    engine::ResMut<gpu_capture::GpuCaptureRegistry> registry,
-    engine::Res<persistent_resources::Persistent<persistent_resources::AppSettings>> settings,
-    engine::Res<common_kvo::CliArgs> cli, engine::ResMut<NativeViewportFitTracker> fit,
+using ActivePanels =
     engine::Query<engine::Entity, const engine::Transform&, const data::VideoRendererInfo&,
-                  engine::With<data::GpuVideoRenderer>>
-        panels,
-    engine::Res<data::Desktop> desktop, engine::Res<gpu_capture::GpuCaptureBridge> bridge);
+                  engine::With<data::GpuVideoRenderer>>;
+
+void observe_activate_monitor(engine::On<data::ActivateMonitorTrigger> trigger,
+                              engine::Commands commands, PanelStores stores,
+                              PanelArrangement arrangement, ActivePanels panels,
+                              PanelCaptureSources sources);
 
 void observe_deactivate_monitor(engine::On<data::DeactivateMonitorTrigger> trigger,
                                 engine::Commands commands,

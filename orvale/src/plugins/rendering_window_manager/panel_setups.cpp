@@ -29,13 +29,12 @@ NativeViewportBaseline baseline_of(const CellPlacement& placement, glm::vec2 pan
           placement.translation.z};
 }
 
-GridStyle style_of(float base_size, const common_kvo::CliArgs& cli, const OrvaleArgs& args,
-                   const data::BasicModeCurvature& curvature, const data::BasicModeGap& gap) {
+GridStyle style_of(float base_size, const common_kvo::CliArgs& cli, const GridStyleInputs& grid) {
   return {.base_size = base_size,
-          .curvature = curvature.value,
-          .gap = gap.value,
+          .curvature = grid.curvature->value,
+          .gap = grid.gap->value,
           .native_3dof = cli.use_native_3dof,
-          .basic = args.basic_mode};
+          .basic = grid.args->basic_mode};
 }
 
 void rebuild_mesh(engine::Assets<engine::Mesh>& meshes, const data::VideoRendererInfo& info) {
@@ -53,23 +52,14 @@ std::int32_t usable_columns(std::int32_t columns) {
 
 void observe_activate_fixed_display_setup_trigger(
     engine::On<data::ActivateFixedDisplaySetupTrigger> trigger, engine::Commands commands,
-    engine::ResMut<engine::Assets<engine::Image>> images,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::ResMut<engine::Assets<gpu_panel_material::GpuPanelMaterial>> materials,
-    engine::ResMut<gpu_capture::GpuCaptureRegistry> registry,
-    engine::Query<engine::Entity, const engine::Transform&, data::VideoRendererInfo&,
-                  engine::With<data::GpuVideoRenderer>>
-        panels,
-    engine::Res<AppSettingsResource> settings, engine::Res<common_kvo::CliArgs> cli,
-    engine::Res<OrvaleArgs> args, engine::Res<data::BasicModeCurvature> curvature,
-    engine::Res<data::BasicModeGap> gap, engine::ResMut<NativeViewportFitTracker> fit,
-    engine::Res<data::Desktop> desktop, engine::Res<gpu_capture::GpuCaptureBridge> bridge) {
+    PanelStores stores, FixedSetupPanels panels, PanelArrangement arrangement, GridStyleInputs grid,
+    PanelCaptureSources sources) {
   std::vector<common_kvo::RenderingWindow> windows = trigger->windows;
   const auto [rows, columns] = trigger->row_column;
   logging::print_line(fmt::format("Activating Fixed Display Setup: ({}, {})", rows, columns));
   logging::print_line(fmt::format("Initial Rendering Monitors: {}", json::debug_text(windows)));
-  const persistent_resources::AppSettings& app_settings = settings->get();
-  const float base_size = app_settings.camera_fov_angle;
+  const float base_size = arrangement.settings->get().camera_fov_angle;
+  const common_kvo::CliArgs& cli = *arrangement.cli;
 
   std::unordered_map<std::uint32_t, engine::Entity> existing;
   for (auto [entity, transform, info] : panels)
@@ -87,8 +77,8 @@ void observe_activate_fixed_display_setup_trigger(
   const auto count = static_cast<std::int32_t>(windows.size());
   const std::int32_t used_columns = count > 0 ? std::min(count, usable_columns(columns)) : 0;
   logging::print_line(fmt::format("Arranging {} monitors in grid", count));
-  const GridStyle style = style_of(base_size, *cli, *args, *curvature, *gap);
-  const PanelCapture capture{*desktop->capture_targets, bridge->slot};
+  const GridStyle style = style_of(base_size, cli, grid);
+  const PanelCapture capture = sources.capture();
   for (std::int32_t i = 0; i < count; ++i) {
     const common_kvo::RenderingWindow& window = windows[static_cast<std::size_t>(i)];
     const CellPlacement placement = grid_cell_placement(
@@ -97,48 +87,43 @@ void observe_activate_fixed_display_setup_trigger(
     const auto found = existing.find(window.id);
     if (found == existing.end()) {
       logging::print_line(fmt::format("Creating new monitor {} at grid position", window.id));
-      PanelParts parts = start_display_capture_for_monitor(
-          base_size, placement.curvature, std::nullopt, {*images, *meshes, *materials, *registry},
-          capture, window);
+      PanelParts parts = start_display_capture_for_monitor(base_size, placement.curvature,
+                                                           std::nullopt, stores, capture, window);
       engine::EntityCommands spawned =
           spawn_display_panel(commands, std::move(parts), transform_of(placement));
-      if (cli->use_native_3dof) spawned.insert(baseline_of(placement, panel));
+      if (cli.use_native_3dof) spawned.insert(baseline_of(placement, panel));
       continue;
     }
     logging::print_line(fmt::format("Rearranging existing monitor {} to grid position", window.id));
     engine::EntityCommands moved = commands.entity(found->second);
     moved.insert(transform_of(placement));
-    if (cli->use_native_3dof) {
+    if (cli.use_native_3dof) {
       moved.insert(baseline_of(placement, panel));
     } else {
       moved.remove<NativeViewportBaseline>();
     }
-    if (!args->basic_mode) continue;
+    if (!grid.args->basic_mode) continue;
     auto [entity, transform, info] = *panels.get(found->second);
     if (std::abs(info.curvature - placement.curvature) > flt_epsilon) {
       info.curvature = placement.curvature;
-      rebuild_mesh(*meshes, info);
+      rebuild_mesh(*stores.meshes, info);
     }
   }
   logging::print_line(fmt::format("Grid setup completed with {} monitors", count));
-  after_panels_arranged(commands, app_settings, *cli, fit);
+  after_panels_arranged(commands, arrangement);
 }
 
-void observe_relayout_basic_mode_grid_trigger(
-    engine::On<data::RelayoutBasicModeGridTrigger>,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::Query<engine::Transform&, data::VideoRendererInfo&, NativeViewportBaseline*,
-                  engine::Without<engine::Camera>>
-        panels,
-    engine::Res<AppSettingsResource> settings, engine::Res<common_kvo::CliArgs> cli,
-    engine::Res<OrvaleArgs> args, engine::Res<data::BasicModeCurvature> curvature,
-    engine::Res<data::BasicModeGap> gap, engine::ResMut<NativeViewportFitTracker> fit) {
-  if (!args->basic_mode || panels.empty()) return;
+void observe_relayout_basic_mode_grid_trigger(engine::On<data::RelayoutBasicModeGridTrigger>,
+                                              engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+                                              RelayoutPanels panels, PanelArrangement arrangement,
+                                              GridStyleInputs grid) {
+  if (!grid.args->basic_mode || panels.empty()) return;
+  const common_kvo::CliArgs& cli = *arrangement.cli;
   const auto count = static_cast<std::int32_t>(panels.size());
-  const std::int32_t columns = usable_columns(cli->fixed_row_column ? cli->fixed_row_column->second
-                                                                    : grid_shape(count).columns);
-  const float base_size = settings->get().camera_fov_angle;
-  const GridStyle style = style_of(base_size, *cli, *args, *curvature, *gap);
+  const std::int32_t columns = usable_columns(cli.fixed_row_column ? cli.fixed_row_column->second
+                                                                   : grid_shape(count).columns);
+  const float base_size = arrangement.settings->get().camera_fov_angle;
+  const GridStyle style = style_of(base_size, cli, grid);
 
   bool baselines_changed = false;
   std::int32_t i = 0;
@@ -158,23 +143,16 @@ void observe_relayout_basic_mode_grid_trigger(
     baselines_changed = true;
   }
   if (!baselines_changed) return;
-  fit.set_changed();
-  fit->last_fit.reset();
+  arrangement.fit.set_changed();
+  arrangement.fit->last_fit.reset();
 }
 
 void observe_activate_orvale_display_setup_trigger(
     engine::On<data::ActivateOrvaleDisplaySetupTrigger> trigger, engine::Commands commands,
-    engine::ResMut<engine::Assets<engine::Image>> images,
-    engine::ResMut<engine::Assets<engine::Mesh>> meshes,
-    engine::ResMut<engine::Assets<gpu_panel_material::GpuPanelMaterial>> materials,
-    engine::ResMut<gpu_capture::GpuCaptureRegistry> registry,
-    engine::Res<AppSettingsResource> settings, engine::Res<common_kvo::CliArgs> cli,
-    engine::ResMut<NativeViewportFitTracker> fit, engine::Res<data::Desktop> desktop,
-    engine::Res<gpu_capture::GpuCaptureBridge> bridge) {
+    PanelStores stores, PanelArrangement arrangement, PanelCaptureSources sources) {
   std::vector<common_kvo::RenderingWindow> left = trigger->windows;
-  const persistent_resources::AppSettings& app_settings = settings->get();
-  const float base_size = app_settings.camera_fov_angle;
-  const PanelCapture capture{*desktop->capture_targets, bridge->slot};
+  const float base_size = arrangement.settings->get().camera_fov_angle;
+  const PanelCapture capture = sources.capture();
   for (const common_kvo::ArDisplaySetupState& state : trigger->states) {
     if (left.empty()) break;
     auto chosen = std::ranges::find_if(left, [&state](const common_kvo::RenderingWindow& w) {
@@ -184,13 +162,12 @@ void observe_activate_orvale_display_setup_trigger(
     const common_kvo::RenderingWindow window = *chosen;
     left.erase(chosen);
     PanelParts parts = start_display_capture_for_monitor(
-        base_size, state.curvature, state.corner_radius, {*images, *meshes, *materials, *registry},
-        capture, window);
+        base_size, state.curvature, state.corner_radius, stores, capture, window);
     spawn_display_panel(commands, std::move(parts),
                         engine::Transform{state.transform.translation, state.transform.rotation,
                                           state.transform.scale});
   }
-  after_panels_arranged(commands, app_settings, *cli, fit);
+  after_panels_arranged(commands, arrangement);
 }
 
 void observe_reset_displays_trigger(

@@ -201,30 +201,21 @@ void write_stream(engine::ResMut<LocalSocket> socket,
   }
 }
 
-void handle_events(
-    engine::Res<engine::Time> time, engine::Commands commands,
-    engine::MessageWriter<engine::AppExit> exits, engine::MessageReader<ServerMessage> messages,
-    engine::MessageWriter<ClientMessage> replies,
-    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands,
-    engine::MessageWriter<data::HotKeyEvent> hot_keys,
-    engine::ResMut<data::RemoteCameraInput> camera_input,
-    engine::ResMut<data::RemoteKeyboardInput> keyboard_input,
-    engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>>
-        app_settings,
-    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
-    engine::ResMut<data::BasicModeCurvature> curvature, engine::ResMut<data::BasicModeGap> gap) {
+void handle_events(engine::Res<engine::Time> time, engine::Commands commands,
+                   engine::MessageReader<ServerMessage> messages, UiRequestWriters writers,
+                   UiRemoteInputs remote, UiRequestSettings settings) {
   RequestHandler handler{.time = *time,
                          .commands = commands,
-                         .exits = exits,
-                         .replies = replies,
-                         .fusion_commands = fusion_commands,
-                         .hot_keys = hot_keys,
-                         .camera_input = camera_input,
-                         .keyboard_input = keyboard_input,
-                         .app_settings = app_settings,
-                         .glass_state = glass_state,
-                         .curvature = curvature,
-                         .gap = gap};
+                         .exits = writers.exits,
+                         .replies = writers.replies,
+                         .fusion_commands = writers.fusion_commands,
+                         .hot_keys = writers.hot_keys,
+                         .camera_input = remote.camera,
+                         .keyboard_input = remote.keyboard,
+                         .app_settings = settings.app_settings,
+                         .glass_state = settings.glass_state,
+                         .curvature = settings.curvature,
+                         .gap = settings.gap};
   for (const ServerMessage& message : messages.read())
     std::visit(handler, static_cast<const ServerMessage::variant&>(message));
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "concurrency/channel.h"
@@ -61,21 +62,38 @@ void try_connect_system(engine::ResMut<LocalSocket> socket, engine::ResMut<Conne
                         engine::Res<engine::Time> time);
 void write_stream(engine::ResMut<LocalSocket> socket,
                   engine::MessageReader<ipc_messages::ClientMessage> messages);
+// What the UI host's requests send on.
+struct UiRequestWriters {
+  engine::MessageWriter<engine::AppExit> exits;
+  engine::MessageWriter<ipc_messages::ClientMessage> replies;
+  engine::MessageWriter<common_kvo::FusionCommand> fusion_commands;
+  engine::MessageWriter<data::HotKeyEvent> hot_keys;
+  using Params =
+      std::tuple<decltype(exits), decltype(replies), decltype(fusion_commands), decltype(hot_keys)>;
+};
+
+// The camera and keyboard input the UI host drives.
+struct UiRemoteInputs {
+  engine::ResMut<data::RemoteCameraInput> camera;
+  engine::ResMut<data::RemoteKeyboardInput> keyboard;
+  using Params = std::tuple<decltype(camera), decltype(keyboard)>;
+};
+
+// The settings the UI host's requests change.
+struct UiRequestSettings {
+  engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>> app_settings;
+  std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state;
+  engine::ResMut<data::BasicModeCurvature> curvature;
+  engine::ResMut<data::BasicModeGap> gap;
+  using Params =
+      std::tuple<decltype(app_settings), decltype(glass_state), decltype(curvature), decltype(gap)>;
+};
+
 // Carries out each request of the UI host in arrival order, one finished before the next; the
 // triggers it fires run after it, in the order fired. An Activate of a window without width or
 // height is refused with a warning.
-void handle_events(
-    engine::Res<engine::Time> time, engine::Commands commands,
-    engine::MessageWriter<engine::AppExit> exits,
-    engine::MessageReader<ipc_messages::ServerMessage> messages,
-    engine::MessageWriter<ipc_messages::ClientMessage> replies,
-    engine::MessageWriter<common_kvo::FusionCommand> fusion_commands,
-    engine::MessageWriter<data::HotKeyEvent> hot_keys,
-    engine::ResMut<data::RemoteCameraInput> camera_input,
-    engine::ResMut<data::RemoteKeyboardInput> keyboard_input,
-    engine::ResMut<persistent_resources::Persistent<persistent_resources::AppSettings>>
-        app_settings,
-    std::optional<engine::ResMut<persistent_resources::GlassState>> glass_state,
-    engine::ResMut<data::BasicModeCurvature> curvature, engine::ResMut<data::BasicModeGap> gap);
+void handle_events(engine::Res<engine::Time> time, engine::Commands commands,
+                   engine::MessageReader<ipc_messages::ServerMessage> messages,
+                   UiRequestWriters writers, UiRemoteInputs remote, UiRequestSettings settings);
 
 }  // namespace orvale::plugins::ui_connector
