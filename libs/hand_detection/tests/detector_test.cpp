@@ -63,7 +63,7 @@ TEST(ProcessFrame, RandomFramesOnRealNetworks) {
       {1280, 720}, {640, 480}, {720, 1280}, {193, 17}, {2, 2}, {1, 300}, {333, 333}, {300, 1}};
   std::mt19937 random(43);
   std::size_t hands = 0;
-  for (const auto [width, height] : sizes) {
+  for (const auto& [width, height] : sizes) {
     const CameraFrame frame = random_frame(width, height, random);
     for (HandDetector* d : {&*probed, &*placeholder}) {
       auto found = process_frame(*d, frame);
