@@ -20,13 +20,16 @@ function(tarn_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# tarn_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS unit|x11|gpu ...] [ENV VAR=value ...])
-# Tests labelled x11 run against the private Xvfb of the xvfb fixture.
+# tarn_test(<name> [OWN_DISPLAY] SOURCES ... [DEPS ...] [LABELS unit|x11|gpu ...] [ENV VAR=value ...]
+#           [LOCK resource])
+# Tests labelled x11 run against the private Xvfb of the xvfb fixture; with OWN_DISPLAY each test
+# process starts an Xvfb of its own instead (real input, grabs, keyboard layouts). Tests sharing a
+# LOCK (a fixed port) never run at the same time.
 function(tarn_test name)
   if(NOT TARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "TIMEOUT;LOCK" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -39,17 +42,20 @@ function(tarn_test name)
   # Caches (Mesa's shader cache among them) stay in the build tree, never in the real home.
   list(PREPEND ARG_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
   string(APPEND props " ENVIRONMENT [==[${ARG_ENV}]==]")
-  # SERIAL: tests that send real input to the shared display run alone.
-  if(ARG_SERIAL)
-    string(APPEND props " RUN_SERIAL TRUE")
+  if(ARG_LOCK)
+    string(APPEND props " RESOURCE_LOCK ${ARG_LOCK}")
   endif()
-  if("x11" IN_LIST ARG_LABELS)
+  if(ARG_OWN_DISPLAY)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                                             "${CMAKE_SOURCE_DIR}/scripts/lib/xvfb;run")
+  elseif("x11" IN_LIST ARG_LABELS)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${TARN_X11_LAUNCHER}")
     string(APPEND props " FIXTURES_REQUIRED xvfb")
   endif()
   # Properties with list values do not survive gtest_discover_tests' PROPERTIES, so they are set
   # by a script of our own that ctest reads after the discovered test list.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS)
+  # Listing goes through the emulator (an Xvfb's start for OWN_DISPLAY) on a loaded machine.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${script} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${props})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

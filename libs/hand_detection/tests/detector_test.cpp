@@ -33,10 +33,8 @@ TEST(NewDetector, BuildsTwiceOnOneRuntime) {
   EXPECT_EQ(second->palm.score_threshold, 0.65);
 }
 
-CameraFrame random_frame(std::mt19937& random) {
-  static constexpr std::pair<std::int32_t, std::int32_t> sizes[] = {
-      {1280, 720}, {640, 480}, {720, 1280}, {193, 17}, {2, 2}, {1, 300}, {333, 333}};
-  const auto [width, height] = sizes[random() % std::size(sizes)];
+// Noise in a frame of the given size, its rows padded by up to 8 bytes.
+CameraFrame random_frame(std::int32_t width, std::int32_t height, std::mt19937& random) {
   CameraFrame frame{.stride = static_cast<std::size_t>(width) * 3 + random() % 9,
                     .height = height,
                     .width = width,
@@ -48,6 +46,8 @@ CameraFrame random_frame(std::mt19937& random) {
 }
 
 // Frames a palm cannot be scaled from fail with the resize's text; all others give hands or none.
+// One frame of each shape: landscape, portrait, odd sizes and the smallest; odd layouts beyond
+// these go through process_frame_fuzz.
 TEST(ProcessFrame, RandomFramesOnRealNetworks) {
   configure_gpu_runtime();
   auto probe = load_network(NetworkKind::Palm, testing::palm_probe_weights());
@@ -59,10 +59,12 @@ TEST(ProcessFrame, RandomFramesOnRealNetworks) {
   ASSERT_TRUE(probed) << probed.error();
   auto placeholder = new_detector({});
   ASSERT_TRUE(placeholder) << placeholder.error();
+  static constexpr std::pair<std::int32_t, std::int32_t> sizes[] = {
+      {1280, 720}, {640, 480}, {720, 1280}, {193, 17}, {2, 2}, {1, 300}, {333, 333}, {300, 1}};
   std::mt19937 random(43);
   std::size_t hands = 0;
-  for (int i = 0; i < 100; ++i) {
-    const CameraFrame frame = random_frame(random);
+  for (const auto& [width, height] : sizes) {
+    const CameraFrame frame = random_frame(width, height, random);
     for (HandDetector* d : {&*probed, &*placeholder}) {
       auto found = process_frame(*d, frame);
       if (frame.width == 1 || frame.height == 1) {

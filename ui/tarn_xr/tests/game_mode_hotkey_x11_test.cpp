@@ -1,5 +1,5 @@
 // The Recenter hotkey on the connection screen, pressed with a real key event (xdotool): the grab
-// takes it whatever has the focus, so this runs alone.
+// takes it whatever has the focus, so this test has a display of its own.
 
 #include <QProcess>
 

@@ -1,5 +1,5 @@
 // Global hotkeys on the test display, pressed with real key events (xdotool): they reach the
-// grabbing client whatever has the focus, so these tests run alone.
+// grabbing client whatever has the focus, so each test has a display of its own.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>

@@ -1,5 +1,5 @@
 // The move pad's keyboard tile with real keys (xdotool on the test display): they go to the
-// window that holds the keyboard, so this runs alone.
+// window that holds the keyboard, so each test has a display of its own.
 
 #include <gtest/gtest.h>
 

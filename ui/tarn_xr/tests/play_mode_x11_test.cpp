@@ -1,5 +1,5 @@
 // Play mode's mouse capture on the test display, clicked with real X events (xdotool): the
-// grabs take the buttons from the window under the pointer, so these tests run alone.
+// grabs take the buttons from the window under the pointer, so each test has a display of its own.
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The quick start through the whole UI host with the real native library and the real engine,
 // clicked with real X events (xdotool): home, the dashboard, the display chooser, the 2x2 layout,
 // the curvature reaching the engine and Disconnect; then a second tile tap after the dialogs.
-// The pointer goes to whatever window is on top of the shared display, so this test runs alone.
+// The pointer goes to whatever window is on top of the display, so this test has one of its own.
 
 #include <gtest/gtest.h>
 

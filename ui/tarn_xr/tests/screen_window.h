@@ -172,7 +172,7 @@ struct ScreenWindow : ScreenHome, WindowProbe {
   SupportLinks links{Endpoints::built_in()};
   UsageStore usage{home.path("usage.json").toStdString()};
   UserFeedbackService feedback{usage};
-  // The desktop's real grabs: a test that registers bindings runs alone.
+  // The desktop's real grabs: a test that registers bindings has a display of its own.
   X11GlobalHotkeys desktop_hotkeys;
   common::ServiceLocator locator;
   HotkeyService hotkeys{storage, locator, desktop_hotkeys};

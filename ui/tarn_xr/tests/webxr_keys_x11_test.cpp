@@ -32,8 +32,7 @@ QString keycode_of(const char* keysym_name) {
   return {};
 }
 
-// The key goes to the window itself: other tests' windows on the shared display may hold the
-// pointer or the focus.
+// The key goes to the window itself, whichever window holds the pointer or the focus.
 void press_on_display(const QQuickWindow& window, const char* keysym_name) {
   const QString code = keycode_of(keysym_name);
   const QString id = QString::number(window.winId());
