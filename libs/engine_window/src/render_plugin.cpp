@@ -114,8 +114,9 @@ bool no_exit_requested(Extract<engine::MessageReader<engine::AppExit>> exits) {
 
 }  // namespace
 
-void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, engine::AssetId<engine::Mesh> mesh,
-                   std::string_view shader, std::span<const std::byte> uniform_block,
+void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, const MaterialRegistry& registry,
+                   engine::AssetId<engine::Mesh> mesh, std::string_view shader,
+                   std::span<const std::byte> uniform_block,
                    const std::vector<engine::Handle<engine::Image>>& textures,
                    const glm::mat4& world_from_local) {
   std::shared_ptr<renderer::Mesh> gpu_mesh = cache.mesh(mesh);
@@ -127,7 +128,7 @@ void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, engine::AssetId<
     if (!gpu_texture) return;
     if (!texture) texture = std::move(gpu_texture);
   }
-  auto material = bind_material(shader, uniform_block, std::move(texture));
+  auto material = registry.bind(shader, uniform_block, std::move(texture));
   if (!material) {
     cache.log().warn(
         fmt::format("Meshes of this material are not drawn: {}", material.error().message));
@@ -142,6 +143,7 @@ void RenderPlugin::build(engine::App& app) const {
   }
   app.sub_app(engine::RenderApp)
       .init_resource<GpuAssetCache>()
+      .init_resource<MaterialRegistry>()
       .init_resource<ExtractedFrame>()
       .init_resource<FrameDrawing>()
       .configure_sets(engine::ExtractSchedule, engine::chain(BeginGpuFrame, PrepareGpuAssets,
@@ -164,8 +166,9 @@ void RenderPlugin::build(engine::App& app) const {
   engine::extract_resource<StreamedTextures>(app.sub_app(engine::RenderApp));
   app.init_resource<ManualTextureViews>().add_systems(
       engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));
-  add_render_material<engine::UnlitMaterial>(app);
-  add_render_material<engine::StandardMaterial>(app);
+  register_material<engine::UnlitMaterial>(app, renderer::unlit_pipeline(false));
+  register_material<engine::StandardMaterial>(app, renderer::unlit_pipeline(false));
+  register_material_pipeline(app, "unlit_blended", renderer::unlit_pipeline(true));
 }
 
 }  // namespace engine_window

@@ -34,6 +34,11 @@ renderer::Result<std::unique_ptr<RenderSession>> RenderSession::create(
   session->renderer_ = std::move(*made);
   static std::atomic<std::uint64_t> sessions{0};
   engine::World& render = session->render_world();
+  // The registered materials' pipelines are built with the others on each format's first pass.
+  if (const auto* materials = render.get_resource<MaterialRegistry>()) {
+    for (auto& pipeline : materials->pipelines())
+      session->renderer_->add_material(std::move(pipeline));
+  }
   render.insert_main_thread_resource(RenderDevice{session->renderer_.get(), ++sessions});
   render.insert_main_thread_resource(LentWindows{});
   if (auto* drawing = render.get_resource_mut<FrameDrawing>()) *drawing = FrameDrawing{};

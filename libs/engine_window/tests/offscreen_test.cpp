@@ -34,7 +34,7 @@ TEST_F(OffscreenAppTest, TexturedPanelShowsWhereTheCameraMathPutsIt) {
       {"bottom-left quadrant", {-0.4f, -0.225f, 0}, kBlue},
       {"bottom-right quadrant", {0.4f, -0.225f, 0}, kYellow},
       {"inside the top edge", {-0.3f, 0.44f, 0}, kRed},
-      {"rounded-off corner", {-0.795f, 0.445f, 0}, kClear},
+      {"cut-off corner", {-0.795f, 0.445f, 0}, kClear},
       {"beside the panel", {1.0f, 0.0f, 0}, kClear},
   };
   for (const Probe& probe : probes) {

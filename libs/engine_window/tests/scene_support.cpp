@@ -34,7 +34,7 @@ void build_scene(engine::App& app, std::uint32_t width, std::uint32_t height) {
   app.add_plugins(engine::ScenePlugins{window}, RenderPlugin{});
   app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0, 0, 0, 0)});
   engine::add_material<PanelMaterial>(app);
-  add_render_material<PanelMaterial>(app);
+  register_material<PanelMaterial>(app, renderer::testing::corner_cut_pipeline());
   engine::PerspectiveProjection perspective;
   perspective.fov = glm::radians(60.0f);
   app.world().spawn(engine::Camera{}, engine::Camera3d{}, engine::Projection{perspective},
@@ -51,7 +51,7 @@ Panel spawn_panel(engine::App& app, engine::Handle<engine::Image> texture) {
   panel.mesh =
       world.resource_mut<engine::Assets<engine::Mesh>>().add(engine::Mesh::rectangle(1.6f, 0.9f));
   panel.material = world.resource_mut<engine::Assets<PanelMaterial>>().add(
-      PanelMaterial{{0.1f, 16.0f / 9.0f}, std::move(texture)});
+      PanelMaterial{{0.05f}, std::move(texture)});
   panel.entity =
       world.spawn(engine::Mesh3d{panel.mesh}, engine::MeshMaterial3d<PanelMaterial>{panel.material},
                   engine::Transform{});

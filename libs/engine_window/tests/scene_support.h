@@ -1,7 +1,8 @@
 #pragma once
 
-// Scenes for the runner tests: an app with the scene plugins and a camera, a panel material like
-// the engine program's, images and colour checks on read-back frames.
+// Scenes for the runner tests: an app with the scene plugins and a camera, a panel drawn with the
+// tests' own material (registered as any material is), images and colour checks on read-back
+// frames.
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include "engine_window/offscreen_runner.h"
 #include "gpu_fixture.h"
 #include "renderer/image.h"
-#include "renderer/material.h"
+#include "test_material.h"
 
 namespace engine_window::testing {
 
@@ -30,9 +31,10 @@ inline constexpr Rgba kBlue = renderer::testing::blue;
 inline constexpr Rgba kYellow = renderer::testing::yellow;
 inline constexpr Rgba kClear = renderer::testing::transparent;
 
+// Its texture with a square cut from each corner (renderer::testing::corner_cut_pipeline).
 struct PanelMaterial {
-  static constexpr std::string_view shader = "gpu_panel_material";
-  renderer::GpuPanelParams params;
+  static constexpr std::string_view shader = "corner_cut";
+  renderer::testing::CornerCutParams params;
   engine::Handle<engine::Image> texture;
 
   std::span<const std::byte> uniform_block() const { return std::as_bytes(std::span(&params, 1)); }
@@ -49,7 +51,8 @@ engine::Image solid_image(std::uint32_t width, std::uint32_t height, Rgba color)
 void build_scene(engine::App& app, std::uint32_t width, std::uint32_t height);
 engine::Entity scene_camera(engine::App& app);
 
-// A 1.6 x 0.9 panel at the origin facing the camera, its corners rounded by 0.1 panel heights.
+// A 1.6 x 0.9 panel at the origin facing the camera, a twentieth of its width and height cut from
+// each corner.
 struct Panel {
   engine::Entity entity;
   engine::Handle<engine::Mesh> mesh;

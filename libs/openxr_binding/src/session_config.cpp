@@ -4,13 +4,6 @@
 
 namespace openxr_binding {
 
-OxrSessionConfig orvale_session_config() {
-  OxrSessionConfig config;
-  config.blend_modes = {XR_ENVIRONMENT_BLEND_MODE_ALPHA_BLEND, XR_ENVIRONMENT_BLEND_MODE_ADDITIVE,
-                        XR_ENVIRONMENT_BLEND_MODE_OPAQUE};
-  return config;
-}
-
 OxrResult<Resolution> choose_resolution(const std::optional<std::vector<Resolution>>& wishes,
                                         const std::vector<ViewSize>& views) {
   const auto none = std::unexpected(oxr_error::NoAvailableViewConfiguration{});

@@ -230,10 +230,6 @@ OxrResult<std::shared_ptr<renderer::GpuContext>> adopt_vulkan_objects(
   return std::shared_ptr<renderer::GpuContext>(shared, shared->context.get());
 }
 
-// The engine's own name on an instance made without a runtime.
-constexpr const char* fallback_engine_name = "orvale";
-constexpr std::uint32_t fallback_engine_version = 16;
-
 }  // namespace
 
 int physical_device_rank(VkPhysicalDeviceType type) {
@@ -334,8 +330,10 @@ OxrResult<VulkanGraphics> init_vulkan_graphics(const AppInfo& app_info, const Ox
 OxrResult<RendererHandles> init_fallback_vulkan_graphics(const AppInfo& app_info,
                                                          const OxrManualGraphicsConfig& config,
                                                          const VulkanGraphicsOptions& options) {
-  auto setup =
-      prepare_instance(app_info, &config, options, fallback_engine_name, fallback_engine_version);
+  auto setup = prepare_instance(
+      app_info, &config, options,
+      options.fallback_engine_name.empty() ? nullptr : options.fallback_engine_name.c_str(),
+      options.fallback_engine_version);
   if (!setup) return std::unexpected(setup.error());
   const auto get = (*setup)->loader.get_instance_proc_addr();
   VkInstance vk_instance = VK_NULL_HANDLE;

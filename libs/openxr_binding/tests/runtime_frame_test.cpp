@@ -35,8 +35,11 @@ TEST(RuntimeFrame, StartsDrawsBothEyesInOneSubmissionAndEndsCleanly) {
   {
     auto renderer = renderer::Renderer::create(xr->graphics.renderer.context);
     ASSERT_TRUE(renderer) << renderer.error().message;
-    auto objects = create_session_objects(xr->instance, xr->system, xr->graphics.session, {},
-                                          orvale_session_config());
+    auto objects = create_session_objects(
+        xr->instance, xr->system, xr->graphics.session, {},
+        OxrSessionConfig{.blend_modes = {XR_ENVIRONMENT_BLEND_MODE_ALPHA_BLEND,
+                                         XR_ENVIRONMENT_BLEND_MODE_ADDITIVE,
+                                         XR_ENVIRONMENT_BLEND_MODE_OPAQUE}});
     ASSERT_TRUE(objects) << error_text(objects.error());
     EXPECT_EQ(objects->config.format,
               renderer::TextureFormat(renderer::TextureFormatKind::Rgba8UnormSrgb));

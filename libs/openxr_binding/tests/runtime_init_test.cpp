@@ -135,7 +135,7 @@ struct ConfiguredEngine {
                     engine_window::OffscreenRunnerPlugin{{.width = 32, .height = 32}});
     app.add_plugins(xr_core::XrSessionPlugin{true});
     app.insert_resource(std::move(config));
-    app.add_plugins(OxrInitPlugin{});
+    app.add_plugins(OxrInitPlugin{.app_info = {"binding tests", {0, 0, 1}}});
   }
   xr_core::XrState::Tag state() { return app.world().resource<xr_core::XrState>().state; }
   const engine_window::RenderGpuContext* given_context() {

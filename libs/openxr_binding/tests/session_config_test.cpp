@@ -35,8 +35,10 @@ TEST(ChooseFormat, FirstOfferedWish) {
   EXPECT_FALSE(choose_format(std::vector<TextureFormat>{K::R8Unorm}, offered));
 }
 
-TEST(ChooseBlendMode, OrvalesWishesAgainstOpaqueAndAdditive) {
-  const auto wishes = orvale_session_config().blend_modes;
+TEST(ChooseBlendMode, FirstOfferedWish) {
+  const std::vector<XrEnvironmentBlendMode> wishes{XR_ENVIRONMENT_BLEND_MODE_ALPHA_BLEND,
+                                                   XR_ENVIRONMENT_BLEND_MODE_ADDITIVE,
+                                                   XR_ENVIRONMENT_BLEND_MODE_OPAQUE};
   EXPECT_EQ(choose_blend_mode(
                 wishes, {XR_ENVIRONMENT_BLEND_MODE_OPAQUE, XR_ENVIRONMENT_BLEND_MODE_ADDITIVE}),
             XR_ENVIRONMENT_BLEND_MODE_ADDITIVE);

@@ -38,9 +38,12 @@ struct XrEngine {
     app.add_plugins(engine::ScenePlugins{window},
                     engine_window::OffscreenRunnerPlugin{{.width = kWidth, .height = kHeight}});
     app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0, 0, 0, 0)});
-    app.insert_resource(orvale_session_config());
+    app.insert_resource(OxrSessionConfig{.blend_modes = {XR_ENVIRONMENT_BLEND_MODE_ALPHA_BLEND,
+                                                         XR_ENVIRONMENT_BLEND_MODE_ADDITIVE,
+                                                         XR_ENVIRONMENT_BLEND_MODE_OPAQUE}});
     app.add_plugins(xr_core::XrSessionPlugin{true});
-    app.add_plugins(OxrInitPlugin{.exts = std::move(exts)});
+    app.add_plugins(
+        OxrInitPlugin{.app_info = {"binding tests", {0, 0, 1}}, .exts = std::move(exts)});
     app.add_plugins(OxrEventsPlugin{}, OxrReferenceSpacePlugin{}, OxrRenderPlugin{},
                     xr_core::XrCameraPlugin{}, OxrOverlayPlugin{});
     if (more_plugins) more_plugins(app);

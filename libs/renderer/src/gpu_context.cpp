@@ -80,8 +80,8 @@ Result<InstanceRequirements> InstanceRequirements::for_options(const ContextOpti
     }
   }
   needs.application_name_ = options.application_name;
+  needs.engine_name_ = options.engine_name;
   needs.application_.applicationVersion = 1;
-  needs.application_.pEngineName = "tarn";
   needs.application_.engineVersion = 1;
   needs.application_.apiVersion = VK_API_VERSION_1_3;
   return needs;
@@ -89,6 +89,7 @@ Result<InstanceRequirements> InstanceRequirements::for_options(const ContextOpti
 
 const VkInstanceCreateInfo& InstanceRequirements::create_info() {
   application_.pApplicationName = application_name_.c_str();
+  application_.pEngineName = engine_name_.c_str();
   info_.pApplicationInfo = &application_;
   info_.enabledLayerCount = static_cast<std::uint32_t>(layers_.size());
   info_.ppEnabledLayerNames = layers_.data();

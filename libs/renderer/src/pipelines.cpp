@@ -1,7 +1,9 @@
 #include "pipelines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <fmt/core.h>
@@ -18,8 +20,9 @@ VkDescriptorSetLayoutBinding fragment_binding(std::uint32_t binding, VkDescripto
 
 // What differs between the renderer's pipelines; everything else is shared.
 struct PipelineShape {
-  const char* vertex_shader;
-  const char* fragment_shader;
+  const std::string& name;
+  VkShaderModule vertex_shader;
+  VkShaderModule fragment_shader;
   VkPipelineLayout layout;
   VkPrimitiveTopology topology;
   std::span<const VkVertexInputBindingDescription> bindings;
@@ -27,6 +30,124 @@ struct PipelineShape {
   bool blend;
   bool depth_write;
 };
+
+Result<VkShaderModule> create_shader_module(VkDevice device, std::span<const std::uint32_t> words,
+                                            std::string_view name) {
+  VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+  info.codeSize = words.size_bytes();
+  info.pCode = words.data();
+  VkShaderModule module = VK_NULL_HANDLE;
+  if (auto ok = check(vkCreateShaderModule(device, &info, nullptr, &module),
+                      fmt::format("creating shader \"{}\"", name));
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  return module;
+}
+
+Result<VkPipeline> build_pipeline(VkDevice device, VkRenderPass render_pass,
+                                  const PipelineShape& shape) {
+  std::array<VkPipelineShaderStageCreateInfo, 2> stages{};
+  stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+               nullptr,
+               0,
+               VK_SHADER_STAGE_VERTEX_BIT,
+               shape.vertex_shader,
+               "main",
+               nullptr};
+  stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+               nullptr,
+               0,
+               VK_SHADER_STAGE_FRAGMENT_BIT,
+               shape.fragment_shader,
+               "main",
+               nullptr};
+
+  VkPipelineVertexInputStateCreateInfo vertex_input{
+      VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+  vertex_input.vertexBindingDescriptionCount = static_cast<std::uint32_t>(shape.bindings.size());
+  vertex_input.pVertexBindingDescriptions = shape.bindings.data();
+  vertex_input.vertexAttributeDescriptionCount =
+      static_cast<std::uint32_t>(shape.attributes.size());
+  vertex_input.pVertexAttributeDescriptions = shape.attributes.data();
+  VkPipelineInputAssemblyStateCreateInfo assembly{
+      VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+  assembly.topology = shape.topology;
+  VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+  viewport.viewportCount = 1;
+  viewport.scissorCount = 1;
+  VkPipelineRasterizationStateCreateInfo raster{
+      VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+  raster.polygonMode = VK_POLYGON_MODE_FILL;
+  raster.cullMode = VK_CULL_MODE_NONE;
+  raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+  raster.lineWidth = 1.0f;
+  VkPipelineMultisampleStateCreateInfo multisample{
+      VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+  multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+  VkPipelineDepthStencilStateCreateInfo depth{
+      VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
+  depth.depthTestEnable = VK_TRUE;
+  depth.depthWriteEnable = shape.depth_write ? VK_TRUE : VK_FALSE;
+  depth.depthCompareOp = VK_COMPARE_OP_GREATER_OR_EQUAL;  // reversed depth
+  VkPipelineColorBlendAttachmentState blend{};
+  blend.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
+                         VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+  if (shape.blend) {
+    blend.blendEnable = VK_TRUE;
+    blend.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+    blend.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+    blend.colorBlendOp = VK_BLEND_OP_ADD;
+    blend.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+    blend.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+    blend.alphaBlendOp = VK_BLEND_OP_ADD;
+  }
+  VkPipelineColorBlendStateCreateInfo blending{
+      VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+  blending.attachmentCount = 1;
+  blending.pAttachments = &blend;
+  std::array dynamic_states{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+  VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
+  dynamic.dynamicStateCount = static_cast<std::uint32_t>(dynamic_states.size());
+  dynamic.pDynamicStates = dynamic_states.data();
+
+  VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
+  info.stageCount = static_cast<std::uint32_t>(stages.size());
+  info.pStages = stages.data();
+  info.pVertexInputState = &vertex_input;
+  info.pInputAssemblyState = &assembly;
+  info.pViewportState = &viewport;
+  info.pRasterizationState = &raster;
+  info.pMultisampleState = &multisample;
+  info.pDepthStencilState = &depth;
+  info.pColorBlendState = &blending;
+  info.pDynamicState = &dynamic;
+  info.layout = shape.layout;
+  info.renderPass = render_pass;
+  VkPipeline pipeline = VK_NULL_HANDLE;
+  if (auto ok =
+          check(vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline),
+                fmt::format("creating the pipeline of \"{}\"", shape.name));
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  return pipeline;
+}
+
+void destroy_pipelines(VkDevice device, const FormatPipelines& set) {
+  for (VkPipeline pipeline : {set.grid, set.lines})
+    vkDestroyPipeline(device, pipeline, nullptr);
+  for (const auto& [material, pipeline] : set.materials)
+    vkDestroyPipeline(device, pipeline, nullptr);
+}
+
+// The mesh vertex as the renderer's vertex stage reads it. It reads no normal; the normal stays
+// in the vertex for picking and later materials.
+constexpr std::array mesh_bindings{
+    VkVertexInputBindingDescription{0, sizeof(Vertex), VK_VERTEX_INPUT_RATE_VERTEX}};
+constexpr std::array mesh_attributes{
+    VkVertexInputAttributeDescription{0, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Vertex, position)},
+    VkVertexInputAttributeDescription{2, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Vertex, uv)}};
 
 }  // namespace
 
@@ -45,11 +166,8 @@ Result<std::unique_ptr<PipelineLibrary>> PipelineLibrary::create(
 
 PipelineLibrary::~PipelineLibrary() {
   VkDevice device = context_->device();
-  for (auto& [format, set] : pipelines_) {
-    for (VkPipeline pipeline : {set.unlit, set.unlit_blended, set.panel, set.grid, set.lines}) {
-      vkDestroyPipeline(device, pipeline, nullptr);
-    }
-  }
+  for (auto& [format, set] : pipelines_)
+    destroy_pipelines(device, set);
   for (auto& [key, pass] : render_passes_)
     vkDestroyRenderPass(device, pass, nullptr);
   for (auto& [name, module] : shaders_)
@@ -102,16 +220,8 @@ Result<VkShaderModule> PipelineLibrary::shader(const char* name) {
   if (auto found = shaders_.find(name); found != shaders_.end()) return found->second;
   auto words = embedded_shader(name);
   if (!words) return std::unexpected(Error{fmt::format("no embedded shader \"{}\"", name)});
-  VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-  info.codeSize = words->size_bytes();
-  info.pCode = words->data();
-  VkShaderModule module = VK_NULL_HANDLE;
-  if (auto ok = check(vkCreateShaderModule(context_->device(), &info, nullptr, &module),
-                      fmt::format("creating shader \"{}\"", name));
-      !ok) {
-    return std::unexpected(ok.error());
-  }
-  shaders_.emplace(name, module);
+  auto module = create_shader_module(context_->device(), *words, name);
+  if (module) shaders_.emplace(name, *module);
   return module;
 }
 
@@ -182,159 +292,101 @@ Result<VkRenderPass> PipelineLibrary::render_pass(VkFormat color_format,
   return pass;
 }
 
+Result<VkRenderPass> PipelineLibrary::format_pass(VkFormat color_format) {
+  // Any render pass of the format will do: pipelines only need a compatible one.
+  return render_pass(color_format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+}
+
 Result<const FormatPipelines*> PipelineLibrary::pipelines(VkFormat color_format) {
   if (auto found = pipelines_.find(color_format); found != pipelines_.end()) {
     return &found->second;
   }
-  // Any render pass of the format will do: pipelines only need a compatible one.
-  auto pass = render_pass(color_format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+  auto pass = format_pass(color_format);
   if (!pass) return std::unexpected(pass.error());
   auto made = create_pipelines(*pass);
   if (!made) return std::unexpected(made.error());
-  return &pipelines_.emplace(color_format, *made).first->second;
+  return &pipelines_.emplace(color_format, std::move(*made)).first->second;
+}
+
+void PipelineLibrary::add_material(std::shared_ptr<const MaterialPipeline> material) {
+  if (std::ranges::find(materials_, material) == materials_.end()) {
+    materials_.push_back(std::move(material));
+  }
+}
+
+Result<VkPipeline> PipelineLibrary::material_pipeline(
+    VkFormat color_format, const std::shared_ptr<const MaterialPipeline>& material) {
+  auto set = pipelines(color_format);
+  if (!set) return std::unexpected(set.error());
+  if (auto found = (*set)->materials.find(material.get()); found != (*set)->materials.end()) {
+    return found->second;
+  }
+  add_material(material);
+  auto pass = format_pass(color_format);
+  if (!pass) return std::unexpected(pass.error());
+  auto made = create_material_pipeline(*pass, *material);
+  if (made) pipelines_.at(color_format).materials.emplace(material.get(), *made);
+  return made;
+}
+
+Result<VkPipeline> PipelineLibrary::create_material_pipeline(VkRenderPass render_pass,
+                                                             const MaterialPipeline& material) {
+  auto vertex = shader("mesh_vertex");
+  if (!vertex) return std::unexpected(vertex.error());
+  auto fragment = create_shader_module(context_->device(), material.fragment_shader, material.name);
+  if (!fragment) return std::unexpected(fragment.error());
+  auto made = build_pipeline(
+      context_->device(), render_pass,
+      {material.name, *vertex, *fragment, mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
+       mesh_bindings, mesh_attributes, material.blend, !material.after_opaque});
+  vkDestroyShaderModule(context_->device(), *fragment, nullptr);  // the pipeline keeps its code
+  return made;
 }
 
 Result<FormatPipelines> PipelineLibrary::create_pipelines(VkRenderPass render_pass) {
-  // The unlit stages read no normal; it stays in the vertex for picking and later materials.
-  std::array mesh_bindings{
-      VkVertexInputBindingDescription{0, sizeof(Vertex), VK_VERTEX_INPUT_RATE_VERTEX}};
-  std::array mesh_attributes{
-      VkVertexInputAttributeDescription{0, 0, VK_FORMAT_R32G32B32_SFLOAT,
-                                        offsetof(Vertex, position)},
-      VkVertexInputAttributeDescription{2, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Vertex, uv)}};
   std::array line_bindings{
       VkVertexInputBindingDescription{0, sizeof(LineVertex), VK_VERTEX_INPUT_RATE_VERTEX}};
   std::array line_attributes{VkVertexInputAttributeDescription{0, 0, VK_FORMAT_R32G32B32_SFLOAT,
                                                                offsetof(LineVertex, position)},
                              VkVertexInputAttributeDescription{1, 0, VK_FORMAT_R32G32B32A32_SFLOAT,
                                                                offsetof(LineVertex, color)}};
-
-  auto build = [&](const PipelineShape& shape) -> Result<VkPipeline> {
-    auto vertex = shader(shape.vertex_shader);
-    if (!vertex) return std::unexpected(vertex.error());
-    auto fragment = shader(shape.fragment_shader);
-    if (!fragment) return std::unexpected(fragment.error());
-    std::array<VkPipelineShaderStageCreateInfo, 2> stages{};
-    stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                 nullptr,
-                 0,
-                 VK_SHADER_STAGE_VERTEX_BIT,
-                 *vertex,
-                 "main",
-                 nullptr};
-    stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                 nullptr,
-                 0,
-                 VK_SHADER_STAGE_FRAGMENT_BIT,
-                 *fragment,
-                 "main",
-                 nullptr};
-
-    VkPipelineVertexInputStateCreateInfo vertex_input{
-        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-    vertex_input.vertexBindingDescriptionCount = static_cast<std::uint32_t>(shape.bindings.size());
-    vertex_input.pVertexBindingDescriptions = shape.bindings.data();
-    vertex_input.vertexAttributeDescriptionCount =
-        static_cast<std::uint32_t>(shape.attributes.size());
-    vertex_input.pVertexAttributeDescriptions = shape.attributes.data();
-    VkPipelineInputAssemblyStateCreateInfo assembly{
-        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
-    assembly.topology = shape.topology;
-    VkPipelineViewportStateCreateInfo viewport{
-        VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
-    viewport.viewportCount = 1;
-    viewport.scissorCount = 1;
-    VkPipelineRasterizationStateCreateInfo raster{
-        VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
-    raster.polygonMode = VK_POLYGON_MODE_FILL;
-    raster.cullMode = VK_CULL_MODE_NONE;
-    raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
-    raster.lineWidth = 1.0f;
-    VkPipelineMultisampleStateCreateInfo multisample{
-        VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
-    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-    VkPipelineDepthStencilStateCreateInfo depth{
-        VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
-    depth.depthTestEnable = VK_TRUE;
-    depth.depthWriteEnable = shape.depth_write ? VK_TRUE : VK_FALSE;
-    depth.depthCompareOp = VK_COMPARE_OP_GREATER_OR_EQUAL;  // reversed depth
-    VkPipelineColorBlendAttachmentState blend{};
-    blend.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                           VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-    if (shape.blend) {
-      blend.blendEnable = VK_TRUE;
-      blend.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
-      blend.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
-      blend.colorBlendOp = VK_BLEND_OP_ADD;
-      blend.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
-      blend.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
-      blend.alphaBlendOp = VK_BLEND_OP_ADD;
-    }
-    VkPipelineColorBlendStateCreateInfo blending{
-        VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-    blending.attachmentCount = 1;
-    blending.pAttachments = &blend;
-    std::array dynamic_states{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-    VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
-    dynamic.dynamicStateCount = static_cast<std::uint32_t>(dynamic_states.size());
-    dynamic.pDynamicStates = dynamic_states.data();
-
-    VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
-    info.stageCount = static_cast<std::uint32_t>(stages.size());
-    info.pStages = stages.data();
-    info.pVertexInputState = &vertex_input;
-    info.pInputAssemblyState = &assembly;
-    info.pViewportState = &viewport;
-    info.pRasterizationState = &raster;
-    info.pMultisampleState = &multisample;
-    info.pDepthStencilState = &depth;
-    info.pColorBlendState = &blending;
-    info.pDynamicState = &dynamic;
-    info.layout = shape.layout;
-    info.renderPass = render_pass;
-    VkPipeline pipeline = VK_NULL_HANDLE;
-    if (auto ok = check(vkCreateGraphicsPipelines(context_->device(), VK_NULL_HANDLE, 1, &info,
-                                                  nullptr, &pipeline),
-                        fmt::format("creating the pipeline of \"{}\"", shape.fragment_shader));
-        !ok) {
-      return std::unexpected(ok.error());
-    }
-    return pipeline;
-  };
-
   FormatPipelines set;
-  auto keep = [&](Result<VkPipeline> made, VkPipeline& slot) -> Result<void> {
+  auto fail = [&](Error error) -> Result<FormatPipelines> {
+    destroy_pipelines(context_->device(), set);
+    return std::unexpected(std::move(error));
+  };
+  auto built_in = [&](const char* vertex_name, const char* fragment_name, VkPipelineLayout layout,
+                      VkPrimitiveTopology topology,
+                      std::span<const VkVertexInputBindingDescription> bindings,
+                      std::span<const VkVertexInputAttributeDescription> attributes,
+                      VkPipeline& slot) -> Result<void> {
+    auto vertex = shader(vertex_name);
+    if (!vertex) return std::unexpected(vertex.error());
+    auto fragment = shader(fragment_name);
+    if (!fragment) return std::unexpected(fragment.error());
+    const std::string name = fragment_name;
+    auto made = build_pipeline(
+        context_->device(), render_pass,
+        {name, *vertex, *fragment, layout, topology, bindings, attributes, true, false});
     if (!made) return std::unexpected(made.error());
     slot = *made;
     return {};
   };
-  auto destroy_partial = [&](Error error) -> Result<FormatPipelines> {
-    for (VkPipeline p : {set.unlit, set.unlit_blended, set.panel, set.grid, set.lines}) {
-      if (p != VK_NULL_HANDLE) vkDestroyPipeline(context_->device(), p, nullptr);
-    }
-    return std::unexpected(std::move(error));
-  };
-  const PipelineShape shapes[] = {
-      {"mesh_vertex", "unlit_fragment", mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
-       mesh_bindings, mesh_attributes, true, true},
-      {"mesh_vertex", "unlit_fragment", mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
-       mesh_bindings, mesh_attributes, true, false},
-      {"mesh_vertex", "gpu_panel_material", mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
-       mesh_bindings, mesh_attributes, false, true},
-      {"grid_vertex",
-       "grid_fragment",
-       grid_layout_,
-       VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
-       {},
-       {},
-       true,
-       false},
-      {"line_vertex", "line_fragment", line_layout_, VK_PRIMITIVE_TOPOLOGY_LINE_LIST, line_bindings,
-       line_attributes, true, false},
-  };
-  VkPipeline* slots[] = {&set.unlit, &set.unlit_blended, &set.panel, &set.grid, &set.lines};
-  for (std::size_t i = 0; i < std::size(shapes); ++i) {
-    if (auto ok = keep(build(shapes[i]), *slots[i]); !ok) return destroy_partial(ok.error());
+  if (auto ok = built_in("grid_vertex", "grid_fragment", grid_layout_,
+                         VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, {}, {}, set.grid);
+      !ok) {
+    return fail(ok.error());
+  }
+  if (auto ok =
+          built_in("line_vertex", "line_fragment", line_layout_, VK_PRIMITIVE_TOPOLOGY_LINE_LIST,
+                   line_bindings, line_attributes, set.lines);
+      !ok) {
+    return fail(ok.error());
+  }
+  for (const auto& material : materials_) {
+    auto made = create_material_pipeline(render_pass, *material);
+    if (!made) return fail(made.error());
+    set.materials.emplace(material.get(), *made);
   }
   return set;
 }

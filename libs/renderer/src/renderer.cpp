@@ -430,6 +430,10 @@ bool Renderer::has_pipelines(VkFormat format) const {
   return pipelines_->has_pipelines(format);
 }
 
+void Renderer::add_material(std::shared_ptr<const MaterialPipeline> material) {
+  pipelines_->add_material(std::move(material));
+}
+
 Result<VkRenderPass> Renderer::ui_render_pass(VkFormat format) {
   return pipelines_->render_pass(format, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
 }

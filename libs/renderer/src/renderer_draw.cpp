@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
-#include <variant>
 
 #include <fmt/core.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -56,6 +54,14 @@ glm::mat4 reversed_perspective(float fov_y_radians, float aspect, float near) {
 Result<void> Renderer::validate(const FrameContent& content, VkFormat format) {
   for (const MeshDraw& draw : content.meshes) {
     if (!draw.mesh) return std::unexpected(Error{"a mesh draw has no mesh"});
+    const auto& pipeline = draw.material.pipeline;
+    if (!pipeline) return std::unexpected(Error{"a mesh draw has no material pipeline"});
+    if (pipeline->uniform_size > max_uniform_size ||
+        draw.material.uniform.bytes().size() != pipeline->uniform_size) {
+      return std::unexpected(Error{fmt::format(
+          "the uniform block of material \"{}\" has {} bytes, its pipeline reads {}",
+          pipeline->name, draw.material.uniform.bytes().size(), pipeline->uniform_size)});
+    }
   }
   if (content.ui != nullptr && format != content.ui->target_format()) {
     return std::unexpected(Error{fmt::format("the UI draws only on targets of format {}, not {}",
@@ -121,13 +127,14 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   return drawn;
 }
 
-Result<VkDescriptorSet> Renderer::material_set(const void* uniform, std::size_t uniform_size,
-                                               const std::shared_ptr<Texture>& texture) {
-  const Texture& shown = texture ? *texture : *fallback_texture_;
+Result<VkDescriptorSet> Renderer::material_set(const Material& material) {
+  const Texture& shown = material.texture ? *material.texture : *fallback_texture_;
+  const std::span<const std::byte> uniform = material.uniform.bytes();
+  const std::size_t uniform_size = uniform.size();
   auto block = slot().data().allocate(
       uniform_size, context_->properties().limits.minUniformBufferOffsetAlignment);
   if (!block) return std::unexpected(block.error());
-  std::memcpy(block->data, uniform, uniform_size);
+  std::memcpy(block->data, uniform.data(), uniform_size);
   auto set = slot().allocate_set(pipelines_->material_set_layout());
   if (!set) return set;
   VkDescriptorBufferInfo buffer_info{block->buffer, block->offset, uniform_size};
@@ -157,43 +164,24 @@ Result<VkDescriptorSet> Renderer::material_set(const void* uniform, std::size_t 
 
 Result<void> Renderer::draw_meshes(const FrameContent& content, const RenderTarget& target) {
   if (content.meshes.empty()) return {};
-  auto pipelines = pipelines_->pipelines(target.format_);
-  if (!pipelines) return std::unexpected(pipelines.error());
   VkCommandBuffer commands = slot().commands();
   glm::mat4 clip_from_world = vulkan_clip_from_world(content.camera);
   VkPipeline bound = VK_NULL_HANDLE;
-  const auto blended = [](const MeshDraw& draw) {
-    const auto* unlit = std::get_if<UnlitMaterial>(&draw.material);
-    return unlit != nullptr && unlit->blended;
-  };
-  // The opaque meshes first, then the blended ones over them.
-  for (const bool blending : {false, true}) {
+  // The opaque meshes first, then the ones drawn after them.
+  for (const bool after_opaque : {false, true}) {
     for (const MeshDraw& draw : content.meshes) {
-      if (blended(draw) != blending) continue;
+      if (draw.material.pipeline->after_opaque != after_opaque) continue;
       // A render texture cannot show itself while it is drawn into.
-      const auto& texture =
-          std::visit([](const auto& material) { return material.texture; }, draw.material);
+      const auto& texture = draw.material.texture;
       if (texture && target.draws_into(*texture)) continue;
-      auto set = std::visit(
-          [&](const auto& material) -> Result<VkDescriptorSet> {
-            using Kind = std::decay_t<decltype(material)>;
-            VkPipeline pipeline;
-            Result<VkDescriptorSet> made;
-            if constexpr (std::is_same_v<Kind, UnlitMaterial>) {
-              pipeline = material.blended ? (*pipelines)->unlit_blended : (*pipelines)->unlit;
-              made = material_set(&material.color, sizeof(material.color), material.texture);
-            } else {
-              pipeline = (*pipelines)->panel;
-              made = material_set(&material.params, sizeof(material.params), material.texture);
-            }
-            if (made && pipeline != bound) {
-              vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-              bound = pipeline;
-            }
-            return made;
-          },
-          draw.material);
+      auto pipeline = pipelines_->material_pipeline(target.format_, draw.material.pipeline);
+      if (!pipeline) return std::unexpected(pipeline.error());
+      auto set = material_set(draw.material);
       if (!set) return std::unexpected(set.error());
+      if (*pipeline != bound) {
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, *pipeline);
+        bound = *pipeline;
+      }
       vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelines_->mesh_layout(),
                               0, 1, &*set, 0, nullptr);
       glm::mat4 clip_from_local = clip_from_world * draw.world_from_local;

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gpu_fixture.h"
+#include "test_material.h"
 
 namespace renderer::testing {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(ExternalVulkanTest, AdoptedDeviceDrawsAndIsLeftToItsOwner) {
   auto target = (*renderer)->create_offscreen_target(20, 20);
   ASSERT_TRUE(target);
   Camera camera = flat_camera(1.0f, 1.0f);
-  MeshDraw draw{*quad, GpuPanelMaterial{}};
+  MeshDraw draw{*quad, corner_cut_material(nullptr)};
   ASSERT_TRUE((*renderer)->render(**target, {.camera = camera, .meshes = std::span(&draw, 1)}));
   auto image = (*renderer)->read_back(**target);
   ASSERT_TRUE(image);
@@ -127,7 +128,7 @@ TEST_F(ExternalVulkanTest, ExternalImageLayerIsARenderTarget) {
       ASSERT_TRUE(target) << target.error().message;
       Camera camera = flat_camera(1.0f, 1.0f);
       MeshDraw draw{*quad,
-                    UnlitMaterial{layer == 0 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1)}};
+                    unlit_material(layer == 0 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1))};
       ASSERT_TRUE((*renderer)->render(
           **target,
           {.camera = camera, .clear_color = {0, 1, 0, 1}, .meshes = std::span(&draw, 1)}));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gpu_fixture.h"
+#include "test_material.h"
 
 namespace renderer::testing {
 namespace {
@@ -41,8 +42,8 @@ class HostTextureTest : public QuadTest {
   Rgba centre_of_frame(const std::shared_ptr<Texture>& texture) {
     return QuadTest::centre_of_frame(panel(texture));
   }
-  static GpuPanelMaterial panel(const std::shared_ptr<Texture>& texture) {
-    return {{0.0f, 1.0f}, texture};
+  static Material panel(const std::shared_ptr<Texture>& texture) {
+    return corner_cut_material(texture);
   }
 };
 

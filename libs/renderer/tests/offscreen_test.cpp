@@ -10,6 +10,7 @@
 
 #include "gpu_fixture.h"
 #include "renderer/shaders.h"
+#include "test_material.h"
 
 namespace renderer::testing {
 namespace {
@@ -50,6 +51,28 @@ TEST_F(OffscreenTest, ATargetFormatsPipelinesAreBuiltOnItsFirstPass) {
   EXPECT_TRUE(renderer->has_pipelines(Renderer::target_format))
       << "even for a pass that only clears";
   EXPECT_FALSE(renderer->has_pipelines(VK_FORMAT_R8G8B8A8_UNORM));
+}
+
+TEST_F(OffscreenTest, AMaterialOfItsOwnIsDrawnByItsShaderAddedOrNot) {
+  auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
+  ASSERT_TRUE(quad);
+  MeshDraw cut{*quad, corner_cut_material(nullptr, 0.25f)};
+  const FrameContent content{.camera = flat_camera(1.0f, 1.0f), .meshes = std::span(&cut, 1)};
+  // Drawn first without being added: its pipeline is built when it is drawn. Added then, it is
+  // built with the pipelines of the next format's first pass.
+  for (const VkFormat format : {Renderer::target_format, VK_FORMAT_R8G8B8A8_UNORM}) {
+    SCOPED_TRACE(format);
+    if (format != Renderer::target_format) renderer->add_material(corner_cut_pipeline());
+    auto target = renderer->create_offscreen_target(32, 32, format);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(renderer->render(**target, content));
+    auto image = renderer->read_back(**target);
+    ASSERT_TRUE(image) << image.error().message;
+    EXPECT_EQ(image->pixel(16, 16), white) << "the fallback image";
+    EXPECT_EQ(image->pixel(16, 2), white) << "an edge's middle";
+    EXPECT_EQ(image->pixel(2, 2), transparent) << "a cut corner";
+    EXPECT_EQ(image->pixel(29, 29), transparent) << "the opposite corner";
+  }
 }
 
 TEST_F(OffscreenTest, GizmoLineLandsWhereTheCameraProjectsIt) {
@@ -123,8 +146,8 @@ TEST_F(OffscreenTest, NearerGeometryHidesTheGridAndFartherMeshes) {
   glm::mat4 far_quad = glm::translate(glm::mat4(1.0f), {0.2f, 0.5f, 0.0f});
   // The nearer quad is drawn first: only the depth test keeps the farther one behind it.
   MeshDraw draws[] = {
-      {*quad, UnlitMaterial{{0.0f, 1.0f, 0.0f, 1.0f}}, near_quad},
-      {*quad, UnlitMaterial{{1.0f, 0.0f, 1.0f, 1.0f}}, far_quad},
+      {*quad, unlit_material({0.0f, 1.0f, 0.0f, 1.0f}), near_quad},
+      {*quad, unlit_material({1.0f, 0.0f, 1.0f, 1.0f}), far_quad},
   };
   Image image = draw(width, height, {.camera = camera, .meshes = draws, .grid = GridSettings{}});
 
@@ -141,14 +164,14 @@ TEST_F(OffscreenTest, BlendedMeshesDrawOverTheOpaqueOnesAndNeverHideThem) {
   auto quad = renderer->create_mesh(quad_mesh(1.8f, 1.8f));
   ASSERT_TRUE(quad) << quad.error().message;
   const auto at = [](float x, float z) { return glm::translate(glm::mat4(1.0f), {x, 0.0f, z}); };
-  const UnlitMaterial half_blue{{0.0f, 0.0f, 1.0f, 0.5f}, nullptr, true};
+  const Material half_blue = unlit_material({0.0f, 0.0f, 1.0f, 0.5f}, nullptr, true);
   // Left: a half-transparent quad in front of an opaque one. Right: a half-transparent quad
   // behind an opaque one. Each blended quad comes first in the list.
   MeshDraw draws[] = {
       {*quad, half_blue, at(-1.0f, 0.5f)},
-      {*quad, UnlitMaterial{{1.0f, 0.0f, 0.0f, 1.0f}}, at(-1.0f, 0.0f)},
+      {*quad, unlit_material({1.0f, 0.0f, 0.0f, 1.0f}), at(-1.0f, 0.0f)},
       {*quad, half_blue, at(1.0f, 0.0f)},
-      {*quad, UnlitMaterial{{0.0f, 1.0f, 0.0f, 1.0f}}, at(1.0f, 0.5f)},
+      {*quad, unlit_material({0.0f, 1.0f, 0.0f, 1.0f}), at(1.0f, 0.5f)},
   };
   Image image = draw(64, 32, {.camera = flat_camera(2.0f, 1.0f), .meshes = draws});
 
@@ -165,7 +188,7 @@ TEST_F(OffscreenTest, ReadBackWritesAPngWithTheSamePixels) {
   auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
   ASSERT_TRUE(quad);
   Camera camera = flat_camera(2.0f, 2.0f);
-  MeshDraw draw_quad{*quad, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
+  MeshDraw draw_quad{*quad, unlit_material({0.0f, 0.0f, 1.0f, 1.0f})};
   Image image = draw(32, 32, {.camera = camera, .meshes = std::span(&draw_quad, 1)});
   EXPECT_EQ(image.pixel(16, 16), blue);
   EXPECT_EQ(image.pixel(2, 2), transparent);
@@ -189,7 +212,7 @@ TEST_F(OffscreenTest, AMeshIsRefilledInPlaceWhileItsBuffersAreLargeEnough) {
   auto mesh = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
   ASSERT_TRUE(mesh);
   Camera camera = flat_camera(2.0f, 2.0f);
-  MeshDraw draw_mesh{*mesh, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
+  MeshDraw draw_mesh{*mesh, unlit_material({0.0f, 0.0f, 1.0f, 1.0f})};
   ASSERT_EQ(draw(32, 32, {.camera = camera, .meshes = std::span(&draw_mesh, 1)}).pixel(2, 2),
             transparent);
   const void* storage = (*mesh)->vertex_storage();
@@ -228,20 +251,32 @@ TEST_F(OffscreenTest, BadRequestsAreRefusedWithoutHarm) {
   auto refused = renderer->render(**target, {.meshes = std::span(&no_mesh, 1)});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "a mesh draw has no mesh");
+  auto quad = renderer->create_mesh(quad_mesh(1.0f, 1.0f));
+  ASSERT_TRUE(quad);
+  MeshDraw no_pipeline{*quad};
+  refused = renderer->render(**target, {.meshes = std::span(&no_pipeline, 1)});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "a mesh draw has no material pipeline");
+  MeshDraw short_block{*quad, unlit_material(glm::vec4(1.0f))};
+  short_block.material.uniform = UniformBlock::of(1.0f);
+  refused = renderer->render(**target, {.meshes = std::span(&short_block, 1)});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "the uniform block of material \"unlit\" has 4 bytes, its pipeline reads 16");
   // The renderer goes on drawing after a refused frame.
   EXPECT_TRUE(renderer->render(**target, {}));
   EXPECT_TRUE(renderer->read_back(**target));
 }
 
 TEST(EmbeddedShaders, AreFoundByName) {
-  for (const char* name : {"mesh_vertex", "unlit_fragment", "gpu_panel_material", "line_vertex",
-                           "line_fragment", "grid_vertex", "grid_fragment"}) {
+  for (const char* name : {"mesh_vertex", "unlit_fragment", "line_vertex", "line_fragment",
+                           "grid_vertex", "grid_fragment"}) {
     auto words = embedded_shader(name);
     ASSERT_TRUE(words) << name;
     ASSERT_GT(words->size(), 5u);
     EXPECT_EQ((*words)[0], 0x07230203u) << name << " starts with the SPIR-V magic number";
   }
-  EXPECT_FALSE(embedded_shader("gpu_panel_material.wgsl"));
+  EXPECT_FALSE(embedded_shader("unlit_fragment.wgsl"));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 class TextureTest : public QuadTest {
  protected:
   Rgba centre_of_frame(const std::shared_ptr<Texture>& texture) {
-    return QuadTest::centre_of_frame(UnlitMaterial{glm::vec4(1.0f), texture});
+    return QuadTest::centre_of_frame(unlit_material(glm::vec4(1.0f), texture));
   }
 };
 
@@ -38,7 +38,7 @@ TEST_F(TextureTest, UploadsWithoutWaitingKeepEveryFrameConsistent) {
   auto texture = renderer->create_texture(4, 4);
   ASSERT_TRUE(texture);
   Camera camera = flat_camera(1.0f, 1.0f);
-  MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), *texture}};
+  MeshDraw draw{quad, unlit_material(glm::vec4(1.0f), *texture)};
   // Frames in flight while the texture is replaced by others of changing size.
   for (std::uint32_t i = 0; i < 12; ++i) {
     std::uint32_t size = 4 + (i % 3) * 4;
@@ -66,7 +66,7 @@ TEST_F(TextureTest, SeveralFullHdUploadsPerFrameEachShowTheirOwnLatestFrame) {
     textures.push_back(*texture);
     const glm::mat4 place = glm::translate(
         glm::mat4(1.0f), glm::vec3((static_cast<float>(i) - 1.0f) * 2.0f / 3.0f, 0, 0));
-    draws.push_back({*third, UnlitMaterial{glm::vec4(1.0f), *texture}, place});
+    draws.push_back({*third, unlit_material(glm::vec4(1.0f), *texture), place});
   }
   Camera camera = flat_camera(1.0f, 1.0f);
   const Rgba colors[] = {red, green, blue, yellow};
@@ -144,7 +144,7 @@ TEST_F(TextureTest, ColourTableOfTextureAndTargetFormats) {
     ASSERT_TRUE(texture);
     auto made = renderer->create_offscreen_target(16, 16, c.target);
     ASSERT_TRUE(made) << made.error().message;
-    MeshDraw draw{quad, UnlitMaterial{glm::vec4(1.0f), *texture}};
+    MeshDraw draw{quad, unlit_material(glm::vec4(1.0f), *texture)};
     ASSERT_TRUE(renderer->render(
         **made, {.camera = flat_camera(1.0f, 1.0f), .meshes = std::span(&draw, 1)}));
     auto image = renderer->read_back(**made);

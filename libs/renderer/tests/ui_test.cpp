@@ -146,7 +146,7 @@ TEST_F(UiDrawingTest, UiIsDrawnOnTopOfTheScene) {
   auto quad = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
   ASSERT_TRUE(quad);
   Camera camera{glm::mat4(1.0f), glm::mat4(1.0f)};
-  MeshDraw background{*quad, UnlitMaterial{{0.0f, 0.0f, 1.0f, 1.0f}}};
+  MeshDraw background{*quad, unlit_material({0.0f, 0.0f, 1.0f, 1.0f})};
   Image image =
       draw(width, height,
            {.camera = camera, .meshes = std::span(&background, 1), .ui = &(*ui)->context()});

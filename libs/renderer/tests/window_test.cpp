@@ -8,6 +8,7 @@
 #include "renderer/ui_context.h"
 #include "renderer/ui_font.h"
 #include "renderer/window.h"
+#include "test_material.h"
 
 namespace renderer::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(WindowTest, HundredFramesArePresentedAndTheWindowClosesCleanly) {
     ImGui::End();
     (*ui)->end_frame();
     glm::mat4 placed = glm::translate(glm::mat4(1.0f), {0.0f, 0.6f, 0.0f});
-    MeshDraw panel{*panel_mesh, GpuPanelMaterial{{0.05f, 16.0f / 9.0f}, *texture}, placed};
+    MeshDraw panel{*panel_mesh, corner_cut_material(*texture, 0.05f), placed};
     auto drawn = (*window)->draw({.camera = camera,
                                   .meshes = std::span(&panel, 1),
                                   .grid = GridSettings{},

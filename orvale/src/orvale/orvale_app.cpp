@@ -96,7 +96,8 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, boo
   // engine's window, and its close request ends the application.
   app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt},
                   engine_window::WindowRunnerPlugin{
-                      .host = {.vsync = !openxr,
+                      .host = {.gpu = {.application_name = "orvale", .engine_name = "tarn"},
+                               .vsync = !openxr,
                                .pace_frames = !openxr,
                                .ui_font_sizes = controller_ui::menu_ui_options().font_sizes},
                       .exit_condition = engine_window::ExitCondition::dont_exit,

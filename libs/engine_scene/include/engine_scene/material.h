@@ -1,17 +1,20 @@
 #pragma once
 
 // Materials: how a mesh is drawn. A material type names its shader, hands over its uniform
-// block as bytes and lists its textures; the renderer draws any such type the same way.
+// block as bytes and lists its textures; the renderer draws any such type whose pipeline is
+// registered under its shader name (engine_window::register_material).
 //
-//   struct PanelMaterial {                       // a custom material
-//     static constexpr std::string_view shader = "gpu_panel_material";
-//     PanelParams params;                        // the uniform block, laid out as the shader has
-//     it Handle<Image> texture; std::span<const std::byte> uniform_block() const { return
-//     std::as_bytes(std::span(&params, 1)); } std::vector<Handle<Image>> textures() const { return
-//     {texture}; }
+//   struct ToonMaterial {                        // a custom material
+//     static constexpr std::string_view shader = "toon";
+//     ToonParams params;  // the uniform block, laid out as the shader has it
+//     Handle<Image> texture;
+//     std::span<const std::byte> uniform_block() const {
+//       return std::as_bytes(std::span(&params, 1));
+//     }
+//     std::vector<Handle<Image>> textures() const { return {texture}; }
 //   };
-//   add_material<PanelMaterial>(app);
-//   commands.spawn(Mesh3d{mesh}, MeshMaterial3d<PanelMaterial>{materials->add(...)}, Transform{});
+//   add_material<ToonMaterial>(app);
+//   commands.spawn(Mesh3d{mesh}, MeshMaterial3d<ToonMaterial>{materials->add(...)}, Transform{});
 
 #include <concepts>
 #include <cstddef>

@@ -9,7 +9,7 @@
 //
 //   app.add_plugins(ScenePlugins{}, RenderPlugin{});
 //   add_material<PanelMaterial>(app);
-//   add_render_material<PanelMaterial>(app);   // its meshes are drawn from now on
+//   register_material<PanelMaterial>(app, panel_pipeline());   // its meshes are drawn from now on
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,7 @@
 #include "engine_scene/scene.h"
 #include "engine_window/extracted_frame.h"
 #include "engine_window/gpu_assets.h"
-#include "engine_window/material_binding.h"
+#include "engine_window/material_registry.h"
 #include "engine_window/render_frame.h"
 #include "engine_window/render_targets.h"
 #include "engine_window/streamed_textures.h"
@@ -34,8 +34,9 @@ inline constexpr engine::SystemSet ExtractMeshDraws{"ExtractMeshDraws"};
 
 // Adds the mesh and its material to the frame when both are on the GPU: the mesh and every image
 // the material names (a material naming an image that is not there yet waits for it).
-void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, engine::AssetId<engine::Mesh> mesh,
-                   std::string_view shader, std::span<const std::byte> uniform_block,
+void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, const MaterialRegistry& registry,
+                   engine::AssetId<engine::Mesh> mesh, std::string_view shader,
+                   std::span<const std::byte> uniform_block,
                    const std::vector<engine::Handle<engine::Image>>& textures,
                    const glm::mat4& world_from_local);
 
@@ -56,18 +57,20 @@ void extract_mesh_draws(
                                   const engine::GlobalTransform&, const engine::ViewVisibility*>>
         meshes,
     engine::Extract<std::optional<engine::Res<engine::Assets<M>>>> materials,
-    engine::ResMut<GpuAssetCache> cache, engine::ResMut<ExtractedFrame> frame) {
+    engine::Res<MaterialRegistry> registry, engine::ResMut<GpuAssetCache> cache,
+    engine::ResMut<ExtractedFrame> frame) {
   if (!materials.has_value()) return;
   for (auto [mesh, material, transform, visibility] : meshes) {
     if (visibility != nullptr && !visibility->visible) continue;
     const M* asset = (*materials)->get(material.material);
     if (asset == nullptr) continue;
-    add_mesh_draw(*frame, *cache, mesh.mesh.id(), material_shader(*asset), asset->uniform_block(),
-                  asset->textures(), transform.matrix());
+    add_mesh_draw(*frame, *cache, *registry, mesh.mesh.id(), material_shader(*asset),
+                  asset->uniform_block(), asset->textures(), transform.matrix());
   }
 }
 
-// Draws the meshes of material M (add RenderPlugin first).
+// Draws the meshes of material M with the pipelines registered for the shaders it names (add
+// RenderPlugin first).
 template <engine::Material M>
 void add_render_material(engine::App& app) {
   app.sub_app(engine::RenderApp)
@@ -75,7 +78,16 @@ void add_render_material(engine::App& app) {
                    engine::fn<extract_mesh_draws<M>>.in_set(ExtractMeshDraws));
 }
 
-// The render world (made when the app has none) with the extraction, and the unlit material.
+// Draws the meshes of material M with `pipeline`, registered under M::shader.
+template <engine::Material M>
+void register_material(engine::App& app,
+                       std::shared_ptr<const renderer::MaterialPipeline> pipeline) {
+  register_material_pipeline(app, std::string(M::shader), std::move(pipeline));
+  add_render_material<M>(app);
+}
+
+// The render world (made when the app has none) with the extraction, and the engine's unlit and
+// standard materials.
 struct RenderPlugin {
   void build(engine::App& app) const;
 };

@@ -30,7 +30,7 @@ void acknowledge_render_session_destroy(engine::Res<xr_core::XrDestroySessionRen
                                         engine::Commands commands);
 
 struct OxrInitPlugin {
-  AppInfo app_info{"TarnXR", {0, 0, 1}};
+  AppInfo app_info;  // named on the XR and Vulkan instances
   OxrExtensionSet exts;
   std::optional<std::vector<GraphicsBackend>> backends;
   VulkanGraphicsOptions graphics;  // presentation for windows

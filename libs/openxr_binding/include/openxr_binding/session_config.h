@@ -25,9 +25,6 @@ struct OxrSessionConfig {
   std::optional<std::vector<Resolution>> resolutions;
 };
 
-// orvale's wishes: alpha blend, then additive, then opaque.
-OxrSessionConfig orvale_session_config();
-
 struct ViewSize {
   std::uint32_t recommended_width = 0;
   std::uint32_t max_width = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "openxr_binding/instance.h"
@@ -47,6 +48,9 @@ struct VulkanGraphics {
 // What the graphics layer itself needs besides the configuration (surfaces for windows).
 struct VulkanGraphicsOptions {
   bool presentation = false;
+  // The engine named on an instance made without a runtime (empty: the application's name).
+  std::string fallback_engine_name;
+  std::uint32_t fallback_engine_version = 1;
 };
 
 // The Vulkan version the binding targets.

@@ -15,7 +15,9 @@ namespace renderer {
 
 // How the renderer makes its own Vulkan instance and device.
 struct ContextOptions {
-  std::string application_name = "orvale";
+  // The application and the engine named on the instance (empty: no name).
+  std::string application_name;
+  std::string engine_name;
   // The Khronos validation layer with a messenger that counts its errors. Unset: on when the
   // environment variable TARN_VULKAN_VALIDATION is "1".
   std::optional<bool> validation;
@@ -44,6 +46,7 @@ class InstanceRequirements {
  private:
   InstanceRequirements() = default;
   std::string application_name_;
+  std::string engine_name_;
   VkApplicationInfo application_{VK_STRUCTURE_TYPE_APPLICATION_INFO};
   std::vector<const char*> layers_;
   std::vector<const char*> extensions_;

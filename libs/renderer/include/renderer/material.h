@@ -1,7 +1,18 @@
 #pragma once
 
+// A mesh's material as the renderer draws it: a pipeline that whoever defines the material
+// describes (its fragment stage and how it meets the target), the bytes of its uniform block and
+// its texture. The renderer holds one material of its own, the unlit one.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
-#include <variant>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -9,29 +20,52 @@
 
 namespace renderer {
 
-// Base colour times the texture; without a texture the colour alone.
-struct UnlitMaterial {
-  glm::vec4 color{1.0f};
-  std::shared_ptr<Texture> texture;
-  // Drawn after the opaque meshes, over them by its alpha, depth tested but not written.
-  bool blended = false;
+inline constexpr std::size_t max_uniform_size = 256;
+
+// The fragment stage reads set 0: binding 0 the uniform block, 1 the texture (a sampled image),
+// 2 the sampler; location 0 brings the texture coordinate from the renderer's vertex stage.
+// Every pipeline tests depth; the target's pipelines are built on its first pass.
+struct MaterialPipeline {
+  std::string name;                            // in errors
+  std::vector<std::uint32_t> fragment_shader;  // SPIR-V
+  std::size_t uniform_size = 0;                // bytes, at most max_uniform_size
+  bool blend = false;                          // mixed over the target by its alpha
+  bool after_opaque = false;  // drawn after the opaque meshes, depth tested but not written
 };
 
-// Uniform block of the panel material, 16 bytes in uniform layout.
-struct GpuPanelParams {
-  float corner_radius = 0.0f;  // in panel heights; 0 or less: square corners
-  float aspect = 1.0f;         // panel width / panel height
-  float _pad[2] = {0.0f, 0.0f};
-};
-static_assert(sizeof(GpuPanelParams) == 16);
+// The bytes of a uniform block, held in place.
+class UniformBlock {
+ public:
+  UniformBlock() = default;
+  // Nothing when the bytes are more than max_uniform_size.
+  static std::optional<UniformBlock> copy_of(std::span<const std::byte> bytes) {
+    if (bytes.size() > max_uniform_size) return std::nullopt;
+    UniformBlock block;
+    if (!bytes.empty()) std::memcpy(block.bytes_.data(), bytes.data(), bytes.size());
+    block.size_ = bytes.size();
+    return block;
+  }
+  template <class T>
+  requires(sizeof(T) <= max_uniform_size) static UniformBlock of(const T& value) {
+    return *copy_of(std::as_bytes(std::span(&value, 1)));
+  }
+  std::span<const std::byte> bytes() const { return std::span(bytes_).first(size_); }
 
-// A display panel: its texture unlit, with the corners outside a rounded rectangle discarded.
-// Without a texture the fallback image (opaque white) is shown.
-struct GpuPanelMaterial {
-  GpuPanelParams params;
-  std::shared_ptr<Texture> texture;
+ private:
+  std::array<std::byte, max_uniform_size> bytes_{};
+  std::size_t size_ = 0;
 };
 
-using Material = std::variant<UnlitMaterial, GpuPanelMaterial>;
+struct Material {
+  std::shared_ptr<const MaterialPipeline> pipeline;
+  UniformBlock uniform;              // pipeline->uniform_size bytes
+  std::shared_ptr<Texture> texture;  // none: the fallback image (opaque white)
+};
+
+// Base colour (16 bytes, linear) times the texture, blended by its alpha; `after_opaque`: over
+// the opaque meshes without writing depth.
+std::shared_ptr<const MaterialPipeline> unlit_pipeline(bool after_opaque);
+Material unlit_material(glm::vec4 color, std::shared_ptr<Texture> texture = {},
+                        bool after_opaque = false);
 
 }  // namespace renderer

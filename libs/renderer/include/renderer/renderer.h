@@ -12,6 +12,7 @@
 #include "renderer/frame.h"
 #include "renderer/gpu_context.h"
 #include "renderer/image.h"
+#include "renderer/material.h"
 #include "renderer/mesh.h"
 #include "renderer/render_target.h"
 #include "renderer/texture.h"
@@ -108,6 +109,9 @@ class Renderer {
   // Whether the pipelines for targets of `format` exist (they are built on the first pass that
   // draws into such a target).
   bool has_pipelines(VkFormat format) const;
+  // A material whose pipelines are built with the others on a format's first pass; a material
+  // drawn without being added gets its pipeline when it is first drawn.
+  void add_material(std::shared_ptr<const MaterialPipeline> material);
 
   // For the ImGui Vulkan back end: a render pass compatible with every target of `format`.
   Result<VkRenderPass> ui_render_pass(VkFormat format);
@@ -124,8 +128,7 @@ class Renderer {
   Result<void> draw_meshes(const FrameContent& content, const RenderTarget& target);
   Result<void> draw_grid(const FrameContent& content, const GridSettings& grid, VkFormat format);
   Result<void> draw_lines(const FrameContent& content, VkFormat format);
-  Result<VkDescriptorSet> material_set(const void* uniform, std::size_t uniform_size,
-                                       const std::shared_ptr<Texture>& texture);
+  Result<VkDescriptorSet> material_set(const Material& material);
   detail::FrameSlot& slot() { return *slots_[slot_index_]; }
 
   std::shared_ptr<GpuContext> context_;

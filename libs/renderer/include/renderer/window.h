@@ -22,7 +22,7 @@ class Renderer;
 class RenderTarget;
 
 struct WindowOptions {
-  std::string title = "Orvale";
+  std::string title;
   int width = 1280;
   int height = 720;
   bool visible = true;

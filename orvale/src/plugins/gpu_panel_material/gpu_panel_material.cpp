@@ -4,6 +4,7 @@
 
 #include "engine_scene/material.h"
 #include "engine_window/render_plugin.h"
+#include "plugins/gpu_panel_material/panel_shader.h"
 
 namespace orvale::plugins::gpu_panel_material {
 
@@ -23,9 +24,25 @@ GpuPanelMaterial panel_material(glm::vec2 panel_size, std::optional<float> corne
   return material;
 }
 
+std::shared_ptr<const renderer::MaterialPipeline> panel_pipeline() {
+  static const auto pipeline = [] {
+    const auto words = *panel_shader("gpu_panel_material");
+    return std::make_shared<const renderer::MaterialPipeline>(
+        renderer::MaterialPipeline{.name = std::string(GpuPanelMaterial::shader),
+                                   .fragment_shader = {words.begin(), words.end()},
+                                   .uniform_size = sizeof(GpuPanelParams)});
+  }();
+  return pipeline;
+}
+
+renderer::Material renderer_panel(const GpuPanelParams& params,
+                                  std::shared_ptr<renderer::Texture> texture) {
+  return {panel_pipeline(), renderer::UniformBlock::of(params), std::move(texture)};
+}
+
 void GpuPanelMaterialPlugin::build(engine::App& app) const {
   engine::add_material<GpuPanelMaterial>(app);
-  engine_window::add_render_material<GpuPanelMaterial>(app);
+  engine_window::register_material<GpuPanelMaterial>(app, panel_pipeline());
 }
 
 }  // namespace orvale::plugins::gpu_panel_material

@@ -1,10 +1,11 @@
 #pragma once
 
 // The material every display panel is drawn with: its texture (the live capture) unlit, the
-// corners outside a rounded rectangle discarded, in the opaque pass. The renderer holds its
-// shader, "gpu_panel_material".
+// corners outside a rounded rectangle discarded, in the opaque pass. Its shader is
+// gpu_panel_material.frag beside this file; the plugin registers its pipeline.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,7 +19,13 @@
 
 namespace orvale::plugins::gpu_panel_material {
 
-using renderer::GpuPanelParams;
+// Uniform block of the panel material, 16 bytes in uniform layout.
+struct GpuPanelParams {
+  float corner_radius = 0.0f;  // in panel heights; 0 or less: square corners
+  float aspect = 1.0f;         // panel width / panel height
+  float _pad[2] = {0.0f, 0.0f};
+};
+static_assert(sizeof(GpuPanelParams) == 16);
 
 struct GpuPanelMaterial {
   static constexpr std::string_view shader = "gpu_panel_material";
@@ -40,7 +47,13 @@ float panel_aspect(glm::vec2 panel_size);
 GpuPanelMaterial panel_material(glm::vec2 panel_size, std::optional<float> corner_radius,
                                 engine::Handle<engine::Image> texture);
 
-// The material's asset store, its extraction and its draw.
+// The material's pipeline: the shader, its 16-byte block, opaque and depth written.
+std::shared_ptr<const renderer::MaterialPipeline> panel_pipeline();
+// A panel as the renderer draws it; without a texture the fallback image (opaque white) shows.
+renderer::Material renderer_panel(const GpuPanelParams& params,
+                                  std::shared_ptr<renderer::Texture> texture);
+
+// The material's asset store, its pipeline, its extraction and its draw.
 struct GpuPanelMaterialPlugin {
   void build(engine::App& app) const;
 };

@@ -12,6 +12,7 @@
 #include "openxr_binding/reference_space.h"
 #include "openxr_binding/render_plugin.h"
 #include "openxr_binding/spaces.h"
+#include "plugins/openxr/orvale_session_config.h"
 #include "xr_core/camera.h"
 #include "xr_core/session_plugin.h"
 
@@ -21,9 +22,11 @@ std::vector<PluginStep> xr_plugin_steps() {
   using namespace openxr_binding;
   std::vector<PluginStep> steps;
   steps.push_back(plugin_step(xr_core::XrSessionPlugin{.auto_handle = true}));
-  steps.push_back(plugin_step(OxrInitPlugin{.app_info = {"TarnXR", {0, 0, 1}},
-                                            .exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"}),
-                                            .graphics = {.presentation = true}}));
+  steps.push_back(plugin_step(OxrInitPlugin{
+      .app_info = {"TarnXR", {0, 0, 1}},
+      .exts = OxrExtensionSet::of({"XR_EXT_hand_tracking"}),
+      .graphics = {
+          .presentation = true, .fallback_engine_name = "orvale", .fallback_engine_version = 16}}));
   steps.push_back(plugin_step(OxrEventsPlugin{}));
   steps.push_back(plugin_step(
       OxrReferenceSpacePlugin{.default_primary_ref_space = XR_REFERENCE_SPACE_TYPE_STAGE}));
@@ -37,8 +40,9 @@ std::vector<PluginStep> xr_plugin_steps() {
   steps.push_back(plugin_step(OxrSpatialPlugin{}));
   steps.push_back(plugin_step(OxrSpacePatchingPlugin{}));
   // Read when the session is created: it replaces the binding's default.
-  steps.push_back(
-      {"OxrSessionConfig", [](engine::App& app) { app.insert_resource(orvale_session_config()); }});
+  steps.push_back({"OxrSessionConfig", [](engine::App& app) {
+                     app.insert_resource(plugins::openxr::orvale_session_config());
+                   }});
   return steps;
 }
 

@@ -1,5 +1,6 @@
-# Writes a C++ source holding compiled SPIR-V modules as word arrays, with a table by name.
-# Run as: cmake -DOUTPUT=<file.cpp> -DMODULES=<name>=<file.spv>;... -P embed_shaders.cmake
+# Writes a C++ source holding compiled SPIR-V modules as word arrays, with a look-up by name.
+# Run as: cmake -DOUTPUT=<file.cpp> -DMODULES=<name>=<file.spv>;... -DHEADER=<include>
+#               -DNAMESPACE=<namespace> -DFUNCTION=<name> -P embed_shaders.cmake
 set(body "")
 set(table "")
 foreach(entry IN LISTS MODULES)
@@ -18,17 +19,17 @@ foreach(entry IN LISTS MODULES)
   string(APPEND table "    {\"${name}\", ${name}_words},\n")
 endforeach()
 file(WRITE "${OUTPUT}.tmp"
-"// Generated from the GLSL sources under shaders/ at build time.\n"
-"#include \"renderer/shaders.h\"\n\n"
-"#include <array>\n#include <cstdint>\n#include <utility>\n\n"
-"namespace renderer {\nnamespace {\n${body}\n"
+"// Generated from GLSL sources at build time.\n"
+"#include \"${HEADER}\"\n\n"
+"#include <cstdint>\n#include <optional>\n#include <span>\n#include <string_view>\n#include <utility>\n\n"
+"namespace ${NAMESPACE} {\nnamespace {\n${body}\n"
 "const std::pair<std::string_view, std::span<const std::uint32_t>> modules[] = {\n${table}};\n"
 "}  // namespace\n\n"
-"std::optional<std::span<const std::uint32_t>> embedded_shader(std::string_view name) {\n"
+"std::optional<std::span<const std::uint32_t>> ${FUNCTION}(std::string_view name) {\n"
 "  for (const auto& [module_name, words] : modules) {\n"
 "    if (module_name == name) return words;\n"
 "  }\n"
 "  return std::nullopt;\n"
-"}\n}  // namespace renderer\n")
+"}\n}  // namespace ${NAMESPACE}\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

@@ -8,11 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "plugins/gpu_panel_material/gpu_panel_material.h"
 #include "renderer/renderer.h"
 
 namespace {
 
 using namespace renderer;
+using orvale::plugins::gpu_panel_material::renderer_panel;
 
 constexpr std::uint32_t width = 1920, height = 1080;
 
@@ -53,7 +55,7 @@ struct Scene {
       if (!texture) return fail(state, texture.error());
       textures.push_back(*texture);
       glm::mat4 placed = glm::translate(glm::mat4(1.0f), {(i - 1) * 1.65f, 0.0f, 0.0f});
-      draws.push_back({panel, GpuPanelMaterial{{0.015f, 16.0f / 9.0f}, *texture}, placed});
+      draws.push_back({panel, renderer_panel({0.015f, 16.0f / 9.0f}, *texture), placed});
     }
     return true;
   }

@@ -1,4 +1,5 @@
-// The display panel material: texture orientation and the rounded-corner cut.
+// The display panel material drawn by the renderer: texture orientation and the rounded-corner
+// cut.
 
 #include <cmath>
 #include <numbers>
@@ -7,9 +8,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gpu_fixture.h"
+#include "plugins/gpu_panel_material/gpu_panel_material.h"
 
-namespace renderer::testing {
+namespace orvale::plugins::gpu_panel_material {
 namespace {
+
+using namespace renderer::testing;
+using renderer::Camera;
+using renderer::Image;
+using renderer::MeshData;
+using renderer::MeshDraw;
 
 // A panel of width w and height h bent into an arc of `angle` radians about a vertical axis
 // behind it; texture coordinate (0, 0) at its top-left corner.
@@ -57,7 +65,7 @@ TEST_F(PanelMaterialTest, CurvedPanelShowsItsTextureUprightWithRoundCorners) {
   auto pixels = quadrant_pixels(64, 36);
   auto texture = renderer->create_texture({64, 36, pixels});
   ASSERT_TRUE(texture) << texture.error().message;
-  GpuPanelMaterial material{{0.1f, 16.0f / 9.0f}, *texture};
+  renderer::Material material = renderer_panel({0.1f, 16.0f / 9.0f}, *texture);
   Camera camera = look_at({0.0f, 0.0f, 2.6f}, {0.0f, 0.0f, 0.0f}, 45.0f, float(width) / height);
   MeshDraw draw_panel{*mesh, material};
   Image image = draw(width, height, {.camera = camera, .meshes = std::span(&draw_panel, 1)});
@@ -86,11 +94,12 @@ class FlatPanelTest : public GpuTest {
  protected:
   static constexpr std::uint32_t width = 128, height = 72;
 
-  Image draw_panel(GpuPanelMaterial material) {
-    auto mesh = renderer->create_mesh(quad_mesh(2.0f, 2.0f));
+  Image draw_panel(const GpuPanelParams& params,
+                   std::shared_ptr<renderer::Texture> texture = nullptr) {
+    auto mesh = renderer->create_mesh(renderer::quad_mesh(2.0f, 2.0f));
     EXPECT_TRUE(mesh);
     Camera camera = flat_camera(1.0f, 1.0f);
-    MeshDraw panel{*mesh, std::move(material)};
+    MeshDraw panel{*mesh, renderer_panel(params, std::move(texture))};
     return draw(width, height, {.camera = camera, .meshes = std::span(&panel, 1)});
   }
   static Rgba at(const Image& image, glm::vec2 uv) {
@@ -122,7 +131,7 @@ TEST_F(FlatPanelTest, CornerCutFollowsRadiusAndAspect) {
       {"negative aspect keeps the panel", {0.1f, -2.0f}, {0.75f, 0.5f}, true},
   };
   for (const CornerCase& c : cases) {
-    Image image = draw_panel({c.params, nullptr});
+    Image image = draw_panel(c.params);
     Rgba seen = at(image, c.uv);
     if (c.kept) {
       EXPECT_EQ(seen, white) << c.name << " (fallback image is white)";
@@ -136,9 +145,9 @@ TEST_F(FlatPanelTest, AnSrgbTextureIsShownUnchanged) {
   auto pixels = solid_pixels(4, 4, {12, 200, 99, 255});
   auto texture = renderer->create_texture({4, 4, pixels}, VK_FORMAT_R8G8B8A8_SRGB);
   ASSERT_TRUE(texture);
-  Image image = draw_panel({{0.1f, 16.0f / 9.0f}, *texture});
+  Image image = draw_panel({0.1f, 16.0f / 9.0f}, *texture);
   EXPECT_EQ(at(image, {0.5f, 0.5f}), (Rgba{12, 200, 99, 255}));
 }
 
 }  // namespace
-}  // namespace renderer::testing
+}  // namespace orvale::plugins::gpu_panel_material

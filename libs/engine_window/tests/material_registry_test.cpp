@@ -1,49 +1,78 @@
-#include "engine_window/material_binding.h"
+#include "engine_window/material_registry.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
 #include "engine_scene/material.h"
 #include "engine_window/glfw_keys.h"
+#include "engine_window/render_plugin.h"
+#include "test_material.h"
 
 namespace engine_window {
 namespace {
 
-TEST(MaterialBinding, UnlitColoursGoToTheRendererLinear) {
+using renderer::testing::corner_cut_pipeline;
+using renderer::testing::CornerCutParams;
+
+// The registry of a render world with the engine's materials and the tests' own.
+class MaterialRegistryTest : public ::testing::Test {
+ protected:
+  MaterialRegistryTest() {
+    app.add_plugins(RenderPlugin{});
+    register_material_pipeline(app, "corner_cut", corner_cut_pipeline());
+  }
+  const MaterialRegistry& registry() {
+    return app.sub_app(engine::RenderApp).world().resource<MaterialRegistry>();
+  }
+  static glm::vec4 color_of(const renderer::Material& material) {
+    glm::vec4 color;
+    std::memcpy(&color, material.uniform.bytes().data(), sizeof(color));
+    return color;
+  }
+
+  engine::App app;
+};
+
+TEST_F(MaterialRegistryTest, UnlitColoursGoToTheRendererLinear) {
   const engine::Color color = engine::Color::srgba(0.2f, 0.4f, 0.6f, 0.5f);
-  auto material = bind_material("unlit", std::as_bytes(std::span(&color.linear, 1)), nullptr);
+  auto material = registry().bind("unlit", std::as_bytes(std::span(&color.linear, 1)), nullptr);
   ASSERT_TRUE(material) << material.error().message;
-  const auto& unlit = std::get<renderer::UnlitMaterial>(*material);
-  EXPECT_NEAR(unlit.color.r, 0.0331f, 1e-4f);  // sRGB 0.2
-  EXPECT_NEAR(unlit.color.b, 0.3185f, 1e-4f);  // sRGB 0.6
-  EXPECT_FLOAT_EQ(unlit.color.a, 0.5f);
+  EXPECT_EQ(material->pipeline, renderer::unlit_pipeline(false));
+  const glm::vec4 unlit = color_of(*material);
+  EXPECT_NEAR(unlit.r, 0.0331f, 1e-4f);  // sRGB 0.2
+  EXPECT_NEAR(unlit.b, 0.3185f, 1e-4f);  // sRGB 0.6
+  EXPECT_FLOAT_EQ(unlit.a, 0.5f);
 }
 
-TEST(MaterialBinding, BlendedUnlitIsMarkedForTheBlendedPass) {
+TEST_F(MaterialRegistryTest, BlendedUnlitIsMarkedForTheBlendedPass) {
   const engine::StandardMaterial material{engine::kWhite, engine::Color::linear_rgba(0, 0, 1, 0.5f),
                                           engine::AlphaMode::Blend};
-  auto bound = bind_material(material.shader_name(), material.uniform_block(), nullptr);
+  auto bound = registry().bind(material.shader_name(), material.uniform_block(), nullptr);
   ASSERT_TRUE(bound) << bound.error().message;
-  const auto& unlit = std::get<renderer::UnlitMaterial>(*bound);
-  EXPECT_TRUE(unlit.blended);
-  EXPECT_EQ(unlit.color, glm::vec4(0, 0, 1, 0.5f));  // the emissive colour, not the base
-  auto opaque = bind_material("unlit", material.uniform_block(), nullptr);
-  EXPECT_FALSE(std::get<renderer::UnlitMaterial>(*opaque).blended);
+  EXPECT_TRUE(bound->pipeline->after_opaque);
+  EXPECT_EQ(color_of(*bound), glm::vec4(0, 0, 1, 0.5f));  // the emissive colour, not the base
+  auto opaque = registry().bind("unlit", material.uniform_block(), nullptr);
+  EXPECT_FALSE(opaque->pipeline->after_opaque);
 }
 
-TEST(MaterialBinding, PanelParamsArePassedAsTheyAre) {
-  const renderer::GpuPanelParams params{0.1f, 16.0f / 9.0f};
-  auto material =
-      bind_material("gpu_panel_material", std::as_bytes(std::span(&params, 1)), nullptr);
+TEST_F(MaterialRegistryTest, AMaterialOfItsOwnGetsItsPipelineAndItsBlockAsItIs) {
+  const CornerCutParams params{0.1f};
+  auto material = registry().bind("corner_cut", std::as_bytes(std::span(&params, 1)), nullptr);
   ASSERT_TRUE(material) << material.error().message;
-  const auto& panel = std::get<renderer::GpuPanelMaterial>(*material);
-  EXPECT_FLOAT_EQ(panel.params.corner_radius, 0.1f);
-  EXPECT_FLOAT_EQ(panel.params.aspect, 16.0f / 9.0f);
+  EXPECT_EQ(material->pipeline, corner_cut_pipeline());
+  CornerCutParams passed;
+  ASSERT_EQ(material->uniform.bytes().size(), sizeof(passed));
+  std::memcpy(&passed, material->uniform.bytes().data(), sizeof(passed));
+  EXPECT_FLOAT_EQ(passed.corner, 0.1f);
+  EXPECT_EQ(registry().pipelines().size(), 3u) << "unlit, unlit_blended and corner_cut";
 }
 
-TEST(MaterialBinding, UnknownShadersAndWrongBlocksAreRefused) {
+TEST_F(MaterialRegistryTest, UnknownShadersAndWrongBlocksAreRefused) {
   const std::byte block[12]{};
   const std::byte full[16]{};
+  const std::byte huge[renderer::max_uniform_size + 16]{};
   struct Case {
     std::string_view shader;
     std::span<const std::byte> block;
@@ -51,12 +80,12 @@ TEST(MaterialBinding, UnknownShadersAndWrongBlocksAreRefused) {
   };
   const Case cases[] = {
       {"toon", full, "the renderer has no shader 'toon'"},
-      {"gpu_panel_material", block,
-       "the uniform block of shader 'gpu_panel_material' has 12 bytes, expected 16"},
+      {"corner_cut", block, "the uniform block of shader 'corner_cut' has 12 bytes, expected 16"},
       {"unlit", {}, "the uniform block of shader 'unlit' has 0 bytes, expected 16"},
+      {"unlit", huge, "the uniform block of shader 'unlit' has 272 bytes, expected 16"},
   };
   for (const Case& c : cases) {
-    auto material = bind_material(c.shader, c.block, nullptr);
+    auto material = registry().bind(c.shader, c.block, nullptr);
     ASSERT_FALSE(material) << c.shader;
     EXPECT_EQ(material.error().message, c.message);
   }
