@@ -191,10 +191,9 @@ TEST(FusionReference, AgreesWithThePublishedFormulationWithin1e6) {
     fusion_reference::Settings settings;
     bool magnetometer;
   } cases[] = {
-      {{0.5f, 2000.0f, 10.0f, 20.0f, 1000}, false},
-      {{0.5f, 2000.0f, 10.0f, 20.0f, 1000}, true},
-      {{0.5f, 40.0f, 3.0f, 3.0f, 20}, false},
-      {{2.0f, 40.0f, 3.0f, 3.0f, 20}, true},
+      {{0.5f, 2000.0f, 10.0f, 20.0f, 1000}, false}, {{0.5f, 2000.0f, 10.0f, 20.0f, 1000}, true},
+      {{0.5f, 500.0f, 1.0f, 1.0f, 20}, false},      {{2.0f, 500.0f, 1.0f, 1.0f, 20}, true},
+      {{0.5f, 60.0f, 2.0f, 2.0f, 50}, true},
   };
   const std::vector<Sample> trace = recorded_head_motion();
   for (const auto& c : cases) {
