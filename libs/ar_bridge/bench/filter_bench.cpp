@@ -5,26 +5,14 @@
 #include <vector>
 
 #include "ar_bridge/imu_filter.h"
+#include "head_trace.h"
 
 namespace ar_bridge {
 namespace {
 
-// A second of a head moving at 1000 Hz, so that each update sees fresh data.
-struct Trace {
-  std::vector<glm::vec3> gyroscope, accelerometer, magnetometer;
-  Trace() {
-    for (int i = 0; i < 1000; ++i) {
-      const float t = i * 0.001f;
-      gyroscope.push_back({0.4f * std::sin(3 * t), 0.9f * std::cos(2 * t), 0.2f * std::sin(5 * t)});
-      accelerometer.push_back({0.1f * std::sin(t), 0.05f * std::cos(t), 0.99f});
-      magnetometer.push_back({0.3f * std::cos(t), 0.3f * std::sin(t), -0.4f});
-    }
-  }
-};
-
 template <class MakeFilter>
 void bench_filter(benchmark::State& state, MakeFilter make, bool with_magnetometer) {
-  static const Trace trace;
+  static const HeadTrace trace;
   std::unique_ptr<ImuFilter> filter = make();
   std::size_t i = 0;
   for (auto _ : state) {

@@ -26,7 +26,7 @@ float rejection_threshold(float degrees) {
 }
 
 // Any unit vector at right angles to the unit vector v.
-glm::vec3 perpendicular(const glm::vec3& v) {
+[[gnu::noinline]] glm::vec3 perpendicular(const glm::vec3& v) {
   return glm::normalize(
       glm::cross(v, std::fabs(v.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
 }
@@ -34,7 +34,8 @@ glm::vec3 perpendicular(const glm::vec3& v) {
 // Half the rotation that takes the measured direction onto the reference; past 90 degrees it is
 // normalised so that the correction keeps its full strength, and exactly opposite directions turn
 // about a right angle to the measurement instead of not at all.
-glm::vec3 feedback(const glm::vec3& sensor, const glm::vec3& reference) {
+[[gnu::always_inline]] inline glm::vec3 feedback(const glm::vec3& sensor,
+                                                 const glm::vec3& reference) {
   const glm::vec3 c = glm::cross(sensor, reference);
   if (glm::dot(sensor, reference) >= 0.0f) return c;
   return is_zero(c) ? perpendicular(sensor) : glm::normalize(c);
@@ -67,7 +68,8 @@ void Fusion::reset() {
   magnetic_.timeout = period;
 }
 
-bool Fusion::accept(Rejection& rejection, const glm::vec3& half_feedback) const {
+[[gnu::always_inline]] inline bool Fusion::accept(Rejection& rejection,
+                                                  const glm::vec3& half_feedback) const {
   const int period = static_cast<int>(settings_.recovery_trigger_period);
   bool accepted = false;
   if (initialising_ || glm::dot(half_feedback, half_feedback) <= rejection.threshold) {
@@ -85,6 +87,27 @@ bool Fusion::accept(Rejection& rejection, const glm::vec3& half_feedback) const 
   }
   rejection.trigger = std::clamp(rejection.trigger, 0, period);
   return accepted;
+}
+
+// Third column of the transposed rotation matrix, halved; its sign follows the convention's up.
+[[gnu::always_inline]] inline glm::vec3 Fusion::half_gravity() const {
+  const glm::quat& q = quaternion_;
+  const glm::vec3 up(q.x * q.z - q.w * q.y, q.y * q.z + q.w * q.x, q.w * q.w - 0.5f + q.z * q.z);
+  return settings_.convention == EarthConvention::Ned ? up * -1.0f : up;
+}
+
+// The column of the transposed rotation matrix for the axis the field points along, halved.
+[[gnu::always_inline]] inline glm::vec3 Fusion::half_magnetic() const {
+  const glm::quat& q = quaternion_;
+  switch (settings_.convention) {
+    case EarthConvention::Nwu:
+      return {q.x * q.y + q.w * q.z, q.w * q.w - 0.5f + q.y * q.y, q.y * q.z - q.w * q.x};
+    case EarthConvention::Enu:
+      return {0.5f - q.w * q.w - q.x * q.x, q.w * q.z - q.x * q.y, -(q.x * q.z + q.w * q.y)};
+    case EarthConvention::Ned:
+      return {-(q.x * q.y + q.w * q.z), 0.5f - q.w * q.w - q.y * q.y, q.w * q.x - q.y * q.z};
+  }
+  return glm::vec3(0.0f);
 }
 
 void Fusion::update(const glm::vec3& gyroscope, const glm::vec3& accelerometer,
@@ -137,27 +160,6 @@ void Fusion::update_no_magnetometer(const glm::vec3& gyroscope, const glm::vec3&
                                     float dt) {
   update(gyroscope, accelerometer, glm::vec3(0.0f), dt);
   if (initialising_) set_heading(0.0f);
-}
-
-// Third column of the transposed rotation matrix, halved; its sign follows the convention's up.
-glm::vec3 Fusion::half_gravity() const {
-  const glm::quat& q = quaternion_;
-  const glm::vec3 up(q.x * q.z - q.w * q.y, q.y * q.z + q.w * q.x, q.w * q.w - 0.5f + q.z * q.z);
-  return settings_.convention == EarthConvention::Ned ? up * -1.0f : up;
-}
-
-// The column of the transposed rotation matrix for the axis the field points along, halved.
-glm::vec3 Fusion::half_magnetic() const {
-  const glm::quat& q = quaternion_;
-  switch (settings_.convention) {
-    case EarthConvention::Nwu:
-      return {q.x * q.y + q.w * q.z, q.w * q.w - 0.5f + q.y * q.y, q.y * q.z - q.w * q.x};
-    case EarthConvention::Enu:
-      return {0.5f - q.w * q.w - q.x * q.x, q.w * q.z - q.x * q.y, -(q.x * q.z + q.w * q.y)};
-    case EarthConvention::Ned:
-      return {-(q.x * q.y + q.w * q.z), 0.5f - q.w * q.w - q.y * q.y, q.w * q.x - q.y * q.z};
-  }
-  return glm::vec3(0.0f);
 }
 
 void Fusion::set_heading(float heading_radians) {

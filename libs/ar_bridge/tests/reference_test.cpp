@@ -18,11 +18,14 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "ar_bridge/ahrs/fusion.h"
 #include "ar_bridge/imu_filter.h"
+#include "fusion_reference.h"
 
 namespace ar_bridge {
 namespace {
@@ -179,6 +182,51 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{"MahonyMagnetometer", "Mahony 1.5 0.05",
                                   [] { return std::make_unique<MahonyFilter>(1.5, 0.05); }, true}),
     [](const testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
+
+// Fusion against the published formulation written out in fusion_reference.h (normal square
+// roots) over the same trace: the engine's settings, and tight ones under which the gyroscope
+// leaves its range and both sensors are rejected and recovered.
+TEST(FusionReference, AgreesWithThePublishedFormulationWithin1e6) {
+  const struct {
+    fusion_reference::Settings settings;
+    bool magnetometer;
+  } cases[] = {
+      {{0.5f, 2000.0f, 10.0f, 20.0f, 1000}, false}, {{0.5f, 2000.0f, 10.0f, 20.0f, 1000}, true},
+      {{0.5f, 500.0f, 1.0f, 1.0f, 20}, false},      {{2.0f, 500.0f, 1.0f, 1.0f, 20}, true},
+      {{0.5f, 60.0f, 2.0f, 2.0f, 50}, true},
+  };
+  const std::vector<Sample> trace = recorded_head_motion();
+  for (const auto& c : cases) {
+    const fusion_reference::Settings& s = c.settings;
+    ahrs::Fusion ours(
+        {.convention = ahrs::EarthConvention::Ned,
+         .gain = s.gain,
+         .gyroscope_range = s.gyroscope_range,
+         .acceleration_rejection = s.acceleration_rejection,
+         .magnetic_rejection = s.magnetic_rejection,
+         .recovery_trigger_period = static_cast<std::uint32_t>(s.recovery_trigger_period)});
+    fusion_reference::Ahrs reference(s);
+    double worst = 0;
+    for (const Sample& sample : trace) {
+      const glm::vec3 g = sample.gyroscope * 57.29578f;
+      const glm::vec3& a = sample.accelerometer;
+      const glm::vec3& m = sample.magnetometer;
+      if (c.magnetometer) {
+        ours.update(g, a, m, kPeriod);
+        reference.update({g.x, g.y, g.z}, {a.x, a.y, a.z}, {m.x, m.y, m.z}, kPeriod);
+      } else {
+        ours.update_no_magnetometer(g, a, kPeriod);
+        reference.update_no_magnetometer({g.x, g.y, g.z}, {a.x, a.y, a.z}, kPeriod);
+      }
+      const glm::quat& q = ours.quaternion();
+      const fusion_reference::Quaternion& r = reference.quaternion();
+      for (const auto& [got, expected] : {std::pair{q.w, r.w}, {q.x, r.x}, {q.y, r.y}, {q.z, r.z}})
+        worst = std::max(worst, static_cast<double>(std::fabs(got - expected)));
+    }
+    EXPECT_LT(worst, 1e-6) << "gain " << s.gain << ", range " << s.gyroscope_range
+                           << (c.magnetometer ? ", with" : ", without") << " magnetometer";
+  }
+}
 
 }  // namespace
 }  // namespace ar_bridge

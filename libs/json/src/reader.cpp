@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "json/codec.h"
 #include "json/debug_text.h"
@@ -66,6 +65,16 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
   return length;
 }
 
+// Nineteen decimal digits always fit in 64 bits.
+constexpr std::size_t kExactDigits = 19;
+
+// Whether a run of decimal digits without leading zeros is at most 2^64 - 1.
+bool fits_in_64_bits(std::string_view digits) {
+  constexpr std::string_view kLargest = "18446744073709551615";
+  return digits.size() < kLargest.size() ||
+         (digits.size() == kLargest.size() && digits <= kLargest);
+}
+
 // The decimal exponent of the first non-zero digit of a well-formed JSON number.
 long decimal_magnitude(std::string_view number) {
   if (number.front() == '-') number.remove_prefix(1);
@@ -96,12 +105,9 @@ long decimal_magnitude(std::string_view number) {
 
 }  // namespace
 
-std::optional<char> Reader::peek() {
-  while (pos_ < text_.size()) {
-    const char c = text_[pos_];
-    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
-    ++pos_;
-  }
+std::optional<char> Reader::peek_past_whitespace() {
+  pos_ = scan::whitespace_end(text_, pos_);
+  if (pos_ < text_.size()) return text_[pos_];
   return std::nullopt;
 }
 
@@ -118,12 +124,12 @@ Position Reader::position_of(std::size_t index) const {
   return p;
 }
 
-Error Reader::error_at_peek(std::string message) const {
-  return Error{std::move(message), position_of(pos_ < text_.size() ? pos_ + 1 : pos_)};
+Error Reader::error_at_peek(std::string_view message) const {
+  return Error{std::string(message), position_of(pos_ < text_.size() ? pos_ + 1 : pos_)};
 }
 
-Error Reader::error_here(std::string message) const {
-  return Error{std::move(message), position_of(pos_)};
+Error Reader::error_here(std::string_view message) const {
+  return Error{std::string(message), position_of(pos_)};
 }
 
 Error Reader::invalid_type_named(std::string_view found, std::string_view expected) const {
@@ -181,27 +187,16 @@ Error Reader::invalid_type(std::string_view expected) {
   return invalid_type_named(found, expected);
 }
 
-Result<void> Reader::expect_literal(std::string_view rest) {
+Error Reader::misspelt_literal(std::string_view rest) {
+  ++pos_;  // the first byte, which chose the literal
   for (const char expected : rest) {
-    if (pos_ >= text_.size()) return fail(error_here("EOF while parsing a value"));
-    const char c = text_[pos_++];
-    if (c != expected) return fail(error_here("expected ident"));
+    if (pos_ >= text_.size()) return error_here("EOF while parsing a value");
+    if (text_[pos_++] != expected) return error_here("expected ident");
   }
-  return {};
+  return error_here("expected ident");  // not reached: the whole literal did not match
 }
 
-Result<void> Reader::read_null() {
-  ++pos_;
-  return expect_literal("ull");
-}
-
-Result<bool> Reader::read_bool() {
-  const bool value = text_[pos_++] == 't';
-  if (auto v = expect_literal(value ? "rue" : "alse"); !v) return fail(std::move(v.error()));
-  return value;
-}
-
-Result<Number> Reader::read_number() {
+Result<void> Reader::read_number(Number& n) {
   const std::size_t start = pos_;
   const bool negative = text_[pos_] == '-';
   if (negative) ++pos_;
@@ -209,54 +204,76 @@ Result<Number> Reader::read_number() {
   const char first = text_[pos_++];
   if (!is_digit(first)) return fail(error_here("invalid number"));
 
-  bool overflow = false;
+  // The digits modulo 2^64: exact while the number fits, which nineteen digits always do.
   std::uint64_t significand = static_cast<std::uint64_t>(first - '0');
+  std::size_t digits = 1;
+  const auto take_digits = [&] {
+    const std::size_t from = pos_;
+    while (pos_ < text_.size() && is_digit(text_[pos_]))
+      significand = significand * 10 + static_cast<std::uint64_t>(text_[pos_++] - '0');
+    digits += pos_ - from;
+  };
   if (first == '0') {
     if (pos_ < text_.size() && is_digit(text_[pos_])) return fail(error_at_peek("invalid number"));
   } else {
-    while (pos_ < text_.size() && is_digit(text_[pos_])) {
-      const auto digit = static_cast<std::uint64_t>(text_[pos_] - '0');
-      if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
-      significand = significand * 10 + digit;
-      ++pos_;
-    }
+    take_digits();
   }
 
-  bool is_float = overflow;
+  // An integer too large for 64 bits is read as a float.
+  bool is_float = digits > kExactDigits && !fits_in_64_bits(text_.substr(pos_ - digits, digits));
+  long exponent = 0;  // of the significand's last digit
   if (pos_ < text_.size() && text_[pos_] == '.') {
     is_float = true;
     ++pos_;
     if (pos_ >= text_.size()) return fail(error_at_peek("EOF while parsing a value"));
     if (!is_digit(text_[pos_])) return fail(error_at_peek("invalid number"));
-    while (pos_ < text_.size() && is_digit(text_[pos_]))
-      ++pos_;
+    const std::size_t fraction_start = pos_;
+    take_digits();
+    exponent = -static_cast<long>(pos_ - fraction_start);
   }
   if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
     is_float = true;
     ++pos_;
-    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+    bool negative_exponent = false;
+    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+      negative_exponent = text_[pos_++] == '-';
+    }
     if (pos_ >= text_.size()) return fail(error_here("EOF while parsing a value"));
     if (!is_digit(text_[pos_++])) return fail(error_here("invalid number"));
+    long written = text_[pos_ - 1] - '0';
     while (pos_ < text_.size() && is_digit(text_[pos_]))
-      ++pos_;
+      written = std::min(written * 10 + (text_[pos_++] - '0'), 1'000'000L);
+    exponent += negative_exponent ? -written : written;
   }
 
-  Number n;
   if (!is_float) {
     if (!negative) {
       n.kind = Number::Kind::Unsigned;
       n.u = significand;
-      return n;
+      return {};
     }
     if (significand != 0 && significand <= static_cast<std::uint64_t>(1) << 63) {
       n.kind = Number::Kind::Signed;
       n.i = static_cast<std::int64_t>(0 - significand);
-      return n;
+      return {};
     }
     // "-0" and integers below the signed range are read as floats.
   }
 
   n.kind = Number::Kind::Float;
+  // A significand and a power of ten that are both exact doubles give the correctly rounded
+  // value in one multiplication or division, the value from_chars gives.
+  static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr long kLargestExactPower = 22;
+  if (digits <= kExactDigits && significand <= std::uint64_t{1} << 53 &&
+      exponent >= -kLargestExactPower && exponent <= kLargestExactPower) {
+    const double digits = static_cast<double>(significand);
+    n.f = exponent < 0 ? digits / kExactPowers[-exponent] : digits * kExactPowers[exponent];
+    if (negative) n.f = -n.f;
+    return {};
+  }
   const char* begin = text_.data() + start;
   const char* end = text_.data() + pos_;
   auto [ptr, ec] = std::from_chars(begin, end, n.f);
@@ -270,7 +287,7 @@ Result<Number> Reader::read_number() {
     return fail(error_here("invalid number"));
   }
   if (!std::isfinite(n.f)) return fail(error_here("number out of range"));
-  return n;
+  return {};
 }
 
 Result<void> Reader::read_hex_escape(std::uint16_t& unit) {
@@ -341,115 +358,56 @@ Result<void> Reader::read_escape(std::string& out) {
   return {};
 }
 
-Result<std::string_view> Reader::read_string(std::string& scratch) {
-  ++pos_;  // the opening quote
-  const std::size_t start = pos_;
+Result<void> Reader::read_string_from(std::size_t start, std::size_t stop, std::string& scratch,
+                                      std::string_view& out) {
   bool escaped = false;
-  while (pos_ < text_.size()) {
+  std::size_t uncopied = start;  // once escaped: the first byte not yet in scratch
+  for (pos_ = stop; pos_ < text_.size(); pos_ = scan::string_stop(text_, pos_)) {
     const auto c = static_cast<unsigned char>(text_[pos_]);
     if (c == '"') {
       ++pos_;
-      if (!escaped) return text_.substr(start, pos_ - 1 - start);
-      return std::string_view(scratch);
+      if (escaped) {
+        scratch.append(text_.data() + uncopied, pos_ - 1 - uncopied);
+        out = scratch;
+      } else {
+        out = text_.substr(start, pos_ - 1 - start);
+      }
+      return {};
     }
     if (c == '\\') {
       if (!escaped) {
-        scratch.assign(text_.data() + start, pos_ - start);
+        scratch.clear();
         escaped = true;
       }
+      scratch.append(text_.data() + uncopied, pos_ - uncopied);
       ++pos_;
       if (auto v = read_escape(scratch); !v) return fail(std::move(v.error()));
+      uncopied = pos_;
       continue;
     }
     if (c < 0x20) {
       ++pos_;
       return fail(error_here("control character (\\u0000-\\u001F) found while parsing a string"));
     }
-    std::size_t length = 1;
-    if (c >= 0x80) {
-      length = utf8_sequence_length(text_, pos_);
-      if (length == 0) {
-        ++pos_;
-        return fail(error_here("invalid unicode code point"));
-      }
+    const std::size_t length = utf8_sequence_length(text_, pos_);
+    if (length == 0) {
+      ++pos_;
+      return fail(error_here("invalid unicode code point"));
     }
-    if (escaped) scratch.append(text_.data() + pos_, length);
     pos_ += length;
   }
   return fail(error_here("EOF while parsing a string"));
 }
 
-Result<void> Reader::enter() {
-  if (--depth_budget_ == 0) return fail(error_at_peek("recursion limit exceeded"));
-  ++pos_;
-  return {};
-}
-
-Result<bool> Reader::next_element(bool& first) {
-  auto c = peek();
-  if (!c) return fail(error_at_peek("EOF while parsing a list"));
-  if (*c == ']') return false;
-  if (!first) {
-    if (*c != ',') return fail(error_at_peek("expected `,` or `]`"));
-    ++pos_;
-    c = peek();
-  }
-  first = false;
-  if (!c) return fail(error_at_peek("EOF while parsing a value"));
-  if (*c == ']') return fail(error_at_peek("trailing comma"));
-  return true;
-}
-
-Result<void> Reader::end_array() {
+Error Reader::array_end_error() {
   const auto c = peek();
-  if (!c) return fail(error_at_peek("EOF while parsing a list"));
-  if (*c == ']') {
-    ++pos_;
-    return {};
-  }
+  if (!c) return error_at_peek("EOF while parsing a list");
   if (*c == ',') {
     ++pos_;
     const auto next = peek();
-    if (next && *next == ']') return fail(error_at_peek("trailing comma"));
+    if (next && *next == ']') return error_at_peek("trailing comma");
   }
-  return fail(error_at_peek("trailing characters"));
-}
-
-Result<std::optional<std::string_view>> Reader::next_key(bool& first, std::string& scratch) {
-  auto c = peek();
-  if (!c) return fail(error_at_peek("EOF while parsing an object"));
-  if (*c == '}') return std::optional<std::string_view>();
-  if (!first) {
-    if (*c != ',') return fail(error_at_peek("expected `,` or `}`"));
-    ++pos_;
-    c = peek();
-  }
-  first = false;
-  if (!c) return fail(error_at_peek("EOF while parsing a value"));
-  if (*c == '}') return fail(error_at_peek("trailing comma"));
-  if (*c != '"') return fail(error_at_peek("key must be a string"));
-  auto key = read_string(scratch);
-  if (!key) return fail(std::move(key.error()));
-  return std::optional<std::string_view>(*key);
-}
-
-Result<void> Reader::colon() {
-  const auto c = peek();
-  if (!c) return fail(error_at_peek("EOF while parsing an object"));
-  if (*c != ':') return fail(error_at_peek("expected `:`"));
-  ++pos_;
-  return {};
-}
-
-Result<void> Reader::end_object() {
-  const auto c = peek();
-  if (!c) return fail(error_at_peek("EOF while parsing an object"));
-  if (*c == '}') {
-    ++pos_;
-    return {};
-  }
-  if (*c == ',') return fail(error_at_peek("trailing comma"));
-  return fail(error_at_peek("trailing characters"));
+  return error_at_peek("trailing characters");
 }
 
 Result<void> Reader::skip_container() {
@@ -457,11 +415,12 @@ Result<void> Reader::skip_container() {
   if (auto e = enter(); !e) return e;
   bool first = true;
   std::string scratch;
+  std::string_view key;
   for (;;) {
     if (object) {
-      auto key = next_key(first, scratch);
-      if (!key) return fail(std::move(key.error()));
-      if (!*key) break;
+      auto more = next_member(first, scratch, key);
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) break;
       if (auto c = colon(); !c) return c;
     } else {
       auto more = next_element(first);
@@ -487,16 +446,16 @@ Result<void> Reader::skip_value() {
       return {};
     case '"': {
       std::string scratch;
-      if (auto v = read_string(scratch); !v) return fail(std::move(v.error()));
-      return {};
+      std::string_view text;
+      return read_string(scratch, text);
     }
     case '[':
     case '{':
       return skip_container();
     default:
       if (*c != '-' && !is_digit(*c)) return fail(error_at_peek("expected value"));
-      if (auto v = read_number(); !v) return fail(std::move(v.error()));
-      return {};
+      Number n;
+      return read_number(n);
   }
 }
 

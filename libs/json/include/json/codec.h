@@ -40,10 +40,19 @@ struct Codec;
 
 namespace detail {
 
-inline Result<char> peek_value(Reader& r) {
+[[gnu::always_inline]] inline Result<char> peek_value(Reader& r) {
   auto c = r.peek();
   if (!c) return fail(r.error_at_peek("EOF while parsing a value"));
   return *c;
+}
+
+// Names are short: their bytes are compared in place rather than through a call.
+[[gnu::always_inline]] inline bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 inline bool starts_number(char c) {
@@ -83,55 +92,77 @@ using member_t = typename std::remove_cvref_t<F>::member_type;
 // ---- reading the members of a record or struct variant
 
 template <std::size_t I, class T, class Fields>
-Result<void> read_named_member(Reader& r, T& out, const Fields& fields, std::string_view name,
-                               std::array<bool, field_count<Fields>>& seen) {
-  if constexpr (I == field_count<Fields>) {
-    if (auto c = r.colon(); !c) return c;
-    return r.skip_value();
-  } else {
-    const auto& f = std::get<I>(fields);
-    if (f.name != name) return read_named_member<I + 1>(r, out, fields, name, seen);
-    if (seen[I]) return fail(r.error_here("duplicate field `" + std::string(name) + "`"));
-    seen[I] = true;
-    if (auto c = r.colon(); !c) return c;
-    return Codec<member_t<decltype(f)>>::read(r, out.*f.member);
-  }
+Result<void> read_field(Reader& r, T& out, const Fields& fields, std::string_view name,
+                        std::array<bool, field_count<Fields>>& seen) {
+  const auto& f = std::get<I>(fields);
+  if (seen[I]) return fail(r.error_here("duplicate field `" + std::string(name) + "`"));
+  seen[I] = true;
+  if (auto c = r.colon(); !c) return c;
+  return Codec<member_t<decltype(f)>>::read(r, out.*f.member);
 }
 
-template <std::size_t I, class T, class Fields>
-Result<void> fill_missing_members(Reader& r, T& out, const Fields& fields,
-                                  const std::array<bool, field_count<Fields>>& seen) {
-  if constexpr (I == field_count<Fields>) {
-    return {};
-  } else {
-    const auto& f = std::get<I>(fields);
-    using F = std::remove_cvref_t<decltype(f)>;
-    if (!seen[I]) {
-      if constexpr (F::has_default) {
-        out.*f.member = f.default_value();
-      } else if constexpr (is_optional<member_t<F>>::value) {
-        (out.*f.member).reset();
-      } else {
-        return fail(r.error_here("missing field `" + std::string(f.name) + "`"));
+// The member of the first field named `name`; a name no field has is skipped with its value.
+template <class T, class Fields>
+Result<void> read_named_member(Reader& r, T& out, const Fields& fields, std::string_view name,
+                               std::array<bool, field_count<Fields>>& seen) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>)->Result<void> {
+    if constexpr (sizeof...(I) > 0) {
+      std::size_t index = 0;
+      if (((same_name(std::get<I>(fields).name, name) ? (index = I, true) : false) || ...)) {
+        using ReadField = Result<void> (*)(Reader&, T&, const Fields&, std::string_view,
+                                           std::array<bool, field_count<Fields>>&);
+        static constexpr ReadField read_fields[] = {&read_field<I, T, Fields>...};
+        return read_fields[index](r, out, fields, name, seen);
       }
     }
-    return fill_missing_members<I + 1>(r, out, fields, seen);
+    if (auto c = r.colon(); !c) return c;
+    return r.skip_value();
   }
+  (std::make_index_sequence<field_count<Fields>>{});
+}
+
+// A field that did not occur: its default, absent, or the error in `result`.
+template <std::size_t I, class T, class Fields>
+bool fill_missing_member(Reader& r, T& out, const Fields& fields, Result<void>& result) {
+  const auto& f = std::get<I>(fields);
+  using F = std::remove_cvref_t<decltype(f)>;
+  if constexpr (F::has_default) {
+    out.*f.member = f.default_value();
+  } else if constexpr (is_optional<member_t<F>>::value) {
+    (out.*f.member).reset();
+  } else {
+    result = fail(r.error_here("missing field `" + std::string(f.name) + "`"));
+    return false;
+  }
+  return true;
+}
+
+// The fields that did not occur, in declaration order up to the first one that is required.
+template <class T, class Fields>
+Result<void> fill_missing_members(Reader& r, T& out, const Fields& fields,
+                                  const std::array<bool, field_count<Fields>>& seen) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    Result<void> result;
+    ((seen[I] || fill_missing_member<I>(r, out, fields, result)) && ...);
+    return result;
+  }
+  (std::make_index_sequence<field_count<Fields>>{});
 }
 
 template <class T, class Fields>
 Result<void> read_members_from_object(Reader& r, T& out, const Fields& fields) {
   std::array<bool, field_count<Fields>> seen{};
   std::string scratch;
+  std::string_view key;
   bool first = true;
   for (;;) {
-    auto key = r.next_key(first, scratch);
-    if (!key) return fail(std::move(key.error()));
-    if (!*key) break;
-    if (auto step = read_named_member<0>(r, out, fields, **key, seen); !step) return step;
+    auto more = r.next_member(first, scratch, key);
+    if (!more) return fail(std::move(more.error()));
+    if (!*more) break;
+    if (auto step = read_named_member(r, out, fields, key, seen); !step) return step;
   }
   if (auto end = r.end_object(); !end) return end;
-  return fill_missing_members<0>(r, out, fields, seen);
+  return fill_missing_members(r, out, fields, seen);
 }
 
 template <std::size_t I, class T, class Fields>
@@ -266,7 +297,7 @@ inline Result<void> read_unit_value(Reader& r) {
 inline std::optional<std::size_t> find_name(std::span<const std::string_view> names,
                                             std::string_view name) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return i;
+    if (same_name(names[i], name)) return i;
   }
   return std::nullopt;
 }
@@ -279,11 +310,11 @@ Result<void> read_enumeration(Reader& r, std::span<const std::string_view> names
   auto c = peek_value(r);
   if (!c) return fail(std::move(c.error()));
   std::string scratch;
+  std::string_view name;
   if (*c == '"') {
-    auto name = r.read_string(scratch);
-    if (!name) return fail(std::move(name.error()));
-    auto index = find_name(names, *name);
-    if (!index) return fail(r.error_here(unknown_variant_message(*name, names)));
+    if (auto v = r.read_string(scratch, name); !v) return v;
+    auto index = find_name(names, name);
+    if (!index) return fail(r.error_here(unknown_variant_message(name, names)));
     return read_data(*index, false);
   }
   if (*c != '{') return fail(r.error_at_peek("expected value"));
@@ -292,10 +323,9 @@ Result<void> read_enumeration(Reader& r, std::span<const std::string_view> names
   if (!key_start) return fail(r.error_at_peek("EOF while parsing an object"));
   if (*key_start == '}') return fail(r.error_at_peek("expected value"));
   if (*key_start != '"') return fail(r.error_at_peek("key must be a string"));
-  auto name = r.read_string(scratch);
-  if (!name) return fail(std::move(name.error()));
-  auto index = find_name(names, *name);
-  if (!index) return fail(r.error_here(unknown_variant_message(*name, names)));
+  if (auto v = r.read_string(scratch, name); !v) return v;
+  auto index = find_name(names, name);
+  if (!index) return fail(r.error_here(unknown_variant_message(name, names)));
   if (auto colon = r.colon(); !colon) return colon;
   if (auto data = read_data(*index, true); !data) return data;
   r.leave();
@@ -353,24 +383,24 @@ requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) struct Codec<T> {
     auto c = detail::peek_value(r);
     if (!c) return fail(std::move(c.error()));
     if (!detail::starts_number(*c)) return fail(r.invalid_type(name));
-    auto n = r.read_number();
-    if (!n) return fail(std::move(n.error()));
-    switch (n->kind) {
+    Number n;
+    if (auto v = r.read_number(n); !v) return v;
+    switch (n.kind) {
       case Number::Kind::Unsigned:
-        if (n->u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) break;
-        out = static_cast<T>(n->u);
+        if (n.u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) break;
+        out = static_cast<T>(n.u);
         return {};
       case Number::Kind::Signed:
         if constexpr (std::is_signed_v<T>) {
-          if (n->i < static_cast<std::int64_t>(std::numeric_limits<T>::min())) break;
-          out = static_cast<T>(n->i);
+          if (n.i < static_cast<std::int64_t>(std::numeric_limits<T>::min())) break;
+          out = static_cast<T>(n.i);
           return {};
         }
         break;
       case Number::Kind::Float:
-        return fail(r.error_here(detail::invalid_type_float(n->f, name)));
+        return fail(r.error_here(detail::invalid_type_float(n.f, name)));
     }
-    return fail(r.error_here(detail::invalid_value_integer(*n, name)));
+    return fail(r.error_here(detail::invalid_value_integer(n, name)));
   }
   static void write(Writer& w, T v) {
     if constexpr (std::is_signed_v<T>) {
@@ -390,9 +420,9 @@ struct Codec<T> {
     auto c = detail::peek_value(r);
     if (!c) return fail(std::move(c.error()));
     if (!detail::starts_number(*c)) return fail(r.invalid_type(name));
-    auto n = r.read_number();
-    if (!n) return fail(std::move(n.error()));
-    const double wide = detail::number_as_double(*n);
+    Number n;
+    if (auto v = r.read_number(n); !v) return v;
+    const double wide = detail::number_as_double(n);
     const T value = static_cast<T>(wide);
     // A finite number too large for the member would be stored as null and could not be read
     // back, so it is refused here.
@@ -417,9 +447,9 @@ struct Codec<std::string> {
     if (!c) return fail(std::move(c.error()));
     if (*c != '"') return fail(r.invalid_type("a string"));
     std::string scratch;
-    auto s = r.read_string(scratch);
-    if (!s) return fail(std::move(s.error()));
-    out.assign(s->data(), s->size());
+    std::string_view s;
+    if (auto v = r.read_string(scratch, s); !v) return v;
+    out.assign(s.data(), s.size());
     return {};
   }
   static void write(Writer& w, const std::string& v) { w.string(v); }
@@ -644,13 +674,14 @@ struct MapCodec {
     if (*c != '{') return fail(r.invalid_type("a map"));
     if (auto e = r.enter(); !e) return e;
     std::string scratch;
+    std::string_view key_text;
     bool first = true;
     for (;;) {
-      auto key_text = r.next_key(first, scratch);
-      if (!key_text) return fail(std::move(key_text.error()));
-      if (!*key_text) break;
+      auto more = r.next_member(first, scratch, key_text);
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) break;
       K key{};
-      if (auto k = KeyCodec<K>::from_key(r, **key_text, key); !k) return k;
+      if (auto k = KeyCodec<K>::from_key(r, key_text, key); !k) return k;
       if (auto colon = r.colon(); !colon) return colon;
       V value{};
       if (auto v = Codec<V>::read(r, value); !v) return v;

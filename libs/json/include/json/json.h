@@ -14,9 +14,12 @@ namespace json {
 template <class T>
 Result<T> from_json(std::string_view text) {
   Reader reader(text);
-  T value{};
-  if (auto read = Codec<T>::read(reader, value); !read) return fail(std::move(read.error()));
-  if (auto end = reader.finish(); !end) return fail(std::move(end.error()));
+  Result<T> value(std::in_place);  // read in place: the value is not moved on return
+  if (auto read = Codec<T>::read(reader, *value); !read) {
+    value = fail(std::move(read.error()));
+  } else if (auto end = reader.finish(); !end) {
+    value = fail(std::move(end.error()));
+  }
   return value;
 }
 
