@@ -136,11 +136,12 @@ fetch('/cookie-set');
 new QWebChannel(qt.webChannelTransport, function (channel) {
   const host = channel.objects.tarnHost;
   host.report('{"type":"usesGlasses","value":true}' + ' '.repeat(1 << 20));
+  const total = Number(location.search.slice(1));
   let sent = 0;
   const burst = setInterval(function () {
-    for (let i = 0; i < 1000; ++i) host.report('{"type":"nothingKnown"}');
-    sent += 1000;
-    if (sent < 10000) return;
+    for (const end = Math.min(sent + 100, total); sent < end; ++sent)
+      host.report('{"type":"report' + sent + '"}');
+    if (sent < total) return;
     clearInterval(burst);
     let frames = 0;
     requestAnimationFrame(function frame() {

@@ -255,19 +255,25 @@ TEST_F(WebxrWebView, IncognitoPagesForgetCookiesAndRecordNoVisits) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return visits() == 3; }, 30000));
 }
 
+// One report over the size limit, then bursts of reports of an unknown type: each is dropped
+// with its own message, in the order sent, and the page's frames go on.
 TEST_F(WebxrWebView, FloodOfReportsIsDroppedAndFramesGoOn) {
+  constexpr qsizetype kReports = 300;
   ASSERT_TRUE(server.waitFor("/\t"));
   g_drops.clear();
   const auto previous = qInstallMessageHandler(keep_drops);
-  open("/flood");
-  // A loaded machine takes its time with ten thousand channel messages.
-  const bool all_dropped = QTest::qWaitFor([&] { return g_drops.size() >= 10001; }, 240000);
+  open(QString("/flood?%1").arg(kReports));
+  const bool all_dropped = QTest::qWaitFor([&] { return g_drops.size() >= kReports + 1; }, 60000);
   const bool frames = server.waitFor("/frames-after-flood").has_value();
   qInstallMessageHandler(previous);
   EXPECT_TRUE(all_dropped) << g_drops.size();
   EXPECT_TRUE(frames);
   EXPECT_FALSE(active().usesGlasses);
-  EXPECT_EQ(g_drops.size(), 10001);
+  ASSERT_EQ(g_drops.size(), kReports + 1);
+  EXPECT_TRUE(g_drops.front().contains("bytes dropped")) << g_drops.front().toStdString();
+  for (qsizetype i = 1; i < g_drops.size(); ++i)
+    EXPECT_TRUE(g_drops[i].contains("unknown type \"report" + QString::number(i - 1) + "\""))
+        << g_drops[i].toStdString();
 }
 
 // The start-up step makes the shared profiles once: "webview2" in "<AppDataLocation>/webview2"
