@@ -244,8 +244,9 @@ std::vector<Clock::time_point> paced(Feed& feed, double rate, std::chrono::secon
 // Warms, then measures one run.
 Figures run(Feed& feed, Arrivals& arrivals, std::size_t clients, double rate) {
   (void)paced(feed, rate, kWarmUp, 1);
-  // Until what the warm-up sent has come: no message for 300 ms.
-  for (std::size_t seen = arrivals.messages();;) {
+  // Until what the warm-up sent has come (no message for 300 ms), for 5 s at most.
+  const auto settled_by = std::chrono::steady_clock::now() + 5s;
+  for (std::size_t seen = arrivals.messages(); std::chrono::steady_clock::now() < settled_by;) {
     std::this_thread::sleep_for(300ms);
     if (arrivals.messages() == seen) break;
     seen = arrivals.messages();
