@@ -1,8 +1,10 @@
-// The websocket output with 50 clients on loopback: the time from the offer in
-// web_socket_server_event_system until all 50 have the pose, at 1000 poses a second (p50, p99 by
-// the kernel's receive time stamps; read_p99 until the clients' reader had it from all 50),
-// and the highest of a row of rates at which every client gets every pose. The same against a
-// node `ws` server fed over UDP, with the ratio of the p99s.
+// The pose servers through the real program: OpenTrack datagrams into `orvale --ar-device-type
+// {"Remote":...} web-socket` (and `udp`), the clients' kernel receive stamps (SO_TIMESTAMPNS).
+// The websocket cases run 1, 50 and 250 clients at 1000 and 2000 poses a second, each against
+// orvale and against a node `ws` server fed the same datagrams in the same run, both warmed for a
+// few seconds first: p50 and p99 from a pose's datagram until the last client had it, the share
+// of (pose, client) pairs lost, and the ratio of the p99s. The UDP case: datagram in to datagram
+// out.
 
 #include <benchmark/benchmark.h>
 
@@ -15,47 +17,122 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ar_server_plugins/server_websocket_handler.h"
 #include "platform/unique_fd.h"
 #include "platform_testing/child_process.h"
+#include "platform_testing/temp_dir.h"
 
-namespace orvale::ar_server_plugins {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::system_clock;  // the clock of the kernel's receive stamps
 using namespace std::chrono_literals;
+using platform::testing::ChildProcess;
 
-constexpr int kClients = 50;
+constexpr std::chrono::seconds kWarmUp{3};
+constexpr std::chrono::seconds kMeasured{2};
+constexpr int kReaders = 4;
+// The head turns through kKeys steps of kYawStep degrees from -kYawSpan.
+constexpr int kKeys = 6000;
+constexpr double kYawStep = 0.05;
+constexpr double kYawSpan = 150.0;
+constexpr std::size_t kWebSocketFrame = 34;  // a 2-byte header and the 32-byte pose
+
 constexpr const char* kUpgrade =
     "GET /bench HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
 
-// A broadcast feed under test: offers pose number n.
-using Feed = std::function<void(std::uint32_t)>;
+sockaddr_in loopback(std::uint16_t port) {
+  return {.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+}
 
-std::uint16_t free_port() {
-  platform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+std::uint16_t free_port(int type) {
+  platform::UniqueFd socket(::socket(AF_INET, type, 0));
+  sockaddr_in address = loopback(0);
   bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
   socklen_t length = sizeof address;
   getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length);
   return ntohs(address.sin_port);
 }
 
+// The OpenTrack datagram of pose n: a turn, and n centimetres as z.
+std::array<double, 6> opentrack_of(std::uint64_t n) {
+  const double yaw = -kYawSpan + kYawStep * static_cast<double>(n % kKeys);
+  return {0.0, 0.0, static_cast<double>(n % 100000), yaw, 0.0, 0.0};
+}
+
+std::optional<Clock::time_point> receive_stamp(msghdr& message) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+    timespec stamp;
+    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+  }
+  return std::nullopt;
+}
+
+// For each pose of a run: how many clients had it and when the last one did. A client's poses
+// come in order, one message each (the pose's value is changed on its way by the glasses'
+// adjustments, so it cannot name the pose): its i-th message of the run is pose i.
+class Arrivals {
+ public:
+  void reset(std::size_t poses, std::size_t clients) {
+    std::lock_guard lock(mutex_);
+    counts_.assign(poses, 0);
+    last_.assign(poses, {});
+    next_.assign(clients, 0);
+    clients_ = clients;
+    complete_ = 0;
+    ++messages_;
+  }
+  void note(std::size_t client, Clock::time_point received) {
+    std::lock_guard lock(mutex_);
+    ++messages_;
+    if (client >= next_.size()) return;
+    const std::size_t pose = next_[client]++;
+    if (pose >= counts_.size()) return;
+    last_[pose] = std::max(last_[pose], received);
+    if (++counts_[pose] == clients_) ++complete_;
+  }
+  std::size_t complete() const { return complete_.load(); }
+  // Changes with every message.
+  std::size_t messages() const { return messages_.load(); }
+  std::vector<std::size_t> counts() {
+    std::lock_guard lock(mutex_);
+    return counts_;
+  }
+  std::vector<Clock::time_point> last() {
+    std::lock_guard lock(mutex_);
+    return last_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::size_t> counts_;
+  std::vector<Clock::time_point> last_;
+  std::vector<std::size_t> next_;
+  std::size_t clients_ = 0;
+  std::atomic<std::size_t> complete_{0};
+  std::atomic<std::size_t> messages_{0};
+};
+
 platform::UniqueFd connect_client(std::uint16_t port) {
-  for (auto deadline = Clock::now() + 30s; Clock::now() < deadline;) {
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < deadline;) {
     platform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{
-        .sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    if (connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const sockaddr_in address = loopback(port);
+    if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
       send(socket.get(), kUpgrade, std::strlen(kUpgrade), MSG_NOSIGNAL);
       std::string response;
       char c;
@@ -68,228 +145,272 @@ platform::UniqueFd connect_client(std::uint16_t port) {
   throw std::runtime_error("no websocket server");
 }
 
-// When the last of the clients had a pose: the kernel's receive time stamp of its bytes (the
-// pose's receipt, whenever the reader ran) and the time the reader had it.
-struct Arrival {
-  std::chrono::system_clock::time_point received;
-  Clock::time_point read;
-};
-
-// Every client's frames (binary, 32 bytes, unmasked: 34 bytes each); the pose number is the first
-// double. One epoll set: a wake-up costs what is ready, not a pass over all 50 sockets.
-class Clients {
+// Sockets read by kReaders threads, each with its own epoll set; `frame` turns what one socket
+// has delivered into pose numbers and takes what it used.
+class Readers {
  public:
-  Clients(std::uint16_t port, std::size_t poses) : arrived_(poses), counts_(poses) {
+  using Frames =
+      std::function<void(std::size_t client, std::string& pending, Clock::time_point received)>;
+
+  Readers(std::vector<platform::UniqueFd> sockets, Frames frames)
+      : sockets_(std::move(sockets)), frames_(std::move(frames)) {
     const int on = 1;
-    for (int i = 0; i < kClients; ++i) {
-      sockets_.push_back(connect_client(port));
-      setsockopt(sockets_.back().get(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-    }
-    reader_ = std::jthread([this](std::stop_token stop) { read(stop); });
-  }
-  void reset(std::size_t poses) {
-    std::lock_guard lock(mutex_);
-    counts_.assign(poses, 0);
-    arrived_.assign(poses, {});
-    complete_ = 0;
-  }
-  std::size_t complete() const { return complete_.load(); }
-  // Once the poses of a run have come (or their time is up).
-  std::vector<Arrival> arrived() {
-    std::lock_guard lock(mutex_);
-    return arrived_;
+    for (auto& socket : sockets_)
+      setsockopt(socket.get(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    for (int reader = 0; reader < kReaders; ++reader)
+      threads_.emplace_back([this, reader](std::stop_token stop) { read(stop, reader); });
   }
 
  private:
-  void read(std::stop_token stop) {
+  void read(const std::stop_token& stop, int reader) {
     const platform::UniqueFd ready(epoll_create1(EPOLL_CLOEXEC));
-    for (std::size_t i = 0; i < sockets_.size(); ++i) {
+    std::vector<std::size_t> mine;
+    for (std::size_t i = reader; i < sockets_.size(); i += kReaders) {
       epoll_event watch{.events = EPOLLIN, .data = {.u64 = i}};
       epoll_ctl(ready.get(), EPOLL_CTL_ADD, sockets_[i].get(), &watch);
     }
     std::vector<std::string> pending(sockets_.size());
-    epoll_event events[kClients];
+    std::vector<epoll_event> events(64);
+    std::vector<char> chunk(1 << 16);
     while (!stop.stop_requested()) {
-      const int count = epoll_wait(ready.get(), events, kClients, 50);
+      const int count = epoll_wait(ready.get(), events.data(), 64, 50);
       for (int event = 0; event < count; ++event) {
         const std::size_t i = events[event].data.u64;
-        char chunk[8192];
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
-        iovec data{chunk, sizeof chunk};
+        iovec data{chunk.data(), chunk.size()};
         msghdr message{.msg_iov = &data,
                        .msg_iovlen = 1,
                        .msg_control = control,
                        .msg_controllen = sizeof control};
-        const ssize_t got = recvmsg(sockets_[i].get(), &message, 0);
+        const ssize_t got = recvmsg(sockets_[i].get(), &message, MSG_DONTWAIT);
         if (got <= 0) continue;
-        std::chrono::system_clock::time_point received = std::chrono::system_clock::now();
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-          if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
-          timespec stamp;
-          std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
-          received = std::chrono::system_clock::time_point(
-              std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                  std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
-        }
-        pending[i].append(chunk, static_cast<std::size_t>(got));
-        std::size_t at = 0;
-        std::lock_guard lock(mutex_);
-        for (; pending[i].size() - at >= 34; at += 34) {
-          double number = 0;
-          std::memcpy(&number, pending[i].data() + at + 2, sizeof number);
-          const auto n = static_cast<std::size_t>(number);
-          if (n >= counts_.size()) continue;
-          arrived_[n].received = std::max(arrived_[n].received, received);
-          if (++counts_[n] == kClients) {
-            arrived_[n].read = Clock::now();
-            ++complete_;
-          }
-        }
-        pending[i].erase(0, at);
+        pending[i].append(chunk.data(), static_cast<std::size_t>(got));
+        frames_(i, pending[i], receive_stamp(message).value_or(Clock::now()));
       }
     }
   }
 
   std::vector<platform::UniqueFd> sockets_;
-  std::vector<Arrival> arrived_;
-  std::vector<int> counts_;
-  std::atomic<std::size_t> complete_{0};
-  std::mutex mutex_;
-  std::jthread reader_;
+  Frames frames_;
+  std::vector<std::jthread> threads_;  // last: joined first
 };
 
 struct Figures {
-  double p50_us = 0;  // from the offer to the receipt by all 50
+  double p50_us = 0;
   double p99_us = 0;
-  double read_p99_us = 0;  // from the offer until the reader had it from all 50
-  double top_rate = 0;
-};
-
-struct Latencies {
-  std::vector<double> received;
-  std::vector<double> read;
+  double lost_per_cent = 0;
 };
 
 double percentile(std::vector<double>& values, std::size_t per_cent) {
   if (values.empty()) return 0;
   std::ranges::sort(values);
-  return values[values.size() * per_cent / 100];
+  return values[std::min(values.size() - 1, values.size() * per_cent / 100)];
 }
 
-// Paced poses; false when not all arrived.
-bool run_rate(Clients& clients, const Feed& feed, double rate, std::size_t poses,
-              Latencies* latencies) {
-  clients.reset(poses);
-  std::vector<Clock::time_point> offered(poses);
-  std::vector<std::chrono::system_clock::time_point> offered_by_date(poses);
-  const auto interval =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-  auto next = Clock::now();
-  for (std::uint32_t n = 0; n < poses; ++n) {
+// The datagrams into a server's pose source.
+class Feed {
+ public:
+  explicit Feed(std::uint16_t port) : to_(loopback(port)) {}
+  // Pose n now; when it went.
+  Clock::time_point send(std::uint64_t n) {
+    const std::array<double, 6> values = opentrack_of(n);
+    const Clock::time_point now = Clock::now();
+    sendto(socket_.get(), values.data(), sizeof values, 0, reinterpret_cast<const sockaddr*>(&to_),
+           sizeof to_);
+    return now;
+  }
+
+ private:
+  platform::UniqueFd socket_{::socket(AF_INET, SOCK_DGRAM, 0)};
+  sockaddr_in to_;
+};
+
+// Paced poses for `length`, numbered from `first`; their send times.
+std::vector<Clock::time_point> paced(Feed& feed, double rate, std::chrono::seconds length,
+                                     std::uint64_t first) {
+  const auto poses = static_cast<std::size_t>(rate * static_cast<double>(length.count()));
+  std::vector<Clock::time_point> sent(poses);
+  const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / rate));
+  auto next = std::chrono::steady_clock::now();
+  for (std::size_t n = 0; n < poses; ++n) {
     std::this_thread::sleep_until(next);
-    offered[n] = Clock::now();
-    offered_by_date[n] = std::chrono::system_clock::now();
-    feed(n);
+    sent[n] = feed.send(first + n);
     next += interval;
   }
-  for (auto deadline = Clock::now() + 2s; clients.complete() < poses && Clock::now() < deadline;)
+  return sent;
+}
+
+// Warms, then measures one run.
+Figures run(Feed& feed, Arrivals& arrivals, std::size_t clients, double rate) {
+  (void)paced(feed, rate, kWarmUp, 1);
+  // Until what the warm-up sent has come (no message for 300 ms), for 5 s at most.
+  const auto settled_by = std::chrono::steady_clock::now() + 5s;
+  for (std::size_t seen = arrivals.messages(); std::chrono::steady_clock::now() < settled_by;) {
+    std::this_thread::sleep_for(300ms);
+    if (arrivals.messages() == seen) break;
+    seen = arrivals.messages();
+  }
+  const auto poses = static_cast<std::size_t>(rate * static_cast<double>(kMeasured.count()));
+  arrivals.reset(poses, clients);
+  const std::vector<Clock::time_point> sent = paced(feed, rate, kMeasured, kKeys);
+  for (auto deadline = std::chrono::steady_clock::now() + 2s;
+       arrivals.complete() < poses && std::chrono::steady_clock::now() < deadline;)
     std::this_thread::sleep_for(1ms);
-  if (latencies) {
-    const std::vector<Arrival> arrived = clients.arrived();
-    for (std::size_t n = 0; n < poses; ++n) {
-      if (arrived[n].read == Clock::time_point{}) continue;
-      latencies->received.push_back(
-          std::chrono::duration<double, std::micro>(arrived[n].received - offered_by_date[n])
-              .count());
-      latencies->read.push_back(
-          std::chrono::duration<double, std::micro>(arrived[n].read - offered[n]).count());
-    }
+  const std::vector<std::size_t> counts = arrivals.counts();
+  const std::vector<Clock::time_point> last = arrivals.last();
+  std::vector<double> latencies;
+  std::size_t lost = 0;
+  for (std::size_t n = 0; n < poses; ++n)
+    lost += clients - std::min(clients, counts[n]);
+  // With a pose lost the order no longer names the poses: no latencies then.
+  if (lost == 0) {
+    for (std::size_t n = 0; n < poses; ++n)
+      latencies.push_back(std::chrono::duration<double, std::micro>(last[n] - sent[n]).count());
   }
-  return clients.complete() == poses;
+  return {percentile(latencies, 50), percentile(latencies, 99),
+          100.0 * static_cast<double>(lost) / static_cast<double>(poses * clients)};
 }
 
-Figures measure(Clients& clients, const Feed& feed) {
-  Figures figures;
-  Latencies latencies;
-  run_rate(clients, feed, 1000.0, 2000, &latencies);
-  figures.p50_us = percentile(latencies.received, 50);
-  figures.p99_us = percentile(latencies.received, 99);
-  figures.read_p99_us = percentile(latencies.read, 99);
-  for (double rate : {2000.0, 5000.0, 10000.0, 20000.0, 50000.0}) {
-    if (!run_rate(clients, feed, rate, static_cast<std::size_t>(rate / 2), nullptr)) break;
-    figures.top_rate = rate;
-  }
-  return figures;
+// A pose server fed over UDP on `feed_port`, listening on `port`.
+struct Server {
+  std::unique_ptr<ChildProcess> process;
+  std::uint16_t port = 0;
+  std::uint16_t feed_port = 0;
+};
+
+platform::testing::TempDir& settings_home() {
+  static platform::testing::TempDir home{"orvale-server-bench"};
+  return home;
 }
 
-glm::quat numbered(std::uint32_t n) {
-  return glm::quat(0.0f, static_cast<float>(n), 0.0f, 0.0f);
+Server start_orvale(const std::string& command) {
+  Server server{nullptr, free_port(command == "udp" ? SOCK_DGRAM : SOCK_STREAM),
+                free_port(SOCK_DGRAM)};
+  const std::string source =
+      R"({"Remote":"127.0.0.1:)" + std::to_string(server.feed_port) + R"("})";
+  server.process = std::make_unique<ChildProcess>(
+      ORVALE_PROGRAM,
+      std::vector<std::string>{"--ar-device-type", source, command, "--host", "127.0.0.1", "--port",
+                               std::to_string(server.port)},
+      platform::testing::EnvironmentChanges{{"XDG_CONFIG_HOME", settings_home().path().string()}},
+      platform::testing::ChildInput::open_pipe);
+  return server;
 }
 
-Figures ours() {
-  const std::uint16_t port = free_port();
-  engine::App app;
-  app.add_message<common_kvo::FusionEvent>();
-  app.insert_resource(WebSocketBroadcast{WebSocketServer(*parse_host_address({"127.0.0.1", port})),
-                                         *parse_host_address({"127.0.0.1", port})});
-  app.add_systems(engine::Update, engine::fn<web_socket_server_event_system>);
-  Clients clients(port, 1);
-  return measure(clients, [&](std::uint32_t n) {
-    app.world().resource_mut<engine::Messages<common_kvo::FusionEvent>>().write(
-        common_kvo::fusion_event::UpdateImu{numbered(n)});
-    app.update();
-  });
-}
-
-// A node `ws` server that sends every UDP datagram to all its clients.
+// Sends every datagram on to all its clients.
 constexpr const char* kNodeServer = R"(
 const dgram = require('dgram'); const { WebSocketServer } = require('ws');
 const wss = new WebSocketServer({ host: '127.0.0.1', port: Number(process.argv[1]) });
 const udp = dgram.createSocket('udp4');
-udp.on('message', (m) => { for (const c of wss.clients) c.send(m, { binary: true }); });
+const pose = Buffer.alloc(32);
+udp.on('message', (m) => {
+  const yaw = m.readDoubleLE(24) * Math.PI / 180;
+  pose.writeDoubleLE(0, 0); pose.writeDoubleLE(Math.sin(yaw / 2), 8);
+  pose.writeDoubleLE(0, 16); pose.writeDoubleLE(Math.cos(yaw / 2), 24);
+  for (const c of wss.clients) c.send(pose, { binary: true });
+});
 wss.on('listening', () => udp.bind(Number(process.argv[2]), '127.0.0.1', () => console.log('ready')));
 )";
 
-Figures node() {
-  const std::uint16_t port = free_port();
-  const std::uint16_t feed_port = free_port();
-  platform::testing::ChildProcess server(
-      "node", {"-e", kNodeServer, std::to_string(port), std::to_string(feed_port)},
-      {{"NODE_PATH", "/usr/share/nodejs"}});
-  if (!server.wait_for_output("ready", 30s)) throw std::runtime_error("node ws did not start");
-  Clients clients(port, 1);
-  platform::UniqueFd udp(::socket(AF_INET, SOCK_DGRAM, 0));
-  sockaddr_in to{
-      .sin_family = AF_INET, .sin_port = htons(feed_port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  return measure(clients, [&](std::uint32_t n) {
-    const WebSocketPose pose = websocket_pose(numbered(n));
-    sendto(udp.get(), pose.data(), pose.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  });
+Server start_node() {
+  Server server{nullptr, free_port(SOCK_STREAM), free_port(SOCK_DGRAM)};
+  server.process = std::make_unique<ChildProcess>(
+      "node",
+      std::vector<std::string>{"-e", kNodeServer, std::to_string(server.port),
+                               std::to_string(server.feed_port)},
+      platform::testing::EnvironmentChanges{
+          {"NODE_PATH", std::string(NPM_MODULES) + ":/usr/share/nodejs"}});
+  if (!server.process->wait_for_output("ready", 30s))
+    throw std::runtime_error("node ws did not start");
+  return server;
 }
 
-void BM_WebSocketBroadcast50Clients(benchmark::State& state) {
-  Figures ours_figures, node_figures;
-  for (auto _ : state) {
-    ours_figures = ours();
-    node_figures = node();
-  }
-  state.counters["p50_us"] = ours_figures.p50_us;
-  state.counters["p99_us"] = ours_figures.p99_us;
-  state.counters["read_p99_us"] = ours_figures.read_p99_us;
-  state.counters["top_rate_per_s"] = ours_figures.top_rate;
-  state.counters["node_p50_us"] = node_figures.p50_us;
-  state.counters["node_p99_us"] = node_figures.p99_us;
-  state.counters["node_read_p99_us"] = node_figures.read_p99_us;
-  state.counters["node_top_rate_per_s"] = node_figures.top_rate;
-  state.counters["p99_ratio_ours_to_node"] =
-      node_figures.p99_us > 0 ? ours_figures.p99_us / node_figures.p99_us : 0;
+Server& orvale_websocket() {
+  static Server server = start_orvale("web-socket");
+  return server;
 }
-BENCHMARK(BM_WebSocketBroadcast50Clients)
+Server& node_websocket() {
+  static Server server = start_node();
+  return server;
+}
+
+Figures websocket_figures(Server& server, std::size_t clients, double rate) {
+  std::vector<platform::UniqueFd> sockets;
+  for (std::size_t i = 0; i < clients; ++i)
+    sockets.push_back(connect_client(server.port));
+  Arrivals arrivals;
+  Readers readers(std::move(sockets),
+                  [&](std::size_t client, std::string& pending, Clock::time_point received) {
+                    std::size_t at = 0;
+                    for (; pending.size() - at >= kWebSocketFrame; at += kWebSocketFrame)
+                      arrivals.note(client, received);
+                    pending.erase(0, at);
+                  });
+  Feed feed(server.feed_port);
+  const Figures figures = run(feed, arrivals, clients, rate);
+  server.process->collect_output(0ms);
+  return figures;
+}
+
+void BM_WebSocket(benchmark::State& state) {
+  const auto clients = static_cast<std::size_t>(state.range(0));
+  const auto rate = static_cast<double>(state.range(1));
+  Figures ours, node;
+  for (auto _ : state) {
+    ours = websocket_figures(orvale_websocket(), clients, rate);
+    node = websocket_figures(node_websocket(), clients, rate);
+  }
+  state.counters["p50_us"] = ours.p50_us;
+  state.counters["p99_us"] = ours.p99_us;
+  state.counters["lost_pct"] = ours.lost_per_cent;
+  state.counters["node_p50_us"] = node.p50_us;
+  state.counters["node_p99_us"] = node.p99_us;
+  state.counters["node_lost_pct"] = node.lost_per_cent;
+  state.counters["p99_ours_to_node"] = node.p99_us > 0 ? ours.p99_us / node.p99_us : 0;
+}
+BENCHMARK(BM_WebSocket)
+    ->ArgNames({"clients", "poses_per_s"})
+    ->ArgsProduct({{1, 50, 250}, {1000, 2000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Datagram in to OpenTrack datagram out, keyed by z in centimetres.
+void BM_Udp(benchmark::State& state) {
+  const auto rate = static_cast<double>(state.range(0));
+  Figures figures;
+  for (auto _ : state) {
+    platform::UniqueFd receiver(::socket(AF_INET, SOCK_DGRAM, 0));
+    Server server = start_orvale("udp");
+    sockaddr_in address = loopback(server.port);
+    bind(receiver.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int big = 1 << 22;
+    setsockopt(receiver.get(), SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    Arrivals arrivals;
+    std::vector<platform::UniqueFd> sockets;
+    sockets.push_back(std::move(receiver));
+    // Each read is one datagram.
+    Readers readers(std::move(sockets),
+                    [&](std::size_t client, std::string& pending, Clock::time_point received) {
+                      if (pending.size() == 48) arrivals.note(client, received);
+                      pending.clear();
+                    });
+    Feed feed(server.feed_port);
+    figures = run(feed, arrivals, 1, rate);
+  }
+  state.counters["p50_us"] = figures.p50_us;
+  state.counters["p99_us"] = figures.p99_us;
+  state.counters["lost_pct"] = figures.lost_per_cent;
+}
+BENCHMARK(BM_Udp)
+    ->ArgName("poses_per_s")
+    ->Arg(1000)
+    ->Arg(2000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace
-}  // namespace orvale::ar_server_plugins
 
 BENCHMARK_MAIN();

@@ -76,7 +76,8 @@ engine::AppExit run_ar_server(const OrvaleArgs& args, const ServerCommand& comma
   server_log().info("Running ArServer: {}", json::debug_text(command));
 
   engine::App app;
-  // The poses go out in the fixed steps: a frame when each falls due, asleep in between.
+  // The poses go out from the pose relay as they come; the rest (bridge events, commands, the UI
+  // link) in the fixed steps: a frame when each falls due, asleep in between.
   app.set_runner(engine::HeadlessRunner{.wake_for_fixed_steps = true});
   app.insert_resource(std::move(bridge));
   app.insert_resource(args);

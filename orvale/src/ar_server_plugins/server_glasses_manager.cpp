@@ -2,10 +2,9 @@
 
 #include <variant>
 
-#include "ar_driver_utils/euler_yxz.h"
+#include "engine/worker.h"
 #include "json/debug_text.h"
 #include "logging/print_line.h"
-#include "persistent_resources/glass_state_resource.h"
 #include "platform/folders.h"
 
 namespace orvale::ar_server_plugins {
@@ -40,13 +39,6 @@ common_kvo::FusionCommand fusion_command_of(data::CliCommand command) {
 
 }  // namespace
 
-glm::quat mapped_orientation(const common_kvo::GlassStatePersistent& state,
-                             const glm::quat& orientation) {
-  if (state.pause_3dof) return glm::quat{1, 0, 0, 0};
-  return ar_driver_utils::quat_from_euler_yxz(
-      common_kvo::axis_sensitivity_by_pairs(state, ar_driver_utils::euler_yxz(orientation)));
-}
-
 void forward_fusion_commands(engine::MessageReader<common_kvo::FusionCommand> commands,
                              engine::ResMut<data::GlassSettingApplyGate> gate,
                              engine::Res<engine::Time> time,
@@ -61,7 +53,7 @@ void forward_fusion_commands(engine::MessageReader<common_kvo::FusionCommand> co
   }
 }
 
-void glasses_event_system(engine::ResMut<ar_bridge::ArBridge> bridge,
+void glasses_event_system(engine::ResMut<PoseRelay> relay, engine::Res<ar_bridge::ArBridge> bridge,
                           engine::Res<engine::Time> time,
                           engine::ResMut<data::GlassSettingApplyGate> gate,
                           std::optional<engine::Res<GlassState>> glass_state,
@@ -71,42 +63,33 @@ void glasses_event_system(engine::ResMut<ar_bridge::ArBridge> bridge,
   if (auto setting = gate->take_due_apply(time->elapsed_secs_f64()))
     data::send_released_setting(*gate, *bridge, *setting);
 
-  // The state the poses go through, as it will be once this step's commands are applied: a
-  // state loaded or dropped in this step counts for the events after it.
-  std::optional<common_kvo::GlassStatePersistent> state;
-  if (glass_state) state = (*glass_state)->get();
-  while (auto event = bridge->event_receiver().try_recv()) {
-    if (const auto* update = std::get_if<fusion_event::UpdateImu>(&*event)) {
-      if (state) {
-        events.write(fusion_event::UpdateImu{mapped_orientation(*state, update->orientation),
-                                             update->position});
-      }
-      continue;
-    }
-    if (const auto* connected = std::get_if<fusion_event::GlassConnected>(&*event)) {
-      if (!state) {
-        GlassState loaded = persistent_resources::load_glass_state(
-            connected->name, platform::base_storage_directory());
-        if (loaded.get().axis_pairs.empty())
-          common_kvo::ensure_default_axis_pairs(loaded.get_mut());
-        logging::print_line("Glasses local state: " + json::debug_text(loaded.get()));
-        gate->glasses_connected();
-        state = loaded.get();
-        commands.insert_resource(std::move(loaded));
-      }
-    } else if (std::holds_alternative<fusion_event::GlassDisconnected>(*event)) {
+  // Whether glasses are held once this step's commands are applied.
+  bool held = glass_state.has_value();
+  while (auto relayed = relay->next_event()) {
+    common_kvo::FusionEvent& event = relayed->event;
+    if (relayed->loaded) {
+      logging::print_line("Glasses local state: " + json::debug_text(relayed->loaded->get()));
+      gate->glasses_connected();
+      held = true;
+      commands.insert_resource(std::move(*relayed->loaded));
+    } else if (std::holds_alternative<fusion_event::GlassDisconnected>(event)) {
       gate->glasses_disconnected();
-      if (state) commands.remove_resource<GlassState>();
-      state.reset();
-    } else if (const auto* read = std::get_if<fusion_event::GlassSetting>(&*event)) {
+      if (held) commands.remove_resource<GlassState>();
+      held = false;
+    } else if (const auto* read = std::get_if<fusion_event::GlassSetting>(&event)) {
       gate->note_read(read->setting);
-      events.write(*event);
-    } else if (std::holds_alternative<fusion_event::SupportedGlassSettings>(*event) ||
-               std::holds_alternative<fusion_event::GlassSettingReadFailed>(*event)) {
-      events.write(*event);
+      events.write(event);
+    } else if (std::holds_alternative<fusion_event::SupportedGlassSettings>(event) ||
+               std::holds_alternative<fusion_event::GlassSettingReadFailed>(event)) {
+      events.write(event);
     }
-    to_ui.write(ipc_messages::client_message::GlassesFusionEvent{std::move(*event)});
+    to_ui.write(ipc_messages::client_message::GlassesFusionEvent{std::move(event)});
   }
+}
+
+void share_glass_state(std::optional<engine::Res<GlassState>> glass_state,
+                       engine::ResMut<PoseRelay> relay) {
+  if (glass_state && glass_state->is_changed()) relay->update_glass_state((*glass_state)->get());
 }
 
 void handle_cli_commands(engine::MessageReader<data::CliCommand> cli_commands,
@@ -118,7 +101,12 @@ void handle_cli_commands(engine::MessageReader<data::CliCommand> cli_commands,
 }
 
 void ServerGlassesManager::build(engine::App& app) const {
+  ar_drivers::Receiver<common_kvo::FusionEvent>& bridge_events =
+      app.world().resource_mut<ar_bridge::ArBridge>().event_receiver();
+  engine::add_worker_resource(
+      app, PoseRelay(std::move(bridge_events), platform::base_storage_directory()));
   app.insert_resource(data::GlassSettingApplyGate{})
+      .add_systems(engine::First, engine::fn<share_glass_state>)
       .add_systems(engine::FixedPreUpdate, engine::fn<glasses_event_system>)
       .add_systems(engine::Update, engine::chain(engine::fn<handle_cli_commands>,
                                                  engine::fn<forward_fusion_commands>,

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "ar_server_plugins/server_glasses_manager.h"
 #include "ar_server_plugins/socket_options.h"
 #include "logging/log_target.h"
 #include "platform/os_error.h"
@@ -120,22 +119,14 @@ void MonadoStream::send(const MonadoFrame& frame, Clock::time_point now) {
   write_pending();
 }
 
-void monado_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
-                                engine::ResMut<MonadoBroadcast> broadcast) {
-  for (const common_kvo::FusionEvent& event : events.read()) {
-    const auto* update = std::get_if<common_kvo::fusion_event::UpdateImu>(&event);
-    if (!update) continue;
-    broadcast->stream.send(monado_frame(update->orientation, update->position),
-                           MonadoStream::Clock::now());
-  }
+void MonadoOutput::send(const common_kvo::fusion_event::UpdateImu& pose) {
+  stream_.send(monado_frame(pose.orientation, pose.position), MonadoStream::Clock::now());
 }
 
 void ServerMonado::build(engine::App& app) const {
   const std::optional<HostAddress> target = target_or_end_start(app, network_config);
   if (!target) return;
-  app.insert_resource(MonadoBroadcast{MonadoStream(*target)})
-      .add_systems(engine::FixedPreUpdate,
-                   engine::fn<monado_server_event_system>.after(engine::fn<glasses_event_system>));
+  app.world().resource_mut<PoseRelay>().add_output(std::make_unique<MonadoOutput>(*target));
 }
 
 }  // namespace orvale::ar_server_plugins

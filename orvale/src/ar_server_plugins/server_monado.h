@@ -1,6 +1,6 @@
 #pragma once
 
-// The head pose as frames of 376 bytes to the Monado driver over TCP. The fixed step never waits
+// The head pose as frames of 376 bytes to the Monado driver over TCP. The pose relay never waits
 // on the network: the connection is made without blocking and finished on a later pose (given
 // up after kMonadoConnectLimit, tried at most once per kMonadoRetryPause), a frame goes out
 // whole or not at all, and a peer that closed or failed ends the stream with one warning; a later
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ar_server_plugins/host_address.h"
+#include "ar_server_plugins/pose_relay.h"
 #include "ar_server_plugins/pose_wire.h"
 #include "common_kvo/fusion.h"
 #include "data/start_options.h"
@@ -51,8 +52,13 @@ class MonadoStream {
   std::size_t pending_from_ = kMonadoFrameSize;
 };
 
-struct MonadoBroadcast {
-  MonadoStream stream;
+class MonadoOutput : public PoseOutput {
+ public:
+  explicit MonadoOutput(HostAddress target) : stream_(target) {}
+  void send(const common_kvo::fusion_event::UpdateImu& pose) override;
+
+ private:
+  MonadoStream stream_;
 };
 
 struct ServerMonado {
@@ -60,8 +66,5 @@ struct ServerMonado {
 
   void build(engine::App& app) const;
 };
-
-void monado_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
-                                engine::ResMut<MonadoBroadcast> broadcast);
 
 }  // namespace orvale::ar_server_plugins

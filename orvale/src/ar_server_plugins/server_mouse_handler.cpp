@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "ar_server_plugins/host_address.h"
-#include "ar_server_plugins/server_glasses_manager.h"
 
 namespace orvale::ar_server_plugins {
 namespace {
@@ -30,36 +29,30 @@ std::pair<int, int> pointer_move(const glm::quat& last, const glm::quat& current
           saturated_pixels(sign * double{sensitivity} * rotation.x)};
 }
 
-void mouse_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
-                               engine::ResMut<MouseEventHandler> handler) {
-  for (const common_kvo::FusionEvent& event : events.read()) {
-    const auto* update = std::get_if<common_kvo::fusion_event::UpdateImu>(&event);
-    if (!update) continue;
-    if (handler->last_rotation) {
-      const auto [dx, dy] = pointer_move(*handler->last_rotation, update->orientation,
-                                         handler->sensitivity, handler->invert);
-      // A failed move is dropped: the next pose moves from wherever the pointer is.
-      if ((dx != 0 || dy != 0) && !handler->use_hid_driver && handler->pointer)
-        (void)handler->pointer->inject(input_hooks::PointerMoveBy{dx, dy});
-    }
-    handler->last_rotation = update->orientation;
+void MouseOutput::send(const common_kvo::fusion_event::UpdateImu& pose) {
+  if (last_rotation_) {
+    const auto [dx, dy] =
+        pointer_move(*last_rotation_, pose.orientation, moves_.sensitivity, moves_.invert);
+    // A failed move is dropped: the next pose moves from wherever the pointer is.
+    if ((dx != 0 || dy != 0) && !moves_.use_hid_driver && pointer_)
+      (void)pointer_->inject(input_hooks::PointerMoveBy{dx, dy});
   }
+  last_rotation_ = pose.orientation;
 }
 
 void ServerMouseHandler::build(engine::App& app) const {
-  MouseEventHandler handler{
-      .sensitivity = sensitivity, .use_hid_driver = use_hid_driver, .invert = invert};
+  std::optional<input_hooks::XTestConnection> pointer;
   if (!use_hid_driver) {
     auto opened = input_hooks::XTestConnection::open();
     if (!opened) {
       end_start(app, opened.error().message);
       return;
     }
-    handler.pointer.emplace(std::move(*opened));
+    pointer.emplace(std::move(*opened));
   }
-  app.insert_resource(std::move(handler))
-      .add_systems(engine::FixedPreUpdate,
-                   engine::fn<mouse_server_event_system>.after(engine::fn<glasses_event_system>));
+  app.world().resource_mut<PoseRelay>().add_output(std::make_unique<MouseOutput>(
+      MouseMoves{.sensitivity = sensitivity, .use_hid_driver = use_hid_driver, .invert = invert},
+      std::move(pointer)));
 }
 
 }  // namespace orvale::ar_server_plugins

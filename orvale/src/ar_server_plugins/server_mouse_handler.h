@@ -9,18 +9,28 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "common_kvo/fusion.h"
+#include "ar_server_plugins/pose_relay.h"
 #include "engine/engine.h"
 #include "input_hooks/xtest_connection.h"
 
 namespace orvale::ar_server_plugins {
 
-struct MouseEventHandler {
-  std::optional<glm::quat> last_rotation;
-  std::optional<input_hooks::XTestConnection> pointer;  // none with use_hid_driver
+struct MouseMoves {
   float sensitivity = 2000.0f;
   bool use_hid_driver = false;
   bool invert = false;
+};
+
+class MouseOutput : public PoseOutput {
+ public:
+  MouseOutput(MouseMoves moves, std::optional<input_hooks::XTestConnection> pointer)
+      : moves_(moves), pointer_(std::move(pointer)) {}
+  void send(const common_kvo::fusion_event::UpdateImu& pose) override;
+
+ private:
+  MouseMoves moves_;
+  std::optional<input_hooks::XTestConnection> pointer_;  // none with use_hid_driver
+  std::optional<glm::quat> last_rotation_;
 };
 
 struct ServerMouseHandler {
@@ -35,8 +45,5 @@ struct ServerMouseHandler {
 // The pixels (x, y) for the turn from `last` to `current`.
 std::pair<int, int> pointer_move(const glm::quat& last, const glm::quat& current, float sensitivity,
                                  bool invert);
-
-void mouse_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
-                               engine::ResMut<MouseEventHandler> handler);
 
 }  // namespace orvale::ar_server_plugins

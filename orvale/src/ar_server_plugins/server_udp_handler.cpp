@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "ar_driver_utils/opentrack.h"
-#include "ar_server_plugins/server_glasses_manager.h"
 #include "ar_server_plugins/socket_options.h"
 #include "logging/log_target.h"
 #include "platform/os_error.h"
@@ -41,27 +40,19 @@ platform::UniqueFd open_socket(const HostAddress& target) {
 
 }  // namespace
 
-void udp_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
-                             engine::ResMut<UdpBroadcast> broadcast) {
-  for (const common_kvo::FusionEvent& event : events.read()) {
-    const auto* update = std::get_if<common_kvo::fusion_event::UpdateImu>(&event);
-    if (!update) continue;
-    if (!broadcast->socket) broadcast->socket = open_socket(broadcast->target);
-    if (!broadcast->socket) continue;
-    const ar_driver_utils::OpenTrackPacket packet =
-        ar_driver_utils::pose_to_opentrack_packet(update->orientation, update->position);
-    // A failed send is dropped: the next pose goes out on the same socket.
-    sendto(broadcast->socket.get(), packet.data(), packet.size(), MSG_NOSIGNAL,
-           broadcast->target.get(), broadcast->target.length);
-  }
+void UdpOutput::send(const common_kvo::fusion_event::UpdateImu& pose) {
+  if (!socket_) socket_ = open_socket(target_);
+  if (!socket_) return;
+  const ar_driver_utils::OpenTrackPacket packet =
+      ar_driver_utils::pose_to_opentrack_packet(pose.orientation, pose.position);
+  // A failed send is dropped: the next pose goes out on the same socket.
+  sendto(socket_.get(), packet.data(), packet.size(), MSG_NOSIGNAL, target_.get(), target_.length);
 }
 
 void ServerUdpHandler::build(engine::App& app) const {
   const std::optional<HostAddress> target = target_or_end_start(app, network_config);
   if (!target) return;
-  app.insert_resource(UdpBroadcast{*target, {}})
-      .add_systems(engine::FixedPreUpdate,
-                   engine::fn<udp_server_event_system>.after(engine::fn<glasses_event_system>));
+  app.world().resource_mut<PoseRelay>().add_output(std::make_unique<UdpOutput>(*target));
 }
 
 }  // namespace orvale::ar_server_plugins

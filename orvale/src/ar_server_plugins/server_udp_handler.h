@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ar_server_plugins/host_address.h"
+#include "ar_server_plugins/pose_relay.h"
 #include "common_kvo/fusion.h"
 #include "data/start_options.h"
 #include "engine/engine.h"
@@ -13,9 +14,14 @@
 
 namespace orvale::ar_server_plugins {
 
-struct UdpBroadcast {
-  HostAddress target;
-  platform::UniqueFd socket;  // none until the first pose, and after a failed set-up
+class UdpOutput : public PoseOutput {
+ public:
+  explicit UdpOutput(HostAddress target) : target_(target) {}
+  void send(const common_kvo::fusion_event::UpdateImu& pose) override;
+
+ private:
+  HostAddress target_;
+  platform::UniqueFd socket_;  // none until the first pose, and after a failed set-up
 };
 
 struct ServerUdpHandler {
@@ -23,8 +29,5 @@ struct ServerUdpHandler {
 
   void build(engine::App& app) const;
 };
-
-void udp_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
-                             engine::ResMut<UdpBroadcast> broadcast);
 
 }  // namespace orvale::ar_server_plugins

@@ -2,6 +2,7 @@
 
 // The head pose pushed to websocket clients: each pose as one 32-byte binary message.
 
+#include "ar_server_plugins/pose_relay.h"
 #include "ar_server_plugins/websocket_server.h"
 #include "common_kvo/fusion.h"
 #include "data/start_options.h"
@@ -9,10 +10,17 @@
 
 namespace orvale::ar_server_plugins {
 
-// The server's threads are stopped and joined when the application exits.
-struct WebSocketBroadcast {
-  WebSocketServer server;
-  HostAddress address;
+// Offers each pose without waiting; a full queue drops it. The server's threads are stopped and
+// joined with the output.
+class WebSocketOutput : public PoseOutput {
+ public:
+  explicit WebSocketOutput(const HostAddress& address) : server_(address) {}
+  void send(const common_kvo::fusion_event::UpdateImu& pose) override {
+    server_.offer(websocket_pose(pose.orientation));
+  }
+
+ private:
+  WebSocketServer server_;
 };
 
 struct ServerWebSocketHandler {
@@ -20,9 +28,5 @@ struct ServerWebSocketHandler {
 
   void build(engine::App& app) const;
 };
-
-// Offers each pose without waiting; a full queue drops it.
-void web_socket_server_event_system(engine::MessageReader<common_kvo::FusionEvent> events,
-                                    engine::ResMut<WebSocketBroadcast> broadcast);
 
 }  // namespace orvale::ar_server_plugins

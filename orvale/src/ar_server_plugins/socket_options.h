@@ -6,7 +6,7 @@
 
 namespace orvale::ar_server_plugins {
 
-// How long a blocked send may hold the fixed step.
+// How long a blocked send may hold the pose relay.
 inline constexpr std::chrono::milliseconds kSendTimeout{100};
 
 // SO_SNDTIMEO; false with errno set when it cannot be set.

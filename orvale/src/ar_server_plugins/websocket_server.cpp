@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -78,40 +79,55 @@ void async_teardown(beast::role_type, ClientSocket& socket, Handler&& handler) {
 
 class WebSocketClient;
 
-// The accepting side runs on `accept_io` ("ws-accept"); the clients and the poses on `io`
-// ("ws-broadcast"), which is woken through `wake_fd` when a pose is queued: one hop from the
-// frame loop to the clients' sockets.
-struct WebSocketServer::Connections {
-  explicit Connections(concurrency::Receiver<WebSocketPose> queued)
+// One broadcaster thread's share of the clients, on its own context, woken through `wake_fd`
+// when a pose is queued for it: one hop from the pose relay to the clients' sockets.
+struct Broadcaster {
+  explicit Broadcaster(concurrency::Receiver<WebSocketPose> queued)
       : wake_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), poses(std::move(queued)) {
     if (wake_fd >= 0) wake.assign(wake_fd);
   }
 
   asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-  asio::io_context accept_io{1};
-  asio::executor_work_guard<asio::io_context::executor_type> accept_work{accept_io.get_executor()};
-  tcp::acceptor acceptor{accept_io};
-  asio::steady_timer accept_pause{accept_io};
   int wake_fd;
   asio::posix::stream_descriptor wake{io};  // owns wake_fd
   concurrency::Receiver<WebSocketPose> poses;
   std::map<std::uint64_t, std::shared_ptr<WebSocketClient>> clients;
-  std::uint64_t next_number = 0;
+  // Shaking hands or registered: a broadcaster without any is not woken.
+  std::atomic<std::size_t> connections{0};
 
-  void listen(const HostAddress& address);
-  void accept();
   // Any thread: the broadcaster takes what is queued.
   void notify() const;
   void await_poses();
 };
 
+// The accepting side runs on `accept_io` ("ws-accept") and hands each connection to the
+// broadcasters in turn.
+struct WebSocketServer::Connections {
+  explicit Connections(WebSocketLimits time_limits) : limits(time_limits) {}
+
+  WebSocketLimits limits;
+  // Before the accepting side: a pending accept holds a socket of a broadcaster's context.
+  std::vector<std::unique_ptr<Broadcaster>> broadcasters;
+  asio::io_context accept_io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> accept_work{accept_io.get_executor()};
+  tcp::acceptor acceptor{accept_io};
+  asio::steady_timer accept_pause{accept_io};
+  std::size_t next_broadcaster = 0;  // the accept thread's
+  std::atomic<std::uint64_t> next_number{0};
+
+  void listen(const HostAddress& address);
+  void accept();
+};
+
 class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
  public:
-  WebSocketClient(WebSocketServer::Connections& connections, tcp::socket socket)
+  WebSocketClient(WebSocketServer::Connections& connections, Broadcaster& broadcaster,
+                  tcp::socket socket)
       : connections_(connections),
+        broadcaster_(broadcaster),
         ws_(ClientSocket(std::move(socket))),
-        deadline_(connections.io) {}
+        deadline_(broadcaster.io) {}
 
   void start() {
     beast::error_code error;
@@ -121,7 +137,7 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
     ws_.next_layer().set_option(tcp::no_delay(true), error);
     ws_.binary(true);
     ws_.read_message_max(kWebSocketLargestMessage);
-    arm_deadline(kWebSocketHandshakeLimit);
+    arm_deadline(connections_.limits.handshake);
     ws_.async_accept(
         [self = shared_from_this()](beast::error_code error) { self->handshake_done(error); });
   }
@@ -139,15 +155,21 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
  private:
   void handshake_done(beast::error_code error) {
     disarm_deadline();
+    if (timed_out_) {
+      // Port scanners and half-open peers: one each, not worth an error.
+      websocket_log().debug("WebSocket handshake timed out: nothing within {} ms",
+                            connections_.limits.handshake.count());
+      hang_up();
+      return;
+    }
     if (error) {
-      websocket_log().error("WebSocket handshake failed: {}",
-                            timed_out_ ? "no handshake within 5 s" : error.message());
-      close_socket();
+      websocket_log().error("WebSocket handshake failed: {}", error.message());
+      hang_up();
       return;
     }
     number_ = connections_.next_number++;
     websocket_log().info("WebSocket client {} connected from {}", *number_, peer_);
-    connections_.clients[*number_] = shared_from_this();
+    broadcaster_.clients[*number_] = shared_from_this();
     read();
   }
 
@@ -169,7 +191,7 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
   void write(const WebSocketPose& pose) {
     in_flight_ = pose;
     writing_ = true;
-    arm_deadline(kWebSocketWriteLimit);
+    arm_deadline(connections_.limits.write);
     ws_.async_write(asio::buffer(in_flight_),
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
                       self->writing_ = false;
@@ -183,14 +205,15 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
                     });
   }
 
-  // A handshake or a write that takes too long closes the socket, which fails what is pending.
-  void arm_deadline(std::chrono::seconds limit) {
+  // A handshake or a write that takes too long fails what is pending, whose handler closes.
+  void arm_deadline(std::chrono::milliseconds limit) {
     deadline_.expires_after(limit);
     deadline_.async_wait(
         [self = shared_from_this(), armed = ++deadline_generation_](beast::error_code error) {
           if (error || armed != self->deadline_generation_) return;
           self->timed_out_ = true;
-          self->close_socket();
+          beast::error_code ignored;
+          self->ws_.next_layer().cancel(ignored);
         });
   }
   void disarm_deadline() {
@@ -203,19 +226,25 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
     ws_.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
     ws_.next_layer().close(ignored);
   }
+  // Once per connection.
+  void hang_up() {
+    close_socket();
+    --broadcaster_.connections;
+  }
 
   // Once per client.
   void end() {
     if (ended_) return;
     ended_ = true;
     disarm_deadline();
-    close_socket();
+    hang_up();
     waiting_.clear();
-    connections_.clients.erase(*number_);
+    broadcaster_.clients.erase(*number_);
     websocket_log().info("WebSocket client {} disconnected", *number_);
   }
 
   WebSocketServer::Connections& connections_;
+  Broadcaster& broadcaster_;
   websocket::stream<ClientSocket> ws_;
   asio::steady_timer deadline_;
   std::uint64_t deadline_generation_ = 0;
@@ -246,32 +275,36 @@ void WebSocketServer::Connections::listen(const HostAddress& address) {
   accept();
 }
 
-// The new socket belongs to the broadcaster's context, which runs the handshake.
+// The new socket belongs to the next broadcaster's context, which runs the handshake.
 void WebSocketServer::Connections::accept() {
-  acceptor.async_accept(io, [this](beast::error_code error, tcp::socket socket) {
-    if (error == asio::error::operation_aborted) return;
-    if (error) {
-      // Out of descriptors, say: a pause, so that the loop does not spin.
-      websocket_log().error("Failed to accept TCP connection: {}", error.message());
-      accept_pause.expires_after(kAcceptRetryPause);
-      accept_pause.async_wait([this](beast::error_code paused) {
-        if (!paused) accept();
+  Broadcaster& broadcaster = *broadcasters[next_broadcaster];
+  acceptor.async_accept(
+      broadcaster.io, [this, &broadcaster](beast::error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted) return;
+        if (error) {
+          // Out of descriptors, say: a pause, so that the loop does not spin.
+          websocket_log().error("Failed to accept TCP connection: {}", error.message());
+          accept_pause.expires_after(kAcceptRetryPause);
+          accept_pause.async_wait([this](beast::error_code paused) {
+            if (!paused) accept();
+          });
+          return;
+        }
+        next_broadcaster = (next_broadcaster + 1) % broadcasters.size();
+        ++broadcaster.connections;
+        asio::post(broadcaster.io, [this, &broadcaster, socket = std::move(socket)]() mutable {
+          std::make_shared<WebSocketClient>(*this, broadcaster, std::move(socket))->start();
+        });
+        accept();
       });
-      return;
-    }
-    asio::post(io, [this, socket = std::move(socket)]() mutable {
-      std::make_shared<WebSocketClient>(*this, std::move(socket))->start();
-    });
-    accept();
-  });
 }
 
-void WebSocketServer::Connections::notify() const {
+void Broadcaster::notify() const {
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(wake_fd, &one, sizeof one);
 }
 
-void WebSocketServer::Connections::await_poses() {
+void Broadcaster::await_poses() {
   wake.async_wait(asio::posix::descriptor_base::wait_read, [this](beast::error_code error) {
     if (error) return;
     std::uint64_t count = 0;
@@ -285,24 +318,35 @@ void WebSocketServer::Connections::await_poses() {
   });
 }
 
-WebSocketServer::WebSocketServer(const HostAddress& address) {
-  auto [sender, receiver] = concurrency::make_channel<WebSocketPose>(kWebSocketQueue);
-  connections_ = std::make_shared<Connections>(std::move(receiver));
-  if (connections_->wake_fd < 0) {
-    websocket_log().error("Failed to start the WebSocket broadcaster: {}",
-                          platform::os_error_text(errno));
-    return;
+WebSocketServer::WebSocketServer(const HostAddress& address, WebSocketLimits limits) {
+  connections_ = std::make_shared<Connections>(limits);
+  for (std::size_t i = 0; i < kWebSocketBroadcasters; ++i) {
+    auto [sender, receiver] = concurrency::make_channel<WebSocketPose>(kWebSocketQueue);
+    auto broadcaster = std::make_unique<Broadcaster>(std::move(receiver));
+    if (broadcaster->wake_fd < 0) {
+      websocket_log().error("Failed to start the WebSocket broadcaster: {}",
+                            platform::os_error_text(errno));
+      poses_.clear();
+      connections_->broadcasters.clear();
+      return;
+    }
+    broadcaster->await_poses();
+    poses_.push_back(std::move(sender));
+    connections_->broadcasters.push_back(std::move(broadcaster));
   }
-  poses_.emplace(std::move(sender));
   connections_->listen(address);
-  connections_->await_poses();
   accept_thread_.emplace(
       "ws-accept", [connections = connections_](std::stop_token) { connections->accept_io.run(); },
       concurrency::WorkerOptions{
           .wake = [connections = connections_] { connections->accept_io.stop(); }});
-  broadcaster_.emplace(
-      "ws-broadcast", [connections = connections_](std::stop_token) { connections->io.run(); },
-      concurrency::WorkerOptions{.wake = [connections = connections_] { connections->io.stop(); }});
+  for (std::size_t i = 0; i < kWebSocketBroadcasters; ++i) {
+    Broadcaster* broadcaster = connections_->broadcasters[i].get();
+    broadcasters_.emplace_back(
+        "ws-broadcast-" + std::to_string(i),
+        [connections = connections_, broadcaster](std::stop_token) { broadcaster->io.run(); },
+        concurrency::WorkerOptions{
+            .wake = [connections = connections_, broadcaster] { broadcaster->io.stop(); }});
+  }
 }
 
 WebSocketServer::WebSocketServer(WebSocketServer&&) noexcept = default;
@@ -311,7 +355,7 @@ WebSocketServer& WebSocketServer::operator=(WebSocketServer&& other) noexcept {
   connections_ = std::move(other.connections_);
   poses_ = std::move(other.poses_);
   accept_thread_ = std::move(other.accept_thread_);
-  broadcaster_ = std::move(other.broadcaster_);
+  broadcasters_ = std::move(other.broadcasters_);
   return *this;
 }
 
@@ -321,17 +365,27 @@ WebSocketServer::~WebSocketServer() {
 
 // Each thread ends when its context stops; poses still queued are dropped.
 void WebSocketServer::stop() {
-  poses_.reset();
+  poses_.clear();
   if (accept_thread_) accept_thread_->stop();
-  if (broadcaster_) broadcaster_->stop();
+  for (concurrency::Worker& broadcaster : broadcasters_)
+    broadcaster.stop();
   accept_thread_.reset();
-  broadcaster_.reset();
+  broadcasters_.clear();
 }
 
 bool WebSocketServer::offer(const WebSocketPose& pose) {
-  if (!poses_ || !poses_->try_send(pose)) return false;
-  connections_->notify();
-  return true;
+  if (poses_.empty()) return false;
+  bool taken = true;
+  for (std::size_t i = 0; i < poses_.size(); ++i) {
+    const Broadcaster& broadcaster = *connections_->broadcasters[i];
+    if (broadcaster.connections.load() == 0) continue;
+    if (poses_[i].try_send(pose)) {
+      broadcaster.notify();
+    } else {
+      taken = false;
+    }
+  }
+  return taken;
 }
 
 }  // namespace orvale::ar_server_plugins

@@ -77,7 +77,6 @@ TEST(MouseOutputStart, WithoutADisplayTheStartEnds) {
   app.add_plugins(ServerMouseHandler{});
   app.update();
   EXPECT_EQ(app.should_exit(), engine::AppExit::error(1));
-  EXPECT_EQ(app.world().get_resource<MouseEventHandler>(), nullptr);
 }
 
 }  // namespace

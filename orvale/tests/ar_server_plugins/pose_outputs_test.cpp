@@ -34,7 +34,7 @@ class PoseOutputs : public testing::ServerApp {
   template <class Done>
   bool poses_until(Done done, glm::quat pose = turned(0.25f)) {
     return frames_until([&] {
-      EXPECT_TRUE(bridge.events().try_send(fusion_event::UpdateImu{pose}).has_value());
+      send(fusion_event::UpdateImu{pose});
       return done();
     });
   }

@@ -1,16 +1,19 @@
-// The server glasses manager over a scripted bridge: head poses re-issued through the glasses
-// state (none before the glasses connect, identity while paused), the other events reported to
-// the UI host, commands to the bridge with settings through the gate, and the standard-input
-// commands as bridge commands.
+// The server glasses manager over a scripted bridge: head poses relayed through the glasses
+// state (none before the glasses connect, identity while paused) to the outputs, the other events
+// reported to the UI host, commands to the bridge with settings through the gate, and the
+// standard-input commands as bridge commands.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "ar_driver_utils/euler_yxz.h"
+#include "ar_server_plugins/server_udp_handler.h"
 #include "server_fixture.h"
+#include "test_sockets.h"
 
 namespace orvale::ar_server_plugins {
 namespace {
@@ -22,20 +25,14 @@ namespace fusion_event = common_kvo::fusion_event;
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 struct Seen {
-  std::vector<fusion_event::UpdateImu> poses;
   std::vector<common_kvo::FusionEvent> others;
   std::vector<ipc_messages::ClientMessage> to_ui;
 };
 
-// Where a pose output reads the queue: after the manager, in the same fixed step.
+// The events the manager puts in the queue, in the same fixed step.
 void note_events(engine::MessageReader<common_kvo::FusionEvent> events, engine::ResMut<Seen> seen) {
-  for (const auto& event : events.read()) {
-    if (const auto* pose = std::get_if<fusion_event::UpdateImu>(&event)) {
-      seen->poses.push_back(*pose);
-    } else {
-      seen->others.push_back(event);
-    }
-  }
+  for (const auto& event : events.read())
+    seen->others.push_back(event);
 }
 void note_to_ui(engine::MessageReader<ipc_messages::ClientMessage> to_ui,
                 engine::ResMut<Seen> seen) {
@@ -53,6 +50,8 @@ float yaw_of(const glm::quat& rotation) {
 class ServerGlasses : public testing::ServerApp {
  protected:
   ServerGlasses() {
+    app.world().resource_mut<PoseRelay>().add_output(
+        std::make_unique<testing::PoseRecorder>(poses));
     app.init_resource<Seen>()
         .add_systems(engine::FixedPreUpdate,
                      engine::fn<note_events>.after(engine::fn<glasses_event_system>))
@@ -64,35 +63,40 @@ class ServerGlasses : public testing::ServerApp {
         std::move(command));
   }
   double now() { return app.world().resource<engine::Time>().elapsed_secs_f64(); }
+
+  testing::RecordedPoses poses;
 };
 
 TEST_F(ServerGlasses, PosesBeforeTheGlassesConnectGoNowhere) {
   step({fusion_event::UpdateImu{yaw(10)}, fusion_event::UpdateImu{yaw(20)}});
-  EXPECT_TRUE(seen().poses.empty());
+  EXPECT_TRUE(poses.all().empty());
   const std::string out = step({fusion_event::GlassConnected{"Remote"}});
   EXPECT_THAT(out, HasSubstr("Glasses local state: GlassStatePersistent { name: \"Remote\""));
   EXPECT_TRUE(has_glass_state());
   // Every pose of a step is one output, in order.
   step({fusion_event::UpdateImu{yaw(10)}, fusion_event::UpdateImu{yaw(20)},
         fusion_event::UpdateImu{yaw(30), glm::vec3(1, 2, 3)}});
-  ASSERT_EQ(seen().poses.size(), 3u);
-  EXPECT_NEAR(yaw_of(seen().poses[0].orientation), 10.0f, 1e-3f);
-  EXPECT_NEAR(yaw_of(seen().poses[2].orientation), 30.0f, 1e-3f);
-  EXPECT_EQ(seen().poses[2].position, glm::vec3(1, 2, 3));
-  EXPECT_EQ(seen().poses[0].position, std::nullopt);
+  ASSERT_EQ(poses.all().size(), 3u);
+  EXPECT_NEAR(yaw_of(poses.all()[0].orientation), 10.0f, 1e-3f);
+  EXPECT_NEAR(yaw_of(poses.all()[2].orientation), 30.0f, 1e-3f);
+  EXPECT_EQ(poses.all()[2].position, glm::vec3(1, 2, 3));
+  EXPECT_EQ(poses.all()[0].position, std::nullopt);
 }
 
 TEST_F(ServerGlasses, PosesGoThroughTheGlassesStateAndArePausedAsTheIdentity) {
   connect();
+  // A change of the state reaches the relay with the next frame.
   glass_state().yaw_sensitivity = 2.0f;
+  step();
   step({fusion_event::UpdateImu{yaw(10)}});
-  ASSERT_EQ(seen().poses.size(), 1u);
-  EXPECT_NEAR(yaw_of(seen().poses[0].orientation), 20.0f, 1e-3f);
+  ASSERT_EQ(poses.all().size(), 1u);
+  EXPECT_NEAR(yaw_of(poses.all()[0].orientation), 20.0f, 1e-3f);
 
   glass_state().pause_3dof = true;
+  step();
   step({fusion_event::UpdateImu{yaw(35)}});
-  ASSERT_EQ(seen().poses.size(), 2u);
-  EXPECT_EQ(seen().poses[1].orientation, glm::quat(1, 0, 0, 0));
+  ASSERT_EQ(poses.all().size(), 2u);
+  EXPECT_EQ(poses.all()[1].orientation, glm::quat(1, 0, 0, 0));
 }
 
 TEST_F(ServerGlasses, OtherGlassesInOneStepHaveTheirOwnStateAtOnce) {
@@ -106,11 +110,41 @@ TEST_F(ServerGlasses, OtherGlassesInOneStepHaveTheirOwnStateAtOnce) {
   ASSERT_TRUE(has_glass_state());
   EXPECT_EQ(glass_state().name, "Other");
   // The new glasses' own state, from the same step on.
-  ASSERT_EQ(seen().poses.size(), 1u);
-  EXPECT_NEAR(yaw_of(seen().poses[0].orientation), 10.0f, 1e-3f);
+  ASSERT_EQ(poses.all().size(), 1u);
+  EXPECT_NEAR(yaw_of(poses.all()[0].orientation), 10.0f, 1e-3f);
   step({fusion_event::GlassDisconnected{"Other"}, fusion_event::UpdateImu{yaw(10)}});
   EXPECT_FALSE(has_glass_state());
-  EXPECT_EQ(seen().poses.size(), 1u);
+  EXPECT_EQ(poses.all().size(), 1u);
+}
+
+TEST_F(ServerGlasses, PosesGoOutAsTheyComeWithoutAFixedStepAndInOrder) {
+  // A clock that never stands still long enough for a fixed step.
+  app.world().resource_mut<engine::TimeUpdate>().manual_step = std::chrono::nanoseconds(0);
+  platform::UniqueFd receiver = testing::bound_socket(SOCK_DGRAM, "127.0.0.1");
+  app.add_plugins(
+      ServerUdpHandler{{.host = "127.0.0.1", .port = testing::port_of(receiver.get())}});
+  constexpr int kPoses = 120;  // more than the bridge's channel holds, less than a socket
+  send(fusion_event::GlassConnected{"Remote"});
+  for (int i = 0; i < kPoses; ++i)
+    send(fusion_event::UpdateImu{yaw(static_cast<float>(i) * 0.1f), glm::vec3(0, 0, i)});
+  poses.wait_for(kPoses);
+  const auto recorded = poses.all();
+  ASSERT_EQ(recorded.size(), static_cast<std::size_t>(kPoses));
+  for (int i = 0; i < kPoses; ++i)
+    EXPECT_EQ(recorded[i].position, glm::vec3(0, 0, i)) << i;
+  // The datagrams too, one per pose, in order (z in centimetres).
+  for (int i = 0; i < kPoses; ++i) {
+    const auto datagram = testing::receive_datagram(receiver.get());
+    ASSERT_TRUE(datagram) << i;
+    double z = 0;
+    std::memcpy(&z, datagram->data() + 16, sizeof z);
+    EXPECT_NEAR(z, 100.0 * i, 1e-3) << i;
+  }
+  // Frames run, no fixed step: the glasses' state is still not the frame loop's.
+  step();
+  step();
+  EXPECT_FALSE(has_glass_state());
+  EXPECT_TRUE(seen().to_ui.empty());
 }
 
 TEST_F(ServerGlasses, EventsReachTheUiHostAndSettingsTheQueue) {

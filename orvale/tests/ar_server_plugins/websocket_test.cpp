@@ -135,17 +135,21 @@ TEST_F(WebSocketOutput, APlainRequestFailsItsHandshakeAndTheNextClientConnects) 
 
 TEST_F(WebSocketOutput, PeersThatStallHoldUpNobody) {
   platform::UniqueFd idle = testing::connect_tcp(port);
-  // Shakes hands, then never reads.
+  // Shake hands, then never read; one on every broadcaster, so one shares the reader's.
   const int small = 4096;
-  platform::UniqueFd deaf = testing::connect_tcp(port);
-  setsockopt(deaf.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  testing::send_all(deaf.get(), kUpgrade);
-  ASSERT_TRUE(logged_until("WebSocket client 0 connected from"));
+  std::vector<platform::UniqueFd> deaf;
+  for (std::size_t i = 0; i < kWebSocketBroadcasters; ++i) {
+    deaf.push_back(testing::connect_tcp(port));
+    setsockopt(deaf.back().get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    testing::send_all(deaf.back().get(), kUpgrade);
+    ASSERT_TRUE(logged_until(fmt::format("WebSocket client {} connected from", i)));
+  }
 
   constexpr int kPoses = 200;
   ChildProcess reader = client("/", kPoses);
   EXPECT_EQ(reader.read_line(30s), "open");
-  ASSERT_TRUE(logged_until("WebSocket client 1 connected from"));
+  ASSERT_TRUE(
+      logged_until(fmt::format("WebSocket client {} connected from", kWebSocketBroadcasters)));
   int received = 0;
   for (int frame = 0; frame < 3000 && received < kPoses; ++frame) {
     step({fusion_event::UpdateImu{}});
@@ -155,7 +159,7 @@ TEST_F(WebSocketOutput, PeersThatStallHoldUpNobody) {
   EXPECT_EQ(received, kPoses) << reader.standard_error() << reader.standard_output();
   // The peer that never shook hands is let go after its time, and the one that never reads once
   // a write to it has been stuck for its time.
-  ASSERT_TRUE(logged_until("WebSocket handshake failed: no handshake within 5 s"));
+  ASSERT_TRUE(logged_until("WebSocket handshake timed out: nothing within 5000 ms"));
   ASSERT_TRUE(frames_until([&] {
     step(std::vector<common_kvo::FusionEvent>(60, fusion_event::UpdateImu{}));
     std::this_thread::sleep_for(1ms);
@@ -176,6 +180,27 @@ TEST_F(WebSocketOutput, AnUnmaskedClientFrameClosesThatClient) {
   ASSERT_TRUE(logged_until("WebSocket client 0 disconnected"));
 }
 
+TEST(WebSocketServer, ASilentPeerIsClosedAfterTheHandshakeLimitWithADebugLine) {
+  logging::testing::LogCapture logs;
+  const std::uint16_t port = testing::unused_tcp_port();
+  auto address = parse_host_address({.host = "127.0.0.1", .port = port});
+  ASSERT_TRUE(address);
+  WebSocketServer server(*address, {.handshake = 50ms});
+  platform::UniqueFd silent = testing::connect_tcp(port);
+  // Blocks until the server closes the connection: end of stream, nothing sent.
+  char byte = 0;
+  EXPECT_EQ(recv(silent.get(), &byte, 1, 0), 0);
+  // The log line comes just before the close.
+  std::vector<logging::testing::LogRecord> records = logs.records();
+  const auto timed_out = std::find_if(records.begin(), records.end(), [](const auto& record) {
+    return record.text.starts_with("WebSocket handshake timed out: nothing within 50 ms");
+  });
+  ASSERT_NE(timed_out, records.end()) << ::testing::PrintToString(records);
+  EXPECT_EQ(timed_out->level, spdlog::level::debug);
+  for (const auto& record : records)
+    EXPECT_LT(record.level, spdlog::level::err) << record;
+}
+
 TEST(WebSocketServer, APortInUseIsOneErrorAndTheEngineRunsOn) {
   logging::testing::LogCapture logs;
   platform::UniqueFd taken = testing::bound_socket(SOCK_STREAM, "127.0.0.1");
@@ -189,11 +214,13 @@ TEST(WebSocketServer, APortInUseIsOneErrorAndTheEngineRunsOn) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_THAT(texts[0], ::testing::StartsWith("Failed to bind WebSocket server to 127.0.0.1:"));
     EXPECT_EQ(concurrency::testing::threads_named("ws-accept"), 1u);
-    EXPECT_EQ(concurrency::testing::threads_named("ws-broadcast"), 1u);
+    for (std::size_t i = 0; i < kWebSocketBroadcasters; ++i)
+      EXPECT_EQ(concurrency::testing::threads_named("ws-broadcast-" + std::to_string(i)), 1u);
   }
-  // Both threads joined with the server.
+  // Every thread joined with the server.
   EXPECT_EQ(concurrency::testing::threads_named("ws-accept"), 0u);
-  EXPECT_EQ(concurrency::testing::threads_named("ws-broadcast"), 0u);
+  for (std::size_t i = 0; i < kWebSocketBroadcasters; ++i)
+    EXPECT_EQ(concurrency::testing::threads_named("ws-broadcast-" + std::to_string(i)), 0u);
 }
 
 }  // namespace
