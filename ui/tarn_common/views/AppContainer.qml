@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // The frame of every full screen: header (back button or `leading`, title, `trailing`), the
 // subtitle, the body, and the bottom bar with the version and `bottomAction`. Unless

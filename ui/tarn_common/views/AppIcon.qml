@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import TarnXR
+import TarnXR.Common
 
 // The application icon: a pair of glasses on a violet tile.
 Rectangle {

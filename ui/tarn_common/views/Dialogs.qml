@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // The dialogs and the progress indicator the UI functions open. Buttons report their index;
 // a dialog that goes (by a button's action, a tap beside it or a close request) reports that.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // A label over a single-line text field. keyboardType "number" lets only digits in.
 ColumnLayout {

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // The message bars the UI functions ask for, stacked at the bottom of the window; each reports
 // back when it has closed.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import TarnXR
+import TarnXR.Common
 
 // The one navigator: shows the router's stack of pages.
 StackView {

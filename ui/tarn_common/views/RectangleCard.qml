@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // A column inside a thin rounded border.
 Rectangle {

@@ -6,6 +6,12 @@
 #include "app/modules/game_mode/vrto3d_json_manager.h"
 #include "app/services/usb_rules.h"
 #include "main/screen_singletons.h"
+#include "tarn_common/app_router.h"
+#include "tarn_common/app_service.h"
+#include "tarn_common/log.h"
+#include "tarn_common/ui.h"
+#include "tarnxr_locale/app_locales.h"
+#include "tarnxr_locale/localisation.h"
 
 namespace tarn::app {
 

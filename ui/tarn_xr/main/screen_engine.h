@@ -1,7 +1,7 @@
 #pragma once
 
 // The QML engine of the screens: its style and import path, the services its singletons of
-// "TarnXR" resolve to, and the retranslation when the language changes.
+// "TarnXR" and "TarnXR.Common" resolve to, and the retranslation when the language changes.
 
 #include <QObject>
 #include <QQmlEngine>

@@ -55,7 +55,7 @@ class ArViewTest : public ::testing::Test, public ScreenWindow {
   // The basic panel `width` wide in a scrolling page over the home screen.
   BasicSetupState* place(int width) {
     QQmlComponent component(&engine);
-    component.setData(QByteArray("import QtQuick\nimport TarnXR\n"
+    component.setData(QByteArray("import QtQuick\nimport TarnXR\nimport TarnXR.Common\n"
                                  "Rectangle { color: AppColors.background; width: 1280; "
                                  "height: 720\n"
                                  "  Flickable { objectName: \"scroller\"; anchors.fill: parent\n"
@@ -337,7 +337,7 @@ TEST_F(ArViewTest, LeavingTheViewStopsTheEngineAndKeepsTheVirtualDisplays) {
 TEST_F(ArViewTest, TheTenLayoutDrawings) {
   QQmlComponent component(&engine);
   component.setData(
-      "import QtQuick\nimport TarnXR\n"
+      "import QtQuick\nimport TarnXR\nimport TarnXR.Common\n"
       "Rectangle { color: AppColors.background; width: 1280; height: 720\n"
       "  Grid { objectName: \"previews\"; x: 40; y: 40; columns: 4; spacing: 24\n"
       "    Repeater { model: 10\n"

@@ -48,7 +48,7 @@ struct DisplaySetupWindow : ScreenWindow {
   QQuickItem* place(const QByteArray& qml) {
     QQmlComponent component(&engine);
     component.setData(
-        "import QtQuick\nimport TarnXR\n"
+        "import QtQuick\nimport TarnXR\nimport TarnXR.Common\n"
         "Rectangle { color: AppColors.background; width: 1280; height: 720\n"
         "  Flickable { objectName: \"placed\"; anchors.fill: parent\n"
         "    contentHeight: holder.implicitHeight + 48\n"

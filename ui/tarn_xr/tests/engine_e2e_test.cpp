@@ -351,7 +351,7 @@ TEST_F(EngineE2eTest, AnEngineKilledBySegvResetsTheCells) {
 
 TEST_F(EngineE2eTest, AClientsCalibrationCompleteShowsItsMessage) {
   start();
-  auto* ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR", 1, 0, "UI"));
+  auto* ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR.Common", 1, 0, "UI"));
   ASSERT_TRUE(ui);
   QSignalSpy bars(ui, &common::Ui::barRequested);
   QProcess client;

@@ -81,10 +81,10 @@ class GameModeEngineTest : public ::testing::Test, public RealNativeHost, public
         R"("isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
-    router =
-        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
+    router = root->engine()->singletonInstance<common::AppRouter*>(
+        qmlTypeId("TarnXR.Common", 1, 0, "Router"));
     bars = std::make_unique<QSignalSpy>(
-        root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR", 1, 0, "UI")),
+        root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR.Common", 1, 0, "UI")),
         &common::Ui::barRequested);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(

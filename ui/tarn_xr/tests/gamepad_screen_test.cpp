@@ -61,8 +61,8 @@ class GamepadScreenTest : public ::testing::Test, public RealNativeHost, public 
     home.write_preferences(R"({"isFirstTime": false})");
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
-    router =
-        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
+    router = root->engine()->singletonInstance<common::AppRouter*>(
+        qmlTypeId("TarnXR.Common", 1, 0, "Router"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return router->currentScreen() == "HomeView"; }, kPatienceMs));

@@ -75,8 +75,8 @@ class HomeRealHostTest : public ::testing::Test, public RealNativeHost, public W
     home.write_preferences(preferences);
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
-    router =
-        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
+    router = root->engine()->singletonInstance<common::AppRouter*>(
+        qmlTypeId("TarnXR.Common", 1, 0, "Router"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("emptyState"); }, 20000))
         << router->currentScreen().toStdString();

@@ -30,7 +30,7 @@ class OrvaleControlsFixture : public ::testing::Test, public ScreenWindow {
   QQuickItem* place(const QByteArray& controls) {
     QQmlComponent component(&engine);
     component.setData(
-        "import QtQuick\nimport TarnXR\n"
+        "import QtQuick\nimport TarnXR\nimport TarnXR.Common\n"
         "Rectangle { color: AppColors.background; width: 1280; height: 720\n"
         "  Column { x: 24; y: 24; width: 1232; spacing: 24\n" +
             controls + "\n} }",

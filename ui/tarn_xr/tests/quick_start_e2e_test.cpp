@@ -44,9 +44,9 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
     ASSERT_TRUE(root->start());
     orvale = &root->locator().get<OrvaleService>();
     devices = &root->locator().get<NativeBridgeService>();
-    router =
-        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
-    ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR", 1, 0, "UI"));
+    router = root->engine()->singletonInstance<common::AppRouter*>(
+        qmlTypeId("TarnXR.Common", 1, 0, "Router"));
+    ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR.Common", 1, 0, "UI"));
     ASSERT_TRUE(router && ui);
     dialogs = std::make_unique<QSignalSpy>(ui, &common::Ui::dialogRequested);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

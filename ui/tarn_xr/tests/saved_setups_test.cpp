@@ -99,7 +99,7 @@ class SavedSetupsTest : public ::testing::Test, public RunningHost {
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
-        "import QtQuick\nimport TarnXR\n"
+        "import QtQuick\nimport TarnXR\nimport TarnXR.Common\n"
         "AppContainer { property string screenName\n"
         "  DisplayAdvancedSetup { width: parent.width } }\n");
     file.close();

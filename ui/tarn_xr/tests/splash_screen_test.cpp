@@ -115,8 +115,8 @@ class SplashRealHostTest : public ::testing::Test, public RealNativeHost {
   void expect_start_on(const char* screen) {
     auto root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start()) << home.log_text().toStdString();
-    auto* router =
-        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
+    auto* router = root->engine()->singletonInstance<common::AppRouter*>(
+        qmlTypeId("TarnXR.Common", 1, 0, "Router"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentScreen() == screen; }, 20000))
         << router->currentScreen().toStdString() << home.app_log_text().toStdString();
     EXPECT_EQ(router->depth(), 1);

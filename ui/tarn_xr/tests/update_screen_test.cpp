@@ -71,8 +71,8 @@ class UpdateScreenTest : public ::testing::Test, public RealNativeHost {
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
     updates = &root->locator().get<InAppUpdateService>();
-    router =
-        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
+    router = root->engine()->singletonInstance<common::AppRouter*>(
+        qmlTypeId("TarnXR.Common", 1, 0, "Router"));
     ASSERT_TRUE(router);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }

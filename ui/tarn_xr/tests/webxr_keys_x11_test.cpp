@@ -49,7 +49,7 @@ TEST(WebxrKeySheetOnX11, RealKeysTellTheSidesAndRefuseTheKeypadEnter) {
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine);
   component.setData(R"(import QtQuick
-import TarnXR
+import TarnXR.WebXR
 Item {
     anchors.fill: parent
     KeyListEditorSheet { objectName: "sheet"; title: "Forward"; initialKeys: ["KeyW"] }

@@ -137,9 +137,9 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
         R"("isFirstTime": false, "supportedGpuBackends": "{\"vulkan\":true,\"dx12\":false}"})");
     root = std::make_unique<AppRoot>(host);
     ASSERT_TRUE(root->start());
-    router =
-        root->engine()->singletonInstance<common::AppRouter*>(qmlTypeId("TarnXR", 1, 0, "Router"));
-    ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR", 1, 0, "UI"));
+    router = root->engine()->singletonInstance<common::AppRouter*>(
+        qmlTypeId("TarnXR.Common", 1, 0, "Router"));
+    ui = root->engine()->singletonInstance<common::Ui*>(qmlTypeId("TarnXR.Common", 1, 0, "UI"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return router->currentScreen() == "HomeView"; }, kPatienceMs));

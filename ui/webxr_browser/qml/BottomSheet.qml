@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import TarnXR
+import TarnXR.Common
 
 // A modal sheet along the bottom edge of the window, as high as its content.
 Popup {

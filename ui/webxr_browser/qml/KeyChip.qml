@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // A rounded chip with a text and, when `removable`, a remove mark. It never takes the keyboard
 // focus, so key presses stay with the key area.

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
+import TarnXR.WebXR
 
 // Edits one key list: a key press adds its code (refusals shown in the error line), a chip's
 // remove mark deletes it. Escape stays with the sheet. "Done" emits `done` with the list; any

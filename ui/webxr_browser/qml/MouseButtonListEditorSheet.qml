@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
+import TarnXR.WebXR
 
 // Edits one mouse-button list: the left, middle and right buttons as chips, at most
 // `maxButtons` chosen, kept in the order of choosing. "Done" emits `done` with the list.

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
+import TarnXR.WebXR
 
 // The play-mode bindings page: edits a working copy of `bindings`. "Reset" puts the defaults in
 // the copy and stores nothing; "Save" emits `save` with the copy, then `finished` with it. The

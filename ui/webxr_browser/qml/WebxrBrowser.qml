@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.WebXR
 
 // The tabbed browser for WebXR pages over its state `browser` and the shared web engine
 // profiles `environment`: only a progress indicator until the user scripts are loaded.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // A side-panel entry: icon, title and subtitle; a tap emits `tapped`.
 ItemDelegate {

@@ -1,5 +1,4 @@
 import QtQuick
-import TarnXR
 
 // The headset's field of view: 30 to 120 degrees in 90 whole-degree steps, from `clampedFov`.
 WebxrFovSlider {

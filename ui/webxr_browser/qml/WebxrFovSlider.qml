@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // A field-of-view slider in whole degrees: a header with icon, label and the rounded value, and
 // the slider, which emits `changed` with every step while dragged.

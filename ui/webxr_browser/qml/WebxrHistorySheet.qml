@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
+import TarnXR.WebXR
 
 // The browsing history as a bottom sheet: opens at 55 % of the height, drags between 35 % and
 // 90 % without snapping and closes when dragged down to its minimum. Rows open their page,

@@ -1,5 +1,4 @@
 import QtQuick
-import TarnXR
 
 // Camera passthrough.
 WebxrSwitchRow {

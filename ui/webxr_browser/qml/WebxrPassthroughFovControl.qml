@@ -1,5 +1,4 @@
 import QtQuick
-import TarnXR
 
 // The passthrough camera's field of view: 45 to 170 degrees in 125 whole-degree steps.
 WebxrFovSlider {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import TarnXR
+import TarnXR.Common
 
 // The browser's side panel from the right edge: the header, the host's leading entries,
 // incognito, history, the bindings, the host's further entries and the session controls.

@@ -1,5 +1,4 @@
 import QtQuick
-import TarnXR
 
 // Side-by-side stereo.
 WebxrSwitchRow {

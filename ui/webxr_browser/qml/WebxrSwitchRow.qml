@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
+import TarnXR.Common
 
 // A setting row: icon, title, subtitle and a switch; toggling emits `changed` with the new
 // state.

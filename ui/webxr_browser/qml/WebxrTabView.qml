@@ -1,6 +1,6 @@
 import QtQuick
 import QtWebEngine
-import TarnXR
+import TarnXR.WebXR
 
 // One tab's page: the browser's user scripts and channel, its address, title and progress
 // reported to the browser state, and the page's permission requests answered by it.

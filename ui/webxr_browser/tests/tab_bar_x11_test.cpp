@@ -41,7 +41,7 @@ TEST(WebxrChromeTabBar, TabsShowTheirStateAndTheCloseButtonUnderThePointer) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   QQmlComponent component(&engine,
-                          QUrl(QStringLiteral("qrc:/TarnXR/webxr_browser/WebxrChromeTabBar.qml")));
+                          QUrl(QStringLiteral("qrc:/TarnXR/WebXR/qml/WebxrChromeTabBar.qml")));
   std::unique_ptr<QQuickItem> bar(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
       {{"tabs", QVariant::fromValue(state.tabs())}, {"activeTabId", state.activeTabId()}})));
   ASSERT_TRUE(bar) << component.errorString().toStdString();

@@ -97,7 +97,7 @@ class WebxrWebView : public ::testing::Test {
   void SetUp() override {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine,
-                            QUrl(QStringLiteral("qrc:/TarnXR/webxr_browser/WebxrBrowser.qml")));
+                            QUrl(QStringLiteral("qrc:/TarnXR/WebXR/qml/WebxrBrowser.qml")));
     show(component);
   }
 
@@ -327,7 +327,7 @@ class WebxrSidePanelTest : public WebxrWebView {
     component.setData(R"(
       import QtQuick
       import QtQuick.Controls
-      import TarnXR
+      import TarnXR.WebXR
       WebxrBrowser {
           leadingDrawerEntries: [leading]
           drawerEntries: [further]

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import TarnXR
+import TarnXR.Common
 
 // The router's flows with the placeholder pages: where each screen leads, what the back button
 // does, named navigation into game mode and the value a closed page hands back.

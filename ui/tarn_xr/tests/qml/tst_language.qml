@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import TarnXR
+import TarnXR.Common
 
 // The language page: the system entry first, the seven languages in menu order, and a choice
 // that changes every text at once.

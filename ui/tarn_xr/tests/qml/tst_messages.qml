@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import TarnXR
+import TarnXR.Common
 
 // Message bars and dialogs as the screens show them.
 Item {

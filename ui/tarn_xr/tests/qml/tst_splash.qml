@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import TarnXR
+import TarnXR.Common
 
 // The first screen on the native library's fake: the spinner while a check is out, the first-run
 // page once and home after it, a missing installer, a driver that appears once installed, and

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import TarnXR
+import TarnXR.WebXR
 
 // The bindings page and its two sheets: refusals of the key sheet, the order of chosen mouse
 // buttons, Reset and Save; screenshots in English and German.

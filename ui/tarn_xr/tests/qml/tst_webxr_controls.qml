@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
+import TarnXR.WebXR
 
 import QtTest
 

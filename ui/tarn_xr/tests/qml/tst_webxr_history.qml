@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import TarnXR
+import TarnXR.WebXR
 
 // The history sheet on fixed entries and a fixed clock: rows, relative times, deleting,
 // clearing, incognito, dragging; screenshots in English and German.

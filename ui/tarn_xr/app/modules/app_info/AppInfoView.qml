@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The first-run page: a pointer to the set-up documentation, and Continue to home when nothing
 // lies below it.

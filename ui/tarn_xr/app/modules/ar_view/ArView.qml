@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // Places PC displays in the glasses: the glasses' own display is chosen first (not for OpenXR),
 // then the basic or the advanced set-up panel; the engine stops when the view goes.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The hub of one connected device: the options its kind offers, a disconnect in place of the
 // back arrow, and the rating prompt after the first frame.

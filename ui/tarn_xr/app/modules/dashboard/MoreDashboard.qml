@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The second hub: the options that need no device.
 AppContainer {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The custom set-up: the displays to show (virtual desktops added here, listed monitors switched
 // on below), an optional saved set-up, and the launch.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The saved set-up for the next launch. None: a grey card that opens the saved set-ups. Chosen: a
 // violet card with its name and display count, cleared by its close icon.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The displays the engine shows, one expandable card each: the switch that shows or hides it,
 // its mode and capture line, clone and remove; expanded, the capture resolution and frame rate.

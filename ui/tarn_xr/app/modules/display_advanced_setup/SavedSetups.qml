@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The set-ups saved from the engine's menu: one card each with its displays; a tap picks it
 // (the page closes with it), the trash deletes it.

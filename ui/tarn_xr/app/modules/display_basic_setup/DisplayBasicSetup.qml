@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The quick-start panel of the AR view: one tap on a fixed layout creates its virtual displays
 // and starts the engine in basic mode; while the engine runs, curvature, gap and the glasses'

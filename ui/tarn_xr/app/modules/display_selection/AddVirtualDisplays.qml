@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // Adds one virtual display: a preset resolution, landscape or vertical, a refresh rate the preset
 // offers. The page closes with the request once the display is there.

@@ -1,5 +1,6 @@
 import QtQuick
 import TarnXR
+import TarnXR.Common
 
 // The resolution of new virtual displays, from the presets; starts on the last choice (else
 // 1920x1080 FHD 16:9) and reports it once after the first frame, then every choice.

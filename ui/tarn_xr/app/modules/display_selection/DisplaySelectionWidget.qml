@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // Chooses which listed monitor is the glasses' own extended desktop: one card per monitor, the
 // primary one marked; a spinner until a listing finds one. Refreshes when first shown.

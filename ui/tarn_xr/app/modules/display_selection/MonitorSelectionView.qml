@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TarnXR
+import TarnXR.Common
 
 // Chooses the monitor that is the glasses' own display. The pick is stored for the glasses'
 // model and the page closes with it; the back arrow closes it with nothing.

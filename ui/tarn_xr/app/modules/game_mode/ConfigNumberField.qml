@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // A label over a one-line field whose hint is the default; digits only, or with `isDouble` digits
 // with at most one decimal point.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The download dialog over its state: the choices while nothing downloads, then the file's
 // progress. Cancel ends it in both views; a running download keeps its part for a resume.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One running server mode: the engine started headless after the first frame, the glasses and
 // calibration it reports, the commands, and Stop Handler. Leaving the screen stops the engine.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The receiving end of a remote gamepad: the virtual pad's driver gate, then the UDP server
 // that feeds one virtual Xbox 360 pad while the screen is open.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The engine's server modes for the chosen glasses: SteamVR, mouse, OpenTrack and the WebXR
 // server, each with its settings and a start that opens the connection screen. A link's

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One server mode: icon, title (with an info link when given), subtitle, Edit and a forward
 // arrow; a tap anywhere else starts the mode. `trailing` sits under the row.

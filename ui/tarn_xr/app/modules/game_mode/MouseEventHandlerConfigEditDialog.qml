@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The mouse mode's direction and sensitivity, checked on Save only; closes itself after a Save.
 Dialog {

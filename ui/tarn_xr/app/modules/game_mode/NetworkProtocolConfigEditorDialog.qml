@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The host and port of a network server mode, checked on Save only. A form without a frame of
 // its own: whoever shows it closes it. `hideButtons` leaves Save to the embedding page

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One `user_settings` entry: its keys, type, depth and convergence; folded at first.
 RectangleCard {

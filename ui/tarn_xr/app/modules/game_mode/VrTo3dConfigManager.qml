@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // VRto3D's "default_config.json" with the SteamVR endpoint: sections of fields, switches and
 // drop-downs, the SteamVR display, the user settings; Save, Reload, the folder and Reset in the

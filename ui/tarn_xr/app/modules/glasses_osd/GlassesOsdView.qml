@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The settings the glasses themselves hold, read and changed through the engine in its
 // "osd-controls" mode, which the page starts after its first frame and stops when it goes.

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import TarnXR
+import TarnXR.Common
 
 // Which glasses axis drives which camera axis: tap a glasses node on the left, then a camera node
 // on the right. The control shows the pairs of `settings` and never changes them itself.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One sensitivity row: label, a 0-5 slider in steps of 0.1, the value with one decimal and, for
 // an axis with a direction, the Invert chip. Reacts only while enabled.

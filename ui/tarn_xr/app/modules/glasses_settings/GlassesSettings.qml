@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The glasses' head-tracking settings as the running engine keeps them: shown once the engine has
 // reported them, every edit sent whole at once, each report taken as the truth. A full page with

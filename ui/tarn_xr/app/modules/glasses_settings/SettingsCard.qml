@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One section of the glasses settings: bold title, optional description, an optional element at
 // the right of the title and the body given as children.

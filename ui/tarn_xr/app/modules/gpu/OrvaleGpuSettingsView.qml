@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The GPU page: the engine's graphics back end, its Dx12 shader compiler (dimmed while Vulkan
 // is chosen, still selectable) and the low-power GPU, stored for the engine's next start.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The hand-gesture page: whether the engine starts with hand tracking (read at its next start),
 // and the four gestures it knows.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The home screen: the glasses found, or a note to connect them, and the devices that need no
 // glasses in the bottom bar.

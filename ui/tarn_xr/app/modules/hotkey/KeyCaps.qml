@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TarnXR
+import TarnXR.Common
 
 // A key combination drawn as key caps, or "----" when there is none.
 Row {

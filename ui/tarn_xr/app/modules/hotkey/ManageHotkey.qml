@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The hotkey page: one card per action with its combination; a tap opens the dialog that
 // records a new one. The global hotkeys are off while the page is open.

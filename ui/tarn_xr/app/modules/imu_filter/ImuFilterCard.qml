@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One filter kind on the head-tracking page: radio, icon and title; while its kind is selected
 // also the description, the parameter rows given as children and, when there are any, Reset.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The head-tracking page: one of four fusion filters with its parameters. Sliders only edit;
 // Apply stores the filter, sends it to a running engine and closes the page at once; the back

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The language page: follow the system, or one of the seven languages in menu order. A choice
 // is stored and shown at once; then the page closes.

@@ -5,6 +5,7 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The download dialog of one Poly Haven asset over its state: the options with a sensible one
 // selected, the file's size, the download's progress with Cancel, the success with the export of

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The environments screen: the immersive assets of the engine's assets folder, one of them
 // enabled for the engine's next start, their imports (asset type, then name) and exports, and

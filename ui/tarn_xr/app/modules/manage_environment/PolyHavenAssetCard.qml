@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One asset of the browser's grid: its thumbnail (a placeholder while there is none), its name,
 // its type's badge and the download button, the only part that reacts.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The Poly Haven browser: HDRIs listed or searched, a page of cards at a time with the pages'
 // bar, and the download dialog of one asset.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TarnXR
+import TarnXR.Common
 
 // An outlined button with an icon and its label.
 Button {

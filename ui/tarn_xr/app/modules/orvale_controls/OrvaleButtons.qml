@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The engine's controls in the set-up panels: the set-up tools while the engine is not
 // connected; once it is, recenter, sync, zoom out, enter, calibrate and glasses settings with the

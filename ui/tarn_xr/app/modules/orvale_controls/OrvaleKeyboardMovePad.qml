@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TarnXR
+import TarnXR.Common
 
 // The keyboard tile at the end of the move pad: a press asks for the keyboard capture, which Esc
 // ends; drawn highlighted while `captured`. The corner button explains it.

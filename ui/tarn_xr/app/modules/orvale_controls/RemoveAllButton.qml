@@ -1,5 +1,6 @@
 import QtQuick
 import TarnXR
+import TarnXR.Common
 
 // Removes every virtual display without asking; the label counts them.
 OrvaleButton {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The licence page: the application's name, version, icon and notice, then the licences of the
 // packages it ships, each opened to its text.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The frame of the settings pages: an app bar with the back arrow, the title and `actions` at
 // its right end, over a scrolling column that holds the page's items.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One tile of a settings section: icon and title, then a value with a chevron (navigation), a
 // switch (`switchable`), or nothing (plain). A tap runs `activated`; on a switch tile it runs `switched`.

@@ -1,5 +1,6 @@
 import QtQuick
 import TarnXR
+import TarnXR.Common
 
 // The settings page: common settings, the app's pages and links, and the advanced options the
 // engine is started with, with the reset of the engine's stored settings.

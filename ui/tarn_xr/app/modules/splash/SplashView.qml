@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The first screen: a spinner while the checks run, then either the way out or what is
 // missing, each with its action.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The update screen: the prompt (with the offered version when the feed names one), what is new,
 // the update status, and a spinner while checking or downloading, else "Update".

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // The USB device report: every device the native library sees, each opened to its details, and
 // the report of all of them or of one saved as a file.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // One USB device: title and identifiers, opened to its strings and interfaces; its share
 // button reports this device alone.

@@ -1,5 +1,7 @@
 import QtQuick
 import TarnXR
+import TarnXR.Common
+import TarnXR.WebXR
 
 // The WebXR screen: the browser, fed with the glasses' head poses while a page wants them.
 Item {

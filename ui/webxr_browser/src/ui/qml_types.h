@@ -1,6 +1,6 @@
 #pragma once
 
-// The WebXR browser's own QML types in the module "TarnXR".
+// The WebXR browser's own QML types in the module "TarnXR.WebXR".
 
 #include <QObject>
 #include <QQmlEngine>
@@ -10,7 +10,7 @@
 #include "webxr_browser/qml_kit.h"
 #include "webxr_browser/web_view_environment.h"
 
-namespace tarn::app::webxr_types {
+namespace webxr::qml_types {
 
 struct WebxrKeyArea {
   Q_GADGET
@@ -57,4 +57,4 @@ struct WebxrEnvironment {
   }
 };
 
-}  // namespace tarn::app::webxr_types
+}  // namespace webxr::qml_types

@@ -1,0 +1,2 @@
+# The application's information.
+app_sources(QML_FILES AppInfoView.qml)

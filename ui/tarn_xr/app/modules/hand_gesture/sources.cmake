@@ -1,0 +1,2 @@
+# The hand gesture settings.
+app_sources(QML_FILES HandGestureSettingsView.qml)

@@ -1,0 +1,3 @@
+# The hotkeys page.
+app_sources(SOURCES hotkey_state.cpp hotkey_state.h
+            QML_FILES ManageHotkey.qml KeyCaps.qml)

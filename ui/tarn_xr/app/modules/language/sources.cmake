@@ -1,0 +1,2 @@
+# The language choice.
+app_sources(QML_FILES LanguageSelectionView.qml)

@@ -1,0 +1,2 @@
+# The page of screens still to come.
+app_sources(QML_FILES PlaceholderPage.qml)
