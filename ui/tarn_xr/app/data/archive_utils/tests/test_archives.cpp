@@ -11,11 +11,23 @@ namespace archive_utils::testing {
 
 namespace fs = std::filesystem;
 
-void make_zip(const fs::path& archive, const nlohmann::json& entries) {
+namespace {
+
+void run_maker(const char* script, const fs::path& archive, const nlohmann::json& entries) {
   const auto made = platform::testing::run_to_end(
-      "/usr/bin/python3", {MAKE_ZIP_SCRIPT, archive.string(), entries.dump()}, {},
-      std::chrono::minutes(2));
-  if (made.status != 0) throw std::runtime_error("make_zip.py failed: " + made.standard_error);
+      "/usr/bin/python3", {script, archive.string(), entries.dump()}, {}, std::chrono::minutes(2));
+  if (made.status != 0)
+    throw std::runtime_error(std::string(script) + " failed: " + made.standard_error);
+}
+
+}  // namespace
+
+void make_zip(const fs::path& archive, const nlohmann::json& entries) {
+  run_maker(MAKE_ZIP_SCRIPT, archive, entries);
+}
+
+void make_tar(const fs::path& archive, const nlohmann::json& entries) {
+  run_maker(MAKE_TAR_SCRIPT, archive, entries);
 }
 
 std::vector<std::string> unzip_names(const fs::path& archive) {
