@@ -28,12 +28,7 @@ class TarExtract : public ::testing::Test {
   fs::path output() const { return root_.path() / "versions" / "new"; }
   // What the root holds but the archive and the output folder.
   std::map<std::string, std::string> outside() const {
-    auto contents = folder_contents(root_.path());
-    std::erase_if(contents, [](const auto& item) {
-      return item.first == "package.tar.gz" || item.first == "versions" ||
-             item.first.starts_with("versions/new");
-    });
-    return contents;
+    return testing::contents_outside(root_.path(), {"package.tar.gz", "versions"}, "versions/new");
   }
   mode_t mode_of(const fs::path& file) const {
     struct stat status {};

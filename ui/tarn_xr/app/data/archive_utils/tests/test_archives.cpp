@@ -1,5 +1,6 @@
 #include "test_archives.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,17 @@ std::map<std::string, std::string> folder_contents(const fs::path& folder) {
       contents[name] = "file: " + file_text(entry.path());
     }
   }
+  return contents;
+}
+
+std::map<std::string, std::string> contents_outside(const fs::path& folder,
+                                                    const std::vector<std::string>& kept,
+                                                    const std::string& output) {
+  auto contents = folder_contents(folder);
+  std::erase_if(contents, [&](const auto& item) {
+    return std::find(kept.begin(), kept.end(), item.first) != kept.end() ||
+           item.first.starts_with(output);
+  });
   return contents;
 }
 

@@ -26,6 +26,11 @@ std::vector<std::string> unzip_names(const std::filesystem::path& archive);
 // "link: <target>".
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
 
+// What `folder` holds but the entries named in `kept` and what lies below `output` (relative).
+std::map<std::string, std::string> contents_outside(const std::filesystem::path& folder,
+                                                    const std::vector<std::string>& kept,
+                                                    const std::string& output);
+
 std::string file_text(const std::filesystem::path& file);
 void write_text(const std::filesystem::path& file, const std::string& text);
 
