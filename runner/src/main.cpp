@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/host.h"
@@ -26,6 +27,11 @@ void fail(const char* what, const QString& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The installer and the launcher ask a program folder which version it holds.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", TARNXR_VERSION);
+    return 0;
+  }
   // The web engine starts before the application object; Widgets for the tray icon and its menu.
   webxr::prepareWebEngine();
   QApplication application(argc, argv);

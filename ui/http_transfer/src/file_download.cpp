@@ -96,7 +96,15 @@ FileDownload::FileDownload(HttpClient& client, DownloadRequest request, Download
     : QObject(parent),
       client_(client),
       request_(std::move(request)),
-      callbacks_(std::move(callbacks)) {}
+      callbacks_(std::move(callbacks)) {
+  deadline_.setSingleShot(true);
+  connect(&deadline_, &QTimer::timeout, this, [this] {
+    if (done_) return;
+    fail(QStringLiteral("the download did not finish within %1 s")
+             .arg(request_.deadline->count() / 1000.0),
+         false);
+  });
+}
 
 FileDownload::~FileDownload() {
   stop_reply();
@@ -135,6 +143,7 @@ void FileDownload::store_validator(const std::optional<QByteArray>& validator) c
 }
 
 void FileDownload::start() {
+  if (request_.deadline) deadline_.start(*request_.deadline);
   done_ = false;
   restarted_ = false;
   breaks_ = 0;
@@ -167,6 +176,7 @@ void FileDownload::request_from(qint64 offset) {
 
 void FileDownload::cancel() {
   done_ = true;
+  deadline_.stop();
   stop_reply();
   if (part_.isOpen()) part_.close();
 }
@@ -311,11 +321,13 @@ void FileDownload::complete() {
   }
   store_validator(std::nullopt);
   done_ = true;
+  deadline_.stop();
   if (callbacks_.finished) callbacks_.finished(request_.target);
 }
 
 void FileDownload::fail(const QString& error, bool delete_part) {
   done_ = true;
+  deadline_.stop();
   stop_reply();
   if (part_.isOpen()) part_.close();
   if (delete_part) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <memory>
 
@@ -35,8 +36,9 @@ namespace {
 
 // A type of our own: the web engine's library exports the shared-pointer blocks of plain types
 // (built without type information), which the sanitizer's type check then meets in our objects.
-struct BodyOverLimit {
-  bool seen = false;
+struct ReplyEnd {
+  bool too_large = false;
+  bool past_deadline = false;
 };
 
 }  // namespace
@@ -50,21 +52,33 @@ QNetworkReply* HttpClient::start_get(const QUrl& url, const Headers& headers) {
   return network_.get(request);
 }
 
-void HttpClient::get(const QUrl& url, const Headers& headers, Done done) {
+void HttpClient::get(const QUrl& url, const Headers& headers, Done done,
+                     std::optional<std::chrono::milliseconds> deadline) {
   QNetworkReply* reply = start_get(url, headers);
-  auto too_large = std::make_shared<BodyOverLimit>();
+  auto end = std::make_shared<ReplyEnd>();
   const qint64 largest = options_.largest_body;
   connect(reply, &QNetworkReply::downloadProgress, reply,
-          [reply, too_large, largest](qint64 received, qint64) {
-            if (received <= largest || too_large->seen) return;
-            too_large->seen = true;
+          [reply, end, largest](qint64 received, qint64) {
+            if (received <= largest || end->too_large) return;
+            end->too_large = true;
             reply->abort();
           });
-  connect(reply, &QNetworkReply::finished, this, [reply, too_large, largest, done] {
+  if (deadline) {
+    QTimer::singleShot(*deadline, reply, [reply, end] {
+      if (reply->isFinished()) return;
+      end->past_deadline = true;
+      reply->abort();
+    });
+  }
+  connect(reply, &QNetworkReply::finished, this, [reply, end, largest, deadline, done] {
     reply->deleteLater();
-    if (too_large->seen)
+    if (end->too_large)
       return done(
           std::unexpected(QStringLiteral("the answer is larger than %1 bytes").arg(largest)));
+    if (end->past_deadline) {
+      return done(std::unexpected(
+          QStringLiteral("the answer did not come within %1 s").arg(deadline->count() / 1000.0)));
+    }
     const int status = status_of(*reply);
     if (status == 0) return done(std::unexpected(reply->errorString()));
     // A status with a body that broke off is no answer.

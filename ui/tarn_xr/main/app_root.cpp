@@ -8,7 +8,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <expected>
 #include <memory>
 
 #include "app/data/capabilities.h"
@@ -35,6 +41,7 @@
 #include "app/services/user_feedback_service.h"
 #include "app/services/virtual_display_service.h"
 #include "app/services/window_position.h"
+#include "installed_layout/installed_layout.h"
 #include "main/screen_engine.h"
 #include "native_bridge/native_lib.h"
 #include "tarn_common/app_router.h"
@@ -45,6 +52,8 @@
 #include "tarn_common/window_control.h"
 #include "tarnxr_locale/localisation.h"
 #include "webxr_browser/web_view_environment.h"
+
+extern char** environ;
 
 namespace tarn::app {
 
@@ -74,6 +83,27 @@ NativeBridgeService::AfterNextFrame after_next_frame(QQuickWindow* window) {
         Qt::QueuedConnection);
     window->update();
   };
+}
+
+// The installed launcher, in a session of its own, started to run the new version once this
+// program has ended.
+std::expected<void, QString> start_launcher_after_exit(const std::filesystem::path& launcher) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::string program = launcher.string();
+  std::string flag = "--after-parent-exit";
+  char* arguments[] = {program.data(), flag.data(), nullptr};
+  pid_t child = 0;
+  const int failed =
+      posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) return std::unexpected(QString::fromLocal8Bit(std::strerror(failed)));
+  return {};
 }
 
 }  // namespace
@@ -109,7 +139,27 @@ bool AppRoot::start() {
   if (!mount_main_app()) return false;
   window_control_->show_ready(QStringLiteral("TarnXR"));
   save_screenshot_when_asked();
+  report_healthy_start();
   return true;
+}
+
+QString AppRoot::started_program() const {
+  auto layout =
+      installed_layout::InstalledLayout::of_program_folder(host_.program_folder.toStdString());
+  if (!layout) return host_.program_file;
+  return QString::fromStdString((layout->root() / "tarnxr").string());
+}
+
+void AppRoot::report_healthy_start() const {
+  auto layout =
+      installed_layout::InstalledLayout::of_program_folder(host_.program_folder.toStdString());
+  if (!layout) return;
+  if (auto reported =
+          layout->report_healthy_start(QCoreApplication::applicationVersion().toStdString());
+      !reported) {
+    log::error(QStringLiteral("The healthy start cannot be recorded: ") +
+               QString::fromStdString(reported.error()));
+  }
 }
 
 void AppRoot::init_common_services() {
@@ -118,11 +168,22 @@ void AppRoot::init_common_services() {
   links_ = std::make_unique<SupportLinks>(endpoints_);
   feedback_ = create<UserFeedbackService>(locator_, "UserFeedbackService", *usage_);
   feedback_->init();
+  http::HttpClientOptions http_options;
+  if (!endpoints_.extra_ca_file.isEmpty())
+    http_options.extra_ca_file = endpoints_.extra_ca_file.toStdString();
+  http_ = std::make_unique<http::HttpClient>(std::move(http_options));
+  if (const auto& problem = http_->setup_error())
+    log::error(QStringLiteral("The extra CA file is not used: ") + *problem);
   const std::filesystem::path downloads =
       QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/updates";
-  updates_ =
-      create<InAppUpdateService>(locator_, "InAppUpdateService", *router_,
-                                 QCoreApplication::applicationVersion(), endpoints_, downloads);
+  updates_ = create<InAppUpdateService>(locator_, "InAppUpdateService", *router_,
+                                        QCoreApplication::applicationVersion(), endpoints_,
+                                        downloads, *http_);
+  if (installed_layout::InstalledLayout::of_program_folder(host_.program_folder.toStdString())) {
+    updates_->set_installer([this](const std::filesystem::path& package, const QString& version) {
+      install_update(package, version);
+    });
+  }
   updates_->init();
   app_service_ = create<common::AppService>(locator_, "AppService");
   app_service_->init();
@@ -136,7 +197,7 @@ void AppRoot::create_singletons() {
   files_ = create<FileService>(locator_, "FileService", *ui_, host_.program_folder);
   files_->init();
   deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments,
-                                        host_.program_file, locator_, *router_, *ui_);
+                                        started_program(), locator_, *router_, *ui_);
   deep_links_->init();
   storage_ = create<StorageService>(locator_, "StorageService");
   storage_->init();
@@ -159,12 +220,6 @@ void AppRoot::create_singletons() {
           [storage = storage_.get()] { return storage->steamRoot().value_or(QString()); },
           files_->documents_folder()));
   vrto3d_->init();
-  http::HttpClientOptions http_options;
-  if (!endpoints_.extra_ca_file.isEmpty())
-    http_options.extra_ca_file = endpoints_.extra_ca_file.toStdString();
-  http_ = std::make_unique<http::HttpClient>(std::move(http_options));
-  if (const auto& problem = http_->setup_error())
-    log::error(QStringLiteral("The extra CA file is not used: ") + *problem);
   // No service of the start-up order: the screens find it through their engine.
   vrto3d_releases_ = std::make_unique<Vrto3dDriverManager>(
       *storage_, *http_, QUrl(endpoints_.vrto3d_releases_feed), *ui_);
@@ -243,14 +298,41 @@ void AppRoot::receive_second_start(const QStringList& arguments) {
 void AppRoot::on_window_close() {
   window_control_->hide();
   if (!window_control_->is_prevent_close()) return;
+  QPointer<AppRoot> self(this);
+  close_in_order([self] {
+    if (self) self->window_control_->destroy();
+  });
+}
+
+void AppRoot::install_update(const std::filesystem::path& package, const QString& version) {
+  log::info(QStringLiteral("Installing the update to version ") + version);
+  QPointer<AppRoot> self(this);
+  close_in_order([self, package, version] {
+    if (!self) return;
+    auto layout = installed_layout::InstalledLayout::of_program_folder(
+        self->host_.program_folder.toStdString());
+    if (!layout)
+      return self->updates_->install_failed(QStringLiteral("the installed folder is gone"));
+    if (auto installed = layout->install(package, version.toStdString()); !installed)
+      return self->updates_->install_failed(QString::fromStdString(installed.error()));
+    std::error_code ignored;
+    std::filesystem::remove(package, ignored);
+    if (auto started = start_launcher_after_exit(layout->root() / "tarnxr"); !started)
+      log::error(QStringLiteral("The new version cannot be started: ") + started.error());
+    log::info(QStringLiteral("Version ") + version + QStringLiteral(" is installed; restarting"));
+    self->window_control_->destroy();
+  });
+}
+
+void AppRoot::close_in_order(std::function<void()> then) {
   orvale_->stopOrvaleProcessIfRunning();
   auto indicator = ui_->show_progress_indicator();
   if (!indicator)
     log::error(QStringLiteral("Error cleaning up virtual displays: ") + indicator.error());
   QPointer<AppRoot> self(this);
-  auto finish = [self, indicator] {
+  auto finish = [indicator, then] {
     if (indicator) (*indicator)->close();
-    if (self) self->window_control_->destroy();
+    then();
   };
   virtual_displays_->getVirtualDisplayIds([self, finish](auto ids) {
     if (!self) return;

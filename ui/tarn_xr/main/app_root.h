@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/host.h"
@@ -70,7 +72,16 @@ class AppRoot : public QObject, public AppInstance {
   void create_singletons();
   bool mount_main_app();
   void on_window_close();
+  // Stops the engine and removes the virtual displays, then runs `then`.
+  void close_in_order(std::function<void()> then);
+  // The update's install after an orderly close: the new version started, this one ended; on
+  // failure the window comes back with the error.
+  void install_update(const std::filesystem::path& package, const QString& version);
   void save_screenshot_when_asked();
+  // What the desktop entry starts: the installed launcher, else this program.
+  QString started_program() const;
+  // An installed version that started this far confirms its update.
+  void report_healthy_start() const;
 
   HostContext host_;
   common::ServiceLocator locator_;
@@ -84,6 +95,7 @@ class AppRoot : public QObject, public AppInstance {
   std::unique_ptr<SupportLinks> links_;
   std::unique_ptr<TarnAnalytics> analytics_client_;
   std::unique_ptr<UserFeedbackService> feedback_;
+  std::unique_ptr<http::HttpClient> http_;
   std::unique_ptr<InAppUpdateService> updates_;
   std::unique_ptr<common::AppService> app_service_;
   std::unique_ptr<FileService> files_;
@@ -93,7 +105,6 @@ class AppRoot : public QObject, public AppInstance {
   std::unique_ptr<AnalyticsService> analytics_;
   std::unique_ptr<TrayService> tray_;
   std::unique_ptr<Vrto3dJsonManager> vrto3d_;
-  std::unique_ptr<http::HttpClient> http_;
   std::unique_ptr<Vrto3dDriverManager> vrto3d_releases_;
   std::unique_ptr<X11GlobalHotkeys> desktop_hotkeys_;
   std::unique_ptr<HotkeyService> hotkeys_;

@@ -1,6 +1,7 @@
 // The update screen and the support buttons in the whole UI host on the test display, with the
 // real native library: an update found while an engine is linked waits until the link drops,
-// "Update" ends on the downloaded package, and the buttons hand their pages to the browser.
+// "Update" ends on the downloaded package (which a copy outside an installed folder keeps), and
+// the buttons hand their pages to the browser.
 
 #include <gtest/gtest.h>
 
@@ -147,8 +148,10 @@ TEST_F(UpdateScreenTest, AnUpdateFoundWhileTheEngineIsLinkedWaitsAndUpdateDownlo
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return status_is(UpdateStatusType::beforeQuitForUpdate); }, kWaitMs))
       << text_of("updateStatus").toStdString();
+  // A copy run from the build folder cannot replace itself, and says so.
   EXPECT_EQ(text_of("updateStatus"),
-            "Update downloaded, please restart the app to apply the update");
+            "Update downloaded, but this copy does not run from an installed folder and cannot "
+            "update itself");
   EXPECT_TRUE(shows("updateButton"));
   ASSERT_TRUE(updates->updater().downloaded_package());
   QFile downloaded(QString::fromStdString(updates->updater().downloaded_package()->string()));

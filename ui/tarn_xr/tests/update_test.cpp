@@ -6,12 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app/services/endpoints.h"
 #include "app/services/in_app_update_service.h"
 #include "app/services/update_feed.h"
+#include "http_transfer/http_client.h"
+#include "http_transfer_testing/http_fixture.h"
 #include "local_http_server.h"
 #include "tarn_common/app_router.h"
 #include "tarnxr_locale/localisation.h"
@@ -63,7 +67,8 @@ class UpdateTest : public ::testing::Test {
       Endpoints endpoints = Endpoints::built_in();
       endpoints.feed_host = server.url();
       endpoints.update_public_key = QString::fromLatin1(testing::test_public_key());
-      service_ = std::make_unique<InAppUpdateService>(router, kRunning, endpoints, downloads());
+      service_ = std::make_unique<InAppUpdateService>(router, kRunning, endpoints, downloads(),
+                                                      client, deadlines);
       service_->init();
     }
     return *service_;
@@ -82,6 +87,8 @@ class UpdateTest : public ::testing::Test {
   common::AppRouter router;
   LocalHttpServer server{www()};
   QByteArray package = package_bytes();
+  http::HttpClient client;
+  UpdaterDeadlines deadlines;
   std::unique_ptr<InAppUpdateService> service_;
 };
 
@@ -112,7 +119,12 @@ TEST_F(UpdateTest, ANewerItemOpensTheUpdateViewAndUpdateEndsOnTheVerifiedPackage
 
   service().checkForUpdates(false);
   ASSERT_TRUE(wait_status(UpdateStatusType::beforeQuitForUpdate)) << message().toStdString();
-  EXPECT_EQ(message(), "Update downloaded, please restart the app to apply the update");
+  // Without an installer (no installed folder) the status says the copy cannot update itself.
+  EXPECT_TRUE(home.log_text().contains(
+      "message: Update downloaded, please restart the app to apply the update)"));
+  EXPECT_EQ(message(),
+            "Update downloaded, but this copy does not run from an installed folder and cannot "
+            "update itself");
   EXPECT_TRUE(home.log_text().contains("InAppUpdate: onUpdaterUpdateDownloaded {"));
   ASSERT_TRUE(service().updater().downloaded_package());
   QFile downloaded(QString::fromStdString(service().updater().downloaded_package()->string()));
@@ -199,7 +211,7 @@ TEST_F(UpdateTest, AFeedLargerThanAnAppcastIsCutOff) {
 TEST_F(UpdateTest, ACheckThatCannotStartIsTriedOnceMoreAfterFiveSeconds) {
   Endpoints endpoints = Endpoints::built_in();
   endpoints.feed_host = "not a host";
-  InAppUpdateService service(router, kRunning, endpoints, downloads());
+  InAppUpdateService service(router, kRunning, endpoints, downloads(), client);
   service.init();
   EXPECT_TRUE(home.log_text().contains("Error In Checking Update"));
   service.checkForUpdates(false);
@@ -210,6 +222,55 @@ TEST_F(UpdateTest, ACheckThatCannotStartIsTriedOnceMoreAfterFiveSeconds) {
   EXPECT_EQ(home.log_text().count("Error In Checking Update no update feed is set"), 2);
   EXPECT_EQ(home.log_text().count("Checking for update again"), 1);
   EXPECT_FALSE(service.status());
+}
+
+// A server that sends a byte now and then never holds a check or a download for ever: each ends
+// on the error status at its deadline, and the next check runs.
+TEST_F(UpdateTest, ATricklingServerEndsTheFeedAndTheDownloadAtTheirDeadlines) {
+  http::testing::HttpFixture trickler;
+  ASSERT_TRUE(trickler.running()) << trickler.start_error().toStdString();
+  const QString feed_file = trickler.folder() + "/appcast";
+  const QString package_file = trickler.folder() + "/package";
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  };
+  write(feed_file, appcast({{"0.3.0", "0.3.0", "", trickler.url("/package").toString(),
+                             package.size(), sign_package(package)}}));
+  write(package_file, package);
+  const QJsonObject trickle{{"chunk", 1}, {"delay_ms", 2000}};
+  trickler.set_routes(
+      QJsonObject{{"/api/appcast", QJsonArray{http::testing::file_answer(feed_file, trickle),
+                                              http::testing::file_answer(feed_file)}},
+                  {"/package", QJsonArray{http::testing::file_answer(package_file, trickle)}}});
+
+  Endpoints endpoints = Endpoints::built_in();
+  endpoints.feed_host = trickler.url("/").toString(QUrl::StripTrailingSlash);
+  endpoints.update_public_key = QString::fromLatin1(testing::test_public_key());
+  http::HttpClient trusting({.extra_ca_file = trickler.ca_file()});
+  InAppUpdateService service(
+      router, kRunning, endpoints, downloads(), trusting,
+      {.feed = std::chrono::seconds(1), .download = std::chrono::seconds(1)});
+  service.init();
+  const auto wait = [&](UpdateStatusType type) {
+    return QTest::qWaitFor([&] { return service.status() && service.status()->type == type; },
+                           kWaitMs);
+  };
+  service.checkForUpdates(false);
+  ASSERT_TRUE(wait(UpdateStatusType::error));
+  EXPECT_EQ(service.status()->message,
+            "Error checking for update: the answer did not come within 1 s");
+
+  service.checkForUpdates(false);
+  ASSERT_TRUE(wait(UpdateStatusType::updateAvailable)) << home.log_text().toStdString();
+  service.checkForUpdates(false);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return service.status()->message.contains("did not finish within 1 s"); }, kWaitMs))
+      << service.status()->message.toStdString();
+  EXPECT_EQ(service.status()->type, UpdateStatusType::error);
+  EXPECT_TRUE(downloaded_files().isEmpty()) << downloaded_files().join(' ').toStdString();
+  EXPECT_TRUE(service.updater().check_for_updates(true).has_value());
 }
 
 TEST(UpdateFeed, VersionsCompareNumberByNumberAndTheBuildLast) {

@@ -12,8 +12,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -49,6 +51,8 @@ struct DownloadRequest {
   qint64 largest = qint64(2) * 1024 * 1024 * 1024;
   // Where the body goes until it is whole; "<target>.part" when none.
   std::optional<std::filesystem::path> part;
+  // The whole download, resumes included, fails when it has not ended by then.
+  std::optional<std::chrono::milliseconds> deadline;
 };
 
 struct DownloadCallbacks {
@@ -96,6 +100,7 @@ class FileDownload : public QObject {
   DownloadRequest request_;
   DownloadCallbacks callbacks_;
   QPointer<QNetworkReply> reply_;
+  QTimer deadline_;
   QFile part_;
   bool headers_seen_ = false;
   bool done_ = false;

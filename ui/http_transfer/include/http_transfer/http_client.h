@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -57,8 +58,9 @@ class HttpClient : public QObject {
   const QSslConfiguration& tls() const { return tls_; }
 
   // `done` runs once with the answer of any status, or the transfer's failure; never when the
-  // client goes first.
-  void get(const QUrl& url, const Headers& headers, Done done);
+  // client goes first. With a `deadline`, a whole answer that has not come by then is a failure.
+  void get(const QUrl& url, const Headers& headers, Done done,
+           std::optional<std::chrono::milliseconds> deadline = std::nullopt);
   // A running GET for callers that read the body as it comes; owned by the caller.
   QNetworkReply* start_get(const QUrl& url, const Headers& headers);
 

@@ -92,6 +92,12 @@ std::filesystem::path Endpoints::default_override_file() {
   return StorageService::default_file().parent_path() / "endpoints.json";
 }
 
+#ifdef TARN_UPDATE_KEY_FROM_FILE
+constexpr bool kUpdateKeyFromFile = true;
+#else
+constexpr bool kUpdateKeyFromFile = false;
+#endif
+
 Endpoints Endpoints::load(const std::filesystem::path& override_file) {
   Endpoints endpoints = built_in();
   const QString file = QString::fromStdString(override_file.string());
@@ -124,6 +130,14 @@ Endpoints Endpoints::load(const std::filesystem::path& override_file) {
       {"extra_ca_file", &Endpoints::extra_ca_file},
   };
   for (const auto& [name, value] : *entries) {
+    // Once packages install, whoever chooses the key chooses what runs: only test builds, which
+    // sign with a key pair of their own, read it from the file.
+    if (name == "update_public_key" && !kUpdateKeyFromFile) {
+      log::error(QStringLiteral("The endpoints file %1 names the update key, which only the "
+                                "program itself gives; the entry is ignored")
+                     .arg(file));
+      continue;
+    }
     auto field = fields.find(name);
     if (field == fields.end()) {
       log::error(QStringLiteral("The endpoints file %1 names an unknown entry: %2")

@@ -4,7 +4,8 @@
 // pages, the analytics endpoint, the WebXR browser's search engine, VRto3D's release feed and the
 // Poly Haven API.
 // Defaults are built in; "endpoints.json" beside the preferences overrides any of them per user (a
-// JSON object of texts under the names below).
+// JSON object of texts under the names below), but for the update key, which only test builds
+// read from it.
 
 #include <QString>
 #include <QUrl>

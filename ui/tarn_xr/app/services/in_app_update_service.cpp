@@ -59,13 +59,15 @@ QString UpdateStatus::text() const {
 
 InAppUpdateService::InAppUpdateService(common::AppRouter& router, QString app_version,
                                        const Endpoints& endpoints,
-                                       std::filesystem::path download_folder, QObject* parent)
+                                       std::filesystem::path download_folder,
+                                       http::HttpClient& client, UpdaterDeadlines deadlines,
+                                       QObject* parent)
     : QObject(parent),
       router_(router),
       app_version_(app_version),
       feed_(endpoints.feed_url()),
       updater_(std::move(app_version), endpoints.update_public_key.toLatin1(),
-               std::move(download_folder)) {
+               std::move(download_folder), client, deadlines) {
   connect(&updater_, &Updater::event, this, &InAppUpdateService::on_event);
   connect(&router_, &common::AppRouter::stackChanged, this, [this] {
     if (g_update_view_open && !router_.screens().contains(kUpdateView)) g_update_view_open = false;
@@ -154,6 +156,15 @@ void InAppUpdateService::on_event(const UpdaterEvent& event) {
     log::debug(QStringLiteral("InAppUpdate: onUpdaterBeforeQuitForUpdate ") +
                item_text(event.appcast_item));
     set_status(Type::beforeQuitForUpdate, locale::text("commonUpdateDownloadedRestart"));
+    const auto& package = updater_.downloaded_package();
+    if (!installer_ || !package) {
+      log::info(
+          QStringLiteral("This copy does not run from an installed folder and cannot "
+                         "update itself"));
+      set_status(Type::beforeQuitForUpdate, locale::text("commonUpdateCannotInstall"));
+      return;
+    }
+    installer_(*package, updater_.downloaded_version());
   } else if (type == u"error") {
     const QString error = event.error.value_or(QString());
     log::debug(QStringLiteral("InAppUpdate: onUpdaterError ") + error);
@@ -163,6 +174,11 @@ void InAppUpdateService::on_event(const UpdaterEvent& event) {
       set_status(Type::error, locale::text("commonUpdateCheckError", {error}));
     }
   }
+}
+
+void InAppUpdateService::install_failed(const QString& why) {
+  log::error(QStringLiteral("The update cannot be installed: ") + why);
+  set_status(UpdateStatusType::error, locale::text("commonUpdateCheckError", {why}));
 }
 
 void InAppUpdateService::open_update_view(const AppcastItem& item) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/services/endpoints.h"
@@ -53,8 +54,14 @@ class InAppUpdateService : public QObject {
   static constexpr int kRetryDelayMs = 5000;
   static constexpr std::chrono::seconds kCheckInterval{3600};
 
+  // Installs a verified package of `version` and restarts into it; fails with why, the running
+  // program untouched.
+  using Installer =
+      std::function<void(const std::filesystem::path& package, const QString& version)>;
+
   InAppUpdateService(common::AppRouter& router, QString app_version, const Endpoints& endpoints,
-                     std::filesystem::path download_folder, QObject* parent = nullptr);
+                     std::filesystem::path download_folder, http::HttpClient& client,
+                     UpdaterDeadlines deadlines = {}, QObject* parent = nullptr);
   // The update screen this service opened goes with it.
   ~InAppUpdateService() override;
 
@@ -65,6 +72,12 @@ class InAppUpdateService : public QObject {
   void watch_engine(const OrvaleService& orvale);
 
   Q_INVOKABLE void checkForUpdates(bool inBackground);
+
+  // What runs after "before-quit-for-update"; without one, this copy cannot update itself and
+  // the update screen says so.
+  void set_installer(Installer installer) { installer_ = std::move(installer); }
+  // The installer could not install the package: the error status, and nothing changed.
+  void install_failed(const QString& why);
 
   const std::optional<UpdateStatus>& status() const { return status_; }
   QVariantMap statusMap() const;
@@ -90,6 +103,7 @@ class InAppUpdateService : public QObject {
   QPointer<const OrvaleService> orvale_;
   std::optional<AppcastItem> waiting_item_;
   bool opened_view_ = false;
+  Installer installer_;
 };
 
 }  // namespace tarn::app

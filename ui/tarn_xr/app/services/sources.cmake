@@ -34,3 +34,9 @@ app_sources(SOURCES endpoints.cpp endpoints.h package_signature.cpp package_sign
                     window_position.h tray_service.cpp tray_service.h opentrack_pose.cpp
                     opentrack_pose.h)
 target_link_libraries(app PUBLIC Qt6::Network Qt6::Widgets PRIVATE OpenSSL::Crypto ar_driver_utils)
+# The update installs into the installed program's versions (the start-up reports a healthy start).
+target_link_libraries(app PRIVATE installed_layout)
+# Test builds sign updates with their own key pair, named in "endpoints.json".
+if(TARN_TESTS)
+  target_compile_definitions(app PRIVATE TARN_UPDATE_KEY_FROM_FILE)
+endif()

@@ -33,11 +33,13 @@ QString download_error(const QString& error, qint64 server_length, qint64 feed_l
 }  // namespace
 
 Updater::Updater(QString current_version, QByteArray public_key_pem, std::filesystem::path folder,
-                 QObject* parent)
+                 http::HttpClient& client, UpdaterDeadlines deadlines, QObject* parent)
     : QObject(parent),
       current_version_(std::move(current_version)),
       public_key_(std::move(public_key_pem)),
-      folder_(std::move(folder)) {
+      folder_(std::move(folder)),
+      client_(client),
+      deadlines_(deadlines) {
   connect(&schedule_, &QTimer::timeout, this, [this] { (void)check_for_updates(true); });
 }
 
@@ -70,7 +72,8 @@ std::expected<void, QString> Updater::check_for_updates(bool in_background) {
 void Updater::start_feed_request() {
   emit event({.type = QStringLiteral("checking-for-update")});
   checking_ = true;
-  client_.get(feed_, {}, [this](auto answer) { on_feed(std::move(answer)); });
+  client_.get(
+      feed_, {}, [this](auto answer) { on_feed(std::move(answer)); }, deadlines_.feed);
 }
 
 void Updater::on_feed(std::expected<http::HttpResponse, QString> answer) {
@@ -104,7 +107,8 @@ void Updater::start_download(const AppcastItem& item) {
       client_,
       http::DownloadRequest{.url = item.package_url,
                             .target = folder_ / "tarnxr-update",
-                            .expected_size = item.length},
+                            .expected_size = item.length,
+                            .deadline = deadlines_.download},
       http::DownloadCallbacks{.finished = [this](auto done) { on_download(std::move(done)); }});
   download_->start();
 }
@@ -124,6 +128,7 @@ void Updater::on_download(std::expected<std::filesystem::path, QString> done) {
         QStringLiteral("the update cannot be stored: ") + QString::fromStdString(renamed.message()),
         *done);
   downloaded_ = package;
+  downloaded_version_ = item.version;
   emit event({.type = QStringLiteral("update-downloaded"), .appcast_item = item});
   emit event({.type = QStringLiteral("before-quit-for-update"), .appcast_item = item});
 }
@@ -135,6 +140,8 @@ void Updater::fail(const QString& error) {
 void Updater::fail_download(const QString& error, const std::filesystem::path& file) {
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
+  // A stalled or broken package is never resumed: its resume record goes with it.
+  std::filesystem::remove(file.string() + ".resume", ignored);
   fail(error);
 }
 

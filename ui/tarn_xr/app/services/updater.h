@@ -2,8 +2,9 @@
 
 // The UI host's own updater: reads the RSS appcast, offers the newest item newer than the running
 // version, and on a foreground check while an item is known downloads its package into the
-// cache folder (at most the announced length) and checks the package's signature. Installing is
-// left to a restart: nothing is replaced.
+// cache folder (at most the announced length) and checks the package's signature. The feed and
+// the download each have a deadline for the whole transfer. Installing the verified package is
+// the caller's (`downloaded_package`).
 //
 // Events, in the order they come: "checking-for-update"; then "update-available" (with the
 // item), or "error" (no newer item: a text containing "up to date"); after a download
@@ -35,6 +36,11 @@ struct UpdaterEvent {
   std::optional<AppcastItem> appcast_item;
 };
 
+struct UpdaterDeadlines {
+  std::chrono::milliseconds feed{std::chrono::seconds(60)};
+  std::chrono::milliseconds download{std::chrono::minutes(30)};
+};
+
 class Updater : public QObject {
   Q_OBJECT
 
@@ -42,8 +48,9 @@ class Updater : public QObject {
   // A feed larger than this is no appcast.
   static constexpr qint64 kLargestFeed = 1024 * 1024;
 
+  // Requests go through `client`, the UI host's shared one (its TLS settings apply).
   Updater(QString current_version, QByteArray public_key_pem, std::filesystem::path folder,
-          QObject* parent = nullptr);
+          http::HttpClient& client, UpdaterDeadlines deadlines = {}, QObject* parent = nullptr);
   ~Updater() override;
 
   void set_feed_url(const QUrl& feed) { feed_ = feed; }
@@ -53,8 +60,9 @@ class Updater : public QObject {
   // an event, when it cannot start (no feed, one already running).
   std::expected<void, QString> check_for_updates(bool in_background);
 
-  // The verified package of the last download.
+  // The verified package of the last download, with its version.
   const std::optional<std::filesystem::path>& downloaded_package() const { return downloaded_; }
+  const QString& downloaded_version() const { return downloaded_version_; }
 
  signals:
   void event(const tarn::app::UpdaterEvent& event);
@@ -71,13 +79,15 @@ class Updater : public QObject {
   QByteArray public_key_;
   std::filesystem::path folder_;
   QUrl feed_;
-  http::HttpClient client_;
+  http::HttpClient& client_;
+  UpdaterDeadlines deadlines_;
   QTimer schedule_;
   bool checking_ = false;
   std::optional<AppcastItem> known_item_;
   std::optional<AppcastItem> downloading_;
   std::unique_ptr<http::FileDownload> download_;
   std::optional<std::filesystem::path> downloaded_;
+  QString downloaded_version_;
 };
 
 }  // namespace tarn::app

@@ -1,9 +1,7 @@
 #include "archive_utils/zip_extract.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -12,9 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "folder_tree.h"
+#include "entry_rules.h"
 #include "platform/os_error.h"
-#include "platform/unique_fd.h"
 
 namespace archive_utils {
 namespace {
@@ -22,9 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kBufferSize = 1 << 20;
-// The longest path the system opens by name (PATH_MAX less its terminating zero): the longest
-// link target, and the longest path below the output folder, which also bounds its depth.
-constexpr std::uint64_t kLongestPath = 4095;
 
 struct ArchiveCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -51,14 +45,6 @@ struct Link {
   std::string target;
 };
 
-std::string size_text(std::uint64_t bytes) {
-  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
-  if (bytes >= kGiB && bytes % kGiB == 0) return fmt::format("{} GiB", bytes / kGiB);
-  if (bytes >= kMiB && bytes % kMiB == 0) return fmt::format("{} MiB", bytes / kMiB);
-  return fmt::format("{} bytes", bytes);
-}
-
 std::expected<Archive, std::string> open_archive(const fs::path& file) {
   zip_error_t error;
   zip_error_init(&error);
@@ -73,26 +59,6 @@ std::expected<Archive, std::string> open_archive(const fs::path& file) {
   }
   zip_error_fini(&error);
   return archive;
-}
-
-// A normalised relative path that names something strictly inside the folder it starts from.
-bool strictly_inside(const fs::path& path) {
-  return !path.empty() && !path.has_root_path() && path != "." && *path.begin() != "..";
-}
-
-// The entry's path below the output folder; none when the entry is not unpacked.
-std::optional<fs::path> entry_path(std::string_view name, std::string_view top_folder) {
-  if (!top_folder.empty()) {
-    if (name.size() <= top_folder.size() + 1 || !name.starts_with(top_folder) ||
-        name[top_folder.size()] != '/') {
-      return std::nullopt;
-    }
-    name.remove_prefix(top_folder.size() + 1);
-  }
-  if (name.empty() || name.ends_with('/')) return std::nullopt;
-  fs::path path = fs::path(name).lexically_normal();
-  if (!strictly_inside(path) || !path.has_filename()) return std::nullopt;
-  return path;
 }
 
 bool is_link(zip_t* archive, zip_uint64_t index) {
@@ -178,36 +144,14 @@ std::expected<void, std::string> read_entry(zip_t* archive, const Entry& entry, 
   return {};
 }
 
-std::string write_error(std::string_view name, int code) {
-  return fmt::format("Cannot write \"{}\": {}", name, platform::os_error_text(code));
-}
-
-std::string folder_error(std::string_view name, int code) {
-  if (code == ELOOP || code == ENOTDIR) {
-    return fmt::format("Cannot write \"{}\": a folder on its path is a link or a file", name);
-  }
-  return write_error(name, code);
-}
-
 std::expected<void, std::string> write_file(zip_t* archive, int output, const Entry& entry) {
-  auto folder = open_folder_path(output, entry.path.parent_path());
-  if (!folder) return std::unexpected(folder_error(entry.name, folder.error()));
-  platform::UniqueFd file(openat(folder->get(), entry.path.filename().c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!file) return std::unexpected(write_error(entry.name, errno));
-  auto written = read_entry(
-      archive, entry, [&](const char* data, std::size_t size) -> std::expected<void, std::string> {
-        while (size > 0) {
-          const ssize_t done = write(file.get(), data, size);
-          if (done < 0 && errno == EINTR) continue;
-          if (done < 0) return std::unexpected(write_error(entry.name, errno));
-          data += done;
-          size -= static_cast<std::size_t>(done);
-        }
-        return {};
-      });
+  auto file = create_entry_file(output, entry.path, entry.name);
+  if (!file) return std::unexpected(file.error());
+  auto written = read_entry(archive, entry, [&](const char* data, std::size_t size) {
+    return write_all(file->get(), data, size, entry.name);
+  });
   if (!written) return written;
-  if (!file.close()) return std::unexpected(write_error(entry.name, errno));
+  if (!file->close()) return std::unexpected(write_error(entry.name, errno));
   return {};
 }
 
@@ -221,22 +165,7 @@ std::expected<std::optional<std::string>, std::string> link_target(zip_t* archiv
         return {};
       });
   if (!read) return std::unexpected(read.error());
-  if (target.find('\0') != std::string::npos) return std::nullopt;
-  const fs::path normal = fs::path(target).lexically_normal();
-  if (normal.has_root_path() ||
-      !strictly_inside((entry.path.parent_path() / normal).lexically_normal())) {
-    return std::nullopt;
-  }
-  return normal.string();
-}
-
-std::expected<void, std::string> make_link(int output, const Link& link) {
-  auto folder = open_folder_path(output, link.path.parent_path());
-  if (!folder) return std::unexpected(folder_error(link.name, folder.error()));
-  if (symlinkat(link.target.c_str(), folder->get(), link.path.filename().c_str()) != 0) {
-    return std::unexpected(write_error(link.name, errno));
-  }
-  return {};
+  return inside_link_target(entry.path, target);
 }
 
 }  // namespace
@@ -250,17 +179,12 @@ std::expected<void, std::string> extractZipToDisk(const fs::path& archive_file,
   const auto entries = plan(archive->get(), top_folder, limits);
   if (!entries) return std::unexpected(entries.error());
 
-  std::error_code made;
-  fs::create_directories(output_folder, made);
-  platform::UniqueFd output(open(output_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!output) {
-    return std::unexpected(fmt::format("Cannot open the folder {}: {}", output_folder.string(),
-                                       platform::os_error_text(made ? made.value() : errno)));
-  }
+  auto output = open_output_folder(output_folder);
+  if (!output) return std::unexpected(output.error());
   std::vector<Link> links;
   for (const Entry& entry : *entries) {
     if (!entry.link) {
-      if (auto written = write_file(archive->get(), output.get(), entry); !written) return written;
+      if (auto written = write_file(archive->get(), output->get(), entry); !written) return written;
       continue;
     }
     auto target = link_target(archive->get(), entry);
@@ -268,7 +192,7 @@ std::expected<void, std::string> extractZipToDisk(const fs::path& archive_file,
     if (*target) links.push_back({entry.name, entry.path, std::move(**target)});
   }
   for (const Link& link : links) {
-    if (auto made_link = make_link(output.get(), link); !made_link) return made_link;
+    if (auto made = make_link(output->get(), link.path, link.name, link.target); !made) return made;
   }
   return {};
 }

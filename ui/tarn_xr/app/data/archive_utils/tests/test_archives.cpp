@@ -1,5 +1,6 @@
 #include "test_archives.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -11,11 +12,23 @@ namespace archive_utils::testing {
 
 namespace fs = std::filesystem;
 
-void make_zip(const fs::path& archive, const nlohmann::json& entries) {
+namespace {
+
+void run_maker(const char* script, const fs::path& archive, const nlohmann::json& entries) {
   const auto made = platform::testing::run_to_end(
-      "/usr/bin/python3", {MAKE_ZIP_SCRIPT, archive.string(), entries.dump()}, {},
-      std::chrono::minutes(2));
-  if (made.status != 0) throw std::runtime_error("make_zip.py failed: " + made.standard_error);
+      "/usr/bin/python3", {script, archive.string(), entries.dump()}, {}, std::chrono::minutes(2));
+  if (made.status != 0)
+    throw std::runtime_error(std::string(script) + " failed: " + made.standard_error);
+}
+
+}  // namespace
+
+void make_zip(const fs::path& archive, const nlohmann::json& entries) {
+  run_maker(MAKE_ZIP_SCRIPT, archive, entries);
+}
+
+void make_tar(const fs::path& archive, const nlohmann::json& entries) {
+  run_maker(MAKE_TAR_SCRIPT, archive, entries);
 }
 
 std::vector<std::string> unzip_names(const fs::path& archive) {
@@ -40,6 +53,17 @@ std::map<std::string, std::string> folder_contents(const fs::path& folder) {
       contents[name] = "file: " + file_text(entry.path());
     }
   }
+  return contents;
+}
+
+std::map<std::string, std::string> contents_outside(const fs::path& folder,
+                                                    const std::vector<std::string>& kept,
+                                                    const std::string& output) {
+  auto contents = folder_contents(folder);
+  std::erase_if(contents, [&](const auto& item) {
+    return std::find(kept.begin(), kept.end(), item.first) != kept.end() ||
+           item.first.starts_with(output);
+  });
   return contents;
 }
 

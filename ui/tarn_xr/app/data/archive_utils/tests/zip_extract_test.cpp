@@ -29,12 +29,7 @@ class ZipExtract : public ::testing::Test {
   fs::path output() const { return root_.path() / "drivers" / "vrto3d"; }
   // What the root holds but the archive and the output folder.
   std::map<std::string, std::string> outside() const {
-    auto contents = folder_contents(root_.path());
-    std::erase_if(contents, [](const auto& item) {
-      return item.first == "VRto3D.zip" || item.first == "drivers" ||
-             item.first.starts_with("drivers/vrto3d");
-    });
-    return contents;
+    return testing::contents_outside(root_.path(), {"VRto3D.zip", "drivers"}, "drivers/vrto3d");
   }
 
   platform::testing::TempDir root_{"zip-extract"};
