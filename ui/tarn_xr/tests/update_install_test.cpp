@@ -120,19 +120,24 @@ class UpdateInstallTest : public ::testing::Test, public RealNativeHost {
   bool status_is(UpdateStatusType type) const {
     return updates->status() && updates->status()->type == type;
   }
-  // The update screen, then "Update" pressed.
+  // The update screen, then "Update" pressed: a click that lands while the screen still slides
+  // in finds no button, so the pointer clicks until the download has begun.
   void press_update() {
     updates->checkForUpdates(false);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status_is(UpdateStatusType::updateAvailable); }, kWaitMs))
+        << text_of("updateStatus").toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           QQuickItem* button = find_item("updateButton");
-          return button && button->isVisible() && status_is(UpdateStatusType::updateAvailable);
+          if (button && button->isVisible() && status_is(UpdateStatusType::updateAvailable)) {
+            QTest::mouseClick(
+                &window, Qt::LeftButton, {},
+                button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+          }
+          return !status_is(UpdateStatusType::updateAvailable);
         },
-        kWaitMs))
-        << text_of("updateStatus").toStdString();
-    QQuickItem* button = find_item("updateButton");
-    QTest::mouseClick(&window, Qt::LeftButton, {},
-                      button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+        kWaitMs));
   }
   std::vector<std::string> versions() const {
     std::vector<std::string> names;
@@ -168,62 +173,59 @@ TEST_F(UpdateInstallTest, UpdateInstallsTheNextVersionQuitsAndStartsTheLauncher)
 }
 
 // Each bad package ends on the error status with the window kept: nothing is installed and the
-// running version stays current.
-TEST_F(UpdateInstallTest, ABadPackageEndsOnTheErrorStatusAndInstallsNothing) {
-  struct Case {
-    const char* name;
-    std::function<void()> offer;
-    const char* error;
-  };
-  const std::vector<Case> cases = {
-      {"bad signature",
-       [&] {
-         const QByteArray bytes = package();
-         offer(bytes, testing::sign_package(bytes + "x"));
-       },
-       "signature"},
-      {"truncated",
-       [&] {
-         const QByteArray bytes = package();
-         offer(bytes.left(bytes.size() / 2), testing::sign_package(bytes));
-       },
-       "signature"},
-      {"climbs out",
-       [&] {
-         write(home.path("outside").toStdString(), "evil");
-         const QByteArray bytes =
-             package({"--absolute-names", "--transform",
-                      "s,^" + home.path("outside") + ",tarnxr/../../evil,", home.path("outside")});
-         offer(bytes, testing::sign_package(bytes));
-       },
-       "lies outside"},
-      {"link out",
-       [&] {
-         QFile::link("/etc/passwd", home.path("built/passwd"));
-         const QByteArray bytes = package();
-         offer(bytes, testing::sign_package(bytes));
-       },
-       "outside the package's folder"},
-  };
-  for (const Case& item : cases) {
-    SCOPED_TRACE(item.name);
-    fs::remove_all(home.path("built").toStdString());
-    item.offer();
-    start();
-    press_update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status_is(UpdateStatusType::error); }, kWaitMs))
-        << text_of("updateStatus").toStdString();
-    EXPECT_THAT(text_of("updateStatus").toStdString(), HasSubstr("Error checking for update: "));
-    EXPECT_THAT(text_of("updateStatus").toStdString(), HasSubstr(item.error));
-    EXPECT_FALSE(quit);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(fs::read_symlink(root() / "current"), "versions/" + kRunning.toStdString());
-    EXPECT_EQ(versions(), std::vector<std::string>{kRunning.toStdString()});
-    EXPECT_FALSE(fs::exists(root() / "update-state.json"));
-    EXPECT_FALSE(fs::exists(root().parent_path().parent_path() / "evil"));
-    root_app.reset();
+// running version stays current. One host a process, so one case a test.
+struct BadPackage {
+  const char* name;
+  const char* error;
+};
+
+class BadPackageTest : public UpdateInstallTest, public ::testing::WithParamInterface<BadPackage> {
+ protected:
+  void offer_bad(const std::string& name) {
+    if (name == "bad_signature") {
+      const QByteArray bytes = package();
+      return offer(bytes, testing::sign_package(bytes + "x"));
+    }
+    if (name == "truncated") {
+      const QByteArray bytes = package();
+      return offer(bytes.left(bytes.size() / 2), testing::sign_package(bytes));
+    }
+    if (name == "climbs_out") {
+      write(home.path("outside").toStdString(), "evil");
+      const QByteArray bytes =
+          package({"--absolute-names", "--transform",
+                   "s,^" + home.path("outside") + ",tarnxr/../../evil,", home.path("outside")});
+      return offer(bytes, testing::sign_package(bytes));
+    }
+    QDir().mkpath(home.path("built"));
+    ASSERT_TRUE(QFile::link("/etc/passwd", home.path("built/passwd")));
+    const QByteArray bytes = package();
+    offer(bytes, testing::sign_package(bytes));
   }
+};
+
+TEST_P(BadPackageTest, EndsOnTheErrorStatusAndInstallsNothing) {
+  offer_bad(GetParam().name);
+  start();
+  press_update();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status_is(UpdateStatusType::error); }, kWaitMs))
+      << text_of("updateStatus").toStdString();
+  EXPECT_THAT(text_of("updateStatus").toStdString(), HasSubstr("Error checking for update: "));
+  EXPECT_THAT(text_of("updateStatus").toStdString(), HasSubstr(GetParam().error));
+  EXPECT_FALSE(quit);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(fs::read_symlink(root() / "current"), "versions/" + kRunning.toStdString());
+  EXPECT_EQ(versions(), std::vector<std::string>{kRunning.toStdString()});
+  EXPECT_FALSE(fs::exists(root() / "update-state.json"));
+  EXPECT_FALSE(fs::exists(root().parent_path().parent_path() / "evil"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Packages, BadPackageTest,
+                         ::testing::Values(BadPackage{"bad_signature", "signature"},
+                                           BadPackage{"truncated", "signature"},
+                                           BadPackage{"climbs_out", "lies outside"},
+                                           BadPackage{"link_out", "outside the package's folder"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateInstallTest, AStartOfTheInstalledVersionConfirmsItsUpdate) {
   write(root() / "update-state.json",
