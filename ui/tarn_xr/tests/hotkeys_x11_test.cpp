@@ -106,10 +106,18 @@ TEST_F(HotkeysX11Test, AChordAnotherClientHoldsIsRefusedAndFnHasNoModifier) {
   auto fn = hotkeys.register_hotkey(chord(input_keys::KeyCode::KeyP, {HotkeyModifier::Fn}), [] {});
   ASSERT_FALSE(fn);
   EXPECT_EQ(fn.error(), "\"fn\" has no X modifier");
-  // What was refused holds nothing: the other client's grab gone, ours is free to take.
+  // What was refused holds nothing: once the server has let the other client's grab go (it does
+  // so on its own time after the disconnect), ours is free to take.
   xcb_disconnect(other);
-  EXPECT_TRUE(hotkeys.register_hotkey(
-      chord(input_keys::KeyCode::KeyP, {HotkeyModifier::Control, HotkeyModifier::Alt}), [] {}));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return hotkeys
+            .register_hotkey(
+                chord(input_keys::KeyCode::KeyP, {HotkeyModifier::Control, HotkeyModifier::Alt}),
+                [] {})
+            .has_value();
+      },
+      10000));
 }
 
 // The whole UI host: a stored binding, pressed with NumLock off and on, reaches the engine's
