@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 #include "engine_window/ui.h"
 #include "orvale/orvale_args.h"
-#include "persistent_resources/glasses_settings.h"
+#include "persistent_resources/glass_state_resource.h"
 #include "persistent_resources/global_hotkeys.h"
 #include "plugins/setup/setup_components.h"
 
