@@ -24,7 +24,7 @@ void reset_glasses_settings(
   constexpr float kDefaultFov = persistent_resources::kDefaultCameraFovAngle;
   (void)app.update(
       [](persistent_resources::AppSettings& settings) { settings.camera_fov_angle = kDefaultFov; });
-  // The reply below reports the field of view.
+  // Its observer reports nothing: with glasses connected the reply below carries the field of view.
   commands.trigger(data::UpdateCameraFovTrigger{.degrees = kDefaultFov, .report = false});
   if (!glass_state) return;
   common_kvo::GlassStatePersistent reset = glass_state->get();
