@@ -5,8 +5,7 @@
 
 namespace persistent_resources {
 
-Persistent<common_kvo::GlassStatePersistent> load_glass_state(
-    std::string glasses_name, const std::filesystem::path& storage_dir) {
+GlassState load_glass_state(std::string glasses_name, const std::filesystem::path& storage_dir) {
   auto state = load_persistent_or_reset(storage_dir, glasses_state_resource_name(glasses_name),
                                         common_kvo::GlassStatePersistent{.name = glasses_name});
   if (state.get().name.empty() && !glasses_name.empty()) {

@@ -14,7 +14,7 @@
 #include "data/ui_state.h"
 #include "engine/engine.h"
 #include "engine_window/ui.h"
-#include "persistent_resources/glasses_settings.h"
+#include "persistent_resources/glass_state_resource.h"
 #include "persistent_resources/global_hotkeys.h"
 
 namespace orvale::controller_ui {

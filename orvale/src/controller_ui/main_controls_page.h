@@ -23,7 +23,7 @@
 #include "hand_detection/camera.h"
 #include "ipc_messages/client_message.h"
 #include "persistent_resources/app_settings.h"
-#include "persistent_resources/glasses_settings.h"
+#include "persistent_resources/glass_state_resource.h"
 #include "persistent_resources/global_hotkeys.h"
 #include "persistent_resources/hand_tracking_settings.h"
 #include "persistent_resources/immersive_scene.h"

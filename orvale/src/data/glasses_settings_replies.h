@@ -1,26 +1,23 @@
 #pragma once
 
-// The glasses-settings reports to the UI host as GlassesSettingsChanged messages on the engine's
+// The glasses-settings report to the UI host: a GlassesSettingsChanged message on the engine's
 // queue of messages to it.
-
-#include <utility>
 
 #include "engine/engine.h"
 #include "ipc_messages/client_message.h"
-#include "persistent_resources/glasses_settings.h"
+#include "persistent_resources/app_settings.h"
+#include "persistent_resources/glass_state_resource.h"
+#include "persistent_resources/persistent.h"
 
 namespace orvale::data {
 
-class GlassesSettingsReplies final : public persistent_resources::GlassesSettingsOutbox {
- public:
-  explicit GlassesSettingsReplies(engine::MessageWriter<ipc_messages::ClientMessage>& replies)
-      : replies_(&replies) {}
-  void glasses_settings_changed(common_kvo::GlassesSettingsUpdate update) override {
-    replies_->write(ipc_messages::client_message::GlassesSettingsChanged{std::move(update)});
-  }
-
- private:
-  engine::MessageWriter<ipc_messages::ClientMessage>* replies_;
-};
+// The scene camera's field of view and the glasses state, as held.
+inline void write_glasses_settings_changed(
+    engine::MessageWriter<ipc_messages::ClientMessage>& replies,
+    const persistent_resources::Persistent<persistent_resources::AppSettings>& app,
+    const persistent_resources::GlassState& glass_state) {
+  replies.write(ipc_messages::client_message::GlassesSettingsChanged{
+      {app.get().camera_fov_angle, glass_state.get()}});
+}
 
 }  // namespace orvale::data

@@ -10,10 +10,12 @@
 
 namespace persistent_resources {
 
+// The connected glasses' state; it exists only while glasses are connected.
+using GlassState = Persistent<common_kvo::GlassStatePersistent>;
+
 // Loads (or creates with the default state carrying the name) "glasses_state_<key>.json", the
 // key being the sanitised name (file_key.h). A stored state without a name gets this one, saved
 // at once. Stops the program when the file can be neither loaded nor reset.
-Persistent<common_kvo::GlassStatePersistent> load_glass_state(
-    std::string glasses_name, const std::filesystem::path& storage_dir);
+GlassState load_glass_state(std::string glasses_name, const std::filesystem::path& storage_dir);
 
 }  // namespace persistent_resources

@@ -30,8 +30,7 @@ void save(GlassesPageInputs& page) {
 
 void save_and_notify(GlassesPageInputs& page) {
   save(page);
-  data::GlassesSettingsReplies outbox(page.client_messages);
-  persistent_resources::send_glasses_settings_changed(outbox, page.app_settings, page.glass_state);
+  data::write_glasses_settings_changed(page.client_messages, page.app_settings, page.glass_state);
 }
 
 void write(GlassesPageInputs& page, common_kvo::FusionCommand command) {

@@ -7,6 +7,7 @@
 #include "json/json.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
+#include "plugins/ui_connector/glasses_settings_requests.h"
 
 namespace orvale::plugins::ui_connector {
 namespace {
@@ -25,21 +26,6 @@ spdlog::logger& connector_log() {
   static spdlog::logger& target = logging::log_target("orvale::plugins::ui_connector");
   return target;
 }
-
-// Fires the field-of-view trigger; `report` is whether its observer tells the UI host.
-class FovTriggers final : public persistent_resources::CameraFovCommands {
- public:
-  FovTriggers(engine::Commands& commands, bool report) : commands_(&commands), report_(report) {}
-  void update_camera_fov(float degrees) override {
-    commands_->trigger(data::UpdateCameraFovTrigger{.degrees = degrees, .report = report_});
-  }
-
- private:
-  engine::Commands* commands_;
-  bool report_;
-};
-
-using SettingsReplies = data::GlassesSettingsReplies;
 
 // The key text read as the inside of a JSON string, so that its escapes are decoded; none unless
 // it then names a key.
@@ -104,20 +90,14 @@ struct RequestHandler {
     commands.trigger(data::SyncDisplayPositionsTrigger{});
   }
   void operator()(const server::UpdateGlassesSettings& request) {
-    FovTriggers fov(commands, true);
-    persistent_resources::apply_glasses_settings_update(request.update, fov, glasses());
+    update_glasses_settings(request.update, commands, glasses());
   }
   void operator()(const server::SyncGlassesSettings&) {
     if (!glass_state) return;
-    SettingsReplies outbox(replies);
-    persistent_resources::send_glasses_settings_changed(outbox, app_settings.read(),
-                                                        glass_state->read());
+    data::write_glasses_settings_changed(replies, app_settings.read(), glass_state->read());
   }
-  // The handler replies itself, so the field-of-view step does not reply a second time.
   void operator()(const server::ResetGlassesSettings&) {
-    FovTriggers fov(commands, false);
-    SettingsReplies outbox(replies);
-    persistent_resources::reset_glasses_settings(fov, outbox, *app_settings, glasses());
+    reset_glasses_settings(commands, replies, *app_settings, glasses());
   }
   void operator()(const server::KeyboardInput& request) {
     const std::optional<std::string> name = remote_key_name(request.key);

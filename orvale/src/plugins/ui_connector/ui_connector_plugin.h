@@ -21,7 +21,8 @@
 #include "engine/engine.h"
 #include "ipc_messages/client_message.h"
 #include "ipc_messages/server_message.h"
-#include "persistent_resources/glasses_settings.h"
+#include "persistent_resources/app_settings.h"
+#include "persistent_resources/glass_state_resource.h"
 #include "plugins/ui_connector/ui_link.h"
 
 namespace orvale::plugins::ui_connector {
