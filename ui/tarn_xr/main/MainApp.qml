@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import TarnXR
 import TarnXR.Common
 
 // The root of the UI: the navigator in the one dark violet theme, with the message bars and

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import TarnXR
 import TarnXR.Common
 
 // A test's root item in the theme of the main window, so that screens tested on their own look

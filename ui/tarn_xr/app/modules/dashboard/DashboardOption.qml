@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
 import TarnXR.Common
 
 // One option card of a dashboard: icon, title over the smaller subtitle, and an arrow; the card

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
 import TarnXR.Common
 
 // The saved set-up for the next launch. None: a grey card that opens the saved set-ups. Chosen: a

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
 import TarnXR.Common
 
 // A label over a drop-down of {value, label} items; `value` is the stored name ("" for none).

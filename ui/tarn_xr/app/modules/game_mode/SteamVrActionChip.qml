@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
 import TarnXR.Common
 
 // An action of the SteamVR card: icon, a gap, text. `primary` is the wide, filled chip.

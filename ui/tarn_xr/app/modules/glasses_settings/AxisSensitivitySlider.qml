@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
 import TarnXR.Common
 
 // One sensitivity row: label, a 0-5 slider in steps of 0.1, the value with one decimal and, for

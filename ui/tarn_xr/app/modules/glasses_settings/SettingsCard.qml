@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
 import TarnXR.Common
 
 // One section of the glasses settings: bold title, optional description, an optional element at

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import TarnXR
 import TarnXR.Common
 
 // A key combination drawn as key caps, or "----" when there is none.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import TarnXR
 import TarnXR.Common
 
 // One asset of the browser's grid: its thumbnail (a placeholder while there is none), its name,

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import TarnXR
 import TarnXR.Common
 
 // One 36 x 36 button of the move pad: `pressStarted` on pointer down, `pressEnded` on pointer

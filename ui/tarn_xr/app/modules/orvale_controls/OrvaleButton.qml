@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import TarnXR
 import TarnXR.Common
 
 // An outlined button with an icon and its label.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import TarnXR
 import TarnXR.Common
 
 // The keyboard tile at the end of the move pad: a press asks for the keyboard capture, which Esc

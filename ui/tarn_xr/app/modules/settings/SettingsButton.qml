@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import TarnXR
 import TarnXR.Common
 
 // The settings glyph of a page header: pushes the settings page; `closed` once it is left.
