@@ -3,8 +3,8 @@
 // The websocket cases run 1, 50 and 250 clients at 1000 and 2000 poses a second, each against
 // orvale and against a node `ws` server fed the same datagrams in the same run, both warmed for a
 // few seconds first: p50 and p99 from a pose's datagram until the last client had it, the share
-// of (pose, client) pairs lost, and the ratio of the p99s. The UDP case: datagram in to datagram
-// out.
+// of (pose, client) pairs lost, and the ratio of the p99s; and 50 clients beside 200 idle
+// connections and one client that never reads. The UDP case: datagram in to datagram out.
 
 #include <benchmark/benchmark.h>
 
@@ -82,55 +82,62 @@ std::optional<Clock::time_point> receive_stamp(msghdr& message) {
   return std::nullopt;
 }
 
-// For each pose of a run: how many clients had it and when the last one did. A client's poses
-// come in order, one message each (the pose's value is changed on its way by the glasses'
-// adjustments, so it cannot name the pose): its i-th message of the run is pose i.
+// Each client's receive stamps in order, written by its reader alone and read by the run. A
+// client's poses come in order, one message each (the pose's value is changed on its way by the
+// glasses' adjustments, so it cannot name the pose): its i-th message after a mark is pose i of
+// the run that set the mark.
 class Arrivals {
  public:
-  void reset(std::size_t poses, std::size_t clients) {
-    std::lock_guard lock(mutex_);
-    counts_.assign(poses, 0);
-    last_.assign(poses, {});
-    next_.assign(clients, 0);
-    clients_ = clients;
-    complete_ = 0;
-    ++messages_;
+  Arrivals(std::size_t clients, std::size_t capacity) : tracks_(clients) {
+    for (Track& track : tracks_)
+      track.stamps.resize(capacity);
   }
   void note(std::size_t client, Clock::time_point received) {
-    std::lock_guard lock(mutex_);
-    ++messages_;
-    if (client >= next_.size()) return;
-    const std::size_t pose = next_[client]++;
-    if (pose >= counts_.size()) return;
-    last_[pose] = std::max(last_[pose], received);
-    if (++counts_[pose] == clients_) ++complete_;
+    Track& track = tracks_[client];
+    const std::size_t count = track.count.load(std::memory_order_relaxed);
+    if (count == track.stamps.size()) return;
+    track.stamps[count] = received;
+    track.count.store(count + 1, std::memory_order_release);
   }
-  std::size_t complete() const { return complete_.load(); }
+  std::size_t clients() const { return tracks_.size(); }
+  // How many messages each client has had so far.
+  std::vector<std::size_t> marks() const {
+    std::vector<std::size_t> marks;
+    for (const Track& track : tracks_)
+      marks.push_back(track.count.load(std::memory_order_acquire));
+    return marks;
+  }
   // Changes with every message.
-  std::size_t messages() const { return messages_.load(); }
-  std::vector<std::size_t> counts() {
-    std::lock_guard lock(mutex_);
-    return counts_;
+  std::size_t messages() const {
+    std::size_t total = 0;
+    for (const std::size_t count : marks())
+      total += count;
+    return total;
   }
-  std::vector<Clock::time_point> last() {
-    std::lock_guard lock(mutex_);
-    return last_;
+  // Pose n of the run from `marks`, if the client has had it.
+  std::optional<Clock::time_point> stamp(std::size_t client, const std::vector<std::size_t>& marks,
+                                         std::size_t n) const {
+    const Track& track = tracks_[client];
+    const std::size_t at = marks[client] + n;
+    if (at >= track.count.load(std::memory_order_acquire)) return std::nullopt;
+    return track.stamps[at];
   }
 
  private:
-  std::mutex mutex_;
-  std::vector<std::size_t> counts_;
-  std::vector<Clock::time_point> last_;
-  std::vector<std::size_t> next_;
-  std::size_t clients_ = 0;
-  std::atomic<std::size_t> complete_{0};
-  std::atomic<std::size_t> messages_{0};
+  struct Track {
+    std::vector<Clock::time_point> stamps;
+    std::atomic<std::size_t> count{0};
+  };
+  std::vector<Track> tracks_;
 };
 
-platform::UniqueFd connect_client(std::uint16_t port) {
+// An upgraded websocket client; `receive_buffer`, when given, is set before it connects.
+platform::UniqueFd connect_client(std::uint16_t port, int receive_buffer = 0) {
   for (auto deadline = std::chrono::steady_clock::now() + 30s;
        std::chrono::steady_clock::now() < deadline;) {
     platform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM, 0));
+    if (receive_buffer > 0)
+      setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     const sockaddr_in address = loopback(port);
     if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
       send(socket.get(), kUpgrade, std::strlen(kUpgrade), MSG_NOSIGNAL);
@@ -241,8 +248,13 @@ std::vector<Clock::time_point> paced(Feed& feed, double rate, std::chrono::secon
   return sent;
 }
 
+// Room for every message of a run at `rate`, warm-up included.
+std::size_t capacity_for(double rate) {
+  return static_cast<std::size_t>(rate * static_cast<double>((kWarmUp + kMeasured).count())) + 1000;
+}
+
 // Warms, then measures one run.
-Figures run(Feed& feed, Arrivals& arrivals, std::size_t clients, double rate) {
+Figures run(Feed& feed, const Arrivals& arrivals, double rate) {
   (void)paced(feed, rate, kWarmUp, 1);
   // Until what the warm-up sent has come (no message for 300 ms), for 5 s at most.
   const auto settled_by = std::chrono::steady_clock::now() + 5s;
@@ -252,31 +264,50 @@ Figures run(Feed& feed, Arrivals& arrivals, std::size_t clients, double rate) {
     seen = arrivals.messages();
   }
   const auto poses = static_cast<std::size_t>(rate * static_cast<double>(kMeasured.count()));
-  arrivals.reset(poses, clients);
+  const std::size_t clients = arrivals.clients();
+  const std::vector<std::size_t> marks = arrivals.marks();
   const std::vector<Clock::time_point> sent = paced(feed, rate, kMeasured, kKeys);
+  const auto all_came = [&] {
+    const std::vector<std::size_t> now = arrivals.marks();
+    for (std::size_t client = 0; client < clients; ++client)
+      if (now[client] < marks[client] + poses) return false;
+    return true;
+  };
   for (auto deadline = std::chrono::steady_clock::now() + 2s;
-       arrivals.complete() < poses && std::chrono::steady_clock::now() < deadline;)
+       !all_came() && std::chrono::steady_clock::now() < deadline;)
     std::this_thread::sleep_for(1ms);
-  const std::vector<std::size_t> counts = arrivals.counts();
-  const std::vector<Clock::time_point> last = arrivals.last();
   std::vector<double> latencies;
   std::size_t lost = 0;
-  for (std::size_t n = 0; n < poses; ++n)
-    lost += clients - std::min(clients, counts[n]);
-  // With a pose lost the order no longer names the poses: no latencies then.
-  if (lost == 0) {
-    for (std::size_t n = 0; n < poses; ++n)
-      latencies.push_back(std::chrono::duration<double, std::micro>(last[n] - sent[n]).count());
+  for (std::size_t n = 0; n < poses; ++n) {
+    Clock::time_point last{};
+    for (std::size_t client = 0; client < clients; ++client) {
+      if (const auto stamp = arrivals.stamp(client, marks, n))
+        last = std::max(last, *stamp);
+      else
+        ++lost;
+    }
+    latencies.push_back(std::chrono::duration<double, std::micro>(last - sent[n]).count());
   }
+  // With a pose lost the order no longer names the poses: no latencies then.
+  if (lost > 0) latencies.clear();
   return {percentile(latencies, 50), percentile(latencies, 99),
           100.0 * static_cast<double>(lost) / static_cast<double>(poses * clients)};
 }
 
-// A pose server fed over UDP on `feed_port`, listening on `port`.
+// A pose server fed over UDP on `feed_port`, listening on `port`. Its output is read all the
+// time: a server whose log pipe is full waits in its logging.
 struct Server {
   std::unique_ptr<ChildProcess> process;
   std::uint16_t port = 0;
   std::uint16_t feed_port = 0;
+  std::jthread drain;  // after the process: joined before it ends
+
+  void keep_reading_output() {
+    drain = std::jthread([child = process.get()](const std::stop_token& stop) {
+      while (!stop.stop_requested() && child->collect_output(100ms)) {
+      }
+    });
+  }
 };
 
 platform::testing::TempDir& settings_home() {
@@ -295,6 +326,7 @@ Server start_orvale(const std::string& command) {
                                std::to_string(server.port)},
       platform::testing::EnvironmentChanges{{"XDG_CONFIG_HOME", settings_home().path().string()}},
       platform::testing::ChildInput::open_pipe);
+  server.keep_reading_output();
   return server;
 }
 
@@ -323,6 +355,7 @@ Server start_node() {
           {"NODE_PATH", std::string(NPM_MODULES) + ":/usr/share/nodejs"}});
   if (!server.process->wait_for_output("ready", 30s))
     throw std::runtime_error("node ws did not start");
+  server.keep_reading_output();
   return server;
 }
 
@@ -335,11 +368,31 @@ Server& node_websocket() {
   return server;
 }
 
-Figures websocket_figures(Server& server, std::size_t clients, double rate) {
+// Connections beside the measured clients: `idle` that never shake hands, and with `stalled`
+// one client that never reads, its receive buffer small so that its server side backs up.
+struct Crowd {
+  std::size_t idle = 0;
+  bool stalled = false;
+};
+
+std::vector<platform::UniqueFd> connect_crowd(std::uint16_t port, Crowd crowd) {
+  std::vector<platform::UniqueFd> sockets;
+  for (std::size_t i = 0; i < crowd.idle; ++i) {
+    platform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM, 0));
+    const sockaddr_in address = loopback(port);
+    connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    sockets.push_back(std::move(socket));
+  }
+  if (crowd.stalled) sockets.push_back(connect_client(port, 4096));
+  return sockets;
+}
+
+Figures websocket_figures(Server& server, std::size_t clients, double rate, Crowd crowd = {}) {
+  const std::vector<platform::UniqueFd> bystanders = connect_crowd(server.port, crowd);
   std::vector<platform::UniqueFd> sockets;
   for (std::size_t i = 0; i < clients; ++i)
     sockets.push_back(connect_client(server.port));
-  Arrivals arrivals;
+  Arrivals arrivals(clients, capacity_for(rate));
   Readers readers(std::move(sockets),
                   [&](std::size_t client, std::string& pending, Clock::time_point received) {
                     std::size_t at = 0;
@@ -348,9 +401,17 @@ Figures websocket_figures(Server& server, std::size_t clients, double rate) {
                     pending.erase(0, at);
                   });
   Feed feed(server.feed_port);
-  const Figures figures = run(feed, arrivals, clients, rate);
-  server.process->collect_output(0ms);
-  return figures;
+  return run(feed, arrivals, rate);
+}
+
+void report(benchmark::State& state, const Figures& ours, const Figures& node) {
+  state.counters["p50_us"] = ours.p50_us;
+  state.counters["p99_us"] = ours.p99_us;
+  state.counters["lost_pct"] = ours.lost_per_cent;
+  state.counters["node_p50_us"] = node.p50_us;
+  state.counters["node_p99_us"] = node.p99_us;
+  state.counters["node_lost_pct"] = node.lost_per_cent;
+  state.counters["p99_ours_to_node"] = node.p99_us > 0 ? ours.p99_us / node.p99_us : 0;
 }
 
 void BM_WebSocket(benchmark::State& state) {
@@ -361,13 +422,7 @@ void BM_WebSocket(benchmark::State& state) {
     ours = websocket_figures(orvale_websocket(), clients, rate);
     node = websocket_figures(node_websocket(), clients, rate);
   }
-  state.counters["p50_us"] = ours.p50_us;
-  state.counters["p99_us"] = ours.p99_us;
-  state.counters["lost_pct"] = ours.lost_per_cent;
-  state.counters["node_p50_us"] = node.p50_us;
-  state.counters["node_p99_us"] = node.p99_us;
-  state.counters["node_lost_pct"] = node.lost_per_cent;
-  state.counters["p99_ours_to_node"] = node.p99_us > 0 ? ours.p99_us / node.p99_us : 0;
+  report(state, ours, node);
 }
 BENCHMARK(BM_WebSocket)
     ->ArgNames({"clients", "poses_per_s"})
@@ -375,6 +430,18 @@ BENCHMARK(BM_WebSocket)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// 50 clients at 1000 poses a second beside 200 idle connections and a client that never reads.
+void BM_WebSocketCrowded(benchmark::State& state) {
+  const Crowd crowd{.idle = 200, .stalled = true};
+  Figures ours, node;
+  for (auto _ : state) {
+    ours = websocket_figures(orvale_websocket(), 50, 1000, crowd);
+    node = websocket_figures(node_websocket(), 50, 1000, crowd);
+  }
+  report(state, ours, node);
+}
+BENCHMARK(BM_WebSocketCrowded)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Datagram in to OpenTrack datagram out, keyed by z in centimetres.
 void BM_Udp(benchmark::State& state) {
@@ -387,7 +454,7 @@ void BM_Udp(benchmark::State& state) {
     bind(receiver.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     const int big = 1 << 22;
     setsockopt(receiver.get(), SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-    Arrivals arrivals;
+    Arrivals arrivals(1, capacity_for(rate));
     std::vector<platform::UniqueFd> sockets;
     sockets.push_back(std::move(receiver));
     // Each read is one datagram.
@@ -397,7 +464,7 @@ void BM_Udp(benchmark::State& state) {
                       pending.clear();
                     });
     Feed feed(server.feed_port);
-    figures = run(feed, arrivals, 1, rate);
+    figures = run(feed, arrivals, rate);
   }
   state.counters["p50_us"] = figures.p50_us;
   state.counters["p99_us"] = figures.p99_us;

@@ -55,8 +55,8 @@ class ChildProcess {
   // Closes the child's end of an open_pipe input: it reads the end of its input.
   void close_input() { input_.reset(); }
   // Collects the output that arrives within `limit`, so that a talkative child never blocks on
-  // a full pipe while the test waits for something else.
-  void collect_output(std::chrono::milliseconds limit) { collect(limit); }
+  // a full pipe while the test waits for something else; false once both pipes have ended.
+  bool collect_output(std::chrono::milliseconds limit) { return collect(limit); }
   // Whether the child has installed a handler for the signal (its caught-signal mask); a signal
   // sent before that ends it at once.
   bool catches(int signal_number) const;
