@@ -1,8 +1,9 @@
 // The capture of one 1920x1080 monitor of a private Xvfb at 60 frames a second for 10 s while
 // the whole root changes every frame: the capture thread's processor time per delivered frame
 // (XShmGetImage into the shared texture, the cursor, the hand-over), beside ffmpeg's x11grab of
-// the same server at the same rate (its processor time as a child). Prints both and the ratio
-// (goal: at most 0.5); without ffmpeg the ratio is skipped.
+// the same server at the same rate (all its threads). Both are measured in their steady state,
+// after a warm-up. Prints both per frame and the ratio (goal: at most 0.5); without ffmpeg the
+// ratio is skipped.
 
 #include <X11/Xlib.h>
 #include <sys/resource.h>
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+constexpr auto kWarmUp = 2s;
 constexpr auto kDuration = 10s;
 
 // User and system time of this thread, or of the children waited for so far.
@@ -51,6 +55,46 @@ bool ffmpeg_available() {
   return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
 }
 
+// The capture thread's processor time over kDuration after kWarmUp, per delivered frame.
+double ours_ms_per_frame(const std::string& display, const desktop::CaptureTarget& monitor) {
+  std::atomic<std::uint64_t> frames{0};
+  std::chrono::microseconds measured{};
+  {
+    std::jthread capture([&](std::stop_token stop) {
+      const auto started = std::chrono::steady_clock::now();
+      std::optional<std::chrono::microseconds> warm;
+      std::uint64_t warm_frames = 0;
+      (void)desktop::run_capture({display, monitor, 60, true}, stop, [&](desktop::CaptureFrame) {
+        ++frames;
+        if (!warm && std::chrono::steady_clock::now() - started >= kWarmUp) {
+          warm = cpu_of(RUSAGE_THREAD);
+          warm_frames = frames;
+        }
+        return desktop::FrameHandOff::taken;
+      });
+      if (warm) measured = cpu_of(RUSAGE_THREAD) - *warm;
+      frames -= warm_frames;
+    });
+    std::this_thread::sleep_for(kWarmUp + kDuration);
+  }
+  return frames > 0 ? measured.count() / 1000.0 / static_cast<double>(frames.load()) : 0.0;
+}
+
+// ffmpeg's processor time, all its threads, over kDuration after kWarmUp, per frame at 60 Hz.
+double ffmpeg_ms_per_frame(const std::string& display) {
+  const auto total = std::chrono::duration_cast<std::chrono::seconds>(kWarmUp + kDuration) + 1s;
+  platform::testing::ChildProcess ffmpeg(
+      "ffmpeg",
+      {"-nostdin", "-loglevel", "error", "-f", "x11grab", "-framerate", "60", "-video_size",
+       "1920x1080", "-i", display, "-t", std::to_string(total.count()), "-f", "null", "-"});
+  std::this_thread::sleep_for(kWarmUp);
+  const auto before = ffmpeg.processor_time();
+  std::this_thread::sleep_for(kDuration);
+  const auto used = ffmpeg.processor_time() - before;
+  return static_cast<double>(used.count()) /
+         (60.0 * std::chrono::duration<double>(kDuration).count());
+}
+
 void BM_MonitorCapture(benchmark::State& state) {
   desktop::testing::PrivateXServer server("1920x1080x24");
   desktop::CaptureTarget monitor;
@@ -61,36 +105,15 @@ void BM_MonitorCapture(benchmark::State& state) {
   }
   for (auto _ : state) {
     auto paint = painter(server.display());
-    std::atomic<std::uint64_t> frames{0};
-    std::chrono::microseconds cpu{};
-    {
-      std::jthread capture([&](std::stop_token stop) {
-        const auto before = cpu_of(RUSAGE_THREAD);
-        (void)desktop::run_capture({server.display(), monitor, 60, true}, stop,
-                                   [&](desktop::CaptureFrame) {
-                                     ++frames;
-                                     return desktop::FrameHandOff::taken;
-                                   });
-        cpu = cpu_of(RUSAGE_THREAD) - before;
-      });
-      std::this_thread::sleep_for(kDuration);
-    }
-    const double ours_ms = cpu.count() / 1000.0;
-    state.counters["frames"] = static_cast<double>(frames.load());
-    state.counters["cpu_ms_per_frame"] = frames > 0 ? ours_ms / frames.load() : 0.0;
-    state.counters["cpu_ms_total"] = ours_ms;
+    const double ours = ours_ms_per_frame(server.display(), monitor);
+    state.counters["cpu_ms_per_frame"] = ours;
     if (!ffmpeg_available()) {
       state.SetLabel("ffmpeg not installed: ratio skipped");
       continue;
     }
-    const auto children_before = cpu_of(RUSAGE_CHILDREN);
-    (void)platform::testing::run_to_end(
-        "ffmpeg",
-        {"-nostdin", "-loglevel", "error", "-f", "x11grab", "-framerate", "60", "-video_size",
-         "1920x1080", "-i", server.display(), "-t", "10", "-f", "null", "-"});
-    const double theirs_ms = (cpu_of(RUSAGE_CHILDREN) - children_before).count() / 1000.0;
-    state.counters["ffmpeg_cpu_ms_total"] = theirs_ms;
-    state.counters["ratio"] = theirs_ms > 0 ? ours_ms / theirs_ms : 0.0;
+    const double theirs = ffmpeg_ms_per_frame(server.display());
+    state.counters["ffmpeg_cpu_ms_per_frame"] = theirs;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
   }
 }
 BENCHMARK(BM_MonitorCapture)->Iterations(1)->Unit(benchmark::kSecond);

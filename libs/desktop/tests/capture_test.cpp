@@ -1,8 +1,12 @@
 // Captures of a private Xvfb: the root at a monitor's area, a window of another program through
 // its composite pixmap, and how a capture ends.
 
+// gtest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -177,6 +181,62 @@ TEST_F(CaptureTest, NothingIsDeliveredWhileNothingChanges) {
   set_root("blue");
   ASSERT_TRUE(log.wait_for_frame(kBlue, 1024, 768)) << log.last();
   EXPECT_LE(log.frames(), frames + 3) << "only the damaged frames are delivered";
+}
+
+// A window of this test's own connection, filled with one colour after another.
+class PaintedWindow {
+ public:
+  PaintedWindow(const std::string& display, int x, int y, unsigned size)
+      : display_(XOpenDisplay(display.c_str())) {
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, size, size, 0, 0, 0);
+    XSetWindowAttributes unmanaged{.override_redirect = True};
+    XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &unmanaged);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+  }
+  ~PaintedWindow() { XCloseDisplay(display_); }
+  PaintedWindow(const PaintedWindow&) = delete;
+  PaintedWindow& operator=(const PaintedWindow&) = delete;
+
+  // Waits until the server has drawn it.
+  void paint(unsigned long rgb) {
+    XSetWindowBackground(display_, window_, rgb);
+    XClearWindow(display_, window_);
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+TEST_F(CaptureTest, DamageOutsideTheCapturedMonitorIsNoFrame) {
+  auto split = run_to_end("xrandr", {"--setmonitor", "left", "512/135x768/203+0+0", "none"},
+                          {{"DISPLAY", x.display()}});
+  ASSERT_EQ(split.status, 0) << split.standard_error;
+  CaptureTarget left;
+  {
+    auto connection = X11Connection::open(x.display());
+    ASSERT_TRUE(connection);
+    const auto monitors = make_xrandr_monitor_source(*connection).value()->list_monitors().value();
+    const auto found = std::ranges::find(monitors, "left", &MonitorInfo::device_name);
+    ASSERT_NE(found, monitors.end());
+    left = display_target(*found);
+  }
+  set_root("red");
+  FrameLog log;
+  RunningCapture capture({x.display(), left, 1000, false}, log);
+  ASSERT_TRUE(log.wait_for_frame(kRed, 512, 768)) << log.last();
+  log.sample_at(150, 150);  // counts from here
+
+  // The other half changes all the time, then the captured half once.
+  PaintedWindow elsewhere(x.display(), 700, 100, 200);
+  for (int i = 0; i < 500; ++i)
+    elsewhere.paint(i % 2 ? 0x00ff00 : 0xffff00);
+  PaintedWindow inside(x.display(), 100, 100, 200);
+  inside.paint(0x0000ff);
+  ASSERT_TRUE(log.wait_for_frame(kBlue, 512, 768)) << log.last();
+  EXPECT_LE(log.frames(), 3u) << "frames came from damage elsewhere: " << log.last();
 }
 
 TEST_F(CaptureTest, TheCursorIsBlendedInAndItsMovesAreFramesOfTheirOwn) {

@@ -122,6 +122,13 @@ std::expected<Extensions, std::string> query_extensions(Display* display, bool w
   return found;
 }
 
+bool overlaps(const XRectangle& damaged, const Area& area) {
+  return damaged.x < area.x + static_cast<int>(area.width) &&
+         area.x < damaged.x + static_cast<int>(damaged.width) &&
+         damaged.y < area.y + static_cast<int>(area.height) &&
+         area.y < damaged.y + static_cast<int>(damaged.height);
+}
+
 // The pointer relative to a window's origin; none while it is on another screen.
 std::optional<std::pair<int, int>> pointer_in(Display* display, Window window) {
   Window root = 0;
@@ -382,19 +389,23 @@ class Capture {
         window_(request.target.kind == CaptureTargetKind::Window
                     ? static_cast<Window>(request.target.handle)
                     : 0) {
-    if (extensions_.damage) {
-      const Drawable damaged = window_ != 0 ? window_ : DefaultRootWindow(display_);
-      damage_ = XDamageCreate(display_, damaged, XDamageReportNonEmpty);
+    if (!extensions_.damage) return;
+    if (window_ != 0) {
+      damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
+      return;
     }
+    // Each growth of the root's damage is reported, so that damage elsewhere on the root, which
+    // stays in the region, is told apart from damage in the monitor's area.
+    damage_ = XDamageCreate(display_, DefaultRootWindow(display_), XDamageReportDeltaRectangles);
+    if (extensions_.fixes) repaired_ = XFixesCreateRegion(display_, nullptr, 0);
   }
 
   ~Capture() {
     frame_.reset();
-    if (damage_ != 0) {
-      x11::ErrorTrap trap(display_);
-      XDamageDestroy(display_, damage_);
-      trap.sync();
-    }
+    x11::ErrorTrap trap(display_);
+    if (damage_ != 0) XDamageDestroy(display_, damage_);
+    if (repaired_ != 0) XFixesDestroyRegion(display_, repaired_);
+    trap.sync();
   }
 
   std::expected<void, std::string> run(std::stop_token stop, std::chrono::nanoseconds interval,
@@ -414,7 +425,9 @@ class Capture {
       }
       if (!*captured) return {};
       if (lost) return Failure("the connection to the X server was lost");
-      if (!trap.sync()) {
+      // No round trip of its own: a failure comes back before the replies the frame waited for,
+      // or before the next frame's.
+      if (trap.failed()) {
         if (window_gone()) return {};
         return Failure(fmt::format("an X request of the capture failed (error {})",
                                    static_cast<int>(*trap.error_code())));
@@ -433,7 +446,10 @@ class Capture {
       XEvent event;
       XNextEvent(display_, &event);
       if (extensions_.damage && event.type == extensions_.damage_event + XDamageNotify) {
-        dirty_ = true;
+        if (window_ != 0 ||
+            overlaps(reinterpret_cast<const XDamageNotifyEvent&>(event).area, source_->area())) {
+          dirty_ = true;
+        }
       } else if (extensions_.fixes && event.type == extensions_.fixes_event + XFixesCursorNotify) {
         cursor_.read();
       } else if (!source_->handle(event)) {
@@ -460,7 +476,7 @@ class Capture {
       if (!attached) return Failure(attached.error());
       frame_ = std::move(*attached);
     }
-    if (damage_ != 0 && dirty_) XDamageSubtract(display_, damage_, 0, 0);
+    if (dirty_) repair(area);
     dirty_ = false;
     if (!XShmGetImage(display_, source_->drawable(), frame_->image(), area.x, area.y, AllPlanes)) {
       return Failure("XShmGetImage failed");
@@ -468,6 +484,21 @@ class Capture {
     const auto& texture = frame_->texture();
     cursor_.blend(texture->pixels(), area.width, area.height, pointer);
     return receive({texture, area.width, area.height}) != FrameHandOff::receiver_gone;
+  }
+
+  // The captured area's damage is taken away; a window's whole damage, or the whole root's
+  // when the area cannot be named.
+  void repair(const Area& area) {
+    if (damage_ == 0) return;
+    if (repaired_ == 0) {
+      XDamageSubtract(display_, damage_, 0, 0);
+      return;
+    }
+    XRectangle rectangle{static_cast<short>(area.x), static_cast<short>(area.y),
+                         static_cast<unsigned short>(area.width),
+                         static_cast<unsigned short>(area.height)};
+    XFixesSetRegion(display_, repaired_, &rectangle, 1);
+    XDamageSubtract(display_, damage_, repaired_, 0);
   }
 
   bool window_gone() const {
@@ -485,6 +516,7 @@ class Capture {
   bool show_cursor_;
   Window window_;
   Damage damage_ = 0;
+  XserverRegion repaired_ = 0;  // the monitor's area, taken from the root's damage
   bool dirty_ = true;
   std::unique_ptr<AttachedFrame> frame_;
 };
