@@ -8,14 +8,17 @@
 
 namespace ar_drivers::opentrack {
 
+OpenTrackDevice::OpenTrackDevice(UdpSocket socket)
+    : socket_(std::move(socket)), drops_(logging::log_target("ar_drivers::opentrack")) {}
+
 DeviceResult<GlassesEvent> OpenTrackDevice::read_event() {
+  drops_.flush();
   std::array<std::uint8_t, kDatagramBufferSize> buffer{};
   const auto received = socket_.receive(buffer);
   if (!received) return std::unexpected(received.error());
   auto event = decode_datagram(std::span(buffer).first(*received));
   if (!event) {
-    logging::log_target("ar_drivers::opentrack")
-        .warn("Dropping datagram: {}", event.error().text());
+    drops_.warn("Dropping datagram: " + event.error().text());
     return std::unexpected(DeviceError::packet_timeout());
   }
   return GlassesEvent(std::move(*event));

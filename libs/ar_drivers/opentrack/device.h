@@ -10,6 +10,7 @@
 
 #include "ar_drivers/detector.h"
 #include "ar_drivers/glasses_device.h"
+#include "logging/rate_limited_log.h"
 #include "opentrack/udp_socket.h"
 
 namespace ar_drivers::opentrack {
@@ -20,10 +21,11 @@ inline constexpr std::chrono::milliseconds kReadTimeout{10};
 
 class OpenTrackDevice final : public GlassesDevice {
  public:
-  explicit OpenTrackDevice(UdpSocket socket) : socket_(std::move(socket)) {}
+  explicit OpenTrackDevice(UdpSocket socket);
 
-  // A datagram that is empty, too short or not finite is logged and dropped (PacketTimeout): one
-  // bad sender never ends the source.
+  // A datagram that is empty, too short, not finite or too far is dropped (PacketTimeout) and
+  // logged, a flood of them as a count every few seconds: one bad sender never ends the source
+  // nor fills the log.
   DeviceResult<GlassesEvent> read_event() override;
   DeviceResult<std::optional<std::string>> serial_number() override { return std::string("-"); }
   std::string_view name() const override { return "Remote"; }
@@ -36,6 +38,7 @@ class OpenTrackDevice final : public GlassesDevice {
 
  private:
   UdpSocket socket_;
+  logging::RateLimitedLog drops_;
 };
 
 // Binds the address, prints "Local IP address: " and the bound address, and sets the read

@@ -17,6 +17,14 @@ bool all_finite(const glm::quat& q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
 
+// Farther than any room or hall; beyond it the outputs' scaling could overflow.
+constexpr float kFarthestMetres = 500.0f;
+
+bool within_reach(const glm::vec3& v) {
+  return std::abs(v.x) <= kFarthestMetres && std::abs(v.y) <= kFarthestMetres &&
+         std::abs(v.z) <= kFarthestMetres;
+}
+
 }  // namespace
 
 DeviceResult<glasses_event::Orientation> decode_datagram(std::span<const std::uint8_t> datagram) {
@@ -32,6 +40,10 @@ DeviceResult<glasses_event::Orientation> decode_datagram(std::span<const std::ui
   if (!all_finite(pose.position) || !all_finite(pose.orientation)) {
     return std::unexpected(
         DeviceError::other("OpenTrack UDP packet holds a pose that is not finite"));
+  }
+  if (!within_reach(pose.position)) {
+    return std::unexpected(
+        DeviceError::other("OpenTrack UDP packet holds a position beyond 500 m"));
   }
   return glasses_event::Orientation{
       .position = Vec3{pose.position.x, pose.position.y, pose.position.z},

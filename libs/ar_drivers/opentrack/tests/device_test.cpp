@@ -100,6 +100,26 @@ TEST(OpenTrackDevice, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
                 "Dropping datagram: OpenTrack UDP packet holds a pose that is not finite"}));
 }
 
+TEST(OpenTrackDevice, AFloodOfBadDatagramsIsOneLineOfEachKind) {
+  OpenedSource source = open_on_loopback();
+  ASSERT_TRUE(source.device);
+  logging::testing::LogCapture logs;
+  UdpSender sender(source.port);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // As many as the socket's receive buffer surely holds.
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_TRUE(sender.send(datagram({0, 0, 0, nan, 0, 0})));
+    EXPECT_TRUE(sender.send(datagram({0, 1e39, 0, 0, 0, 0})));
+  }
+  EXPECT_TRUE(sender.send(datagram({0, 0, 0, 0, 0, 0})));
+  const auto event = next_event(*source.device);
+  ASSERT_TRUE(event) << event.error().text();
+  EXPECT_EQ(logs.texts("ar_drivers::opentrack"),
+            (std::vector<std::string>{
+                "Dropping datagram: OpenTrack UDP packet holds a pose that is not finite",
+                "Dropping datagram: OpenTrack UDP packet holds a position beyond 500 m"}));
+}
+
 TEST(OpenTrackDevice, HasNoSettingsAndNoSerialNumber) {
   OpenedSource source = open_on_loopback();
   ASSERT_TRUE(source.device);

@@ -37,6 +37,13 @@ TEST(OpenTrackDatagram, YawTurnsTheOtherWayAboutTheVerticalAxis) {
   EXPECT_NEAR(event->orientation.z, 0.0f, 1e-6f);
 }
 
+TEST(OpenTrackDatagram, APositionUpTo500MetresIsKept) {
+  const auto event = decode_datagram(datagram({-50000, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(event) << event.error().text();
+  ASSERT_TRUE(event->position);
+  EXPECT_FLOAT_EQ(event->position->x, 500.0f);
+}
+
 TEST(OpenTrackDatagram, BadDatagramsAreErrorsThatSayWhy) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -51,6 +58,9 @@ TEST(OpenTrackDatagram, BadDatagramsAreErrorsThatSayWhy) {
       {datagram({0, 0, 0, 0, inf, 0}), "OpenTrack UDP packet holds a pose that is not finite"},
       {datagram({1e300, 0, 0, 0, 0, 0}), "OpenTrack UDP packet holds a pose that is not finite"},
       {datagram({0, 0, 0, 1e300, 0, 0}), "OpenTrack UDP packet holds a pose that is not finite"},
+      // Finite, but far beyond any room: the outputs' scaling would overflow.
+      {datagram({0, -2.8e40, 0, 0, 0, 0}), "OpenTrack UDP packet holds a position beyond 500 m"},
+      {datagram({0, 0, 50001, 0, 0, 0}), "OpenTrack UDP packet holds a position beyond 500 m"},
   };
   for (const auto& c : cases) {
     const auto event = decode_datagram(c.bytes);
