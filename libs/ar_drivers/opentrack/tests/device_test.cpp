@@ -81,43 +81,40 @@ TEST(OpenTrackDevice, AReadWithoutDatagramTimesOutQuickly) {
 }
 
 TEST(OpenTrackDevice, BadDatagramsAreLoggedAndDroppedAndTheSourceGoesOn) {
-  OpenedSource source = open_on_loopback();
-  ASSERT_TRUE(source.device);
-  logging::testing::LogCapture logs;
-  UdpSender sender(source.port);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_TRUE(sender.send({}));
-  EXPECT_TRUE(sender.send(datagram({1, 2, 3, 4, 5, 6}, 47)));
-  EXPECT_TRUE(sender.send(datagram({0, 0, 0, nan, 0, 0})));
-  EXPECT_TRUE(sender.send(datagram({0, 0, 0, 0, 0, 0})));
-  const auto event = next_event(*source.device);
-  ASSERT_TRUE(event) << event.error().text();
-  EXPECT_TRUE(std::holds_alternative<glasses_event::Orientation>(*event));
-  EXPECT_EQ(logs.texts("ar_drivers::opentrack"),
-            (std::vector<std::string>{
-                "Dropping datagram: No data received from socket",
-                "Dropping datagram: OpenTrack UDP packet too short: 47 bytes (expected 48)",
-                "Dropping datagram: OpenTrack UDP packet holds a pose that is not finite"}));
-}
-
-TEST(OpenTrackDevice, AFloodOfBadDatagramsIsOneLineOfEachKind) {
-  OpenedSource source = open_on_loopback();
-  ASSERT_TRUE(source.device);
-  logging::testing::LogCapture logs;
-  UdpSender sender(source.port);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  // As many as the socket's receive buffer surely holds.
+  using Datagrams = std::vector<std::vector<std::uint8_t>>;
+  using Lines = std::vector<std::string>;
+  // A flood: as many as the socket's receive buffer surely holds, one line of each kind.
+  Datagrams flood;
   for (int i = 0; i < 100; ++i) {
-    EXPECT_TRUE(sender.send(datagram({0, 0, 0, nan, 0, 0})));
-    EXPECT_TRUE(sender.send(datagram({0, 1e39, 0, 0, 0, 0})));
+    flood.push_back(datagram({0, 0, 0, nan, 0, 0}));
+    flood.push_back(datagram({0, 1e39, 0, 0, 0, 0}));
   }
-  EXPECT_TRUE(sender.send(datagram({0, 0, 0, 0, 0, 0})));
-  const auto event = next_event(*source.device);
-  ASSERT_TRUE(event) << event.error().text();
-  EXPECT_EQ(logs.texts("ar_drivers::opentrack"),
-            (std::vector<std::string>{
-                "Dropping datagram: OpenTrack UDP packet holds a pose that is not finite",
-                "Dropping datagram: OpenTrack UDP packet holds a position beyond 500 m"}));
+  const struct {
+    Datagrams bad;
+    Lines logged;
+  } cases[] = {
+      {{{}, datagram({1, 2, 3, 4, 5, 6}, 47), datagram({0, 0, 0, nan, 0, 0})},
+       {"Dropping datagram: No data received from socket",
+        "Dropping datagram: OpenTrack UDP packet too short: 47 bytes (expected 48)",
+        "Dropping datagram: OpenTrack UDP packet holds a pose that is not finite"}},
+      {flood,
+       {"Dropping datagram: OpenTrack UDP packet holds a pose that is not finite",
+        "Dropping datagram: OpenTrack UDP packet holds a position beyond 500 m"}},
+  };
+  for (const auto& c : cases) {
+    OpenedSource source = open_on_loopback();
+    ASSERT_TRUE(source.device);
+    logging::testing::LogCapture logs;
+    UdpSender sender(source.port);
+    for (const auto& bad : c.bad)
+      EXPECT_TRUE(sender.send(bad));
+    EXPECT_TRUE(sender.send(datagram({0, 0, 0, 0, 0, 0})));
+    const auto event = next_event(*source.device);
+    ASSERT_TRUE(event) << event.error().text();
+    EXPECT_TRUE(std::holds_alternative<glasses_event::Orientation>(*event));
+    EXPECT_EQ(logs.texts("ar_drivers::opentrack"), c.logged);
+  }
 }
 
 TEST(OpenTrackDevice, HasNoSettingsAndNoSerialNumber) {
