@@ -27,7 +27,10 @@ short poll_events(int socket, short events) {
 void MonadoStream::start_connect(Clock::time_point now) {
   last_attempt_ = now;
   socket_.reset(::socket(target_.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (socket_ && !set_no_delay(socket_.get())) socket_.reset();
+  if (socket_ && (!set_no_delay(socket_.get()) ||
+                  !set_small_send_buffer(socket_.get(), static_cast<int>(4 * kMonadoFrameSize)))) {
+    socket_.reset();
+  }
   if (!socket_) return;
   pending_from_ = kMonadoFrameSize;
   connecting_ = true;

@@ -16,6 +16,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "ar_server_plugins/socket_options.h"
 #include "concurrency/ring.h"
 #include "logging/log_target.h"
 #include "platform/os_error.h"
@@ -135,6 +136,7 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
     peer_ = error ? "an unknown address" : endpoint_text(peer);
     // Each pose is one small frame: sent at once, not held back for the last one's ACK.
     ws_.next_layer().set_option(tcp::no_delay(true), error);
+    set_small_send_buffer(ws_.next_layer().native_handle(), kWebSocketSendBuffer);
     ws_.binary(true);
     ws_.read_message_max(kWebSocketLargestMessage);
     arm_deadline(connections_.limits.handshake);
@@ -212,6 +214,9 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
         [self = shared_from_this(), armed = ++deadline_generation_](beast::error_code error) {
           if (error || armed != self->deadline_generation_) return;
           self->timed_out_ = true;
+          // What is still queued for a client stuck that long is stale: dropped at the close,
+          // not kept for a peer that may never read it.
+          if (self->writing_) self->drop_queued_on_close();
           beast::error_code ignored;
           self->ws_.next_layer().cancel(ignored);
         });
@@ -219,6 +224,11 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
   void disarm_deadline() {
     ++deadline_generation_;
     deadline_.cancel();
+  }
+
+  void drop_queued_on_close() {
+    beast::error_code ignored;
+    ws_.next_layer().set_option(asio::socket_base::linger(true, 0), ignored);
   }
 
   void close_socket() {

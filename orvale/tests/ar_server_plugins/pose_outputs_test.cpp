@@ -127,17 +127,25 @@ TEST_F(PoseOutputs, MonadoConnectsOnceTheDriverListensAndSendsWholeFrames) {
   EXPECT_EQ(
       logs.texts(kMonadoTarget),
       std::vector<std::string>{"Monado initialized, target: 127.0.0.1:" + std::to_string(port)});
-  // Back to back, one frame per pose, in order.
-  step({fusion_event::UpdateImu{turned(0.7f)}, fusion_event::UpdateImu{turned(0.8f)}});
-  std::vector<glm::quat> seen;
-  while (seen.empty() || std::abs(glm::angle(seen.back()) - 0.8f) > 1e-4f) {
-    const auto bytes = testing::read_bytes(driver.get(), kMonadoFrameSize);
-    ASSERT_EQ(bytes.size(), kMonadoFrameSize);
-    for (const glm::quat& q : frames_of(bytes))
-      seen.push_back(q);
-  }
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_NEAR(glm::angle(seen[seen.size() - 2]), 0.7f, 1e-4f);
+  // Back to back, one frame per pose, in order. The poses sent while the driver did not read
+  // filled its few frames of room, so a pair may be dropped whole: it is sent until it comes.
+  std::vector<std::uint8_t> stream;
+  const auto pair_came = [&] {
+    const std::vector<glm::quat> seen = frames_of(stream);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+      if (std::abs(glm::angle(seen[i - 1]) - 0.7f) < 1e-4f &&
+          std::abs(glm::angle(seen[i]) - 0.8f) < 1e-4f) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(frames_until([&] {
+    step({fusion_event::UpdateImu{turned(0.7f)}, fusion_event::UpdateImu{turned(0.8f)}});
+    const auto bytes = testing::read_bytes(driver.get(), 1 << 20, 10ms);
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+    return pair_came();
+  }));
 
   // The driver goes: one warning; when it is back, whole frames on the new connection.
   driver.reset();
@@ -182,7 +190,8 @@ TEST_F(PoseOutputs, MonadoDropsWholeFramesForASlowDriver) {
   EXPECT_EQ(bytes.size() % kMonadoFrameSize, 0u);
   const std::size_t frames = frames_of(bytes).size();
   EXPECT_GT(frames, 0u);
-  EXPECT_LT(frames, 200u * 40u);
+  // What waited for the driver: its own small buffer and a few frames on the way, not seconds.
+  EXPECT_LT(frames, 64u);
   EXPECT_EQ(logged(kMonadoTarget, "lost"), 0u);
 }
 

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <cstring>
 #include <thread>
 
@@ -199,6 +201,36 @@ TEST(WebSocketServer, ASilentPeerIsClosedAfterTheHandshakeLimitWithADebugLine) {
   EXPECT_EQ(timed_out->level, spdlog::level::debug);
   for (const auto& record : records)
     EXPECT_LT(record.level, spdlog::level::err) << record;
+}
+
+TEST(WebSocketServer, AClientThatNeverReadsIsClosedWithFewPosesQueuedForIt) {
+  logging::testing::LogCapture logs;
+  const std::uint16_t port = testing::unused_tcp_port();
+  auto address = parse_host_address({.host = "127.0.0.1", .port = port});
+  ASSERT_TRUE(address);
+  WebSocketServer server(*address, {.write = 200ms});
+  platform::UniqueFd deaf = testing::connect_tcp(port);
+  const int small = 4096;
+  setsockopt(deaf.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  testing::send_all(deaf.get(), kUpgrade);
+  const auto connected = [&] {
+    for (const std::string& line : logs.texts(kTarget))
+      if (line.starts_with("WebSocket client 0 connected")) return true;
+    return false;
+  };
+  while (!connected())
+    std::this_thread::yield();
+  // A pose a millisecond until the server hangs up (a reset: what was queued is dropped). The
+  // write stalls once the client's own buffer and a send buffer of a few frames are full, and
+  // 200 ms later the client is gone; a send buffer that grows to megabytes would take thousands
+  // of poses more. A loaded machine only makes the count smaller.
+  pollfd ended{.fd = deaf.get(), .events = POLLRDHUP, .revents = 0};
+  int offered = 0;
+  while (poll(&ended, 1, 1) == 0) {
+    server.offer(websocket_pose(glm::quat(1, 0, 0, 0)));
+    ++offered;
+  }
+  EXPECT_LT(offered, 2000);
 }
 
 TEST(WebSocketServer, APortInUseIsOneErrorAndTheEngineRunsOn) {
