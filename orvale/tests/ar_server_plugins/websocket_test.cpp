@@ -182,18 +182,25 @@ TEST_F(WebSocketOutput, AnUnmaskedClientFrameClosesThatClient) {
   ASSERT_TRUE(logged_until("WebSocket client 0 disconnected"));
 }
 
-TEST(WebSocketServer, ASilentPeerIsClosedAfterTheHandshakeLimitWithADebugLine) {
+// A server of its own on a free loopback port, with these limits, and a peer connected to it.
+struct ServerAndPeer {
+  explicit ServerAndPeer(WebSocketLimits limits)
+      : server(parse_host_address({.host = "127.0.0.1", .port = port}).value(), limits),
+        peer(testing::connect_tcp(port)) {}
+
   logging::testing::LogCapture logs;
-  const std::uint16_t port = testing::unused_tcp_port();
-  auto address = parse_host_address({.host = "127.0.0.1", .port = port});
-  ASSERT_TRUE(address);
-  WebSocketServer server(*address, {.handshake = 50ms});
-  platform::UniqueFd silent = testing::connect_tcp(port);
+  std::uint16_t port = testing::unused_tcp_port();
+  WebSocketServer server;
+  platform::UniqueFd peer;
+};
+
+TEST(WebSocketServer, ASilentPeerIsClosedAfterTheHandshakeLimitWithADebugLine) {
+  ServerAndPeer silent({.handshake = 50ms});
   // Blocks until the server closes the connection: end of stream, nothing sent.
   char byte = 0;
-  EXPECT_EQ(recv(silent.get(), &byte, 1, 0), 0);
+  EXPECT_EQ(recv(silent.peer.get(), &byte, 1, 0), 0);
   // The log line comes just before the close.
-  std::vector<logging::testing::LogRecord> records = logs.records();
+  std::vector<logging::testing::LogRecord> records = silent.logs.records();
   const auto timed_out = std::find_if(records.begin(), records.end(), [](const auto& record) {
     return record.text.starts_with("WebSocket handshake timed out: nothing within 50 ms");
   });
@@ -204,17 +211,12 @@ TEST(WebSocketServer, ASilentPeerIsClosedAfterTheHandshakeLimitWithADebugLine) {
 }
 
 TEST(WebSocketServer, AClientThatNeverReadsIsClosedWithFewPosesQueuedForIt) {
-  logging::testing::LogCapture logs;
-  const std::uint16_t port = testing::unused_tcp_port();
-  auto address = parse_host_address({.host = "127.0.0.1", .port = port});
-  ASSERT_TRUE(address);
-  WebSocketServer server(*address, {.write = 200ms});
-  platform::UniqueFd deaf = testing::connect_tcp(port);
+  ServerAndPeer deaf({.write = 200ms});
   const int small = 4096;
-  setsockopt(deaf.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  testing::send_all(deaf.get(), kUpgrade);
+  setsockopt(deaf.peer.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  testing::send_all(deaf.peer.get(), kUpgrade);
   const auto connected = [&] {
-    for (const std::string& line : logs.texts(kTarget))
+    for (const std::string& line : deaf.logs.texts(kTarget))
       if (line.starts_with("WebSocket client 0 connected")) return true;
     return false;
   };
@@ -224,10 +226,10 @@ TEST(WebSocketServer, AClientThatNeverReadsIsClosedWithFewPosesQueuedForIt) {
   // write stalls once the client's own buffer and a send buffer of a few frames are full, and
   // 200 ms later the client is gone; a send buffer that grows to megabytes would take thousands
   // of poses more. A loaded machine only makes the count smaller.
-  pollfd ended{.fd = deaf.get(), .events = POLLRDHUP, .revents = 0};
+  pollfd ended{.fd = deaf.peer.get(), .events = POLLRDHUP, .revents = 0};
   int offered = 0;
   while (poll(&ended, 1, 1) == 0) {
-    server.offer(websocket_pose(glm::quat(1, 0, 0, 0)));
+    deaf.server.offer(websocket_pose(glm::quat(1, 0, 0, 0)));
     ++offered;
   }
   EXPECT_LT(offered, 2000);
