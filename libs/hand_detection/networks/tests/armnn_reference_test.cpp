@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "hand_detection/network_loading.h"
+#include "network_run.h"
 #include "scratch_dir.h"
 
 namespace hand_detection {
@@ -27,15 +27,6 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 constexpr const char* kPhotographs[] = {"nocurl.jpg", "halfcurl.jpg", "fullcurl.jpg"};
-
-std::vector<float> read_floats(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<float> values(static_cast<std::size_t>(in.tellg()) / sizeof(float));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(values.data()),
-          static_cast<std::streamsize>(values.size() * sizeof(float)));
-  return values;
-}
 
 class ArmnnReference : public ::testing::TestWithParam<Case> {
  protected:
@@ -65,17 +56,12 @@ TEST_P(ArmnnReference, AgreesOnPhotographs) {
   ASSERT_TRUE(network) << network.error();
   for (std::size_t p = 0; p < std::size(kPhotographs); ++p) {
     SCOPED_TRACE(kPhotographs[p]);
-    const std::vector<float> input = read_floats(dir.file("input" + std::to_string(p)));
-    const std::vector<float> expected = read_floats(dir.file("output" + std::to_string(p)));
-    std::vector<std::vector<float>> outputs;
-    std::vector<std::span<float>> spans;
-    for (std::size_t n : c.output_sizes)
-      outputs.emplace_back(n);
-    for (auto& o : outputs)
-      spans.emplace_back(o);
+    const std::vector<float> input =
+        testing::read_values<float>(dir.file("input" + std::to_string(p)));
+    const std::vector<float> expected =
+        testing::read_values<float>(dir.file("output" + std::to_string(p)));
     const std::size_t side = network->input_shape()[1];
-    auto ran = run_network(*network, {1, side, side, 3}, input, spans);
-    ASSERT_TRUE(ran) << ran.error();
+    const auto outputs = testing::run_outputs(*network, side, c.output_sizes, input);
 
     std::size_t at = 0;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
