@@ -184,24 +184,34 @@ Result<std::vector<float>> constant_values(const TfliteModel& model, std::int32_
       }
     }
   }
+  // The element count, bounded by the data's size so that no shape overflows it.
   std::size_t elements = 1;
   for (std::int32_t d : t->shape) {
     if (d < 0) return std::unexpected(fmt::format("tensor {} has a dynamic shape", t->name));
+    if (d != 0 && elements > t->data.size() / static_cast<std::size_t>(d)) {
+      elements = t->data.size() + 1;
+      break;
+    }
     elements *= static_cast<std::size_t>(d);
   }
+  const bool fits = elements <= t->data.size();
+  const bool f32 = fits && t->type == static_cast<std::int8_t>(ElementType::Float32) &&
+                   t->data.size() == elements * 4;
+  const bool f16 = fits && t->type == static_cast<std::int8_t>(ElementType::Float16) &&
+                   t->data.size() == elements * 2;
+  if (!f32 && !f16) {
+    return std::unexpected(
+        fmt::format("tensor {} holds no f32 or f16 constant of its shape", t->name));
+  }
   std::vector<float> values(elements);
-  if (t->type == static_cast<std::int8_t>(ElementType::Float32) && t->data.size() == elements * 4) {
+  if (f32) {
     if (elements) std::memcpy(values.data(), t->data.data(), elements * 4);
-  } else if (t->type == static_cast<std::int8_t>(ElementType::Float16) &&
-             t->data.size() == elements * 2) {
+  } else {
     for (std::size_t i = 0; i < elements; ++i) {
       std::uint16_t half;
       std::memcpy(&half, t->data.data() + 2 * i, 2);
       values[i] = float16_to_float(half);
     }
-  } else {
-    return std::unexpected(
-        fmt::format("tensor {} holds no f32 or f16 constant of its shape", t->name));
   }
   return values;
 }

@@ -60,6 +60,27 @@ TEST(ReadTflite, RejectsWhatIsNoModel) {
   }
 }
 
+TEST(ConstantValues, FollowsADequantizeAndRefusesDataThatDoesNotFitTheShape) {
+  const std::uint16_t halves[] = {0x3c00, 0xc000, 0x3800};  // 1, -2, 0.5
+  const auto data = std::as_bytes(std::span(halves));
+  TfliteModel model;
+  model.tensors = {
+      {"half", {3}, static_cast<std::int8_t>(ElementType::Float16), data},
+      {"dequantized", {3}, static_cast<std::int8_t>(ElementType::Float32), {}},
+      {"huge", {65536, 65536, 65536, 65536}, static_cast<std::int8_t>(ElementType::Float16), data},
+      {"short", {4}, static_cast<std::int8_t>(ElementType::Float16), data},
+      {"computed", {3}, static_cast<std::int8_t>(ElementType::Float32), {}}};
+  model.operators = {
+      {.code = static_cast<std::int32_t>(Operation::Dequantize), .inputs = {0}, .outputs = {1}}};
+  const auto dequantized = constant_values(model, 1);
+  ASSERT_TRUE(dequantized) << dequantized.error();
+  EXPECT_EQ(*dequantized, (std::vector<float>{1.0f, -2.0f, 0.5f}));
+  for (std::int32_t refused : {2, 3, 4, 5, -1}) {
+    const auto values = constant_values(model, refused);
+    EXPECT_FALSE(values) << refused;
+  }
+}
+
 TEST(PackedAsset, FindsAFileByItsNameInTheLoaderScript) {
   const std::vector<std::byte> packed = bytes_of("0123456789abcdef");
   const std::string_view script =
