@@ -194,14 +194,12 @@ TEST(DisplayPanelsProgram, TwoDisplayRecordsCaptureUntilSigterm) {
   EXPECT_EQ(count_of(output(), "[error]"), 0u) << output();
 }
 
-// Hand tracking without a camera: the detector loads (warning once that no hand will be found
-// when this build embeds the generated placeholder networks), the camera's failure is logged, and
-// the engine runs on until SIGTERM.
+// Hand tracking without a camera: the detector loads its trained networks (no warning about
+// them), the camera's failure is logged, and the engine runs on until SIGTERM.
 TEST(HandTrackingEngine, WithoutACameraTheDetectorIsReadyAndTheEngineRunsUntilSigterm) {
   constexpr std::string_view kPlaceholderWarning =
       "Passthrough hand tracking: the built-in hand networks are placeholders; no hand will be "
       "found";
-  constexpr bool kPlaceholders = ORVALE_PLACEHOLDER_WEIGHTS != 0;
   const desktop::testing::PrivateXServer server{"1280x720x24"};
   const platform::testing::TempDir home{"orvale-hand-tracking-window-test"};
   ChildProcess engine{ORVALE_PROGRAM,
@@ -211,16 +209,13 @@ TEST(HandTrackingEngine, WithoutACameraTheDetectorIsReadyAndTheEngineRunsUntilSi
                        {"SPDLOG_LEVEL", std::nullopt}}};
   ASSERT_TRUE(engine.wait_for_output("Passthrough hand detector ready", 120s))
       << engine.standard_output() << engine.standard_error();
-  if (kPlaceholders) {
-    EXPECT_TRUE(engine.wait_for_output(kPlaceholderWarning, 60s)) << engine.standard_output();
-  }
   EXPECT_TRUE(engine.wait_for_output("failed to open camera", 60s)) << engine.standard_output();
   EXPECT_FALSE(engine.wait_for_exit(2s)) << "the engine keeps running";
   ASSERT_TRUE(engine.catches(SIGTERM));
   engine.send_signal(SIGTERM);
   EXPECT_EQ(engine.wait_for_exit(30s), 0) << engine.standard_output() << engine.standard_error();
   const std::string output = engine.standard_output() + engine.standard_error();
-  EXPECT_EQ(count_of(output, kPlaceholderWarning), kPlaceholders ? 1u : 0u) << output;
+  EXPECT_EQ(count_of(output, kPlaceholderWarning), 0u) << output;
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 #include <mutex>
 #include <thread>
 
-#include "hand_detection/network_loading.h"
-#include "hand_detection/weightpack.h"
 #include "logging_testing/log_capture.h"
 #include "plugins/hand_tracking/hand_detect_thread.h"
 
@@ -93,8 +91,7 @@ TEST(HandDetectThread, EachFrameIsPublishedWithTheNextSequenceAndDroppedWhileDis
     passthrough_hand_detect_thread(channels.inputs, stop, hand_detection::new_detector);
   });
   ASSERT_TRUE(eventually([&] { return channels.inputs.ready->load(); }));
-  std::vector<std::string> said = {"Passthrough hand detector ready"};
-  if (embedded_weights_are_placeholders()) said.push_back(kPlaceholderWarning);
+  const std::vector<std::string> said = {"Passthrough hand detector ready"};
   EXPECT_TRUE(eventually([&] { return log.texts(kTarget) == said; }))
       << ::testing::PrintToString(log.texts(kTarget));
 
@@ -119,16 +116,7 @@ TEST(HandDetectThread, EachFrameIsPublishedWithTheNextSequenceAndDroppedWhileDis
   channels.stop->store(true);
   thread.join();
   EXPECT_EQ(channels.published().sequence, before);
-  EXPECT_EQ(log.texts(kTarget), said) << "the warning once";
-}
-
-TEST(HandDetectThread, ThisBuildsEmbeddedWeightsArePlaceholdersExactlyWhenTheirProducerSaysSo) {
-  const auto palm = hand_detection::open_weightpack(hand_detection::embedded_palm_weights());
-  ASSERT_TRUE(palm) << palm.error();
-  bool generated = false;
-  for (const auto& [key, value] : palm->metadata())
-    generated = generated || (key == "producer" && value == "orvalegen");
-  EXPECT_EQ(embedded_weights_are_placeholders(), generated);
+  EXPECT_EQ(log.texts(kTarget), said) << "the ready line once, nothing else";
 }
 
 }  // namespace

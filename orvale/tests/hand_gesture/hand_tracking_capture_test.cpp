@@ -13,12 +13,11 @@
 
 #include "data/app_state.h"
 #include "engine_scene/scene.h"
+#include "hand_gesture/hand_tracking_app.h"
 #include "logging_testing/log_capture.h"
 #include "passthrough_cameras.h"
 #include "platform_testing/scoped_env.h"
 #include "platform_testing/temp_dir.h"
-#include "plugins/hand_tracking/passthrough_hand_tracking_plugin.h"
-#include "plugins/resource_register/resource_register_plugin.h"
 
 namespace orvale::plugins::hand_tracking {
 namespace {
@@ -64,14 +63,7 @@ class HandTrackingCapture : public ::testing::Test {
         {.name = "USB Camera",
          .path = "/dev/video0",
          .picture = orvale::testing::solid_frame(64, 64, {100, 100, 100})}});
-    app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt});
-    app.insert_resource(OrvaleArgs{.hand_tracking = true});
-    app.add_plugins(resource_register::ResourceRegisterPlugin{});
-    app.world().resource_mut<data::AppState>().camera =
-        app.world().spawn(engine::Camera3d{}, engine::Camera{},
-                          engine::Projection(engine::PerspectiveProjection{}), engine::Transform{});
-    app.add_plugins(passthrough::PassthroughPlugin{.cameras = cameras},
-                    PassthroughHandTrackingPlugin{.detector = std::move(detector)});
+    orvale::testing::add_hand_tracking(app, cameras, std::move(detector));
   }
   void TearDown() override {
     if (gate) gate->open();

@@ -1,5 +1,7 @@
 // One palm run and one landmark run on the inference device's 8 threads with the embedded
-// weights, against torch on the same weights and input (8 threads, the reference script).
+// weights, against torch on the same weights and input (traced, frozen and optimised for
+// inference, 8 threads) and against Arm NN's reference back end running the package's TFLite
+// files on the same input.
 
 #include <benchmark/benchmark.h>
 
@@ -90,18 +92,19 @@ std::string write(const std::filesystem::path& path, std::span<const T> data) {
   return path.string();
 }
 
-// Median milliseconds of torch for one palm and one landmark run, or a negative value.
-double torch_frame_ms() {
+// The median milliseconds a reference script prints for one palm and one landmark run on the
+// benchmark's inputs, or a negative value. `arguments` go before the two input files, `runs`
+// after them.
+double reference_frame_ms(const std::string& script_and_arguments, const std::string& runs) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("hand_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Networks& n = networks();
   const std::string command =
-      std::string("/usr/bin/python3 ") + HAND_REFERENCE_SCRIPT + " time " +
-      write(dir / "palm.weightpack", embedded_palm_weights()) + " " +
-      write(dir / "landmark.weightpack", embedded_landmark_weights()) + " " +
+      "/usr/bin/python3 " + script_and_arguments + " " +
       write(dir / "palm.f32", std::span<const float>(n.palm_input)) + " " +
-      write(dir / "landmark.f32", std::span<const float>(n.landmark_input)) + " 30 8";
+      write(dir / "landmark.f32", std::span<const float>(n.landmark_input)) + " " + runs +
+      " 2>/dev/null";
   double ms = -1;
   if (FILE* out = ::popen(command.c_str(), "r")) {
     if (std::fscanf(out, "%lf", &ms) != 1) ms = -1;
@@ -109,6 +112,32 @@ double torch_frame_ms() {
   }
   std::filesystem::remove_all(dir);
   return ms;
+}
+
+double torch_frame_ms() {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("hand_bench_weights_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const double ms =
+      reference_frame_ms(std::string(HAND_REFERENCE_SCRIPT) + " time " +
+                             write(dir / "palm.weightpack", embedded_palm_weights()) + " " +
+                             write(dir / "landmark.weightpack", embedded_landmark_weights()),
+                         "30 8");
+  std::filesystem::remove_all(dir);
+  return ms;
+}
+
+double armnn_frame_ms() {
+  return reference_frame_ms(std::string(ARMNN_REFERENCE_SCRIPT) + " time " + HAND_NETWORKS_PACKAGE,
+                            "3");
+}
+
+void print_peer(const char* name, double peer_ms, double ours_ms) {
+  if (peer_ms > 0) {
+    std::printf("  %s %.3f ms, %s / ours %.2f\n", name, peer_ms, name, peer_ms / ours_ms);
+  } else {
+    std::printf("  %s unavailable\n", name);
+  }
 }
 
 }  // namespace
@@ -119,14 +148,10 @@ int main(int argc, char** argv) {
   FrameReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.frame_ms > 0) {
-    const double torch = torch_frame_ms();
-    std::printf("frame (palm + landmark, %zu threads): ours %.3f ms (target 6 ms)",
+    std::printf("frame (palm + landmark, %zu threads): ours %.3f ms (target 6 ms)\n",
                 kInferenceThreads, reporter.frame_ms);
-    if (torch > 0) {
-      std::printf(", torch %.3f ms, torch / ours %.2f\n", torch, torch / reporter.frame_ms);
-    } else {
-      std::printf(", torch reference unavailable\n");
-    }
+    print_peer("optimised torch", torch_frame_ms(), reporter.frame_ms);
+    print_peer("Arm NN (reference back end)", armnn_frame_ms(), reporter.frame_ms);
   }
   benchmark::Shutdown();
   return 0;

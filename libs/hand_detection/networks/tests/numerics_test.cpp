@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <random>
 
 #include "hand_detection/network_loading.h"
 #include "hand_detection/placeholder_weights.h"
+#include "network_run.h"
 #include "scratch_dir.h"
 
 namespace hand_detection {
@@ -39,28 +39,6 @@ std::vector<std::byte> test_weights(const Case& c) {
   return write_weightpack(tensors, kPlaceholderProducer);
 }
 
-std::vector<std::vector<float>> run(LoadedNetwork& network, const Case& c,
-                                    std::span<const float> input) {
-  std::vector<std::vector<float>> outputs;
-  std::vector<std::span<float>> spans;
-  for (std::size_t n : c.output_sizes)
-    outputs.emplace_back(n);
-  for (auto& o : outputs)
-    spans.emplace_back(o);
-  auto ran = run_network(network, {1, c.size, c.size, 3}, input, spans);
-  EXPECT_TRUE(ran) << ran.error();
-  return outputs;
-}
-
-std::vector<double> read_doubles(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<double> values(static_cast<std::size_t>(in.tellg()) / sizeof(double));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(values.data()),
-          static_cast<std::streamsize>(values.size() * sizeof(double)));
-  return values;
-}
-
 class Numerics : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() { configure_gpu_runtime(); }
@@ -86,12 +64,13 @@ TEST_P(Numerics, AgreesWithTorch) {
                               dir.write("input", std::span<const float>(input)) + " " +
                               dir.file("output") + " --double";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::vector<double> expected = read_doubles(dir.file("output"));
+  const std::vector<double> expected = testing::read_values<double>(dir.file("output"));
 
   auto network = load_network(c.network, weights);
   ASSERT_TRUE(network) << network.error();
-  const auto outputs = run(*network, c, input);
-  const auto on_zeros = run(*network, c, std::vector<float>(input.size()));
+  const auto outputs = testing::run_outputs(*network, c.size, c.output_sizes, input);
+  const auto on_zeros =
+      testing::run_outputs(*network, c.size, c.output_sizes, std::vector<float>(input.size()));
 
   std::size_t at = 0, far = 0;
   for (std::size_t k = 0; k < outputs.size(); ++k) {

@@ -7,9 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "hand_detection/network_loading.h"
-#include "hand_detection/placeholder_weights.h"
-#include "hand_detection/weightpack.h"
 #include "logging/log_target.h"
 
 namespace orvale::plugins::hand_tracking {
@@ -51,18 +48,6 @@ std::optional<hand_detection::CameraFrame> take_frame(passthrough::DetectSlot& s
 
 }  // namespace
 
-bool embedded_weights_are_placeholders() {
-  for (const auto weights :
-       {hand_detection::embedded_palm_weights(), hand_detection::embedded_landmark_weights()}) {
-    const auto pack = hand_detection::open_weightpack(weights);
-    if (!pack) continue;
-    for (const auto& [key, value] : pack->metadata()) {
-      if (key == "producer" && value == hand_detection::kPlaceholderProducer) return true;
-    }
-  }
-  return false;
-}
-
 void passthrough_hand_detect_thread(const passthrough::DetectorThreadInputs& inputs,
                                     const std::stop_token& stop, const DetectorFactory& make) {
   DetectorConfig used = read_settings(*inputs.settings);
@@ -75,7 +60,6 @@ void passthrough_hand_detect_thread(const passthrough::DetectorThreadInputs& inp
   hand_detection::HandDetector detector = std::move(*built);
   inputs.ready->store(true);
   log().info("Passthrough hand detector ready");
-  if (embedded_weights_are_placeholders()) log().warn(kPlaceholderWarning);
 
   auto& results = *inputs.results;
   while (!inputs.stop->load() && !stop.stop_requested()) {

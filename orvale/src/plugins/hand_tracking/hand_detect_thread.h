@@ -16,12 +16,6 @@
 namespace orvale::plugins::hand_tracking {
 
 inline constexpr const char* kDetectThreadName = "passthrough-han";
-inline constexpr const char* kPlaceholderWarning =
-    "Passthrough hand tracking: the built-in hand networks are placeholders; no hand will be found";
-
-// The program was built without the trained weight files.
-bool embedded_weights_are_placeholders();
-
 using DetectorFactory = std::function<std::expected<hand_detection::HandDetector, std::string>(
     const hand_detection::DetectorConfig&)>;
 

@@ -12,8 +12,7 @@
 
 namespace hand_detection {
 
-// The weight files built into the program: trained ones when they were found at build time,
-// else placeholders.
+// The trained weight files built into the program.
 std::span<const std::byte> embedded_palm_weights();
 std::span<const std::byte> embedded_landmark_weights();
 

@@ -3,7 +3,8 @@
   hand_networks.py run palm|landmark WEIGHTS INPUT OUTPUT [--double]
       INPUT: raw little-endian f32 NHWC; OUTPUT: the outputs' f32 values one after the other.
   hand_networks.py time PALM_WEIGHTS LANDMARK_WEIGHTS PALM_INPUT LANDMARK_INPUT RUNS THREADS
-      Prints the median milliseconds of one palm run plus one landmark run.
+      Prints the median milliseconds of one palm run plus one landmark run, both traced,
+      frozen and optimised for inference.
 """
 import struct
 import sys
@@ -102,7 +103,7 @@ def landmark(w, image):
     n = Net(w)
 
     def relu6(t):
-        return t.clamp(0, 6)
+        return t.clamp(0.0, 6.0)
 
     x = image.permute(0, 3, 1, 2)
     x = relu6(n.conv(x, 1, 2, (0, 0, 1, 1)))
@@ -144,16 +145,36 @@ def read_input(path, size, dtype):
     return torch.from_numpy(np.fromfile(path, dtype="<f4").copy()).reshape(1, size, size, 3).to(dtype)
 
 
+class Frozen(torch.nn.Module):
+    """One network with its weights as buffers, for tracing."""
+
+    def __init__(self, forward, weights):
+        super().__init__()
+        self.forward_with, self.names = forward, list(weights)
+        for i, name in enumerate(self.names):
+            self.register_buffer(f"w{i}", weights[name])
+
+    def forward(self, x):
+        return self.forward_with({n: getattr(self, f"w{i}") for i, n in enumerate(self.names)}, x)
+
+
+def optimised(forward, weights, example):
+    """Traced, frozen and optimised for inference: torch's fastest form of the network."""
+    traced = torch.jit.trace(Frozen(forward, weights).eval(), example)
+    return torch.jit.optimize_for_inference(torch.jit.freeze(traced))
+
+
 def timing(palm_path, landmark_path, palm_input, landmark_input, runs, threads):
     torch.set_num_threads(threads)
     wp, wl = read_weightpack(palm_path, torch.float32), read_weightpack(landmark_path, torch.float32)
     ip, il = read_input(palm_input, 192, torch.float32), read_input(landmark_input, 224, torch.float32)
     times = []
     with torch.no_grad():
+        palm_net, landmark_net = optimised(palm, wp, ip), optimised(landmark, wl, il)
         for i in range(runs + 3):
             start = time.perf_counter()
-            palm(wp, ip)
-            landmark(wl, il)
+            palm_net(ip)
+            landmark_net(il)
             if i >= 3:
                 times.append((time.perf_counter() - start) * 1000)
     print(f"{sorted(times)[len(times) // 2]:.3f}")
