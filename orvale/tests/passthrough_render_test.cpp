@@ -30,12 +30,8 @@ class PassthroughOnScreen : public engine_window::testing::OffscreenSceneTest {
     app.insert_resource(OrvaleArgs{.passthrough_mode = true});
     app.add_plugins(resource_register::ResourceRegisterPlugin{});
     app.world().resource_mut<data::AppState>().camera = engine_window::testing::scene_camera(app);
-    app.add_plugins(PassthroughPlugin{
-        .cameras = std::make_shared<hand_detection::testing::ScriptedCameraBackend>(
-            std::vector<hand_detection::testing::ScriptedCamera>{
-                {.name = "USB Camera",
-                 .path = "/dev/video0",
-                 .picture = orvale::testing::quadrant_frame(1280, 720)}})});
+    cameras->hold_frames(true);
+    app.add_plugins(PassthroughPlugin{.cameras = cameras});
     engine_window::testing::spawn_panel(
         app, images().add(engine_window::testing::solid_image(16, 9, kGrey)));
   }
@@ -47,12 +43,20 @@ class PassthroughOnScreen : public engine_window::testing::OffscreenSceneTest {
 
   const platform::testing::TempDir home{"orvale-passthrough-render-test"};
   const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
+  // Its picture held back until the test lets it come.
+  const std::shared_ptr<hand_detection::testing::ScriptedCameraBackend> cameras =
+      std::make_shared<hand_detection::testing::ScriptedCameraBackend>(
+          std::vector<hand_detection::testing::ScriptedCamera>{
+              {.name = "USB Camera",
+               .path = "/dev/video0",
+               .picture = orvale::testing::quadrant_frame(1280, 720)}});
 };
 
 TEST_F(PassthroughOnScreen, TheCameraPictureSurroundsThePanelUprightAndUnmirrored) {
   const renderer::Image before = frames(2);
   EXPECT_TRUE(near_color(before, {16, 16}, engine_window::testing::kClear))
       << "nothing behind the panel before the first camera frame";
+  cameras->hold_frames(false);
   ASSERT_TRUE(orvale::testing::updates_until(
       app, [&] { return app.world().resource<PassthroughImageState>().has_picture; }));
   // The view is square and the picture 16:9 and as tall as the view: its middle part shows.

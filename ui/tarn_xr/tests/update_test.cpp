@@ -216,9 +216,9 @@ TEST_F(UpdateTest, ACheckThatCannotStartIsTriedOnceMoreAfterFiveSeconds) {
   EXPECT_TRUE(home.log_text().contains("Error In Checking Update"));
   service.checkForUpdates(false);
   EXPECT_TRUE(home.log_text().contains("Error In Checking Update no update feed is set"));
+  // The retry and its failure are logged in one go.
   ASSERT_TRUE(QTest::qWaitFor([&] { return home.log_text().contains("Checking for update again"); },
                               kWaitMs));
-  QTest::qWait(InAppUpdateService::kRetryDelayMs + 500);
   EXPECT_EQ(home.log_text().count("Error In Checking Update no update feed is set"), 2);
   EXPECT_EQ(home.log_text().count("Checking for update again"), 1);
   EXPECT_FALSE(service.status());

@@ -20,6 +20,7 @@ struct ScriptedCameraBackend::State {
   std::vector<ScriptedCamera> cameras;
   std::vector<Record> records;
   std::optional<std::string> enumeration_error;
+  bool frames_held = false;
 };
 
 namespace {
@@ -60,7 +61,7 @@ class ScriptedHandle final : public CameraHandle {
     const ScriptedCamera& camera = state_->cameras[camera_];
     const int read = state_->records[camera_].reads++;
     if (camera.read_error) return std::unexpected(*camera.read_error);
-    if (read < camera.empty_reads) return false;
+    if (read < camera.empty_reads || state_->frames_held) return false;
     if (camera.picture) {
       copy_frame(frame, *camera.picture);
       return true;
@@ -91,6 +92,11 @@ ScriptedCameraBackend::ScriptedCameraBackend(std::vector<ScriptedCamera> cameras
 void ScriptedCameraBackend::fail_enumeration(std::string error) {
   const std::scoped_lock lock(state_->mutex);
   state_->enumeration_error = std::move(error);
+}
+
+void ScriptedCameraBackend::hold_frames(bool held) {
+  const std::scoped_lock lock(state_->mutex);
+  state_->frames_held = held;
 }
 
 std::expected<std::vector<CameraDevice>, std::string> ScriptedCameraBackend::enumerate_devices()

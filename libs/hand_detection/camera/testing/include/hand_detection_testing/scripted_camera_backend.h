@@ -48,6 +48,8 @@ class ScriptedCameraBackend final : public CameraBackend {
 
   // Listing (and so opening) fails from now on.
   void fail_enumeration(std::string error);
+  // While held, every camera's reads deliver nothing: a test decides when the first frame comes.
+  void hold_frames(bool held);
 
   std::expected<std::vector<CameraDevice>, std::string> enumerate_devices() const override;
   std::expected<std::unique_ptr<CameraHandle>, std::string> open_by_index(
