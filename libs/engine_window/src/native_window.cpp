@@ -169,15 +169,15 @@ renderer::Result<NativeWindow> open_native_window(engine::World& world, engine::
   if (found == nullptr) return std::unexpected(renderer::Error{"the entity has no Window"});
   const engine::Window wanted = *found;
   const glm::ivec2 size = window_size(wanted);
-  auto made = renderer::Window::create(renderer, {.title = wanted.title,
-                                                  .width = size.x,
-                                                  .height = size.y,
-                                                  .visible = wanted.visible,
-                                                  .vsync = vsync});
+  auto made = renderer::Window::create(
+      renderer,
+      {.title = wanted.title, .width = size.x, .height = size.y, .visible = false, .vsync = vsync});
   if (!made) return std::unexpected(made.error());
   NativeWindow native{entity, std::move(*made)};
-  // What GLFW made: a decorated, resizable window where the system put it.
+  // What GLFW made: a hidden, decorated, resizable window where the system put it; it is shown
+  // once placed, so it never appears on another monitor first.
   native.applied = wanted;
+  native.applied.visible = false;
   native.applied.position = {};
   native.applied.mode = {};
   native.applied.decorations = true;
