@@ -129,13 +129,14 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
       count += QString::fromStdString(monitor.friendly_name).startsWith("Virtual Desktop");
     return count;
   }
-  // The X server's monitors as xrandr lists them.
-  static QString x_monitors() {
+  // What xrandr prints with the arguments: the screen, the monitors.
+  static QString xrandr(const QStringList& arguments) {
     QProcess xrandr;
-    xrandr.start("xrandr", {"--listmonitors"});
+    xrandr.start("xrandr", arguments);
     EXPECT_TRUE(xrandr.waitForFinished(kWaitMs));
     return QString::fromLocal8Bit(xrandr.readAllStandardOutput());
   }
+  static QString x_monitors() { return xrandr({"--listmonitors"}); }
   // The engine's standard output as the host logged it, line by line.
   QStringList engine_said(const QString& start) const {
     QStringList found;
@@ -252,6 +253,7 @@ TEST_F(QuickStartTest, TwoByTwoFromHomeReachesTheEngineAndDisconnectRemovesTheDi
   EXPECT_TRUE(wait_for([&] { return text_of("removeAllButton") == "Remove All"; }))
       << text_of("removeAllButton").toStdString();
   EXPECT_TRUE(x_monitors().startsWith("Monitors: 1")) << x_monitors().toStdString();
+  EXPECT_TRUE(xrandr({}).contains("current 1920 x 1080,")) << xrandr({}).toStdString();
   photograph("quick_start_disconnected");
 
   // After the dialogs of the first launch, another tile still takes a tap; the connecting
