@@ -8,6 +8,7 @@
 #include <spdlog/logger.h>
 
 #include "brisel/dispatch.h"
+#include "brisel/displays.h"
 #include "brisel/object.h"
 #include "native_wire/abi.h"
 #include "native_wire/functions.h"
@@ -26,8 +27,14 @@ struct OwnedBytes {
   }
 };
 
+// No virtual display outlives the UI's orderly close.
 void shut_down() {
   brisel::Runtime::instance().shutdown();
+  if (brisel::VirtualDisplays* displays = brisel::virtual_displays()) {
+    if (auto removed = displays->remove_all(); !removed) {
+      brisel::log().error("Virtual displays stay after the close: {}", removed.error());
+    }
+  }
 }
 
 template <class Tag>

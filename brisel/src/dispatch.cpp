@@ -40,6 +40,13 @@ Outcome<Unit> done(Outcome<void> outcome) {
   return Unit{};
 }
 
+Outcome<VirtualDisplays*> driver_displays(const Ref<VirtualDisplay>& driver) {
+  if (driver->displays() == nullptr) {
+    return std::unexpected(std::string("virtual displays need a storage folder"));
+  }
+  return driver->displays();
+}
+
 // A reader's value, or its error text as the call's error.
 template <class T>
 Outcome<T> read(engine_forms::Read<T> value) {
@@ -158,17 +165,27 @@ auto handler<fn::UpdateGamepad>() {
 }
 template <>
 auto handler<fn::AddVirtualDisplay>() {
-  return [](Ref<VirtualDisplay> driver, native::VirtualDisplayConfig config) {
-    return ok(driver->displays().add(config));
+  return [](Ref<VirtualDisplay> driver,
+            native::VirtualDisplayConfig config) -> Outcome<std::optional<std::uint32_t>> {
+    auto displays = driver_displays(driver);
+    if (!displays) return std::unexpected(displays.error());
+    auto id = (*displays)->add(config);
+    if (!id) {
+      log().error("Virtual display {} not added: {}", config.name, id.error());
+      return std::unexpected(id.error());
+    }
+    return std::optional(*id);
   };
 }
 template <>
 auto handler<fn::CheckDriverInstalled>() {
-  return [](Ref<VirtualDisplay>) { return ok(true); };
+  return [](Ref<VirtualDisplay> driver) { return ok(driver->displays() != nullptr); };
 }
 template <>
 auto handler<fn::GetVirtualDisplayIds>() {
-  return [](Ref<VirtualDisplay> driver) { return ok(driver->displays().ids()); };
+  return [](Ref<VirtualDisplay> driver) {
+    return ok(driver->displays() ? driver->displays()->ids() : std::vector<std::uint32_t>{});
+  };
 }
 template <>
 auto handler<fn::NewVirtualDisplay>() {
@@ -176,16 +193,18 @@ auto handler<fn::NewVirtualDisplay>() {
 }
 template <>
 auto handler<fn::RemoveAllVirtualDisplays>() {
-  return [](Ref<VirtualDisplay> driver) {
-    driver->displays().remove_all();
-    return done();
+  return [](Ref<VirtualDisplay> driver) -> Outcome<Unit> {
+    auto displays = driver_displays(driver);
+    if (!displays) return std::unexpected(displays.error());
+    return done((*displays)->remove_all());
   };
 }
 template <>
 auto handler<fn::RemoveVirtualDisplay>() {
-  return [](Ref<VirtualDisplay> driver, std::uint32_t id) {
-    driver->displays().remove(id);
-    return done();
+  return [](Ref<VirtualDisplay> driver, std::uint32_t id) -> Outcome<Unit> {
+    auto displays = driver_displays(driver);
+    if (!displays) return std::unexpected(displays.error());
+    return done((*displays)->remove(id));
   };
 }
 template <>

@@ -9,6 +9,8 @@
 #include "brisel/object.h"
 #include "native_wire/codec.h"
 #include "native_wire/functions.h"
+#include "platform_testing/scoped_env.h"
+#include "platform_testing/temp_dir.h"
 #include "posted.h"
 
 namespace brisel {
@@ -72,21 +74,25 @@ struct Dispatch : ::testing::Test {
 };
 
 TEST_F(Dispatch, HandlesCrossWithOneReferenceEach) {
+  // No X display: the virtual displays refuse to be made, and nothing reaches a real desktop.
+  platform::testing::TempDir config{"brisel-dispatch"};
+  platform::testing::ScopedEnv config_home("XDG_CONFIG_HOME", config.path().string());
+  platform::testing::ScopedEnv no_display("DISPLAY", std::nullopt);
   start();
   const std::size_t live_before = live_object_count();
   const std::uint64_t driver = handle_of(call(fn::NewVirtualDisplay::id));
   const auto type = native::opaque::VirtualDisplay::name;
   EXPECT_NE(find_live_object(driver, type), nullptr);
 
-  const auto config = native::build_virtual_display_config(1920, 1080, "Virtual Desktop 1");
+  const auto config_of = native::build_virtual_display_config(1920, 1080, "Virtual Desktop 1");
   const auto added =
       call(fn::AddVirtualDisplay::id,
-           Arguments().handle(driver, type).with<native::VirtualDisplayConfig>(config).take());
-  const auto id = item<std::optional<std::uint32_t>>(added);
-  ASSERT_TRUE(id);
+           Arguments().handle(driver, type).with<native::VirtualDisplayConfig>(config_of).take());
+  EXPECT_NE(error_text(added).find("cannot reach the X display"), std::string::npos)
+      << error_text(added);
   const auto ids = call(fn::GetVirtualDisplayIds::id, Arguments().handle(driver, type).take());
-  EXPECT_EQ(item<std::vector<std::uint32_t>>(ids), std::vector{*id});
-  call(fn::RemoveAllVirtualDisplays::id, Arguments().handle(driver, type).take());
+  EXPECT_EQ(item<std::vector<std::uint32_t>>(ids), std::vector<std::uint32_t>{});
+  EXPECT_EQ(call(fn::RemoveAllVirtualDisplays::id, Arguments().handle(driver, type).take())[0], 0);
 
   // The call gave back the reference it was handed: only the test's own is left.
   EXPECT_NE(find_live_object(driver, type), nullptr);

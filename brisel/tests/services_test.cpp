@@ -1,5 +1,5 @@
-// The services behind the functions, in-process: virtual displays among the monitors, saved
-// set-ups in the engine's file, the game pad stand-in, the glasses listener and the faults.
+// The services behind the functions, in-process: the monitor listing, virtual displays refused,
+// saved set-ups in the engine's file, the game pad stand-in, the glasses listener and the faults.
 
 #include <gtest/gtest.h>
 
@@ -37,50 +37,36 @@ desktop::MonitorInfo monitor(std::uint32_t id, std::int32_t x, std::uint32_t wid
           .is_primary = x == 0};
 }
 
-TEST(VirtualDisplays, ShowUpAmongTheMonitorsRightOfTheDesktop) {
-  VirtualDisplays displays;
+TEST(RenderingWindows, AreTheDesktopsMonitors) {
   desktop::testing::FakeMonitorSource desktop;
   desktop.monitors = {monitor(0x80000001, 0, 1920), monitor(0x80000002, -1280, 1280)};
-  const auto first =
-      displays.add(native::build_virtual_display_config(2560, 1440, "Virtual Desktop 1"));
-  const auto second =
-      displays.add(native::build_virtual_display_config(1280, 720, "Virtual Desktop 2"));
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(*first, *second);
-  EXPECT_EQ(*first & 0x80000000u, 0u);
-  EXPECT_EQ(displays.ids(), (std::vector{*first, *second}));
-
-  auto windows = rendering_windows(desktop, displays).value();
-  ASSERT_EQ(windows.size(), 4u);
-  EXPECT_EQ(windows[2].id, *first);
-  EXPECT_EQ(windows[2].friendly_name, "Virtual Desktop 1");
-  EXPECT_EQ(windows[2].x, 1920);
-  EXPECT_EQ(windows[3].x, 1920 + 2560);
-  EXPECT_EQ(windows[2].window_type,
-            native::RenderingWindowType(native::rendering_window_type::Display{0, 60, false}));
-  EXPECT_TRUE(windows[2].properties.enabled);
-
-  displays.remove(*first);
-  EXPECT_EQ(displays.ids(), (std::vector{*second}));
-  displays.remove_all();
-  EXPECT_EQ(rendering_windows(desktop, displays).value().size(), 2u);
+  auto windows = rendering_windows(desktop, nullptr).value();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[1].id, 0x80000002u);
+  EXPECT_EQ(windows[1].x, -1280);
+  EXPECT_EQ(windows[0].window_type,
+            native::RenderingWindowType(native::rendering_window_type::Display{0, 60, true}));
+  EXPECT_TRUE(windows[0].properties.enabled);
 
   desktop.failure = "RandR is gone";
-  EXPECT_EQ(rendering_windows(desktop, displays).error(),
-            "cannot list the monitors: RandR is gone");
+  EXPECT_EQ(rendering_windows(desktop, nullptr).error(), "cannot list the monitors: RandR is gone");
 }
 
-TEST(VirtualDisplays, TheDriverRefusesWhatItCannotShow) {
-  VirtualDisplays displays;
-  EXPECT_FALSE(displays.add(native::build_virtual_display_config(0, 1080, "a")));
-  EXPECT_FALSE(displays.add(native::build_virtual_display_config(20000, 1080, "a")));
+TEST(VirtualDisplays, RefuseWhatTheyCannotShowBeforeTheyReachTheDesktop) {
+  platform::testing::TempDir folder{"brisel"};
+  auto displays = VirtualDisplays::open(folder.path() / "virtual_displays.json", ":nowhere");
+  ASSERT_TRUE(displays) << displays.error();
   auto no_rate = native::build_virtual_display_config(1920, 1080, "a");
   no_rate.refresh_rate = 0;
-  EXPECT_FALSE(displays.add(no_rate));
-  for (std::size_t i = 0; i < VirtualDisplays::kMostDisplays; ++i) {
-    EXPECT_TRUE(displays.add(native::build_virtual_display_config(800, 600, "a")));
-  }
-  EXPECT_FALSE(displays.add(native::build_virtual_display_config(800, 600, "a")));
+  const std::pair<native::VirtualDisplayConfig, std::string> cases[] = {
+      {native::build_virtual_display_config(0, 1080, "a"), "a virtual display cannot be 0x1080"},
+      {native::build_virtual_display_config(20000, 1080, "a"),
+       "a virtual display cannot be 20000x1080"},
+      {no_rate, "a virtual display cannot refresh at 0 Hz"},
+  };
+  for (const auto& [config, error] : cases)
+    EXPECT_EQ((*displays)->add(config).error(), error);
+  EXPECT_TRUE((*displays)->ids().empty());
 }
 
 struct SavedSetups : ::testing::Test {

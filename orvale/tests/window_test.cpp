@@ -9,9 +9,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <fmt/format.h>
 
@@ -135,6 +139,71 @@ TEST(StartUpScene, TheWindowCoversTheMonitorOnceThePipelinesAreReady) {
         "Pipelines is ready\n"}) {
     EXPECT_EQ(count_of(out, line), 1u) << line << " once in:\n" << out;
   }
+}
+
+// What a shell command prints against the display; the test fails when it does not end well.
+std::string shell_on(const std::string& display, const std::string& command) {
+  ChildProcess shell{"sh", {"-c", command}, {{"DISPLAY", display}}};
+  EXPECT_EQ(shell.wait_for_exit(60s), 0) << command << ": " << shell.standard_error();
+  return shell.standard_output();
+}
+
+// The root window's pixels in an area, as the X server holds them.
+std::string pixels_of(const std::string& display, int x, int y, int width, int height) {
+  std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(display.c_str()),
+                                                         XCloseDisplay);
+  if (!connection) return {};
+  const auto destroy = [](XImage* image) { XDestroyImage(image); };
+  std::unique_ptr<XImage, decltype(destroy)> image(
+      XGetImage(connection.get(), DefaultRootWindow(connection.get()), x, y,
+                static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap),
+      destroy);
+  if (!image) return {};
+  return std::string(image->data, static_cast<std::size_t>(image->bytes_per_line) * height);
+}
+
+// A monitor without a CRTC of its own, right of the one output, named in the start-up record:
+// the engine's window goes over it, and the other monitor's pixels stay as they were.
+TEST(StartUpScene, AMonitorWithoutACrtcHoldsTheWindowAndNothingElse) {
+  desktop::testing::PrivateXServer server{"3840x1080x24"};
+  const std::string& display = server.display();
+  shell_on(display,
+           "xrandr --newmode half 124.4 1920 1920 1920 1920 1080 1080 1080 1080 && "
+           "xrandr --addmode screen half && xrandr --output screen --mode half --fb 3840x1080 && "
+           "xrandr --setmonitor Side 1920/508x1080/286+1920+0 none");
+  ASSERT_NE(shell_on(display, "xrandr --listmonitors").find("Side 1920/508x1080/286+1920+0"),
+            std::string::npos);
+  const std::string left = pixels_of(display, 0, 0, 1920, 1080);
+  ASSERT_FALSE(left.empty());
+  const platform::testing::TempDir home{"orvale-side-monitor-test"};
+  ChildProcess engine{ORVALE_PROGRAM,
+                      {"--json", fmt::format(R"({{"monitor":{},"initial_rendering_monitors":[],)"
+                                             R"("immersive_assets":[]}})",
+                                             display_record(7, "Side", 1920, false))},
+                      {{"DISPLAY", display},
+                       {"XDG_CONFIG_HOME", home.path().string()},
+                       {"SPDLOG_LEVEL", std::nullopt}}};
+  ASSERT_TRUE(engine.wait_for_output("Pipelines is ready\n", 120s))
+      << engine.standard_output() << engine.standard_error();
+
+  const auto placed = [](const std::string& info) {
+    return info.find("Absolute upper-left X:  1920\n") != std::string::npos &&
+           info.find("Absolute upper-left Y:  0\n") != std::string::npos &&
+           info.find("Width: 1920\n") != std::string::npos &&
+           info.find("Height: 1080\n") != std::string::npos;
+  };
+  std::string info;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!placed(info) && std::chrono::steady_clock::now() < deadline)
+    info = shell_on(display, "xwininfo -name 'TarnXR Orvale'");
+  EXPECT_TRUE(placed(info)) << info;
+  EXPECT_TRUE(pixels_of(display, 0, 0, 1920, 1080) == left) << "the other monitor is untouched";
+  EXPECT_FALSE(pixels_of(display, 1920, 0, 1920, 1080) == left);
+
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_for_exit(30s), 0) << engine.standard_error();
+  EXPECT_NE(engine.standard_output().find("Selected Monitor: Side\n"), std::string::npos)
+      << engine.standard_output();
 }
 
 // Passthrough on a machine without a camera: the camera thread reports once, the frame loop

@@ -1,19 +1,25 @@
 #pragma once
 
-// The monitors as rendering windows, and our stand-in for the virtual display driver: displays
-// kept in memory that the monitor listing shows in a row right of the desktop's monitors.
+// The monitors as rendering windows, and our virtual display driver: RandR monitors of no output
+// on the X display, made right of the desktop's monitors on a grown screen (desktop's
+// VirtualMonitors). What it made is recorded in the storage folder, so that the monitors a
+// process left when it was killed go at the next start.
 
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "brisel/object.h"
 #include "brisel/outcome.h"
+#include "brisel/virtual_display_record.h"
 #include "desktop/monitors.h"
+#include "desktop/virtual_monitors.h"
 #include "native_wire/functions.h"
 #include "native_wire/rendering_window.h"
+#include "persistent_resources/persistent.h"
 
 namespace brisel {
 
@@ -22,42 +28,57 @@ class VirtualDisplays {
   static constexpr std::size_t kMostDisplays = 16;
   static constexpr std::uint32_t kLongestSide = 16384;
 
-  // The new display's id; none for a size or rate the driver cannot show, or when it shows
-  // kMostDisplays already. Ids never equal a desktop monitor's, which have the high bit set.
-  std::optional<std::uint32_t> add(const tarn::native::VirtualDisplayConfig& config);
+  // The displays of `record_file` on the X display `x_display` (as DISPLAY names it).
+  static Outcome<std::unique_ptr<VirtualDisplays>> open(const std::filesystem::path& record_file,
+                                                        std::string x_display);
+
+  // Removes what the record names: the displays a process left when it ended without removing
+  // them. A record of another X display is dropped without touching that display.
+  void remove_leftovers();
+
+  // The new display's id, as the monitor listing gives it. Fails for a size or rate it cannot
+  // show, beyond kMostDisplays, or when the X screen cannot grow (then nothing is made).
+  Outcome<std::uint32_t> add(const tarn::native::VirtualDisplayConfig& config);
   std::vector<std::uint32_t> ids() const;
-  void remove(std::uint32_t id);
-  void remove_all();
-  // The displays as monitors, left to right from the right edge of `desktop`.
-  std::vector<desktop::MonitorInfo> beside(std::span<const desktop::MonitorInfo> desktop) const;
+  // An id not made here is no error; nothing else is touched.
+  Outcome<void> remove(std::uint32_t id);
+  Outcome<void> remove_all();
+  // The friendly names and refresh rates asked for, on the listing's monitors made here.
+  void describe(std::vector<desktop::MonitorInfo>& monitors) const;
 
  private:
-  struct Display {
-    std::uint32_t id;
-    tarn::native::VirtualDisplayConfig config;
-  };
+  VirtualDisplays(persistent_resources::Persistent<VirtualDisplayRecord> record,
+                  std::string x_display)
+      : record_(std::move(record)), x_display_(std::move(x_display)) {}
+  // Removes those of the record's displays `gone` picks; the record keeps the others.
+  template <class Pick>
+  Outcome<void> remove_where(Pick gone);
+  Outcome<desktop::VirtualMonitors> monitors() const;
+
   mutable std::mutex mutex_;
-  std::vector<Display> displays_;
-  std::uint32_t next_id_ = 0x7f000001;
+  persistent_resources::Persistent<VirtualDisplayRecord> record_;
+  std::string x_display_;
 };
 
-// The process's displays, shared by every VirtualDisplay handle and the monitor listing.
-VirtualDisplays& virtual_displays();
+// The process's displays in the storage folder, on DISPLAY's X display, made (with the
+// leftovers removed) at the first call; null when there is no storage folder.
+VirtualDisplays* virtual_displays();
 
-// The desktop's monitors, then the virtual displays.
+// The desktop's monitors with what `displays` knows of its own.
 Outcome<std::vector<tarn::native::RenderingWindow>> rendering_windows(
-    desktop::MonitorSource& desktop, const VirtualDisplays& displays);
+    desktop::MonitorSource& desktop, const VirtualDisplays* displays);
 // The same with the monitors of the X display named by DISPLAY.
 Outcome<std::vector<tarn::native::RenderingWindow>> desktop_rendering_windows();
 
 class VirtualDisplay final : public Object {
  public:
-  explicit VirtualDisplay(VirtualDisplays& displays)
+  explicit VirtualDisplay(VirtualDisplays* displays)
       : Object(tarn::native::opaque::VirtualDisplay::name), displays_(displays) {}
-  VirtualDisplays& displays() const { return displays_; }
+  // Null when the process has no storage folder.
+  VirtualDisplays* displays() const { return displays_; }
 
  private:
-  VirtualDisplays& displays_;
+  VirtualDisplays* displays_;
 };
 
 template <>

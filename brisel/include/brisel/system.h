@@ -21,8 +21,8 @@ std::optional<std::string> log_folder();
 // written, else "recorder (no writable <path>)"; every other path answers none.
 std::optional<std::string> driver_version(const std::string& path);
 
-// Refused: the display driver it would install is our own in-memory stand-in, which needs no
-// installer, and nothing else may be run with administrator rights.
+// Refused: the virtual displays are RandR monitors, which need no driver installer, and nothing
+// else may be run with administrator rights.
 Outcome<void> run_as_admin(const std::string& file, const std::string& folder);
 
 }  // namespace brisel

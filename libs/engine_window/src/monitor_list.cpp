@@ -23,9 +23,16 @@ engine::Monitor monitor_component(const renderer::MonitorInfo& info, GLFWmonitor
   return monitor;
 }
 
-bool contains(const renderer::MonitorInfo& info, glm::ivec2 point) {
-  return point.x >= info.x && point.x < info.x + info.width && point.y >= info.y &&
-         point.y < info.y + info.height;
+renderer::MonitorInfo area_of(const engine::Monitor& monitor) {
+  return {monitor.name, monitor.physical_position.x, monitor.physical_position.y,
+          static_cast<int>(monitor.physical_size.x), static_cast<int>(monitor.physical_size.y)};
+}
+
+bool contains(const engine::Monitor& monitor, glm::ivec2 point) {
+  const glm::ivec2 from = monitor.physical_position;
+  const glm::ivec2 size(monitor.physical_size);
+  return point.x >= from.x && point.x < from.x + size.x && point.y >= from.y &&
+         point.y < from.y + size.y;
 }
 
 }  // namespace
@@ -38,7 +45,7 @@ void MonitorList::refresh(engine::World& world) {
   entries_.clear();
   for (std::size_t i = 0; i < infos.size(); ++i) {
     const auto kept = std::ranges::find_if(previous, [&](const Entry& entry) {
-      return entry.entity != engine::Entity{} && entry.info.name == infos[i].name;
+      return entry.entity != engine::Entity{} && entry.name == infos[i].name;
     });
     engine::Entity entity;
     if (kept != previous.end()) {
@@ -53,47 +60,43 @@ void MonitorList::refresh(engine::World& world) {
     } else {
       world.remove<engine::PrimaryMonitor>(entity);
     }
-    entries_.push_back({entity, infos[i]});
+    entries_.push_back({entity, infos[i].name});
   }
   for (const Entry& gone : previous) {
     if (gone.entity != engine::Entity{}) world.despawn(gone.entity);
   }
 }
 
-std::optional<std::size_t> MonitorList::resolve(engine::World& world,
-                                                const engine::MonitorSelection& selection,
-                                                glm::ivec2 window_centre) const {
+std::optional<renderer::MonitorInfo> monitor_area(engine::World& world,
+                                                  const engine::MonitorSelection& selection,
+                                                  glm::ivec2 window_centre) {
   using Kind = engine::MonitorSelection::Kind;
-  auto number_of = [&](engine::Entity entity) -> std::optional<std::size_t> {
-    const auto found = std::ranges::find(entries_, entity, &Entry::entity);
-    if (found == entries_.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - entries_.begin());
-  };
+  std::vector<std::pair<engine::Entity, const engine::Monitor*>> monitors;
+  for (auto [entity, monitor] : world.query<engine::Entity, const engine::Monitor&>())
+    monitors.emplace_back(entity, &monitor);
+  if (monitors.empty()) return std::nullopt;
   switch (selection.kind) {
-    case Kind::current: {
-      const auto under = std::ranges::find_if(
-          entries_, [&](const Entry& entry) { return contains(entry.info, window_centre); });
-      if (under != entries_.end()) return static_cast<std::size_t>(under - entries_.begin());
-      break;
-    }
-    case Kind::index: {
-      std::size_t position = 0;
-      for (engine::Entity entity : world.query<engine::Entity, engine::With<engine::Monitor>>()) {
-        if (position++ == selection.index) return number_of(entity);
+    case Kind::current:
+      for (const auto& [entity, monitor] : monitors) {
+        if (contains(*monitor, window_centre)) return area_of(*monitor);
       }
-      return std::nullopt;
+      break;
+    case Kind::index:
+      if (selection.index >= monitors.size()) return std::nullopt;
+      return area_of(*monitors[selection.index].second);
+    case Kind::entity: {
+      const auto found = std::ranges::find(
+          monitors, selection.monitor, &std::pair<engine::Entity, const engine::Monitor*>::first);
+      if (found == monitors.end()) return std::nullopt;
+      return area_of(*found->second);
     }
-    case Kind::entity:
-      return number_of(selection.monitor);
     case Kind::primary:
       break;
   }
-  if (entries_.empty()) return std::nullopt;
-  return 0;
-}
-
-const renderer::MonitorInfo* MonitorList::info(std::size_t number) const {
-  return number < entries_.size() ? &entries_[number].info : nullptr;
+  for (const auto& [entity, monitor] : monitors) {
+    if (world.has<engine::PrimaryMonitor>(entity)) return area_of(*monitor);
+  }
+  return area_of(*monitors.front().second);
 }
 
 }  // namespace engine_window

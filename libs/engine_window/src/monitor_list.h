@@ -1,9 +1,9 @@
 #pragma once
 
-// The system's monitors as Monitor entities (the first, GLFW's primary, with PrimaryMonitor),
-// and monitor selections turned into the system's monitor numbers.
+// GLFW's monitors as Monitor entities (the first, GLFW's primary, with PrimaryMonitor), and the
+// desktop area of the monitor a selection names among the world's Monitor entities, whoever
+// keeps them.
 
-#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -17,23 +17,22 @@ namespace engine_window {
 
 class MonitorList {
  public:
-  // Brings the monitor entities in line with the system's monitors; a monitor keeps its entity
-  // while its name stays.
+  // Brings the monitor entities in line with GLFW's monitors; a monitor keeps its entity while
+  // its name stays.
   void refresh(engine::World& world);
-
-  // The monitor number (renderer::Window::monitors() order) of a selection; `current` is the
-  // monitor under the window's centre. Empty when no monitor fits.
-  std::optional<std::size_t> resolve(engine::World& world,
-                                     const engine::MonitorSelection& selection,
-                                     glm::ivec2 window_centre) const;
-  const renderer::MonitorInfo* info(std::size_t number) const;
 
  private:
   struct Entry {
     engine::Entity entity;
-    renderer::MonitorInfo info;
+    std::string name;
   };
   std::vector<Entry> entries_;  // in the system's order
 };
+
+// The area of the Monitor entity a selection names; `window_centre` picks the current one.
+// The primary is the one with PrimaryMonitor, else the first. Empty when no monitor fits.
+std::optional<renderer::MonitorInfo> monitor_area(engine::World& world,
+                                                  const engine::MonitorSelection& selection,
+                                                  glm::ivec2 window_centre);
 
 }  // namespace engine_window

@@ -115,8 +115,7 @@ class EventDelivery {
   engine::Window& component_;
 };
 
-void apply_mode(engine::World& world, NativeWindow& native, const engine::Window& wanted,
-                const MonitorList& monitors) {
+void apply_mode(engine::World& world, NativeWindow& native, const engine::Window& wanted) {
   renderer::Window& system = *native.window;
   if (wanted.mode.kind == engine::WindowMode::Kind::windowed) {
     system.set_borderless_fullscreen(std::nullopt, native.windowed_size);
@@ -124,25 +123,24 @@ void apply_mode(engine::World& world, NativeWindow& native, const engine::Window
     return;
   }
   const glm::ivec2 centre = native.position + window_size(native.applied) / 2;
-  const auto number = monitors.resolve(world, wanted.mode.monitor, centre);
-  if (!number || !system.set_borderless_fullscreen(*number, native.windowed_size)) {
+  const auto monitor = monitor_area(world, wanted.mode.monitor, centre);
+  if (!monitor) {
     window_log().warn("Window {} stays as it is: the monitor for its full screen is not connected",
                       engine::to_string(native.entity));
     return;
   }
+  system.set_borderless_fullscreen(*monitor, native.windowed_size);
 }
 
-void apply_position(engine::World& world, NativeWindow& native, const engine::Window& wanted,
-                    const MonitorList& monitors) {
+void apply_position(engine::World& world, NativeWindow& native, const engine::Window& wanted) {
   using Kind = engine::WindowPosition::Kind;
   const engine::WindowPosition& position = wanted.position;
   if (position.kind == Kind::at) {
     native.window->set_position(position.physical.x, position.physical.y);
   } else if (position.kind == Kind::centered) {
     const glm::ivec2 size = window_size(wanted);
-    const auto number = monitors.resolve(world, position.monitor, native.position + size / 2);
-    const renderer::MonitorInfo* monitor = number ? monitors.info(*number) : nullptr;
-    if (monitor == nullptr) return;
+    const auto monitor = monitor_area(world, position.monitor, native.position + size / 2);
+    if (!monitor) return;
     native.window->set_position(monitor->x + (monitor->width - size.x) / 2,
                                 monitor->y + (monitor->height - size.y) / 2);
   }
@@ -166,21 +164,20 @@ void observe_opened(engine::World& world, NativeWindow& native) {
 }  // namespace
 
 renderer::Result<NativeWindow> open_native_window(engine::World& world, engine::Entity entity,
-                                                  renderer::Renderer& renderer,
-                                                  const MonitorList& monitors, bool vsync) {
+                                                  renderer::Renderer& renderer, bool vsync) {
   const engine::Window* found = world.get<engine::Window>(entity);
   if (found == nullptr) return std::unexpected(renderer::Error{"the entity has no Window"});
   const engine::Window wanted = *found;
   const glm::ivec2 size = window_size(wanted);
-  auto made = renderer::Window::create(renderer, {.title = wanted.title,
-                                                  .width = size.x,
-                                                  .height = size.y,
-                                                  .visible = wanted.visible,
-                                                  .vsync = vsync});
+  auto made = renderer::Window::create(
+      renderer,
+      {.title = wanted.title, .width = size.x, .height = size.y, .visible = false, .vsync = vsync});
   if (!made) return std::unexpected(made.error());
   NativeWindow native{entity, std::move(*made)};
-  // What GLFW made: a decorated, resizable window where the system put it.
+  // What GLFW made: a hidden, decorated, resizable window where the system put it; it is shown
+  // once placed, so it never appears on another monitor first.
   native.applied = wanted;
+  native.applied.visible = false;
   native.applied.position = {};
   native.applied.mode = {};
   native.applied.decorations = true;
@@ -190,7 +187,7 @@ renderer::Result<NativeWindow> open_native_window(engine::World& world, engine::
   native.windowed_size = {size.x, size.y};
   const auto [x, y] = native.window->position();
   native.position = {x, y};
-  apply_window_changes(world, native, monitors, std::nullopt);
+  apply_window_changes(world, native, std::nullopt);
   observe_opened(world, native);
   return native;
 }
@@ -205,7 +202,7 @@ void deliver_events(engine::World& world, NativeWindow& native) {
   delivery.poll_state();
 }
 
-void apply_window_changes(engine::World& world, NativeWindow& native, const MonitorList& monitors,
+void apply_window_changes(engine::World& world, NativeWindow& native,
                           std::optional<renderer::CursorIcon> ui_cursor) {
   const engine::Window* found = world.get<engine::Window>(native.entity);
   if (found == nullptr) return;
@@ -220,11 +217,11 @@ void apply_window_changes(engine::World& world, NativeWindow& native, const Moni
       native.windowed_size = {static_cast<int>(was.resolution.physical_width),
                               static_cast<int>(was.resolution.physical_height)};
     }
-    apply_mode(world, native, wanted, monitors);
+    apply_mode(world, native, wanted);
   } else if (windowed && window_size(wanted) != window_size(was)) {
     system.set_size(window_size(wanted).x, window_size(wanted).y);
   }
-  if (windowed && wanted.position != was.position) apply_position(world, native, wanted, monitors);
+  if (windowed && wanted.position != was.position) apply_position(world, native, wanted);
   if (wanted.visible != was.visible) {
     wanted.visible ? glfwShowWindow(handle) : glfwHideWindow(handle);
   }

@@ -29,15 +29,14 @@ struct NativeWindow {
 };
 
 renderer::Result<NativeWindow> open_native_window(engine::World& world, engine::Entity entity,
-                                                  renderer::Renderer& renderer,
-                                                  const MonitorList& monitors, bool vsync);
+                                                  renderer::Renderer& renderer, bool vsync);
 
 // Turns what the system reported since the last call into the component and messages.
 void deliver_events(engine::World& world, NativeWindow& native);
 
 // Applies what changed in the component since the last call; `ui_cursor` overrides the
 // entity's cursor icon while the UI holds the pointer.
-void apply_window_changes(engine::World& world, NativeWindow& native, const MonitorList& monitors,
+void apply_window_changes(engine::World& world, NativeWindow& native,
                           std::optional<renderer::CursorIcon> ui_cursor);
 
 }  // namespace engine_window

@@ -71,7 +71,7 @@ std::optional<engine::AppExit> WindowHost::frame() {
   if (windows_.empty()) glfw_->poll_events();
   for (NativeWindow& window : windows_)
     deliver_events(world, window);
-  if (glfw_->take_monitor_change()) monitors_->refresh(world);
+  if (glfw_->take_monitor_change() && options_.list_monitors) monitors_->refresh(world);
 
   app_.update();
   session_->update_status();
@@ -93,8 +93,7 @@ void WindowHost::sync_windows() {
   renderer::UiContext* ui = session_->ui();
   const std::optional<renderer::CursorIcon> pointer = ui != nullptr ? ui_cursor(*ui) : std::nullopt;
   for (NativeWindow& window : windows_) {
-    apply_window_changes(world, window, *monitors_,
-                         window.entity == ui_window_ ? pointer : std::nullopt);
+    apply_window_changes(world, window, window.entity == ui_window_ ? pointer : std::nullopt);
   }
   lend_windows();
 }
@@ -133,8 +132,7 @@ void WindowHost::open_windows_of_new_entities() {
     }
   }
   for (engine::Entity entity : wanted) {
-    auto opened =
-        open_native_window(world, entity, session_->renderer(), *monitors_, options_.vsync);
+    auto opened = open_native_window(world, entity, session_->renderer(), options_.vsync);
     if (!opened) {
       window_log().error("The window of entity {} cannot be opened: {}", engine::to_string(entity),
                          opened.error().message);

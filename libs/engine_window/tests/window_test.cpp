@@ -274,6 +274,34 @@ TEST_F(WindowRunnerTest, ModeSizeAndPositionChangesReachTheWindow) {
   expect_no_validation_errors(*app);
 }
 
+TEST_F(WindowRunnerTest, WindowsGoToTheAreasOfTheMonitorsTheAppKeeps) {
+  WindowRunnerPlugin plugin = runner();
+  plugin.host.list_monitors = false;
+  auto app = make_app(plugin);
+  engine::World& world = app->world();
+  const engine::Entity monitor = world.spawn(engine::Monitor{
+      .name = "Virtual-1", .physical_position = {400, 200}, .physical_size = {800, 600}});
+  {
+    auto made = WindowHost::create(*app, plugin.host);
+    ASSERT_TRUE(made) << made.error().message;
+    WindowHost& host = **made;
+    ASSERT_TRUE(frames_until(host, [&] { return host.open_windows() == 1; }));
+    const std::size_t monitors =
+        world.query<engine::Entity, engine::With<engine::Monitor>>().size();
+    EXPECT_EQ(monitors, 1u) << "GLFW's monitor is not listed";
+    const engine::Entity window = primary(*app);
+    world.get<engine::Window>(window)->mode =
+        engine::WindowMode::borderless_fullscreen(engine::MonitorSelection::of(monitor));
+    ASSERT_TRUE(frames_until(host, [&] {
+      const engine::Window* component = world.get<engine::Window>(window);
+      return component->resolution.physical_width == 800 &&
+             component->resolution.physical_height == 600 &&
+             host.native(window)->position() == std::make_pair(400, 200);
+    }));
+  }
+  expect_no_validation_errors(*app);
+}
+
 TEST_F(WindowRunnerTest, AWindowLevelReachesTheWindow) {
   auto app = make_app(runner());
   {

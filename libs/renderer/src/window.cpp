@@ -146,26 +146,22 @@ void Window::set_size(int width, int height) {
   glfwSetWindowSize(window_, std::max(width, 1), std::max(height, 1));
 }
 
-bool Window::set_borderless_fullscreen(std::optional<std::size_t> monitor_index,
+void Window::set_borderless_fullscreen(const std::optional<MonitorInfo>& monitor,
                                        std::pair<int, int> windowed_size) {
-  if (!monitor_index) {
+  if (!monitor) {
     if (borderless_) {
       glfwSetWindowAttrib(window_, GLFW_DECORATED, GLFW_TRUE);
       set_position(windowed_position_.first, windowed_position_.second);
       set_size(windowed_size.first, windowed_size.second);
       borderless_ = false;
     }
-    return true;
+    return;
   }
-  auto all = monitors();
-  if (*monitor_index >= all.size()) return false;
-  const MonitorInfo& monitor = all[*monitor_index];
   if (!borderless_) windowed_position_ = position();
   glfwSetWindowAttrib(window_, GLFW_DECORATED, GLFW_FALSE);
-  set_position(monitor.x, monitor.y);
-  set_size(monitor.width, monitor.height);
+  set_position(monitor->x, monitor->y);
+  set_size(monitor->width, monitor->height);
   borderless_ = true;
-  return true;
 }
 
 float Window::content_scale() const {

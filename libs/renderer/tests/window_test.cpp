@@ -144,8 +144,7 @@ TEST_F(WindowTest, BorderlessFullScreenCoversTheMonitor) {
   ASSERT_EQ(monitors.size(), 1u) << "Xvfb shows one monitor";
   EXPECT_EQ(monitors[0].width, 1920);
   EXPECT_EQ(monitors[0].height, 1080);
-  EXPECT_FALSE((*window)->set_borderless_fullscreen(1));
-  ASSERT_TRUE((*window)->set_borderless_fullscreen(0));
+  (*window)->set_borderless_fullscreen(monitors[0]);
   for (int frame = 0; frame < 50 && (*window)->swapchain_extent().width != 1920; ++frame) {
     (*window)->poll_events();
     ASSERT_TRUE((*window)->draw({}));
@@ -158,7 +157,7 @@ TEST_F(WindowTest, BorderlessFullScreenCoversTheMonitor) {
   (*window)->set_cursor_icon(CursorIcon::Hand);
   (*window)->set_cursor_visible(false);
   EXPECT_GT((*window)->content_scale(), 0.0f);
-  ASSERT_TRUE((*window)->set_borderless_fullscreen(std::nullopt, {300, 200}));
+  (*window)->set_borderless_fullscreen(std::nullopt, {300, 200});
   for (int frame = 0; frame < 50 && (*window)->swapchain_extent().width != 300; ++frame) {
     (*window)->poll_events();
     ASSERT_TRUE((*window)->draw({}));

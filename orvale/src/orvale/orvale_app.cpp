@@ -26,6 +26,7 @@
 #include "plugins/recenter/recenter_plugin.h"
 #include "plugins/rendering_window_manager/rendering_window_manager_plugin.h"
 #include "plugins/resource_register/resource_register_plugin.h"
+#include "plugins/setup/desktop_monitors.h"
 #include "plugins/setup/setup_plugin.h"
 #include "plugins/shutdown/shutdown_plugin.h"
 #include "plugins/ui_connector/ui_connector_plugin.h"
@@ -50,7 +51,10 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
   steps.push_back({"MeshPickingPlugin", [](engine::App&) {}});
   steps.push_back(plugin_step(plugins::resource_register::ResourceRegisterPlugin{}));
   steps.push_back(plugin_step(plugins::diagonstic_manager::DiagonsticManagerPlugin{}));
-  steps.push_back(plugin_step(plugins::setup::SetupPlugin{}));
+  steps.push_back({"SetupPlugin", [](engine::App& app) {
+                     app.add_plugins(plugins::setup::DesktopMonitorsPlugin{},
+                                     plugins::setup::SetupPlugin{});
+                   }});
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back({"RenderingWindowManagerPlugin", [cli](engine::App& app) {
                      app.add_plugins(
@@ -93,15 +97,18 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, boo
         .warn("Direct3D 12 is not available on this system; rendering with Vulkan");
   }
   // No window of the scene plugins' own and no exit when windows close: the set-up opens the
-  // engine's window, and its close request ends the application.
-  app.add_plugins(engine::ScenePlugins{.primary_window = std::nullopt},
-                  engine_window::WindowRunnerPlugin{
-                      .host = {.gpu = {.application_name = "orvale", .engine_name = "tarn"},
-                               .vsync = !openxr,
-                               .pace_frames = !openxr,
-                               .ui_font_sizes = controller_ui::menu_ui_options().font_sizes},
-                      .exit_condition = engine_window::ExitCondition::dont_exit,
-                      .close_when_requested = false});
+  // engine's window, and its close request ends the application. The monitors are the
+  // desktop's listing (DesktopMonitorsPlugin), GLFW's only without a desktop.
+  app.add_plugins(
+      engine::ScenePlugins{.primary_window = std::nullopt},
+      engine_window::WindowRunnerPlugin{
+          .host = {.gpu = {.application_name = "orvale", .engine_name = "tarn"},
+                   .vsync = !openxr,
+                   .pace_frames = !openxr,
+                   .ui_font_sizes = controller_ui::menu_ui_options().font_sizes,
+                   .list_monitors = app.world().get_resource<data::Desktop>() == nullptr},
+          .exit_condition = engine_window::ExitCondition::dont_exit,
+          .close_when_requested = false});
 }
 
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,

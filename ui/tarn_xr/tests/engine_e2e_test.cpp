@@ -163,11 +163,11 @@ TEST_F(EngineE2eTest, TheVirtualGlassesAskTheEngineForTheirAddedDisplay) {
   EXPECT_EQ(read[0], "XREAL Air");
   EXPECT_EQ(read[1], QString::number(desktop_id));
 
-  // The added display is a stand-in of the native library, which the X server does not show: the
-  // engine looks for it for 50 frames, then ends and tells why.
-  ASSERT_TRUE(wait_log("OrvaleExitCode: ", kEngineWaitMs)) << home.app_log_text().toStdString();
-  EXPECT_TRUE(
-      home.app_log_text().contains("panicked: No monitor found matching Some(\"XREAL Air\")"))
+  // The added display is a monitor of the X server without a CRTC: the engine finds it by its
+  // name and opens its window there.
+  ASSERT_TRUE(wait_log("Stdout Selected Monitor: XREAL-Air", kEngineWaitMs))
+      << home.app_log_text().toStdString();
+  EXPECT_FALSE(home.app_log_text().contains("No monitor found"))
       << home.app_log_text().toStdString();
   EXPECT_EQ(storage->supportedGpuBackends(), (SupportedGpuBackends{true, false}));
   EXPECT_EQ(home.app_log_text().count("Checking gpu backend"), 1);

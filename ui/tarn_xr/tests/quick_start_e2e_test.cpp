@@ -129,6 +129,14 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
       count += QString::fromStdString(monitor.friendly_name).startsWith("Virtual Desktop");
     return count;
   }
+  // What xrandr prints with the arguments: the screen, the monitors.
+  static QString xrandr(const QStringList& arguments) {
+    QProcess xrandr;
+    xrandr.start("xrandr", arguments);
+    EXPECT_TRUE(xrandr.waitForFinished(kWaitMs));
+    return QString::fromLocal8Bit(xrandr.readAllStandardOutput());
+  }
+  static QString x_monitors() { return xrandr({"--listmonitors"}); }
   // The engine's standard output as the host logged it, line by line.
   QStringList engine_said(const QString& start) const {
     QStringList found;
@@ -207,6 +215,10 @@ TEST_F(QuickStartTest, TwoByTwoFromHomeReachesTheEngineAndDisconnectRemovesTheDi
        {"Virtual Desktop 1", "Virtual Desktop 2", "Virtual Desktop 3", "Virtual Desktop 4"})
     EXPECT_TRUE(monitors[0].contains(desktop)) << desktop;
   EXPECT_TRUE(home.app_log_text().contains("Stdout Successfully connected to UI socket."));
+  // The virtual displays are monitors of the X desktop, right of its own.
+  const QString listed = x_monitors();
+  EXPECT_TRUE(listed.startsWith("Monitors: 5")) << listed.toStdString();
+  EXPECT_TRUE(listed.contains("Virtual-Desktop-4 1920/")) << listed.toStdString();
 
   ASSERT_TRUE(wait_shown("controlPanel"));
   EXPECT_FALSE(shows("layoutSelector"));
@@ -240,6 +252,8 @@ TEST_F(QuickStartTest, TwoByTwoFromHomeReachesTheEngineAndDisconnectRemovesTheDi
       << virtual_desktops_listed();
   EXPECT_TRUE(wait_for([&] { return text_of("removeAllButton") == "Remove All"; }))
       << text_of("removeAllButton").toStdString();
+  EXPECT_TRUE(x_monitors().startsWith("Monitors: 1")) << x_monitors().toStdString();
+  EXPECT_TRUE(xrandr({}).contains("current 1920 x 1080,")) << xrandr({}).toStdString();
   photograph("quick_start_disconnected");
 
   // After the dialogs of the first launch, another tile still takes a tap; the connecting

@@ -30,9 +30,14 @@ class XrandrMonitorSource final : public MonitorSource {
 
     const char* resource_text = XResourceManagerString(display);
     float scale = monitor_facts::scale_from_resources(resource_text ? resource_text : "");
+    // The server lists monitors of no output (virtual ones) first: they go after the others.
     std::vector<MonitorInfo> result;
-    for (int i = 0; i < count; ++i) {
-      result.push_back(describe(display, *resources, monitors.get()[i], scale));
+    for (bool with_outputs : {true, false}) {
+      for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& monitor = monitors.get()[i];
+        if ((monitor.noutput > 0) != with_outputs) continue;
+        result.push_back(describe(display, *resources, monitor, scale));
+      }
     }
     mark_implicit_primary(result);
     return result;

@@ -3,7 +3,8 @@
 // The windowed runner: every entity with an engine::Window gets a GLFW window with a swapchain,
 // and each frame
 //   1. the system's events become the window components' state (size, scale factor, position,
-//      focus, cursor position), the monitor entities and the engine's messages (KeyboardInput,
+//      focus, cursor position), the monitor entities (unless the app keeps them) and the
+//      engine's messages (KeyboardInput,
 //      MouseButtonInput, MouseMotion, MouseWheel, WindowCloseRequested, WindowResized,
 //      WindowMoved, WindowScaleFactorChanged);
 //   2. the app runs one update (the UI pass of the primary window included); in its Last
@@ -46,6 +47,9 @@ struct WindowHostOptions {
   // Off when another clock (an XR runtime's frame wait) paces the frames.
   bool pace_frames = true;
   std::vector<float> ui_font_sizes;  // the UI's fonts, one per size (empty: the default)
+  // GLFW's monitors become the Monitor entities; off where the app keeps them itself (windows
+  // then go to the areas of its entities).
+  bool list_monitors = true;
 };
 
 class WindowHost {

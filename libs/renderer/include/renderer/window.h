@@ -97,10 +97,10 @@ class Window {
   void set_position(int x, int y);
   std::pair<int, int> position() const;
   void set_size(int width, int height);
-  // Undecorated and covering the whole monitor (no video-mode change); nullopt returns to a
-  // decorated window of `windowed_size` at its last windowed position. False for a monitor
-  // index that does not exist.
-  bool set_borderless_fullscreen(std::optional<std::size_t> monitor_index,
+  // Undecorated and covering the monitor's area (no video-mode change, so any area of the
+  // desktop serves); nullopt returns to a decorated window of `windowed_size` at its last
+  // windowed position.
+  void set_borderless_fullscreen(const std::optional<MonitorInfo>& monitor,
                                  std::pair<int, int> windowed_size = {1280, 720});
   // Ratio of framebuffer pixels to window coordinates reported by the system.
   float content_scale() const;

@@ -1,0 +1,75 @@
+#include "plugins/setup/desktop_monitors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "logging/log_target.h"
+
+namespace orvale::plugins::setup {
+namespace {
+
+bool same(const engine::Monitor& a, const engine::Monitor& b) {
+  return a.name == b.name && a.physical_position == b.physical_position &&
+         a.physical_size == b.physical_size && a.scale_factor == b.scale_factor &&
+         a.refresh_rate_millihertz == b.refresh_rate_millihertz;
+}
+
+}  // namespace
+
+engine::Monitor monitor_of(const desktop::MonitorInfo& info) {
+  engine::Monitor monitor{info.device_name, {info.x, info.y}, {info.width, info.height}};
+  if (info.scale_factor > 0.0f) monitor.scale_factor = info.scale_factor;
+  if (info.refresh_rate > 0.0f) {
+    monitor.refresh_rate_millihertz =
+        static_cast<std::uint32_t>(std::lround(info.refresh_rate * 1000));
+  }
+  return monitor;
+}
+
+void follow_desktop_monitors(
+    engine::Res<data::Desktop> desktop,
+    engine::Query<engine::Entity, const engine::Monitor&, const DesktopMonitor&> known,
+    engine::Commands commands,
+    engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed) {
+  const auto now = std::chrono::steady_clock::now();
+  if (*listed && now - **listed < kMonitorListingInterval) return;
+  *listed = now;
+  if (!desktop->monitors) return;
+  auto monitors = desktop->monitors->list_monitors();
+  if (!monitors) {
+    logging::log_target("orvale::plugins::setup")
+        .warn("The monitors stay as they were: {}", monitors.error());
+    return;
+  }
+  std::vector<std::uint32_t> listed_ids;
+  for (const desktop::MonitorInfo& info : *monitors) {
+    listed_ids.push_back(info.id);
+    const engine::Monitor wanted = monitor_of(info);
+    std::optional<engine::Entity> entity;
+    for (auto [existing, monitor, own] : known) {
+      if (own.id != info.id) continue;
+      entity = existing;
+      if (!same(monitor, wanted)) commands.entity(existing).insert(wanted);
+      break;
+    }
+    if (!entity) entity = commands.spawn(wanted, DesktopMonitor{info.id}).id();
+    if (info.is_primary) {
+      commands.entity(*entity).insert(engine::PrimaryMonitor{});
+    } else {
+      commands.entity(*entity).remove<engine::PrimaryMonitor>();
+    }
+  }
+  for (auto [existing, monitor, own] : known) {
+    if (std::ranges::find(listed_ids, own.id) == listed_ids.end()) {
+      commands.entity(existing).despawn();
+    }
+  }
+}
+
+void DesktopMonitorsPlugin::build(engine::App& app) const {
+  app.add_systems(engine::First, engine::fn<follow_desktop_monitors>.run_if(
+                                     engine::resource_exists<data::Desktop>()));
+}
+
+}  // namespace orvale::plugins::setup
