@@ -8,8 +8,6 @@
 #include <tiny_gltf.h>
 #include <tinyexr.h>
 
-#include "engine_scene/mesh.h"
-
 namespace orvale::plugins::immersive_assets::testing {
 namespace {
 
@@ -59,28 +57,30 @@ void write_exr(const std::filesystem::path& file, int width, int height, std::ar
 }
 
 std::string cube_glb(const std::array<Rgba8, 4>& texels, std::array<double, 3> translation) {
-  const engine::Mesh cube = engine::Mesh::cuboid({1.0f, 1.0f, 1.0f});
+  return mesh_glb(engine::Mesh::cuboid({1.0f, 1.0f, 1.0f}), texels, translation);
+}
+
+std::string mesh_glb(const engine::Mesh& mesh, const std::array<Rgba8, 4>& texels,
+                     std::array<double, 3> translation) {
   tinygltf::Model model;
   model.asset.version = "2.0";
   tinygltf::Buffer buffer;
-  append(buffer.data, cube.positions);
+  append(buffer.data, mesh.positions);
   const std::size_t uv_offset = buffer.data.size();
-  append(buffer.data, cube.uvs);
+  append(buffer.data, mesh.uvs);
   const std::size_t index_offset = buffer.data.size();
-  append(buffer.data, cube.indices);
+  append(buffer.data, mesh.indices);
   const std::size_t end = buffer.data.size();
   model.buffers.push_back(buffer);
 
   const int positions =
       add_accessor(model, add_view(model, 0, uv_offset, 34962), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                   TINYGLTF_TYPE_VEC3, cube.positions.size());
-  model.accessors.back().minValues = {-0.5, -0.5, -0.5};
-  model.accessors.back().maxValues = {0.5, 0.5, 0.5};
+                   TINYGLTF_TYPE_VEC3, mesh.positions.size());
   const int uvs = add_accessor(model, add_view(model, uv_offset, index_offset - uv_offset, 34962),
-                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, cube.uvs.size());
+                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, mesh.uvs.size());
   const int indices =
       add_accessor(model, add_view(model, index_offset, end - index_offset, 34963),
-                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, cube.indices.size());
+                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, mesh.indices.size());
 
   tinygltf::Image image;
   image.width = 2;
@@ -110,9 +110,9 @@ std::string cube_glb(const std::array<Rgba8, 4>& texels, std::array<double, 3> t
   primitive.indices = indices;
   primitive.material = 0;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
-  tinygltf::Mesh mesh;
-  mesh.primitives.push_back(primitive);
-  model.meshes.push_back(mesh);
+  tinygltf::Mesh scene_mesh;
+  scene_mesh.primitives.push_back(primitive);
+  model.meshes.push_back(scene_mesh);
   tinygltf::Node node;
   node.mesh = 0;
   node.translation = {translation[0], translation[1], translation[2]};

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_scene/mesh.h"
+
 namespace orvale::plugins::immersive_assets::testing {
 
 using Rgba8 = std::array<std::uint8_t, 4>;
@@ -16,8 +18,12 @@ using Rgba8 = std::array<std::uint8_t, 4>;
 void write_exr(const std::filesystem::path& file, int width, int height, std::array<float, 4> upper,
                std::array<float, 4> lower);
 
-// A GLB holding one node (at `translation`) with a unit cube whose faces each show the whole
-// texture: a 2 x 2 PNG (top-left, top-right, bottom-left, bottom-right texels), single-sided.
+// A GLB holding one node (at `translation`) with the mesh (its positions, texture coordinates
+// and indices), single-sided, whose texture is a 2 x 2 PNG (top-left, top-right, bottom-left,
+// bottom-right texels).
+std::string mesh_glb(const engine::Mesh& mesh, const std::array<Rgba8, 4>& texels,
+                     std::array<double, 3> translation);
+// The same with a unit cube, each face showing the whole texture.
 std::string cube_glb(const std::array<Rgba8, 4>& texels, std::array<double, 3> translation);
 
 void write_bytes(const std::filesystem::path& file, const std::string& bytes);
