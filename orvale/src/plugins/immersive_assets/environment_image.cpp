@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -44,6 +46,7 @@ engine::Image half_float_image(const float* rgba, std::uint32_t width, std::uint
   return image;
 }
 
+// tinyexr's records, freed on every path (its LoadEXRFromMemory leaks the header on some).
 struct ExrHeader {
   EXRHeader header;
   ExrHeader() { InitEXRHeader(&header); }
@@ -51,11 +54,26 @@ struct ExrHeader {
   ExrHeader(const ExrHeader&) = delete;
   ExrHeader& operator=(const ExrHeader&) = delete;
 };
+struct ExrImage {
+  EXRImage image;
+  ExrImage() { InitEXRImage(&image); }
+  ~ExrImage() { FreeEXRImage(&image); }
+  ExrImage(const ExrImage&) = delete;
+  ExrImage& operator=(const ExrImage&) = delete;
+};
 
-std::string exr_error(const char* message) {
-  std::string text = message != nullptr ? message : "not an OpenEXR image";
+std::string exr_error(const char* message, const char* otherwise) {
+  std::string text = message != nullptr ? message : otherwise;
   if (message != nullptr) FreeEXRErrorMessage(message);
   return text;
+}
+
+// The channel named `name` (R, G, B or A), as floats, if the image has it.
+const float* exr_channel(const EXRHeader& header, const EXRImage& image, std::string_view name) {
+  for (int c = 0; c < header.num_channels; ++c) {
+    if (name == header.channels[c].name) return reinterpret_cast<const float*>(image.images[c]);
+  }
+  return nullptr;
 }
 
 std::expected<engine::Image, std::string> decode_exr(std::span<const std::byte> bytes) {
@@ -64,31 +82,47 @@ std::expected<engine::Image, std::string> decode_exr(std::span<const std::byte> 
   if (ParseEXRVersionFromMemory(&version, memory, bytes.size()) != TINYEXR_SUCCESS) {
     return std::unexpected("not an OpenEXR image");
   }
-  if (version.multipart || version.non_image) {
-    return std::unexpected("a multi-part or deep OpenEXR image is not read");
+  if (version.multipart || version.non_image || version.tiled) {
+    return std::unexpected("a multi-part, deep or tiled OpenEXR image is not read");
   }
-  {
-    ExrHeader header;
-    const char* error = nullptr;
-    if (ParseEXRHeaderFromMemory(&header.header, &version, memory, bytes.size(), &error) !=
-        TINYEXR_SUCCESS) {
-      return std::unexpected(exr_error(error));
-    }
-    const EXRBox2i& window = header.header.data_window;
-    const long long width = static_cast<long long>(window.max_x) - window.min_x + 1;
-    const long long height = static_cast<long long>(window.max_y) - window.min_y + 1;
-    if (auto sized = check_size(width, height); !sized) return std::unexpected(sized.error());
-  }
-  float* rgba = nullptr;
-  int width = 0;
-  int height = 0;
+  ExrHeader header;
   const char* error = nullptr;
-  if (LoadEXRFromMemory(&rgba, &width, &height, memory, bytes.size(), &error) != TINYEXR_SUCCESS) {
-    return std::unexpected(exr_error(error));
+  if (ParseEXRHeaderFromMemory(&header.header, &version, memory, bytes.size(), &error) !=
+      TINYEXR_SUCCESS) {
+    return std::unexpected(exr_error(error, "not an OpenEXR image"));
   }
-  const std::unique_ptr<float, decltype(&std::free)> owned(rgba, &std::free);
+  const EXRBox2i& window = header.header.data_window;
+  const long long width = static_cast<long long>(window.max_x) - window.min_x + 1;
+  const long long height = static_cast<long long>(window.max_y) - window.min_y + 1;
   if (auto sized = check_size(width, height); !sized) return std::unexpected(sized.error());
-  return half_float_image(rgba, static_cast<std::uint32_t>(width),
+  for (int c = 0; c < header.header.num_channels; ++c)
+    header.header.requested_pixel_types[c] = TINYEXR_PIXELTYPE_FLOAT;
+  ExrImage image;
+  if (LoadEXRImageFromMemory(&image.image, &header.header, memory, bytes.size(), &error) !=
+      TINYEXR_SUCCESS) {
+    return std::unexpected(exr_error(error, "the OpenEXR image cannot be decoded"));
+  }
+  if (image.image.images == nullptr || image.image.width != width || image.image.height != height) {
+    return std::unexpected("the OpenEXR image has no pixels of its size");
+  }
+  const float* red = exr_channel(header.header, image.image, "R");
+  const float* green = exr_channel(header.header, image.image, "G");
+  const float* blue = exr_channel(header.header, image.image, "B");
+  const float* alpha = exr_channel(header.header, image.image, "A");
+  const float* grey = exr_channel(header.header, image.image, "Y");
+  if ((red == nullptr || green == nullptr || blue == nullptr) && grey == nullptr) {
+    return std::unexpected("the OpenEXR image has no R, G and B (or Y) channels");
+  }
+  if (red == nullptr || green == nullptr || blue == nullptr) red = green = blue = grey;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<float> rgba(pixels * 4);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    rgba[i * 4] = red[i];
+    rgba[i * 4 + 1] = green[i];
+    rgba[i * 4 + 2] = blue[i];
+    rgba[i * 4 + 3] = alpha != nullptr ? alpha[i] : 1.0f;
+  }
+  return half_float_image(rgba.data(), static_cast<std::uint32_t>(width),
                           static_cast<std::uint32_t>(height));
 }
 
