@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <ImfRgbaFile.h>
 #include <tiny_gltf.h>
-#include <tinyexr.h>
 
 namespace orvale::plugins::immersive_assets::testing {
 namespace {
@@ -41,19 +41,15 @@ int add_accessor(tinygltf::Model& model, int view, int component, int type, std:
 
 void write_exr(const std::filesystem::path& file, int width, int height, std::array<float, 4> upper,
                std::array<float, 4> lower) {
-  std::vector<float> rgba;
+  std::vector<Imf::Rgba> pixels;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const auto& colour = y < height / 2 ? upper : lower;
-      rgba.insert(rgba.end(), colour.begin(), colour.end());
-    }
+    const auto& colour = y < height / 2 ? upper : lower;
+    pixels.insert(pixels.end(), static_cast<std::size_t>(width),
+                  Imf::Rgba(colour[0], colour[1], colour[2], colour[3]));
   }
-  const char* error = nullptr;
-  if (SaveEXR(rgba.data(), width, height, 4, 0, file.c_str(), &error) != TINYEXR_SUCCESS) {
-    std::string text = error != nullptr ? error : "SaveEXR failed";
-    FreeEXRErrorMessage(error);
-    throw std::runtime_error(text);
-  }
+  Imf::RgbaOutputFile out(file.c_str(), width, height, Imf::WRITE_RGBA);
+  out.setFrameBuffer(pixels.data(), 1, static_cast<std::size_t>(width));
+  out.writePixels(height);
 }
 
 std::string cube_glb(const std::array<Rgba8, 4>& texels, std::array<double, 3> translation) {

@@ -14,7 +14,7 @@ namespace orvale::plugins::immersive_assets::testing {
 
 using Rgba8 = std::array<std::uint8_t, 4>;
 
-// An RGBA float OpenEXR image: `upper` over the top half, `lower` over the bottom half.
+// An RGBA half-float OpenEXR image: `upper` over the top half, `lower` over the bottom half.
 void write_exr(const std::filesystem::path& file, int width, int height, std::array<float, 4> upper,
                std::array<float, 4> lower);
 

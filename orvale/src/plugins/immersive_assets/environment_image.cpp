@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include <Iex.h>
+#include <ImfIO.h>
+#include <ImfRgbaFile.h>
 #include <fmt/format.h>
 #include <stb_image.h>
-#include <tinyexr.h>
 #include <glm/gtc/packing.hpp>
 
 namespace orvale::plugins::immersive_assets {
@@ -46,84 +48,56 @@ engine::Image half_float_image(const float* rgba, std::uint32_t width, std::uint
   return image;
 }
 
-// tinyexr's records, freed on every path (its LoadEXRFromMemory leaks the header on some).
-struct ExrHeader {
-  EXRHeader header;
-  ExrHeader() { InitEXRHeader(&header); }
-  ~ExrHeader() { FreeEXRHeader(&header); }
-  ExrHeader(const ExrHeader&) = delete;
-  ExrHeader& operator=(const ExrHeader&) = delete;
-};
-struct ExrImage {
-  EXRImage image;
-  ExrImage() { InitEXRImage(&image); }
-  ~ExrImage() { FreeEXRImage(&image); }
-  ExrImage(const ExrImage&) = delete;
-  ExrImage& operator=(const ExrImage&) = delete;
-};
-
-std::string exr_error(const char* message, const char* otherwise) {
-  std::string text = message != nullptr ? message : otherwise;
-  if (message != nullptr) FreeEXRErrorMessage(message);
-  return text;
-}
-
-// The channel named `name` (R, G, B or A), as floats, if the image has it.
-const float* exr_channel(const EXRHeader& header, const EXRImage& image, std::string_view name) {
-  for (int c = 0; c < header.num_channels; ++c) {
-    if (name == header.channels[c].name) return reinterpret_cast<const float*>(image.images[c]);
+// The file's bytes as OpenEXR reads a stream; a read past the end throws, as a file's would.
+class MemoryStream : public Imf::IStream {
+ public:
+  explicit MemoryStream(std::span<const std::byte> bytes) : IStream("memory"), bytes_(bytes) {}
+  bool read(char out[], int count) override {
+    if (count < 0 || bytes_.size() - position_ < static_cast<std::size_t>(count)) {
+      throw Iex::InputExc("the OpenEXR image ends early");
+    }
+    std::memcpy(out, bytes_.data() + position_, static_cast<std::size_t>(count));
+    position_ += static_cast<std::size_t>(count);
+    return position_ < bytes_.size();
   }
-  return nullptr;
-}
+  std::uint64_t tellg() override { return position_; }
+  void seekg(std::uint64_t position) override {
+    position_ = static_cast<std::size_t>(std::min<std::uint64_t>(position, bytes_.size()));
+  }
+
+ private:
+  std::span<const std::byte> bytes_;
+  std::size_t position_ = 0;
+};
 
 std::expected<engine::Image, std::string> decode_exr(std::span<const std::byte> bytes) {
-  const auto* memory = reinterpret_cast<const unsigned char*>(bytes.data());
-  EXRVersion version;
-  if (ParseEXRVersionFromMemory(&version, memory, bytes.size()) != TINYEXR_SUCCESS) {
-    return std::unexpected("not an OpenEXR image");
+  try {
+    MemoryStream stream(bytes);
+    Imf::RgbaInputFile file(stream, 1);
+    const Imath::Box2i window = file.dataWindow();
+    const long long width = static_cast<long long>(window.max.x) - window.min.x + 1;
+    const long long height = static_cast<long long>(window.max.y) - window.min.y + 1;
+    if (auto sized = check_size(width, height); !sized) return std::unexpected(sized.error());
+    std::vector<Imf::Rgba> pixels(static_cast<std::size_t>(width * height));
+    // The frame buffer's origin is the data window's, which may lie anywhere: its address is
+    // worked out in unsigned arithmetic, which wraps.
+    const std::uintptr_t offset =
+        (static_cast<std::uintptr_t>(-static_cast<long long>(window.min.x)) -
+         static_cast<std::uintptr_t>(window.min.y) * static_cast<std::uintptr_t>(width)) *
+        sizeof(Imf::Rgba);
+    file.setFrameBuffer(
+        reinterpret_cast<Imf::Rgba*>(reinterpret_cast<std::uintptr_t>(pixels.data()) + offset), 1,
+        static_cast<std::size_t>(width));
+    file.readPixels(window.min.y, window.max.y);
+    std::vector<float> rgba;
+    rgba.reserve(pixels.size() * 4);
+    for (const Imf::Rgba& pixel : pixels)
+      rgba.insert(rgba.end(), {float(pixel.r), float(pixel.g), float(pixel.b), float(pixel.a)});
+    return half_float_image(rgba.data(), static_cast<std::uint32_t>(width),
+                            static_cast<std::uint32_t>(height));
+  } catch (const std::exception& error) {
+    return std::unexpected(error.what());
   }
-  if (version.multipart || version.non_image || version.tiled) {
-    return std::unexpected("a multi-part, deep or tiled OpenEXR image is not read");
-  }
-  ExrHeader header;
-  const char* error = nullptr;
-  if (ParseEXRHeaderFromMemory(&header.header, &version, memory, bytes.size(), &error) !=
-      TINYEXR_SUCCESS) {
-    return std::unexpected(exr_error(error, "not an OpenEXR image"));
-  }
-  const EXRBox2i& window = header.header.data_window;
-  const long long width = static_cast<long long>(window.max_x) - window.min_x + 1;
-  const long long height = static_cast<long long>(window.max_y) - window.min_y + 1;
-  if (auto sized = check_size(width, height); !sized) return std::unexpected(sized.error());
-  for (int c = 0; c < header.header.num_channels; ++c)
-    header.header.requested_pixel_types[c] = TINYEXR_PIXELTYPE_FLOAT;
-  ExrImage image;
-  if (LoadEXRImageFromMemory(&image.image, &header.header, memory, bytes.size(), &error) !=
-      TINYEXR_SUCCESS) {
-    return std::unexpected(exr_error(error, "the OpenEXR image cannot be decoded"));
-  }
-  if (image.image.images == nullptr || image.image.width != width || image.image.height != height) {
-    return std::unexpected("the OpenEXR image has no pixels of its size");
-  }
-  const float* red = exr_channel(header.header, image.image, "R");
-  const float* green = exr_channel(header.header, image.image, "G");
-  const float* blue = exr_channel(header.header, image.image, "B");
-  const float* alpha = exr_channel(header.header, image.image, "A");
-  const float* grey = exr_channel(header.header, image.image, "Y");
-  if ((red == nullptr || green == nullptr || blue == nullptr) && grey == nullptr) {
-    return std::unexpected("the OpenEXR image has no R, G and B (or Y) channels");
-  }
-  if (red == nullptr || green == nullptr || blue == nullptr) red = green = blue = grey;
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<float> rgba(pixels * 4);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    rgba[i * 4] = red[i];
-    rgba[i * 4 + 1] = green[i];
-    rgba[i * 4 + 2] = blue[i];
-    rgba[i * 4 + 3] = alpha != nullptr ? alpha[i] : 1.0f;
-  }
-  return half_float_image(rgba.data(), static_cast<std::uint32_t>(width),
-                          static_cast<std::uint32_t>(height));
 }
 
 std::expected<engine::Image, std::string> decode_hdr(std::span<const std::byte> bytes) {

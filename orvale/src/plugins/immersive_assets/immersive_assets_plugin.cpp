@@ -95,12 +95,13 @@ void request_immersive_assets(engine::Query<engine::Entity, const setup::Immersi
   }
 }
 
-void show_loaded_assets(engine::ResMut<AssetServer> server,
+void show_loaded_assets(engine::ResMut<AssetServer> server, AssetSources sources,
                         engine::ResMut<engine::Assets<engine::Image>> images,
                         engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                         engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
                         engine::Commands commands) {
   for (AssetResult& result : server->take_results()) {
+    if (!sources.contains(result.entity)) continue;  // despawned while it loaded
     if (!result.content) {
       log().error("Immersive asset '{}' cannot be loaded: {}", result.path, result.content.error());
       continue;

@@ -27,12 +27,16 @@ struct AssetRequested {};
 // image reads the right way round from inside.
 engine::Mesh environment_sphere();
 
+// Hands each new source's file to the asset server, once.
 void request_immersive_assets(engine::Query<engine::Entity, const setup::ImmersiveAssetSource&,
                                             engine::Without<AssetRequested>>
                                   sources,
                               engine::ResMut<AssetServer> server, engine::Commands commands);
 
-void show_loaded_assets(engine::ResMut<AssetServer> server,
+using AssetSources = engine::Query<engine::Entity, engine::With<setup::ImmersiveAssetSource>>;
+
+// Shows what the asset server loaded on the entities still there, or logs why it could not.
+void show_loaded_assets(engine::ResMut<AssetServer> server, AssetSources sources,
                         engine::ResMut<engine::Assets<engine::Image>> images,
                         engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                         engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
