@@ -2,7 +2,7 @@
 
 // Environment images: an OpenEXR (".exr") or Radiance (".hdr") file decoded to linear half-float
 // RGBA, rows from the top, its range kept (no clamp to 1). Sizes beyond the limits are refused
-// before the pixels are decoded; tiled, multi-part and deep OpenEXR images are not read.
+// before the pixels are decoded.
 
 #include <cstddef>
 #include <cstdint>
