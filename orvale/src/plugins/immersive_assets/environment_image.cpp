@@ -32,8 +32,10 @@ std::expected<void, std::string> check_size(long long width, long long height) {
   return {};
 }
 
-// Linear float RGBA to half floats; what a half cannot hold is clamped, NaN and negatives are 0.
-engine::Image half_float_image(const float* rgba, std::uint32_t width, std::uint32_t height) {
+// Linear RGBA to half floats, `rgba(i)` the i-th value (pixel i / 4, channel i % 4); what a half
+// cannot hold is clamped, NaN and negatives are 0.
+template <class Values>
+engine::Image half_float_image(std::uint32_t width, std::uint32_t height, Values rgba) {
   engine::Image image;
   image.format = engine::ImageFormat::rgba16_float;
   image.width = width;
@@ -42,8 +44,8 @@ engine::Image half_float_image(const float* rgba, std::uint32_t width, std::uint
   image.pixels.resize(values * sizeof(std::uint16_t));
   auto* out = reinterpret_cast<std::uint16_t*>(image.pixels.data());
   for (std::size_t i = 0; i < values; ++i) {
-    const float value = std::isnan(rgba[i]) ? 0.0f : std::clamp(rgba[i], 0.0f, kLargestHalf);
-    out[i] = glm::packHalf1x16(value);
+    const float value = rgba(i);
+    out[i] = glm::packHalf1x16(std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, kLargestHalf));
   }
   return image;
 }
@@ -89,12 +91,12 @@ std::expected<engine::Image, std::string> decode_exr(std::span<const std::byte> 
         reinterpret_cast<Imf::Rgba*>(reinterpret_cast<std::uintptr_t>(pixels.data()) + offset), 1,
         static_cast<std::size_t>(width));
     file.readPixels(window.min.y, window.max.y);
-    std::vector<float> rgba;
-    rgba.reserve(pixels.size() * 4);
-    for (const Imf::Rgba& pixel : pixels)
-      rgba.insert(rgba.end(), {float(pixel.r), float(pixel.g), float(pixel.b), float(pixel.a)});
-    return half_float_image(rgba.data(), static_cast<std::uint32_t>(width),
-                            static_cast<std::uint32_t>(height));
+    return half_float_image(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                            [&](std::size_t i) {
+                              const Imf::Rgba& pixel = pixels[i / 4];
+                              const half channels[] = {pixel.r, pixel.g, pixel.b, pixel.a};
+                              return float(channels[i % 4]);
+                            });
   } catch (const std::exception& error) {
     return std::unexpected(error.what());
   }
@@ -118,8 +120,8 @@ std::expected<engine::Image, std::string> decode_hdr(std::span<const std::byte> 
     return std::unexpected(reason != nullptr ? reason : "not a Radiance image");
   }
   const std::unique_ptr<float, decltype(&stbi_image_free)> owned(rgba, &stbi_image_free);
-  return half_float_image(rgba, static_cast<std::uint32_t>(width),
-                          static_cast<std::uint32_t>(height));
+  return half_float_image(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                          [rgba](std::size_t i) { return rgba[i]; });
 }
 
 }  // namespace
