@@ -111,20 +111,22 @@ class OpenXrEngine : public ::testing::Test {
         "xlogo", std::vector<std::string>{"-display", server.display(), "-bg", colour, "-fg",
                                           colour, "-geometry", geometry}));
   }
-  void start(const std::string& scenario, std::optional<std::string> manifest = std::nullopt) {
+  void start(const std::string& scenario, std::optional<std::string> manifest = std::nullopt,
+             const std::string& immersive_assets = "") {
     { std::ofstream(out.path() / "scenario.json") << scenario; }
-    engine.emplace(ORVALE_PROGRAM,
-                   std::vector<std::string>{
-                       "--ar-device-type", R"("OpenXR")", "--json",
-                       fmt::format(R"({{"initial_rendering_monitors":[{}],"immersive_assets":[]}})",
-                                   right_monitor_record())},
-                   platform::testing::EnvironmentChanges{
-                       {"DISPLAY", server.display()},
-                       {"XDG_CONFIG_HOME", home.path().string()},
-                       {"SPDLOG_LEVEL", std::nullopt},
-                       {"XR_RUNTIME_JSON", manifest.value_or(OPENXR_TEST_RUNTIME_MANIFEST)},
-                       {"XR_TEST_RUNTIME_SCENARIO", (out.path() / "scenario.json").string()},
-                       {"XR_TEST_RUNTIME_OUT", out.path().string()}});
+    engine.emplace(
+        ORVALE_PROGRAM,
+        std::vector<std::string>{
+            "--ar-device-type", R"("OpenXR")", "--json",
+            fmt::format(R"({{"initial_rendering_monitors":[{}],"immersive_assets":[{}]}})",
+                        right_monitor_record(), immersive_assets)},
+        platform::testing::EnvironmentChanges{
+            {"DISPLAY", server.display()},
+            {"XDG_CONFIG_HOME", home.path().string()},
+            {"SPDLOG_LEVEL", std::nullopt},
+            {"XR_RUNTIME_JSON", manifest.value_or(OPENXR_TEST_RUNTIME_MANIFEST)},
+            {"XR_TEST_RUNTIME_SCENARIO", (out.path() / "scenario.json").string()},
+            {"XR_TEST_RUNTIME_OUT", out.path().string()}});
   }
   std::string output() const { return engine->standard_output() + engine->standard_error(); }
   std::string calls() const {
@@ -232,6 +234,53 @@ TEST_F(OpenXrEngine, ShowsThePanelInBothEyesAndEndsTheSessionOnSigterm) {
   EXPECT_EQ(count_of(ended, "xrWaitFrame("), count_of(ended, "xrEndFrame("));
   EXPECT_EQ(count_of(output(), "[error]"), 0u) << output();
   EXPECT_EQ(count_of(output(), "VUID"), 0u) << output();
+}
+
+// A Radiance image of flat RGBE pixels: `upper` over the top half, `lower` below (each channel
+// 0 or 1).
+void write_radiance(const std::filesystem::path& file, int width, int height,
+                    std::array<std::uint8_t, 3> upper, std::array<std::uint8_t, 3> lower) {
+  std::ofstream image(file, std::ios::binary);
+  image << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " << height << " +X " << width << "\n";
+  for (int y = 0; y < height; ++y) {
+    const auto& colour = y < height / 2 ? upper : lower;
+    for (int x = 0; x < width; ++x) {
+      for (std::uint8_t channel : colour)
+        image.put(static_cast<char>(channel != 0 ? 128 : 0));
+      image.put(static_cast<char>(129));  // mantissa 128 at exponent 1: 1.0
+    }
+  }
+}
+
+TEST_F(OpenXrEngine, BothEyesSeeTheEnvironmentImageAroundThePanel) {
+  const auto sky = home.path() / "sky.hdr";
+  write_radiance(sky, 64, 32, {0, 1, 0}, {0, 0, 1});
+  start(R"({"view_width": 320, "view_height": 240})", std::nullopt,
+        fmt::format(R"({{"name":"sky","path":"{}"}})", sky.string()));
+  ASSERT_TRUE(wait_for("entered XR state FOCUSED"));
+  ASSERT_TRUE(eyes_see_the_panel());
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  const glm::vec3 above = kPanelCentre + glm::vec3(0.0f, 3.4f, 0.0f);  // 20° over the eyes
+  const glm::vec3 below = kPanelCentre - glm::vec3(0.0f, 1.5f, 0.0f);
+  const auto seen = [&](int eye, glm::vec3 point) {
+    auto view = read_view(out.path() / fmt::format("view-{}.png", eye));
+    return view ? view->at(in_eye(eye, point, view->width, view->height))
+                : std::array<int, 4>{-1, -1, -1, -1};
+  };
+  const auto sees = [&](int eye, glm::vec3 point, std::array<int, 4> colour) {
+    return bool(near(seen(eye, point), colour));
+  };
+  while (!(sees(0, above, {0, 255, 0, 255}) && sees(1, above, {0, 255, 0, 255}) &&
+           sees(0, below, {0, 0, 255, 255}) && sees(1, below, {0, 0, 255, 255}))) {
+    ASSERT_FALSE(engine->wait_for_exit(50ms)) << output();
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "no environment in the eyes: " << ::testing::PrintToString(seen(0, above)) << " above, "
+        << ::testing::PrintToString(seen(0, below)) << " below\n"
+        << output();
+  }
+  EXPECT_TRUE(sees(0, kPanelCentre, {255, 0, 0, 255})) << "the panel stays in front";
+  end_with_sigterm();
+  EXPECT_EQ(count_of(output(), "[error]"), 0u) << output();
 }
 
 // The names of the calls in the log that are among `names`, in order.

@@ -14,12 +14,20 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const Names kCommonPlugins = {
-    "MeshPickingPlugin",     "ResourceRegisterPlugin", "DiagonsticManagerPlugin",
-    "SetupPlugin",           "UiConnectorPlugin",      "RenderingWindowManagerPlugin",
-    "InputControllerPlugin", "GlassesManagerPlugin",   "RecenterPlugin",
-    "PopupPlugin",           "GpuPanelMaterialPlugin", "GpuCapturePlugin",
-    "HotkeyPlugin"};
+const Names kCommonPlugins = {"MeshPickingPlugin",
+                              "ResourceRegisterPlugin",
+                              "DiagonsticManagerPlugin",
+                              "SetupPlugin",
+                              "ImmersiveAssetsPlugin",
+                              "UiConnectorPlugin",
+                              "RenderingWindowManagerPlugin",
+                              "InputControllerPlugin",
+                              "GlassesManagerPlugin",
+                              "RecenterPlugin",
+                              "PopupPlugin",
+                              "GpuPanelMaterialPlugin",
+                              "GpuCapturePlugin",
+                              "HotkeyPlugin"};
 
 Names with(Names names, const Names& more) {
   names.insert(names.end(), more.begin(), more.end());

@@ -281,6 +281,8 @@ TEST(ImmersiveAssets, OnlyAnExactExrEndingIsAnEnvironmentImage) {
   EXPECT_FALSE(is_environment_image("/a/sky.EXR"));
   EXPECT_FALSE(is_environment_image("exr"));
   EXPECT_FALSE(is_environment_image("/a/room.glb"));
+  EXPECT_TRUE(is_environment_image("/a/sky.hdr")) << "Radiance images are environments too";
+  EXPECT_FALSE(is_environment_image("/a/sky.HDR"));
 }
 
 struct Match {

@@ -81,6 +81,8 @@ VkFormat texture_format(engine::ImageFormat format) {
       return VK_FORMAT_B8G8R8A8_UNORM;
     case engine::ImageFormat::rgba8_srgb:
       return VK_FORMAT_R8G8B8A8_SRGB;
+    case engine::ImageFormat::rgba16_float:
+      return VK_FORMAT_R16G16B16A16_SFLOAT;
     case engine::ImageFormat::rgba8_unorm:
       break;
   }
@@ -92,7 +94,7 @@ renderer::Result<std::shared_ptr<renderer::Texture>> upload_image(
     std::shared_ptr<renderer::Texture> existing) {
   if (image.width == 0 || image.height == 0) return nullptr;
   const std::size_t expected =
-      std::size_t{image.width} * image.height * engine::Image::kBytesPerPixel;
+      std::size_t{image.width} * image.height * engine::bytes_per_pixel(image.format);
   if (image.pixels.size() != expected) {
     return std::unexpected(
         renderer::Error{fmt::format("{}x{} pixels need {} bytes, the image has {}", image.width,

@@ -167,8 +167,14 @@ void RenderPlugin::build(engine::App& app) const {
   app.init_resource<ManualTextureViews>().add_systems(
       engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));
   register_material<engine::UnlitMaterial>(app, renderer::unlit_pipeline(false));
-  register_material<engine::StandardMaterial>(app, renderer::unlit_pipeline(false));
   register_material_pipeline(app, "unlit_blended", renderer::unlit_pipeline(true));
+  register_material<engine::StandardMaterial>(app, renderer::standard_pipeline(false, false));
+  for (bool after_opaque : {false, true}) {
+    for (bool culled : {false, true}) {
+      const auto pipeline = renderer::standard_pipeline(after_opaque, culled);
+      register_material_pipeline(app, pipeline->name, pipeline);
+    }
+  }
 }
 
 }  // namespace engine_window

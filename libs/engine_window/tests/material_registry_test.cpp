@@ -46,15 +46,42 @@ TEST_F(MaterialRegistryTest, UnlitColoursGoToTheRendererLinear) {
   EXPECT_FLOAT_EQ(unlit.a, 0.5f);
 }
 
-TEST_F(MaterialRegistryTest, BlendedUnlitIsMarkedForTheBlendedPass) {
+TEST_F(MaterialRegistryTest, BlendedStandardIsMarkedForTheBlendedPass) {
   const engine::StandardMaterial material{engine::kWhite, engine::Color::linear_rgba(0, 0, 1, 0.5f),
                                           engine::AlphaMode::Blend};
   auto bound = registry().bind(material.shader_name(), material.uniform_block(), nullptr);
   ASSERT_TRUE(bound) << bound.error().message;
   EXPECT_TRUE(bound->pipeline->after_opaque);
-  EXPECT_EQ(color_of(*bound), glm::vec4(0, 0, 1, 0.5f));  // the emissive colour, not the base
-  auto opaque = registry().bind("unlit", material.uniform_block(), nullptr);
+  EXPECT_FALSE(bound->pipeline->cull_back_faces);
+  engine::StandardParams params;
+  ASSERT_EQ(bound->uniform.bytes().size(), sizeof(params));
+  std::memcpy(&params, bound->uniform.bytes().data(), sizeof(params));
+  EXPECT_EQ(params.emissive, glm::vec4(0, 0, 1, 0.5f));  // a lit material shows its emission
+  EXPECT_EQ(params.unlit, 0.0f);
+  EXPECT_EQ(params.opaque, 0.0f);
+  auto opaque = registry().bind("standard", material.uniform_block(), nullptr);
   EXPECT_FALSE(opaque->pipeline->after_opaque);
+}
+
+TEST_F(MaterialRegistryTest, StandardShaderNamesFollowAlphaModeAndCulling) {
+  struct Case {
+    engine::AlphaMode mode;
+    bool culled;
+    std::string_view shader;
+  };
+  for (const Case& c : {Case{engine::AlphaMode::Opaque, false, "standard"},
+                        Case{engine::AlphaMode::Mask, true, "standard_culled"},
+                        Case{engine::AlphaMode::Blend, false, "standard_blended"},
+                        Case{engine::AlphaMode::Blend, true, "standard_blended_culled"}}) {
+    engine::StandardMaterial material;
+    material.alpha_mode = c.mode;
+    material.cull_back_faces = c.culled;
+    EXPECT_EQ(material.shader_name(), c.shader);
+    auto bound = registry().bind(material.shader_name(), material.uniform_block(), nullptr);
+    ASSERT_TRUE(bound) << bound.error().message;
+    EXPECT_EQ(bound->pipeline->cull_back_faces, c.culled) << c.shader;
+    EXPECT_EQ(bound->pipeline->after_opaque, c.mode == engine::AlphaMode::Blend) << c.shader;
+  }
 }
 
 TEST_F(MaterialRegistryTest, AMaterialOfItsOwnGetsItsPipelineAndItsBlockAsItIs) {
@@ -66,7 +93,8 @@ TEST_F(MaterialRegistryTest, AMaterialOfItsOwnGetsItsPipelineAndItsBlockAsItIs) 
   ASSERT_EQ(material->uniform.bytes().size(), sizeof(passed));
   std::memcpy(&passed, material->uniform.bytes().data(), sizeof(passed));
   EXPECT_FLOAT_EQ(passed.corner, 0.1f);
-  EXPECT_EQ(registry().pipelines().size(), 3u) << "unlit, unlit_blended and corner_cut";
+  EXPECT_EQ(registry().pipelines().size(), 7u)
+      << "unlit, unlit_blended, the four standard ones and corner_cut";
 }
 
 TEST_F(MaterialRegistryTest, UnknownShadersAndWrongBlocksAreRefused) {

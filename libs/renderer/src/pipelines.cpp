@@ -29,6 +29,7 @@ struct PipelineShape {
   std::span<const VkVertexInputAttributeDescription> attributes;
   bool blend;
   bool depth_write;
+  bool cull_back_faces = false;
 };
 
 Result<VkShaderModule> create_shader_module(VkDevice device, std::span<const std::uint32_t> words,
@@ -79,7 +80,7 @@ Result<VkPipeline> build_pipeline(VkDevice device, VkRenderPass render_pass,
   VkPipelineRasterizationStateCreateInfo raster{
       VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
   raster.polygonMode = VK_POLYGON_MODE_FILL;
-  raster.cullMode = VK_CULL_MODE_NONE;
+  raster.cullMode = shape.cull_back_faces ? VK_CULL_MODE_BACK_BIT : VK_CULL_MODE_NONE;
   raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
   raster.lineWidth = 1.0f;
   VkPipelineMultisampleStateCreateInfo multisample{
@@ -335,10 +336,10 @@ Result<VkPipeline> PipelineLibrary::create_material_pipeline(VkRenderPass render
   if (!vertex) return std::unexpected(vertex.error());
   auto fragment = create_shader_module(context_->device(), material.fragment_shader, material.name);
   if (!fragment) return std::unexpected(fragment.error());
-  auto made = build_pipeline(
-      context_->device(), render_pass,
-      {material.name, *vertex, *fragment, mesh_layout_, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
-       mesh_bindings, mesh_attributes, material.blend, !material.after_opaque});
+  auto made = build_pipeline(context_->device(), render_pass,
+                             {material.name, *vertex, *fragment, mesh_layout_,
+                              VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, mesh_bindings, mesh_attributes,
+                              material.blend, !material.after_opaque, material.cull_back_faces});
   vkDestroyShaderModule(context_->device(), *fragment, nullptr);  // the pipeline keeps its code
   return made;
 }

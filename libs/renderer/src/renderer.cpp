@@ -26,6 +26,12 @@ bool is_four_byte_color(VkFormat format) {
   }
 }
 
+// Bytes per texel of a texture format; 0 for one textures are not made in.
+std::size_t texel_size(VkFormat format) {
+  if (format == VK_FORMAT_R16G16B16A16_SFLOAT) return 8;
+  return is_four_byte_color(format) ? 4 : 0;
+}
+
 bool is_bgra(VkFormat format) {
   return format == VK_FORMAT_B8G8R8A8_UNORM || format == VK_FORMAT_B8G8R8A8_SRGB;
 }
@@ -153,7 +159,7 @@ Result<void> Renderer::wait_for_submitted() {
 
 Result<std::shared_ptr<Texture>> Renderer::create_texture(std::uint32_t width, std::uint32_t height,
                                                           VkFormat format, TextureAlpha alpha) {
-  if (!is_four_byte_color(format)) {
+  if (texel_size(format) == 0) {
     return std::unexpected(Error{fmt::format("texture format {} is not supported", int(format))});
   }
   if (auto ok = check_size(*context_, width, height); !ok) return std::unexpected(ok.error());
@@ -221,7 +227,7 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(const PixelData& pixel
 }
 
 Result<void> Renderer::upload(Texture& texture, const PixelData& pixels) {
-  std::size_t expected = std::size_t{pixels.width} * pixels.height * 4;
+  std::size_t expected = std::size_t{pixels.width} * pixels.height * texel_size(texture.format_);
   if (pixels.bytes.size() != expected) {
     return std::unexpected(
         Error{fmt::format("{} bytes of pixels for a {}x{} texture ({} expected)",

@@ -95,9 +95,15 @@ TEST_F(TextureTest, MalformedUploadsAreRefused) {
   EXPECT_FALSE(renderer->upload(**texture, {0, 0, {}}));
   EXPECT_EQ((*texture)->width(), 4u) << "a refused upload leaves the texture as it was";
 
-  auto odd_format = renderer->create_texture(4, 4, VK_FORMAT_R16G16B16A16_SFLOAT);
+  auto odd_format = renderer->create_texture(4, 4, VK_FORMAT_R32G32B32A32_SFLOAT);
   ASSERT_FALSE(odd_format);
-  EXPECT_EQ(odd_format.error().message, "texture format 97 is not supported");
+  EXPECT_EQ(odd_format.error().message, "texture format 109 is not supported");
+  auto half_floats = renderer->create_texture(4, 4, VK_FORMAT_R16G16B16A16_SFLOAT);
+  ASSERT_TRUE(half_floats) << half_floats.error().message;
+  auto four_bytes_a_texel = renderer->upload(**half_floats, {4, 4, solid_pixels(4, 4, red)});
+  ASSERT_FALSE(four_bytes_a_texel);
+  EXPECT_EQ(four_bytes_a_texel.error().message,
+            "64 bytes of pixels for a 4x4 texture (128 expected)");
   EXPECT_EQ(centre_of_frame(*texture), transparent);
 }
 

@@ -18,6 +18,7 @@
 #include "plugins/hand_gesture/hand_gesture_plugin.h"
 #include "plugins/hand_tracking/passthrough_hand_tracking_plugin.h"
 #include "plugins/hotkeys/hotkey_plugin.h"
+#include "plugins/immersive_assets/immersive_assets_plugin.h"
 #include "plugins/input_controller/input_controller_plugin.h"
 #include "plugins/openxr_controller/openxr_controller_plugin.h"
 #include "plugins/panel_pointer/panel_pointer.h"
@@ -55,6 +56,7 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
                      app.add_plugins(plugins::setup::DesktopMonitorsPlugin{},
                                      plugins::setup::SetupPlugin{});
                    }});
+  steps.push_back(plugin_step(plugins::immersive_assets::ImmersiveAssetsPlugin{}));
   steps.push_back(plugin_step(plugins::ui_connector::UiConnectorPlugin{}));
   steps.push_back({"RenderingWindowManagerPlugin", [cli](engine::App& app) {
                      app.add_plugins(

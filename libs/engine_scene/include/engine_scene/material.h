@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "engine_scene/assets.h"
 #include "engine_scene/color.h"
 #include "engine_scene/image.h"
@@ -51,24 +53,44 @@ struct UnlitMaterial {
   }
 };
 
-enum class AlphaMode : std::uint8_t { Opaque, Blend };
+enum class AlphaMode : std::uint8_t { Opaque, Blend, Mask };
 
-// A base colour with an emissive colour. Nothing is lit, so it draws in the emissive colour and
-// its alpha; blended ones after the opaque meshes, depth tested but not written.
+// The standard material's uniform block, 48 bytes in uniform layout.
+struct StandardParams {
+  glm::vec4 base_color{1.0f};
+  glm::vec4 emissive{0.0f, 0.0f, 0.0f, 1.0f};
+  float alpha_cutoff = -1.0f;  // below it a fragment is dropped; negative: none is
+  float unlit = 0.0f;          // 1: the base colour shows, 0: the emission alone
+  float opaque = 1.0f;         // 1: alpha is written as 1
+  float _pad = 0.0f;
+};
+static_assert(sizeof(StandardParams) == 48);
+
+// A base colour (times its texture) with an emissive colour. Nothing is lit: a lit material
+// draws in its emissive colour and alpha, an unlit one in its base colour (times its texture)
+// plus the emission. Blended ones go after the opaque meshes, depth tested but not written;
+// masked ones drop what is below the alpha cut-off.
 struct StandardMaterial {
-  static constexpr std::string_view shader = "unlit";
+  static constexpr std::string_view shader = "standard";
 
   Color base_color = kWhite;
   Color emissive = kBlack;
   AlphaMode alpha_mode = AlphaMode::Opaque;
+  Handle<Image> base_color_texture;  // none: the base colour alone
+  float alpha_cutoff = 0.5f;         // with AlphaMode::Mask
+  bool unlit = false;
+  bool cull_back_faces = false;  // false: both faces are drawn
 
-  std::string_view shader_name() const {
-    return alpha_mode == AlphaMode::Blend ? "unlit_blended" : shader;
+  // "standard", "standard_blended", each with "_culled" when back faces are culled.
+  std::string_view shader_name() const;
+  std::span<const std::byte> uniform_block() const;
+  std::vector<Handle<Image>> textures() const {
+    return base_color_texture.is_valid() ? std::vector{base_color_texture}
+                                         : std::vector<Handle<Image>>{};
   }
-  std::span<const std::byte> uniform_block() const {
-    return std::as_bytes(std::span(&emissive.linear, 1));
-  }
-  std::vector<Handle<Image>> textures() const { return {}; }
+
+  // What uniform_block() hands out, filled by it (the frame loop is single-threaded).
+  mutable StandardParams uniform_storage{};
 };
 
 template <Material M>

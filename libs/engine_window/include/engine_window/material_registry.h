@@ -4,7 +4,8 @@
 // shader, uniform block size and blending) under its shader name from its own plugin; the
 // extraction binds a material's shader name, uniform block and first texture to a material of the
 // renderer through that registration. The engine registers its own: "unlit" and "unlit_blended"
-// (16 bytes: the linear colour).
+// (16 bytes: the linear colour) and the standard material's "standard", "standard_blended" and
+// both with "_culled" (48 bytes, engine::StandardParams).
 //
 //   register_material<PanelMaterial>(app, panel_pipeline());   // render_plugin.h
 

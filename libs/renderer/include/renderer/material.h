@@ -2,7 +2,7 @@
 
 // A mesh's material as the renderer draws it: a pipeline that whoever defines the material
 // describes (its fragment stage and how it meets the target), the bytes of its uniform block and
-// its texture. The renderer holds one material of its own, the unlit one.
+// its texture. The renderer holds materials of its own: the unlit one and the standard one.
 
 #include <array>
 #include <cstddef>
@@ -30,7 +30,8 @@ struct MaterialPipeline {
   std::vector<std::uint32_t> fragment_shader;  // SPIR-V
   std::size_t uniform_size = 0;                // bytes, at most max_uniform_size
   bool blend = false;                          // mixed over the target by its alpha
-  bool after_opaque = false;  // drawn after the opaque meshes, depth tested but not written
+  bool after_opaque = false;     // drawn after the opaque meshes, depth tested but not written
+  bool cull_back_faces = false;  // triangles seen from behind are not drawn
 };
 
 // The bytes of a uniform block, held in place.
@@ -67,5 +68,10 @@ struct Material {
 std::shared_ptr<const MaterialPipeline> unlit_pipeline(bool after_opaque);
 Material unlit_material(glm::vec4 color, std::shared_ptr<Texture> texture = {},
                         bool after_opaque = false);
+
+// The engine's standard material (48 bytes: base colour, emissive colour, alpha cut-off, unlit,
+// opaque flags; engine::StandardParams): blended ones after the opaque meshes, and with back
+// faces culled or not.
+std::shared_ptr<const MaterialPipeline> standard_pipeline(bool after_opaque, bool cull_back_faces);
 
 }  // namespace renderer

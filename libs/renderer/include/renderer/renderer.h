@@ -53,7 +53,8 @@ class Renderer {
 
   const std::shared_ptr<GpuContext>& context() const { return context_; }
 
-  // Textures in R8G8B8A8 or B8G8R8A8 (unorm or sRGB); a new texture is transparent black.
+  // Textures in R8G8B8A8 or B8G8R8A8 (unorm or sRGB) or linear R16G16B16A16_SFLOAT (high
+  // dynamic range); a new texture is transparent black.
   Result<std::shared_ptr<Texture>> create_texture(std::uint32_t width, std::uint32_t height,
                                                   VkFormat format = VK_FORMAT_R8G8B8A8_UNORM,
                                                   TextureAlpha alpha = TextureAlpha::stored);

@@ -13,8 +13,8 @@ namespace detail {
 class GpuImage;
 }
 
-// Pixels for a texture: rows from the top, tightly packed, 4 bytes per texel in the texture's
-// format (R8G8B8A8 or B8G8R8A8, unorm or sRGB).
+// Pixels for a texture: rows from the top, tightly packed, in the texture's format: 4 bytes per
+// texel (R8G8B8A8 or B8G8R8A8, unorm or sRGB) or 8 (R16G16B16A16_SFLOAT).
 struct PixelData {
   std::uint32_t width = 0;
   std::uint32_t height = 0;

@@ -89,7 +89,7 @@ void spawn_immersive_assets(const common_kvo::CliArgs& cli,
 }  // namespace
 
 bool is_environment_image(std::string_view path) {
-  return path.size() >= 4 && path.ends_with(".exr");
+  return path.ends_with(".exr") || path.ends_with(".hdr");
 }
 
 void observe_setup_camera_trigger(

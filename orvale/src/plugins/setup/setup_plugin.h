@@ -51,7 +51,7 @@ void observe_initial_rendering_monitors_trigger(
     std::optional<engine::Res<data::Desktop>> desktop, engine::ResMut<data::UiState> ui,
     engine::Commands commands);
 
-// An immersive asset is an environment image when its path ends in ".exr" (exact case).
+// An immersive asset is an environment image when its path ends in ".exr" or ".hdr" (exact case).
 bool is_environment_image(std::string_view path);
 
 inline constexpr std::uint8_t kReadyFramesBeforeShowing = 30;
