@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import TarnXR
 
 // Launches and stops the engine: "Launch", a progress circle while it starts, "Disconnect" while
@@ -27,6 +28,7 @@ TooltipWrapper {
     Button {
         objectName: "connectButton"
         highlighted: true
+        Material.accent: AppColors.violet600
         implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
         text: state.connecting ? "" : state.connected ? qsTrId("actionDisconnect") : qsTrId("actionLaunch")
         onClicked: state.tap()
