@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import TarnXR
+import TarnXR.Common
 
 // Launches and stops the engine: "Launch", a progress circle while it starts, "Disconnect" while
 // it runs. The first-use tooltip opens a second after the button first shows.
