@@ -184,8 +184,8 @@ TEST_F(TarnxrTest, AClickOnTheTrayIconBringsTheWindowToThePointersDisplay) {
 
 TEST_F(TarnxrTest, ALinkOpenedThroughTheDesktopReachesTheRunningProgram) {
   auto first = start({});
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return log_text().contains("Windows URL scheme registered: tarnxr"); }, 90000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return log_text().contains("URL scheme registered: tarnxr"); }, 90000))
       << log_text().toStdString();
   const QString entry = home.filePath("data/applications/tarnxr.desktop");
   QProcessEnvironment desktop = environment;

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR.Common
 
@@ -23,7 +24,13 @@ Item {
 
             parent: Overlay.overlay
             anchors.centerIn: parent
-            modal: true
+            // A dialog a tap beside closes lets that tap through to what it lands on.
+            modal: !dismissible
+            dim: true
+            Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+            Overlay.modeless: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+            // The header and footer on the body's colour.
+            Material.background: dialog.progress ? "transparent" : AppColors.surface
             width: progress ? implicitWidth : Math.min(520, host.width - 64)
             closePolicy: dismissible ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
             background: Rectangle {

@@ -17,8 +17,14 @@ namespace tarn::app {
 
 void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, QObject& owner) {
   using namespace common;
-  // The style is chosen once, before the first engine loads the controls.
+  // The style and its defaults are chosen once, before the first engine loads the controls. The
+  // defaults reach what no page's theme reaches: popups in a window's overlay, the file dialogs.
+  // They are AppColors' background and primary.
   if (QQuickStyle::name() != u"Material") QQuickStyle::setStyle(QStringLiteral("Material"));
+  qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Dark");
+  qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", "#D0BCFF");
+  qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#7C3AED");
+  qputenv("QT_QUICK_CONTROLS_MATERIAL_BACKGROUND", "#141019");
   engine.addImportPath(QStringLiteral("qrc:/"));
 
   std::vector<QObject*> exposed = {services.router,

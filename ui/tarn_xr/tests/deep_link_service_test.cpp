@@ -112,7 +112,8 @@ TEST_F(DeepLinkServiceTest, OtherHostsAreLoggedOnly) {
 TEST_F(DeepLinkServiceTest, InitRegistersTheSchemeEveryTime) {
   links.init();
   links.init();
-  EXPECT_EQ(home.log_text().count("Windows URL scheme registered: tarnxr"), 2);
+  EXPECT_EQ(home.log_text().count("URL scheme registered: tarnxr"), 2);
+  EXPECT_FALSE(home.log_text().contains("Windows")) << "a Linux program";
   QFile entry(home.path("xdg_data_home/applications/tarnxr.desktop"));
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/tarnxr/tarnxr\" %u\n"));

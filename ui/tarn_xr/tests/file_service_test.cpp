@@ -34,9 +34,33 @@ TEST_F(FileServiceTest, CompanionsLiveBesideTheProgram) {
   EXPECT_EQ(files.virtualGamepadDriverPath(),
             "/opt/tarnxr/virtual_gamepad_driver/install_uinput_rule");
   EXPECT_EQ(files.orvaleAssetsPath(), home.path("xdg_cache_home/tarnxr/assets"));
-  ASSERT_EQ(files.licences().size(), 11u);
-  EXPECT_EQ(files.licences()[7].first, "tiny_aes");
-  EXPECT_EQ(files.licences()[7].second, files.licences()[5].second);
+}
+
+// The licence page lists what the build links, each with its text beside the program.
+TEST_F(FileServiceTest, EveryShippedPackagesLicenceIsBesideTheProgram) {
+  FileService files(ui, QStringLiteral(PROGRAM_FOLDER));
+  files.init();
+  QStringList names;
+  for (const auto& [name, file] : files.licences())
+    names << name;
+  for (const char* shipped :
+       {"Qt 6", "GLFW", "Dear ImGui", "fmt", "spdlog", "glm", "hidapi", "libusb", "XNNPACK",
+        "pthreadpool", "oneTBB", "Boost", "OpenXR loader", "Vulkan loader", "stb",
+        "MediaPipe Hands models (@mediapipe/hands 0.4.1675469240)"})
+    EXPECT_TRUE(names.contains(shipped)) << shipped;
+  for (const char* not_shipped : {"opencv", "libuvc", "flatbuffers", "tiny_aes", "yaml-cpp"})
+    EXPECT_FALSE(names.contains(not_shipped)) << not_shipped;
+  EXPECT_EQ(names.removeDuplicates(), 0);
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    const QString text = files.licenceText(i);
+    EXPECT_TRUE(text.contains("licen", Qt::CaseInsensitive) ||
+                text.contains("copyright", Qt::CaseInsensitive))
+        << names[i].toStdString();
+  }
+  EXPECT_TRUE(files
+                  .licenceText(static_cast<int>(
+                      names.indexOf("MediaPipe Hands models (@mediapipe/hands 0.4.1675469240)")))
+                  .contains("Apache License"));
 }
 
 TEST_F(FileServiceTest, OpenFolderCreatesItFirst) {

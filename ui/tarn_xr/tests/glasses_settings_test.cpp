@@ -184,6 +184,24 @@ class GlassesSettingsPanelTest : public ::testing::Test, public RunningHost {
   }
 };
 
+// Glasses without settings (the virtual ones): the engine never reports a state, so the wait
+// ends in a message instead of a spinner; a report still shows the settings after it.
+TEST_F(GlassesSettingsPanelTest, AnEngineThatNeverReportsEndsTheWaitWithAMessage) {
+  router().push("GlassesSettings");
+  ASSERT_TRUE(probe.wait_shown("waitingForReport"));
+  ASSERT_TRUE(probe.wait_shown("noSettingsText"));
+  EXPECT_FALSE(probe.shows("waitingForReport"));
+  EXPECT_FALSE(probe.shows("sensitivityCard"));
+  for (const char* code : {"en", "ru"}) {
+    shown<LanguageSwitch>().select(code);
+    photograph(QStringLiteral("glasses_settings_none_") + code);
+  }
+  shown<LanguageSwitch>().select("en");
+  report("30.0", reported_state_json());
+  ASSERT_TRUE(probe.wait_shown("sensitivityCard"));
+  EXPECT_FALSE(probe.shows("noSettingsText"));
+}
+
 TEST_F(GlassesSettingsPanelTest, EditsGoOutWholeReportsAreTheTruthAndJoinsDrawTheirWire) {
   router().push("GlassesSettings");
   ASSERT_TRUE(probe.wait_shown("waitingForReport")) << "connected, nothing reported yet";

@@ -42,6 +42,20 @@ TEST_F(HomeScreenTest, EmptyStateThenTheListInEveryLanguage) {
   EXPECT_EQ(devices.selected_device()->id, "air");
 }
 
+// Refresh's dialog closes at a tap beside it, and that tap reaches what it lands on.
+TEST_F(HomeScreenTest, ATapBesideRefreshsDialogClosesItAndOpensMore) {
+  show("HomeView");
+  ASSERT_TRUE(wait_shown("refreshButton"));
+  click("refreshButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("dialogButton0"); }, 10000));
+  QQuickItem* more = find("moreButton");
+  ASSERT_TRUE(more);
+  QTest::mouseClick(&window, Qt::LeftButton, {},
+                    more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+  ASSERT_TRUE(wait_shown("MoreDashboard"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shows("dialogButton0"); }, 10000));
+}
+
 TEST_F(HomeScreenTest, RemoteAndOpenXrPreferencesShowTheirButtonsInOrder) {
   storage.setShouldUseRemoteDevice(true);
   storage.setShouldUseOpenXrDevice(true);

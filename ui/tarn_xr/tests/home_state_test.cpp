@@ -12,7 +12,7 @@
 namespace tarn::app {
 namespace {
 
-TEST(WifiAddress, TheFirstIpv4OfAnUpWirelessInterface) {
+TEST(WifiAddress, TheFirstIpv4OfAnUpWirelessInterfaceElseOfAnyUpOne) {
   TestHome home;
   const QString net = home.path("net");
   for (const char* name : {"wlan0", "wlp2s0", "wlan9"})
@@ -25,7 +25,12 @@ TEST(WifiAddress, TheFirstIpv4OfAnUpWirelessInterface) {
   };
   for (const Case& c : {
            Case{"none", {}, "0.0.0.0"},
-           Case{"wired_only", {{"eth0", true, {"10.0.0.2"}}}, "0.0.0.0"},
+           Case{"wired_only", {{"eth0", true, {"10.0.0.2"}}}, "10.0.0.2"},
+           Case{"loopback_only", {{"lo", true, {"127.0.0.1"}, true}}, "0.0.0.0"},
+           Case{"loopback_then_wired",
+                {{"lo", true, {"127.0.0.1"}, true}, {"eth0", true, {"10.0.0.2"}}},
+                "10.0.0.2"},
+           Case{"wired_down", {{"eth0", false, {"10.0.0.2"}}}, "0.0.0.0"},
            Case{"wireless_down", {{"wlan0", false, {"192.168.1.5"}}}, "0.0.0.0"},
            Case{"wireless_without_ipv4", {{"wlan0", true, {}}}, "0.0.0.0"},
            Case{"wired_first_then_wireless",
@@ -36,7 +41,9 @@ TEST(WifiAddress, TheFirstIpv4OfAnUpWirelessInterface) {
                  {"wlan9", true, {"172.16.0.9"}},
                  {"wlp2s0", true, {"192.168.1.7"}}},
                 "172.16.0.9"},
-           Case{"unknown_to_the_kernel", {{"wlan7", true, {"192.168.1.5"}}}, "0.0.0.0"},
+           Case{"unknown_to_the_kernel_counts_as_wired",
+                {{"wlan7", true, {"192.168.1.5"}}},
+                "192.168.1.5"},
        }) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(wifi_ipv4(c.interfaces, net), c.address);

@@ -100,6 +100,20 @@ TEST(KeyboardCaptureKeysTest, KeysGoByTheirPlaceAndThePadKeepsSomeToItself) {
 
 using OrvaleControlsTest = OrvaleControlsFixture;
 
+TEST_F(OrvaleControlsTest, VirtualGlassesLaunchWithoutTheCalibrationHint) {
+  native::ArDevice virtual_glasses;
+  virtual_glasses.id = "virtual";
+  virtual_glasses.name = "Virtual Glasses";
+  virtual_glasses.device_type = native::ar_device_type::Virtual{};
+  devices.set_selected_device(virtual_glasses);
+  storage.setCanShowTooltip("connect_orvale_button", false);
+  ASSERT_TRUE(place("ConnectOrvaleButton {}"));
+  QSignalSpy connects(find("connectOrvaleButton"), SIGNAL(connect()));
+  click("connectButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connects.size() == 1; }, 10000));
+  EXPECT_TRUE(dialogs.isEmpty()) << "nothing to lay flat";
+}
+
 TEST_F(OrvaleControlsTest, LaunchAsksOncePerVendorThenConnectsAndDisconnectAlwaysStops) {
   ASSERT_TRUE(place("ConnectOrvaleButton {}"));
   QSignalSpy connects(find("connectOrvaleButton"), SIGNAL(connect()));

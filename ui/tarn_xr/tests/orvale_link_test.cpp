@@ -61,6 +61,18 @@ TEST_F(OrvaleLinkTest, AFailedSendIsLoggedAndCompletes) {
   EXPECT_TRUE(done);
   EXPECT_TRUE(home.log_text().contains("SendServerMessageError: "));
   EXPECT_TRUE(home.log_text().contains("no engine connected"));
+  EXPECT_FALSE(home.log_text().contains("[ERROR]")) << "expected without an engine";
+}
+
+TEST_F(OrvaleLinkTest, AFailedSendToAConnectedEngineIsAnError) {
+  init();
+  native.client_messages->item(msg::Connected{});
+  native.send_error = "broken pipe";
+  bool done = false;
+  orvale.sendMessageToOrvale(native::server_message::Ping{}, [&] { done = true; });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(home.log_text().contains("SendServerMessageError: broken pipe"));
+  EXPECT_TRUE(home.log_text().contains("[ERROR]"));
 }
 
 TEST_F(OrvaleLinkTest, ASendBeforeInitIsLoggedAndCompletes) {

@@ -77,8 +77,8 @@ TEST_F(SettingsScreenTest, TheDonationSwitchAndTheResetWorkFromThePage) {
 }
 
 TEST_F(SettingsScreenTest, TheLicencePageNamesTheAppAndOpensAPackagesText) {
-  QDir().mkpath(files.programFolder() + "/assets/licenses");
-  QFile text(files.programFolder() + "/assets/licenses/hidapi_license");
+  QDir().mkpath(files.programFolder() + "/licenses");
+  QFile text(files.programFolder() + "/licenses/libhidapi-hidraw0");
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("HIDAPI can be used under one of three licenses.");
   text.close();
@@ -90,9 +90,9 @@ TEST_F(SettingsScreenTest, TheLicencePageNamesTheAppAndOpensAPackagesText) {
   click("licence_hidapi");
   ASSERT_TRUE(wait_shown("licenceText_hidapi"));
   EXPECT_EQ(text_of("licenceText_hidapi"), "HIDAPI can be used under one of three licenses.");
-  click("licence_eigen");
-  ASSERT_TRUE(wait_shown("licenceText_eigen"));
-  EXPECT_EQ(text_of("licenceText_eigen"), "The licence text is not installed with this copy.");
+  click("licence_glm");
+  ASSERT_TRUE(wait_shown("licenceText_glm"));
+  EXPECT_EQ(text_of("licenceText_glm"), "The licence text is not installed with this copy.");
   for (const char* code : kScreenLanguages) {
     language_switch.select(code);
     photograph("licence");

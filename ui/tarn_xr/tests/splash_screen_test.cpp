@@ -32,7 +32,7 @@ class SplashScreenTest : public ::testing::Test, public ScreenWindow {
   ~SplashScreenTest() override { qputenv("PATH", path_); }
   void tools_only() {
     QDir().mkpath(home.path("bin"));
-    for (const char* name : {"cp", "chmod"})
+    for (const char* name : {"install"})
       QFile::link(QStringLiteral("/bin/") + name, home.path(QStringLiteral("bin/") + name));
     qputenv("PATH", home.path("bin").toUtf8());
   }

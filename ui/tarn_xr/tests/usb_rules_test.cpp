@@ -25,10 +25,12 @@ class UsbRulesTest : public ::testing::Test {
   UsbRulesTest() {
     QDir().mkpath(home.path("program/lib/udev"));
     QDir().mkpath(home.path("rules.d"));
+    for (const char* folder : {"run/rules.d", "lib/rules.d"})
+      QDir().mkpath(home.path(folder));
     QDir().mkpath(home.path("bin"));
     QFile::copy(QStringLiteral(UDEV_RULES_FILE), rules.ours());
     // Only the tools a test puts there, and what the install script needs beside them.
-    for (const char* name : {"cp", "chmod"})
+    for (const char* name : {"install"})
       QFile::link(QStringLiteral("/bin/") + name, home.path(QStringLiteral("bin/") + name));
     qputenv("PATH", home.path("bin").toUtf8());
   }
@@ -59,13 +61,15 @@ class UsbRulesTest : public ::testing::Test {
 
   QByteArray path_ = qgetenv("PATH");
   TestHome home;
-  UsbRules rules{home.path("program"), home.path("rules.d")};
+  UsbRules rules{home.path("program"), home.path("rules.d"),
+                 QStringList{home.path("run/rules.d"), home.path("lib/rules.d")}};
 };
 
-TEST_F(UsbRulesTest, InstalledOnlyWhenTheFolderHoldsAFileEqualToOurs) {
+// udev reads the first file of a name in the order: system folder, runtime's, packages'.
+TEST_F(UsbRulesTest, InstalledWhenTheFileUdevReadsUnderOurNameIsOurs) {
   struct Case {
     const char* name;
-    std::optional<QByteArray> target;  // none: no file in the rules folder
+    std::optional<QByteArray> system, runtime, package;  // none: no file of our name there
     bool ours_there;
     bool installed;
   };
@@ -73,14 +77,30 @@ TEST_F(UsbRulesTest, InstalledOnlyWhenTheFolderHoldsAFileEqualToOurs) {
   ASSERT_TRUE(ours_file.open(QIODevice::ReadOnly));
   const QByteArray ours = ours_file.readAll();
   ours_file.close();
-  for (const Case& c : {Case{"equal", ours, true, true}, Case{"missing", std::nullopt, true, false},
-                        Case{"older_rules", ours.left(ours.size() - 10), true, false},
-                        Case{"ours_not_shipped", QByteArray(), false, false}}) {
+  const QByteArray older = ours.left(ours.size() - 10);
+  const std::nullopt_t none = std::nullopt;
+  for (const Case& c : {
+           Case{"equal", ours, none, none, true, true},
+           Case{"missing", none, none, none, true, false},
+           Case{"older_rules", older, none, none, true, false},
+           Case{"ours_not_shipped", QByteArray(), none, none, false, false},
+           Case{"from_a_package", none, none, ours, true, true},
+           Case{"at_run_time", none, ours, none, true, true},
+           Case{"an_older_system_file_hides_the_package", older, none, ours, true, false},
+           Case{"the_runtime_file_hides_the_package", none, older, ours, true, false},
+       }) {
     SCOPED_TRACE(c.name);
-    QFile::remove(rules.target());
+    const QString name = QString::fromLatin1(UsbRules::kFileName);
+    const std::pair<QString, std::optional<QByteArray>> places[] = {
+        {rules.target(), c.system},
+        {home.path("run/rules.d/" + name), c.runtime},
+        {home.path("lib/rules.d/" + name), c.package}};
     QFile::remove(rules.ours());
     if (c.ours_there) write(rules.ours(), ours);
-    if (c.target) write(rules.target(), *c.target);
+    for (const auto& [path, bytes] : places) {
+      QFile::remove(path);
+      if (bytes) write(path, *bytes);
+    }
     EXPECT_EQ(rules.installed(), c.installed);
   }
 }
@@ -88,7 +108,7 @@ TEST_F(UsbRulesTest, InstalledOnlyWhenTheFolderHoldsAFileEqualToOurs) {
 TEST_F(UsbRulesTest, TheManualCommandQuotesThePaths) {
   UsbRules odd(home.path("it's here"), "/etc/udev/rules.d");
   EXPECT_EQ(odd.manual_command(),
-            "sudo cp '" + home.path("it'\\''s here") +
+            "sudo install -D -m 0644 '" + home.path("it'\\''s here") +
                 "/lib/udev/70-tarnxr-drivers.rules' '/etc/udev/rules.d/70-tarnxr-drivers.rules'"
                 " && sudo udevadm control --reload-rules && sudo udevadm trigger");
   EXPECT_EQ(UsbRules("/opt/tarnxr").target(), "/etc/udev/rules.d/70-tarnxr-drivers.rules");
@@ -101,6 +121,17 @@ TEST_F(UsbRulesTest, ThePromptCopiesTheRulesAndReloadsThem) {
   EXPECT_EQ(install(), UsbRules::Outcome::installed);
   EXPECT_TRUE(rules.installed());
   EXPECT_EQ(log_of_tools(), "pkexec /bin/sh\nudevadm control --reload-rules\nudevadm trigger\n");
+}
+
+TEST_F(UsbRulesTest, AMissingRulesFolderIsMadeByTheInstallation) {
+  tool("pkexec", "exec \"$@\"\n");
+  tool("udevadm", "exit 0\n");
+  UsbRules fresh{home.path("program"), home.path("etc/udev/rules.d"), QStringList{}};
+  std::optional<UsbRules::Outcome> outcome;
+  fresh.install([&](UsbRules::Outcome o) { outcome = o; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, kWaitMs));
+  EXPECT_EQ(outcome, UsbRules::Outcome::installed);
+  EXPECT_TRUE(fresh.installed());
 }
 
 TEST_F(UsbRulesTest, NoPromptOrARefusalLeavesTheManualWay) {

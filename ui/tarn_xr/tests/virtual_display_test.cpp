@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,9 @@ TEST_F(VirtualDisplaysTest, AListedDisplayIsActivatedInTheEngine) {
   ASSERT_TRUE(wait_for(done));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->friendly_name, "Virtual Desktop 1");
+  EXPECT_TRUE(std::any_of(devices.monitors().begin(), devices.monitors().end(),
+                          [&](const auto& listed) { return listed.id == found->id; }))
+      << "the monitors' list holds the new display without a refresh by hand";
   ASSERT_EQ(sent_of<sent::Activate>().size(), 1u);
   EXPECT_EQ(sent_of<sent::Activate>()[0].window, *found);
   EXPECT_EQ(home.log_text().count("Checking if display available"), 1);

@@ -13,3 +13,4 @@ configure_file(${udev_rules} ${CMAKE_BINARY_DIR}/runner/lib/udev/70-tarnxr-drive
 # The virtual game pad's "driver installer": a uaccess rule for /dev/uinput, through pkexec.
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/virtual_gamepad_driver/install_uinput_rule
      DESTINATION ${CMAKE_BINARY_DIR}/runner/virtual_gamepad_driver)
+include(${CMAKE_CURRENT_LIST_DIR}/licences.cmake)

@@ -45,10 +45,10 @@ void DeepLinkService::init() {
     QTimer::singleShot(0, this, [this, link = *link] { handle(link); });
   }
   if (auto registered = register_url_scheme(program_); !registered) {
-    log::debug(QStringLiteral("Error registering Windows URL scheme: ") + registered.error());
+    log::debug(QStringLiteral("Error registering the URL scheme: ") + registered.error());
     return;
   }
-  log::debug(QStringLiteral("Windows URL scheme registered: tarnxr"));
+  log::debug(QStringLiteral("URL scheme registered: tarnxr"));
 }
 
 void DeepLinkService::receive(const QStringList& arguments) {

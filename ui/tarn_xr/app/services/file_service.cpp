@@ -41,19 +41,15 @@ FileService::FileService(common::Ui& ui, QString program_folder, FolderOpener op
 void FileService::init() {
   cache_folder_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   documents_folder_ = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-  licences_ = {
-      {"eigen", "assets/licenses/eigen_license"},
-      {"flatbuffers", "assets/licenses/flatbuffers_license"},
-      {"hidapi", "assets/licenses/hidapi_license"},
-      {"libusb", "assets/licenses/libusb_license"},
-      {"libuvc", "assets/licenses/libuvc_license"},
-      {"tiny-AES-c", "assets/licenses/tiny_aes_license"},
-      {"opencv", "assets/licenses/opencv_license"},
-      {"tiny_aes", "assets/licenses/tiny_aes_license"},
-      {"viture", "assets/licenses/viture_license"},
-      {"yaml-cpp", "assets/licenses/yaml_cpp_license"},
-      {"Virtual-Gamepad-Emulation-Bus", "assets/licenses/vigebus_license"},
-  };
+  // Built in: "name<TAB>key" a line; the texts are "<program folder>/licenses/<key>".
+  licences_.clear();
+  QFile list(QStringLiteral(":/licences.tsv"));
+  if (!list.open(QIODevice::ReadOnly)) return;
+  for (const QString& line : QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() == 2)
+      licences_.emplace_back(fields[0], QStringLiteral("licenses/") + fields[1]);
+  }
 }
 
 QString FileService::windowsDllFolderPath() const {

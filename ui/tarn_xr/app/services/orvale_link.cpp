@@ -1,6 +1,9 @@
 // OrvaleService: the UI link server (the native library's socket) and the engine's messages.
 
 #include "app/services/orvale_service.h"
+
+#include <QPointer>
+
 #include "app/services/virtual_display_service.h"
 #include "native_wire/text.h"
 #include "tarn_common/log.h"
@@ -138,10 +141,20 @@ void OrvaleService::sendMessageToOrvale(const native::ServerMessage& message, Do
     log::error(QStringLiteral("SendServerMessageError: the socket service is not there"));
     return finish();
   }
-  native_.sendEvent(*socket_, message).then([finish](native::BridgeResult<native::Unit> sent) {
-    if (!sent) log::error(QStringLiteral("SendServerMessageError: ") + error_text(sent.error()));
-    finish();
-  });
+  QPointer<OrvaleService> self(this);
+  native_.sendEvent(*socket_, message)
+      .then([self, finish](native::BridgeResult<native::Unit> sent) {
+        if (!sent) {
+          // Without an engine a send is expected to fail: a plain line, not an error.
+          const QString line =
+              QStringLiteral("SendServerMessageError: ") + error_text(sent.error());
+          if (self && !self->isOrvaleConnected())
+            log::info(line);
+          else
+            log::error(line);
+        }
+        finish();
+      });
 }
 
 }  // namespace tarn::app

@@ -1,6 +1,7 @@
 #include "app/services/usb_rules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -22,16 +23,17 @@ QString shell_quoted(QString word) {
 
 // The paths reach the script as its arguments, never as part of its text.
 const QString kInstallScript = QStringLiteral(
-    "cp -- \"$1\" \"$2\" && chmod 0644 \"$2\" && udevadm control --reload-rules && udevadm "
-    "trigger");
+    "install -D -m 0644 -- \"$1\" \"$2\" && udevadm control --reload-rules && udevadm trigger");
 
 }  // namespace
 
-UsbRules::UsbRules(QString program_folder, QString rules_folder, QObject* parent)
+UsbRules::UsbRules(QString program_folder, QString rules_folder, QStringList later_folders,
+                   QObject* parent)
     : QObject(parent),
       program_folder_(std::move(program_folder)),
       rules_folder_(rules_folder.isEmpty() ? QString::fromLatin1(kSystemFolder)
-                                           : std::move(rules_folder)) {}
+                                           : std::move(rules_folder)),
+      later_folders_(std::move(later_folders)) {}
 
 QString UsbRules::ours() const {
   return program_folder_ + QStringLiteral("/lib/udev/") + QString::fromLatin1(kFileName);
@@ -43,12 +45,18 @@ QString UsbRules::target() const {
 
 bool UsbRules::installed() const {
   const QByteArray wanted = contents(ours());
-  return !wanted.isEmpty() && contents(target()) == wanted;
+  if (wanted.isEmpty()) return false;
+  for (const QString& folder : QStringList{rules_folder_} + later_folders_) {
+    const QString file = folder + u'/' + QString::fromLatin1(kFileName);
+    if (QFileInfo::exists(file)) return contents(file) == wanted;
+  }
+  return false;
 }
 
 QString UsbRules::manual_command() const {
   return QStringLiteral(
-             "sudo cp %1 %2 && sudo udevadm control --reload-rules && sudo udevadm trigger")
+             "sudo install -D -m 0644 %1 %2 && sudo udevadm control --reload-rules && sudo udevadm "
+             "trigger")
       .arg(shell_quoted(ours()), shell_quoted(target()));
 }
 

@@ -90,7 +90,10 @@ void VirtualDisplayService::addVirtualDisplay(const native::VirtualDisplayConfig
           if (found && *found) {
             if (notify_orvale)
               self->orvale_.sendMessageToOrvale(native::server_message::Activate{**found});
-            return answer(found);
+            // The pages' lists of monitors show the new one at once.
+            if (!self->devices_) return answer(found);
+            return self->devices_->refreshAvailableMonitors(
+                [answer, found](auto) { answer(found); });
           }
           QString text = locale::text("virtualDisplayVerifyFailed");
           if (notify_orvale)

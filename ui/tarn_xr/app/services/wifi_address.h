@@ -1,7 +1,8 @@
 #pragma once
 
-// The computer's Wi-Fi IPv4 address: the first IPv4 address of an interface that is up and
-// that the kernel lists as wireless (/sys/class/net/<name>/wireless).
+// The computer's address for devices on its network: the first IPv4 address of an interface that
+// is up and that the kernel lists as wireless (/sys/class/net/<name>/wireless), else (a wired
+// computer) the first IPv4 address of any interface that is up and not the loopback.
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@ struct NetworkInterface {
   QString name;
   bool up = false;
   QStringList ipv4;  // in the system's order
+  bool loopback = false;
 };
 
 // "0.0.0.0" when no interface qualifies.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
 import TarnXR.Common
@@ -45,6 +46,7 @@ AppContainer {
             Layout.preferredWidth: page.buttonWidth
             visible: !Router.canPop
             highlighted: true
+            Material.accent: AppColors.violet600
             text: qsTrId("actionContinue")
             onClicked: Router.go("HomeView", {}, true)
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
 import TarnXR.Common
@@ -51,6 +52,7 @@ AppContainer {
                 checkable: true
                 checked: !adding.portrait
                 highlighted: checked
+                Material.accent: AppColors.violet600
                 ButtonGroup.group: orientation
                 text: qsTrId("virtualDisplayLandscape")
                 onClicked: adding.portrait = false
@@ -60,6 +62,7 @@ AppContainer {
                 checkable: true
                 checked: adding.portrait
                 highlighted: checked
+                Material.accent: AppColors.violet600
                 ButtonGroup.group: orientation
                 text: qsTrId("virtualDisplayVertical")
                 onClicked: adding.portrait = true
@@ -92,6 +95,7 @@ AppContainer {
             Layout.topMargin: 24
             Layout.fillWidth: true
             highlighted: true
+            Material.accent: AppColors.violet600
             text: qsTrId("dashboardAddVirtualMonitor")
             onClicked: adding.addDisplay()
         }

@@ -97,8 +97,18 @@ Item {
             BusyIndicator {
                 objectName: "waitingForReport"
                 Layout.alignment: Qt.AlignHCenter
-                visible: settings.connected && !settings.hasState
+                visible: settings.connected && !settings.hasState && !settings.noSettings
                 running: visible
+            }
+
+            Label {
+                objectName: "noSettingsText"
+                Layout.fillWidth: true
+                visible: settings.connected && settings.noSettings
+                text: qsTrId("arGlassesSettingsNone")
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: AppColors.inkMuted
             }
 
             ColumnLayout {

@@ -7,7 +7,18 @@
 
 namespace tarn::app {
 
-GlassesSettingsState::GlassesSettingsState(QObject* parent) : QObject(parent) {}
+namespace {
+constexpr std::chrono::seconds kReportWait{5};
+}  // namespace
+
+GlassesSettingsState::GlassesSettingsState(QObject* parent) : QObject(parent) {
+  report_wait_.setSingleShot(true);
+  report_wait_.setInterval(kReportWait);
+  connect(&report_wait_, &QTimer::timeout, this, [this] {
+    waited_out_ = true;
+    emit changed();
+  });
+}
 
 void GlassesSettingsState::componentComplete() {
   QQmlEngine* engine = qmlEngine(this);
@@ -21,11 +32,23 @@ void GlassesSettingsState::attach(OrvaleService& orvale, common::Ui& ui) {
   ui_ = &ui;
   connect(&orvale, &OrvaleService::isOrvaleConnectedChanged, this,
           &GlassesSettingsState::connectedChanged);
+  connect(&orvale, &OrvaleService::isOrvaleConnectedChanged, this,
+          &GlassesSettingsState::follow_connection);
   connect(&orvale, &OrvaleService::remoteGlassesSettingsChanged, this,
           &GlassesSettingsState::apply_report);
   apply_report();
   emit connectedChanged();
+  follow_connection();
   if (orvale.isOrvaleConnected()) orvale.syncGlassesSettingsFromOrvale();
+}
+
+void GlassesSettingsState::follow_connection() {
+  waited_out_ = false;
+  if (connected() && !hasState())
+    report_wait_.start();
+  else
+    report_wait_.stop();
+  emit changed();
 }
 
 bool GlassesSettingsState::connected() const {
@@ -126,6 +149,7 @@ void GlassesSettingsState::resetDefaults() {
 void GlassesSettingsState::apply_report() {
   if (!orvale_) return;
   values_ = with_report(std::move(values_), orvale_->remote_glasses_settings());
+  if (hasState()) report_wait_.stop();
   emit changed();
 }
 

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -26,6 +27,8 @@ class GlassesSettingsState : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
   Q_PROPERTY(bool hasState READ hasState NOTIFY changed)
+  // The connected engine has reported no glasses state within the wait: the glasses have none.
+  Q_PROPERTY(bool noSettings READ noSettings NOTIFY changed)
   Q_PROPERTY(double cameraFov READ cameraFov NOTIFY changed)
   Q_PROPERTY(bool pause3Dof READ pause3Dof NOTIFY changed)
   // {yaw, pitch, roll, all}: the sensitivities; {yaw, pitch, roll}: the invert flags.
@@ -45,6 +48,7 @@ class GlassesSettingsState : public QObject, public QQmlParserStatus {
 
   bool connected() const;
   bool hasState() const { return values_.glass_state.has_value(); }
+  bool noSettings() const { return waited_out_ && !hasState(); }
   double cameraFov() const { return values_.camera_fov; }
   bool pause3Dof() const;
   QVariantMap sensitivities() const;
@@ -69,12 +73,16 @@ class GlassesSettingsState : public QObject, public QQmlParserStatus {
 
  private:
   void apply_report();
+  // Starts the wait for a report while connected without a state, else ends it.
+  void follow_connection();
   // Shows the edit, then sends the whole state and angle to a connected engine.
   void edit(GlassesPanelValues values);
 
   OrvaleService* orvale_ = nullptr;
   common::Ui* ui_ = nullptr;
   GlassesPanelValues values_;
+  QTimer report_wait_;
+  bool waited_out_ = false;
 };
 
 }  // namespace tarn::app

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
 import TarnXR.Common
@@ -172,6 +173,7 @@ Page {
         anchors.margins: 16
         text: "\u2713  " + qsTrId("actionApply")
         highlighted: true
+        Material.accent: AppColors.violet600
         onClicked: {
             choice.apply()
             Router.pop()

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import TarnXR
+import TarnXR.Common
 
 // Launches and stops the engine: "Launch", a progress circle while it starts, "Disconnect" while
 // it runs. The first-use tooltip opens a second after the button first shows.
@@ -27,6 +29,7 @@ TooltipWrapper {
     Button {
         objectName: "connectButton"
         highlighted: true
+        Material.accent: AppColors.violet600
         implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
         text: state.connecting ? "" : state.connected ? qsTrId("actionDisconnect") : qsTrId("actionLaunch")
         onClicked: state.tap()

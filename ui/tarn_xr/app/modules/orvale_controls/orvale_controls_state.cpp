@@ -1,5 +1,7 @@
 #include "app/modules/orvale_controls/orvale_controls_state.h"
 
+#include <variant>
+
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "app/services/storage_service.h"
@@ -59,6 +61,11 @@ void ConnectButtonState::tap() {
     return;
   }
   const auto& device = services_.devices->selected_device();
+  // Virtual glasses have no sensors to lay still.
+  if (device && std::holds_alternative<native::ar_device_type::Virtual>(device->device_type)) {
+    emit connectRequested();
+    return;
+  }
   const QString key = QStringLiteral("calibrate_") +
                       (device ? QString::number(device->vendor_id) : QStringLiteral("null"));
   log::debug(QStringLiteral("Unique key: ") + key);

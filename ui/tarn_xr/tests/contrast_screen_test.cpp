@@ -1,0 +1,70 @@
+// Every text of the screens, as drawn in a real window, reaches 4.5:1 against what is behind it
+// (WCAG AA): the screens on their own, the dialogs in the window's overlay, the highlighted and
+// checked buttons.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "screen_window.h"
+#include "text_contrast.h"
+
+namespace tarn::app {
+namespace {
+
+class ContrastScreenTest : public ::testing::Test, public ScreenWindow {
+ protected:
+  // The texts of `root` (the window's content when none) under 4.5:1 as "text (ratio)", the
+  // window photographed as `name`.
+  std::string low_texts(const QString& name, QQuickItem* root = nullptr) {
+    photograph("contrast_" + name);
+    QStringList low;
+    for (const TextContrast& found :
+         texts_under(root ? root : window.contentItem(), window.grabWindow()))
+      low << QStringLiteral("%1 (%2)").arg(found.text).arg(found.ratio, 0, 'f', 2);
+    return low.join(QStringLiteral("; ")).toStdString();
+  }
+  // The window's overlay, where the dialogs are.
+  QQuickItem* overlay() const {
+    for (QQuickItem* layer : window.contentItem()->childItems()) {
+      if (layer->inherits("QQuickOverlay")) return layer;
+    }
+    return nullptr;
+  }
+};
+
+TEST(TextContrast, TheWcagFormulaAtItsEnds) {
+  EXPECT_NEAR(contrast_ratio(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0, 1e-9);
+  EXPECT_NEAR(contrast_ratio(qRgb(255, 255, 255), qRgb(255, 255, 255)), 1.0, 1e-9);
+  // White on the controls' accent, and the grey of WCAG's own example at 4.5:1.
+  EXPECT_NEAR(contrast_ratio(qRgb(255, 255, 255), qRgb(0x7C, 0x3A, 0xED)), 5.70, 0.01);
+  EXPECT_NEAR(contrast_ratio(qRgb(255, 255, 255), qRgb(0x76, 0x76, 0x76)), 4.54, 0.01);
+}
+
+TEST_F(ContrastScreenTest, EveryScreensTextsReachAa) {
+  for (const char* screen :
+       {"HomeView", "Dashboard", "MoreDashboard", "SettingsView", "LicenceView", "AppInfoView",
+        "GamingModeView", "AddVirtualDisplays", "ManageEnvironment", "DetectUsbView",
+        "ImuFilterSelectionView", "HandGestureSettingsView", "OrvaleGpuSettingsView"}) {
+    SCOPED_TRACE(screen);
+    show(screen);
+    ASSERT_TRUE(wait_shown(screen));
+    ASSERT_TRUE(wait_settled());
+    EXPECT_EQ(low_texts(screen), "");
+  }
+}
+
+TEST_F(ContrastScreenTest, ADialogInTheOverlayIsInTheDarkTheme) {
+  show("HomeView");
+  ASSERT_TRUE(wait_shown("refreshButton"));
+  click("refreshButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("dialogButton0"); }, 10000));
+  for (const char* code : {"en", "ru"}) {
+    language_switch.select(code);
+    // The page under the dimmer is not meant to be read.
+    EXPECT_EQ(low_texts(QStringLiteral("refresh_dialog"), overlay()), "");
+  }
+}
+
+}  // namespace
+}  // namespace tarn::app

@@ -1,0 +1,97 @@
+#pragma once
+
+// The contrast of every shown text as drawn: the text's colour against the background at its
+// place in a grab of the window, by the WCAG 2 formula.
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tarn::app {
+
+// WCAG 2's relative luminance of an sRGB colour.
+inline double relative_luminance(QRgb rgb) {
+  auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+inline double contrast_ratio(QRgb a, QRgb b) {
+  const double la = relative_luminance(a);
+  const double lb = relative_luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct TextContrast {
+  QString text;
+  double ratio = 0;
+};
+
+// In the text's box: the background is its most frequent colour, the text's colour the pixel
+// that differs most from it (a glyph's fully covered pixels carry its colour). None: nothing is
+// drawn there (a text clipped away).
+inline std::optional<double> drawn_contrast(const QImage& shot, const QRect& box) {
+  std::map<QRgb, int> counts;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int x = box.left(); x <= box.right(); ++x)
+      ++counts[shot.pixel(x, y) | 0xFF000000u];
+  }
+  if (counts.size() < 2) return std::nullopt;
+  const QRgb background =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      })->first;
+  double best = 1.0;
+  for (const auto& [colour, count] : counts)
+    best = std::max(best, contrast_ratio(colour, background));
+  return best;
+}
+
+// The shown texts of `root`'s tree (opaque, on the window, not empty) under `minimum`.
+inline std::vector<TextContrast> texts_under(QQuickItem* root, const QImage& shot,
+                                             double minimum = 4.5) {
+  std::vector<TextContrast> low;
+  std::vector<QQuickItem*> pending{root};
+  const QRect window(QPoint(0, 0), shot.size());
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (!item->isVisible() || item->opacity() < 0.99) continue;
+    const QList<QQuickItem*> children = item->childItems();
+    pending.insert(pending.end(), children.begin(), children.end());
+    if (!item->inherits("QQuickText")) continue;
+    const QString text = item->property("text").toString().trimmed();
+    if (text.isEmpty()) continue;
+    // The glyphs' own box inside the padding: a label may be wider than its text.
+    auto number = [item](const char* name) { return item->property(name).toDouble(); };
+    const double left = number("leftPadding");
+    const double top = number("topPadding");
+    const double room_x = item->width() - left - number("rightPadding");
+    const double room_y = item->height() - top - number("bottomPadding");
+    const double width = std::min(room_x, number("contentWidth"));
+    const double height = std::min(room_y, number("contentHeight"));
+    auto offset = [](int alignment, int centre, int end, double room, double used) {
+      return alignment == centre ? (room - used) / 2 : alignment == end ? room - used : 0.0;
+    };
+    const double x = left + offset(item->property("horizontalAlignment").toInt(), Qt::AlignHCenter,
+                                   Qt::AlignRight, room_x, width);
+    const double y = top + offset(item->property("verticalAlignment").toInt(), Qt::AlignVCenter,
+                                  Qt::AlignBottom, room_y, height);
+    const QRect box = item->mapRectToScene(QRectF(x, y, width, height)).toAlignedRect() & window;
+    if (box.width() < 2 || box.height() < 4) continue;
+    const std::optional<double> ratio = drawn_contrast(shot, box);
+    if (ratio && *ratio < minimum) low.push_back({text, *ratio});
+  }
+  return low;
+}
+
+}  // namespace tarn::app
