@@ -42,10 +42,12 @@ struct Bridge : ::testing::Test {
   QueueEventLoop loop;
   NativeLib lib;
   platform::testing::TempDir runtime_folder{"brisel"};
+  platform::testing::TempDir config_folder{"brisel-config"};  // the library's storage
 
   Bridge() {
     unsetenv("BRISEL_FAULTS");
     setenv("XDG_RUNTIME_DIR", runtime_folder.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_folder.path().c_str(), 1);
   }
   ~Bridge() override {
     lib.shutdown();
