@@ -3,7 +3,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <QDesktopServices>
@@ -109,8 +109,8 @@ void LoggerService::init(const std::optional<QString>& folder) {
   try {
     if (!QDir().mkpath(*folder_)) return;
     file_path_ = *folder_ + QStringLiteral("/tarnxr.log");
-    auto sink =
-        std::make_shared<spdlog::sinks::basic_file_sink_mt>(file_path_->toStdString(), true);
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+        file_path_->toStdString(), kLogFileBytes, kLogFilesKept, true);
     auto logger = std::make_shared<spdlog::logger>("tarnxr", std::move(sink));
     logger->set_pattern("%v");
     logger->set_level(spdlog::level::trace);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -39,7 +40,7 @@ TEST(Log, NothingIsWrittenBeforeInit) {
   EXPECT_FALSE(log::LoggerService::instance().started());
 }
 
-TEST(Log, RestartEmptiesTheLog) {
+TEST(Log, RestartEmptiesTheLogAndKeepsTheLastRuns) {
   QTemporaryDir folder;
   auto& service = log::LoggerService::instance();
   service.init(folder.path());
@@ -51,7 +52,26 @@ TEST(Log, RestartEmptiesTheLog) {
   QString text = QString::fromUtf8(file.readAll());
   EXPECT_FALSE(text.contains("first run"));
   EXPECT_TRUE(text.contains("second run"));
+  QFile last(folder.filePath("tarnxr.1.log"));
+  ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(last.readAll()).contains("first run")) << "the last run is kept";
   service.reset();
+}
+
+TEST(Log, AFloodIsCappedInAFewFiles) {
+  QTemporaryDir folder;
+  auto& service = log::LoggerService::instance();
+  service.init(folder.path());
+  const QString line(1000, u'x');
+  for (std::size_t written = 0; written < 5 * log::kLogFileBytes; written += 1000)
+    log::info(line);
+  service.reset();
+  const QStringList names = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(names, (QStringList{"tarnxr.1.log", "tarnxr.2.log", "tarnxr.3.log", "tarnxr.log"}));
+  for (const QString& name : names) {
+    EXPECT_LE(QFileInfo(folder.filePath(name)).size(), qint64(log::kLogFileBytes))
+        << name.toStdString();
+  }
 }
 
 TEST(Log, WithoutAFolderTheLogGoesToTheApplicationDataFolder) {

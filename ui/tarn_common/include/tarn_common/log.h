@@ -7,10 +7,15 @@
 // Debug and info entries: "07-03 09:05:41 message" (day-month hour:minute:second).
 // Error entries: the message's lines, up to four stack lines "#0   frame", then
 // "07-03 09:05:41 [ERROR] ".
+//
+// The log is capped: past kLogFileBytes it moves to "tarnxr.1.log" (the older ones one number
+// up, kLogFilesKept of them kept) and starts again; each start moves the last run's log the same
+// way.
 
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -21,6 +26,9 @@ class logger;
 }
 
 namespace tarn::log {
+
+inline constexpr std::size_t kLogFileBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kLogFilesKept = 3;
 
 void debug(const QString& message);
 void info(const QString& message);
@@ -36,7 +44,7 @@ class LoggerService {
   static LoggerService& instance();
 
   // Starts the log in `folder` (created when missing), or, when none is given, in the
-  // application's data folder. The file is written from its start.
+  // application's data folder. The file is written from its start, the last run's log kept.
   void init(const std::optional<QString>& folder);
   // Stops the log (entries are dropped again) and restores the real clock.
   void reset();
