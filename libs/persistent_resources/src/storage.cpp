@@ -50,6 +50,17 @@ Persisted<std::string> Storage::read_bytes() const {
   return std::unexpected(PersistenceError::from_errno(contents.error().os_error));
 }
 
+std::optional<std::filesystem::path> Storage::move_aside_if_oversized() const {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size <= kLargestFile) return std::nullopt;
+  std::filesystem::path aside = path;
+  aside += ".too-large";
+  std::filesystem::rename(path, aside, error);
+  if (error) return std::nullopt;
+  return aside;
+}
+
 Persisted<void> Storage::write_bytes(std::string_view bytes) const {
   if (auto written = platform::write_file_atomically(path, bytes); !written) {
     return std::unexpected(persistence_error::Filesystem{written.error()});

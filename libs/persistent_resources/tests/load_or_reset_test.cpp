@@ -60,15 +60,12 @@ TEST_F(LoadOrResetTest, SavesThatWereCutShortAreRemovedAtTheNextLoad) {
 }
 
 TEST_F(LoadOrResetTest, DamagedFilesAreReportedDeletedAndReset) {
-  const std::string huge = R"({"count": 1, "label": ")" + std::string(kLargestFile, 'x') + R"("})";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"{", "EOF while parsing an object at line 1 column 1"},
       {"", "EOF while parsing a value at line 1 column 0"},
       {R"({"label": "x"})", "missing field `count` at line 1 column 14"},
       {R"({"count": 1}{"count": 2})", "trailing characters at line 1 column 13"},
-      {"\xfe", "invalid utf-8 sequence of 1 bytes from index 0"},
-      {huge,
-       fmt::format("the file has {} bytes, more than a settings file may have", huge.size())}};
+      {"\xfe", "invalid utf-8 sequence of 1 bytes from index 0"}};
   for (const auto& [contents, error] : cases) {
     write_file(file(), contents);
     CaptureStdout();
@@ -79,6 +76,21 @@ TEST_F(LoadOrResetTest, DamagedFilesAreReportedDeletedAndReset) {
     EXPECT_EQ(sample.get(), kDefault);
     EXPECT_EQ(read_file(file()), serialize(StorageFormat::JsonPretty, kDefault));
   }
+}
+
+TEST_F(LoadOrResetTest, AFileOverTheCapIsKeptAsideAndReset) {
+  const std::string huge = R"({"count": 1, "label": ")" + std::string(kLargestFile, 'x') + R"("})";
+  write_file(file(), huge);
+  CaptureStdout();
+  auto sample = load();
+  const std::string aside = file().string() + ".too-large";
+  EXPECT_EQ(GetCapturedStdout(),
+            fmt::format("Failed to load persistent data: the file has {} bytes, more than a "
+                        "settings file may have\nKept oversized persistent file as: {}\n",
+                        huge.size(), aside));
+  EXPECT_EQ(sample.get(), kDefault);
+  EXPECT_EQ(read_file(file()), serialize(StorageFormat::JsonPretty, kDefault));
+  EXPECT_EQ(read_file(aside), huge) << "never deleted";
 }
 
 TEST_F(LoadOrResetTest, UnreadableFileIsKeptAndStopsTheProgram) {

@@ -14,7 +14,8 @@ namespace persistent_resources {
 
 namespace detail {
 // Prints "Failed to load persistent data: " and the error on standard output. A file that is not
-// a document of its record is deleted ("Deleted Persistent file: " and the path); a file the
+// a document of its record is deleted ("Deleted Persistent file: " and the path), one over the
+// size cap moved aside ("Kept oversized persistent file as: " and its new path); a file the
 // system cannot read is kept, so the second attempt meets it again.
 void report_load_failure(const std::filesystem::path& path, const PersistenceError& error);
 }  // namespace detail

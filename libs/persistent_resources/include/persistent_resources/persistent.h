@@ -214,6 +214,8 @@ Persisted<Persistent<R>> Persistent<R>::create(std::string_view name, StorageFor
   }
   log.error("failed to load {} from {} due to a deserialization error", id, where);
   if (!revert_on_errors) return std::unexpected(std::move(value.error()));
+  if (const auto aside = resource.storage_.move_aside_if_oversized())
+    log.warn("kept the oversized {} as {}", id, aside->string());
   log.info("attempting to revert {} to default in {} automatically", id, where);
   if (!resource.revert_to_default()) return std::unexpected(std::move(value.error()));
   if (!resource.revert_to_default_in_memory()) return std::unexpected(std::move(value.error()));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,10 @@ struct Storage {
   // The whole file. Only a regular file is read (a folder gives EISDIR, a FIFO, socket or device
   // "not a regular file"), and one of more than kLargestFile bytes is refused as damaged.
   Persisted<std::string> read_bytes() const;
+  // A file over kLargestFile may still be someone's settings (another version's, a user's
+  // own): before a reset it is renamed to "<path>.too-large", never deleted. The new path, when
+  // it was moved.
+  std::optional<std::filesystem::path> move_aside_if_oversized() const;
   // Replaces the file's contents at once (platform::write_file_atomically): a reader, or a
   // crash, never meets a half-written file.
   Persisted<void> write_bytes(std::string_view bytes) const;
