@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QQuickStyle>
 
+#include <mutex>
+
 #include "app/modules/game_mode/vrto3d_json_manager.h"
 #include "app/services/usb_rules.h"
 #include "main/screen_singletons.h"
@@ -15,16 +17,23 @@
 
 namespace tarn::app {
 
+// Chosen before the first engine loads the controls. The defaults reach what no page's theme
+// reaches: popups in a window's overlay, the file dialogs. They are AppColors' background and
+// primary. Set once: changing the environment while other threads read it is a race.
+void choose_style() {
+  static std::once_flag chosen;
+  std::call_once(chosen, [] {
+    if (QQuickStyle::name() != u"Material") QQuickStyle::setStyle(QStringLiteral("Material"));
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Dark");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", "#D0BCFF");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#7C3AED");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_BACKGROUND", "#141019");
+  });
+}
+
 void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, QObject& owner) {
   using namespace common;
-  // The style and its defaults are chosen once, before the first engine loads the controls. The
-  // defaults reach what no page's theme reaches: popups in a window's overlay, the file dialogs.
-  // They are AppColors' background and primary.
-  if (QQuickStyle::name() != u"Material") QQuickStyle::setStyle(QStringLiteral("Material"));
-  qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Dark");
-  qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", "#D0BCFF");
-  qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#7C3AED");
-  qputenv("QT_QUICK_CONTROLS_MATERIAL_BACKGROUND", "#141019");
+  choose_style();
   engine.addImportPath(QStringLiteral("qrc:/"));
 
   std::vector<QObject*> exposed = {services.router,

@@ -58,4 +58,9 @@ struct ScreenServices {
 // created as children of `owner`.
 void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, QObject& owner);
 
+// The controls' style and its defaults (environment variables, so that the file dialogs' own
+// process gets them too), once per process. The first screen engine chooses it; a process that
+// starts threads reading the environment earlier (the web engine's) chooses it before them.
+void choose_style();
+
 }  // namespace tarn::app

@@ -23,6 +23,7 @@
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "main/app_root.h"
+#include "main/screen_engine.h"
 #include "real_native_host.h"
 #include "screen_window.h"
 #include "sleeping_engine.h"
@@ -107,8 +108,13 @@ for line in s.makefile():
 
 class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, public WindowProbe {
  protected:
+  // The web engine's threads read the environment while they run: the variables the stand-in
+  // engine and the style use are made before they start and only replaced after (adding or
+  // removing one may move the environment under a reader).
   static void SetUpTestSuite() {
     ui_testing::use_private_data_home();
+    qputenv("STAND_IN_FOLDER", "");
+    choose_style();
     webxr::prepareWebEngine();
   }
 
@@ -125,7 +131,6 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
     root.reset();
     server.kill();
     server.waitForFinished();
-    qunsetenv("STAND_IN_FOLDER");
   }
 
   // `preferences`: further stored members, each followed by a comma.
