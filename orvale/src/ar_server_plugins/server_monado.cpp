@@ -28,7 +28,7 @@ void MonadoStream::start_connect(Clock::time_point now) {
   last_attempt_ = now;
   socket_.reset(::socket(target_.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (socket_ && (!set_no_delay(socket_.get()) ||
-                  !set_small_send_buffer(socket_.get(), static_cast<int>(4 * kMonadoFrameSize)))) {
+                  !set_unsent_limit(socket_.get(), static_cast<int>(4 * kMonadoFrameSize)))) {
     socket_.reset();
   }
   if (!socket_) return;

@@ -18,8 +18,8 @@ bool set_no_delay(int socket) {
   return setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-bool set_small_send_buffer(int socket, int bytes) {
-  return setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+bool set_unsent_limit(int socket, int bytes) {
+  return setsockopt(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes) == 0;
 }
 
 }  // namespace orvale::ar_server_plugins

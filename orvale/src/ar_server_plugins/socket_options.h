@@ -15,8 +15,9 @@ bool set_send_timeout(int socket, std::chrono::milliseconds timeout);
 // TCP_NODELAY: each small frame leaves at once instead of waiting for the last one's ACK.
 bool set_no_delay(int socket);
 
-// A send buffer of a few frames (the kernel's smallest when `bytes` is below it), so that a peer
-// that stops reading never has seconds of old poses queued ahead of the fresh ones.
-bool set_small_send_buffer(int socket, int bytes);
+// TCP_NOTSENT_LOWAT: a send waits (EAGAIN) while more than `bytes` are queued unsent, so that a
+// peer that stops reading never has seconds of old poses queued ahead of the fresh ones. Bytes
+// sent and not yet acknowledged do not count: a delayed ACK holds up nothing.
+bool set_unsent_limit(int socket, int bytes);
 
 }  // namespace orvale::ar_server_plugins

@@ -136,7 +136,7 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
     peer_ = error ? "an unknown address" : endpoint_text(peer);
     // Each pose is one small frame: sent at once, not held back for the last one's ACK.
     ws_.next_layer().set_option(tcp::no_delay(true), error);
-    set_small_send_buffer(ws_.next_layer().native_handle(), kWebSocketSendBuffer);
+    set_unsent_limit(ws_.next_layer().native_handle(), kWebSocketUnsentLimit);
     ws_.binary(true);
     ws_.read_message_max(kWebSocketLargestMessage);
     arm_deadline(connections_.limits.handshake);

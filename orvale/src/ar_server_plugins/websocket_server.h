@@ -8,9 +8,9 @@
 // control frames are answered, and a bad frame closes that client. Each offer wakes every
 // broadcaster that has clients; it hands the pose to each client, which writes it at once or,
 // while a write is still under way, keeps it in its own queue of kWebSocketClientQueue poses
-// (full: its oldest dropped). Sockets send without delay (TCP_NODELAY) from a send buffer of a
-// few frames, and a write stuck for its limit closes the client at once, what was queued for it
-// dropped (a reset). One client never holds up another.
+// (full: its oldest dropped). Sockets send without delay (TCP_NODELAY) and hold few unsent bytes
+// (TCP_NOTSENT_LOWAT), and a write stuck for its limit closes the client at once, what was queued
+// for it dropped (a reset). One client never holds up another.
 
 #include <chrono>
 #include <cstddef>
@@ -30,7 +30,7 @@ inline constexpr std::size_t kWebSocketBroadcasters = 4;
 inline constexpr std::size_t kWebSocketQueue = 1024;
 inline constexpr std::size_t kWebSocketClientQueue = 64;
 inline constexpr std::size_t kWebSocketLargestMessage = 64 * 1024;
-inline constexpr int kWebSocketSendBuffer = 4096;  // bytes; the kernel's least is larger
+inline constexpr int kWebSocketUnsentLimit = 4096;  // bytes: about a hundred poses
 
 struct WebSocketLimits {
   std::chrono::milliseconds handshake{5000};

@@ -190,8 +190,9 @@ TEST_F(PoseOutputs, MonadoDropsWholeFramesForASlowDriver) {
   EXPECT_EQ(bytes.size() % kMonadoFrameSize, 0u);
   const std::size_t frames = frames_of(bytes).size();
   EXPECT_GT(frames, 0u);
-  // What waited for the driver: its own small buffer and a few frames on the way, not seconds.
-  EXPECT_LT(frames, 64u);
+  // What waited for the driver: its own small buffer and a few unsent frames, not the thousands
+  // a grown send buffer holds.
+  EXPECT_LT(frames, 200u);
   EXPECT_EQ(logged(kMonadoTarget, "lost"), 0u);
 }
 
