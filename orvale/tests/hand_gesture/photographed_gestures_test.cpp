@@ -2,7 +2,6 @@
 // networks find it on the detector thread, and the gesture plugin acts on what they found.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "desktop_testing/fake_display_settings.h"
 #include "desktop_testing/fake_monitor_source.h"
 #include "desktop_testing/fake_window_source.h"
+#include "hand_gesture/hand_photographs.h"
 #include "hand_gesture/hand_tracking_app.h"
 #include "logging_testing/log_capture.h"
 #include "passthrough_cameras.h"
@@ -28,28 +28,6 @@ using hand_detection::testing::ScriptedCamera;
 using hand_detection::testing::ScriptedCameraBackend;
 using orvale::testing::updates_until;
 
-// A photograph of fingerpose's assets (MIT): the first frame of its animation is a man holding
-// up a thumbs-up at a webcam (320 x 240), nocurl.jpg a hand pointing its index finger up.
-hand_detection::CameraFrame photograph(const std::string& name) {
-  const std::string path = std::string(HAND_PHOTOGRAPHS) + "/" + name;
-  int width = 0, height = 0, channels = 0;
-  const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgb(
-      stbi_load(path.c_str(), &width, &height, &channels, 3), &stbi_image_free);
-  EXPECT_TRUE(rgb) << path;
-  hand_detection::CameraFrame frame{
-      .pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3),
-      .stride = static_cast<std::size_t>(width) * 3,
-      .height = height,
-      .width = width,
-      .channels = 3};
-  for (std::size_t i = 0; rgb && i < frame.pixels.size(); i += 3) {
-    frame.pixels[i] = rgb.get()[i + 2];
-    frame.pixels[i + 1] = rgb.get()[i + 1];
-    frame.pixels[i + 2] = rgb.get()[i];
-  }
-  return frame;
-}
-
 struct Recenters {
   int count = 0;
 };
@@ -58,8 +36,10 @@ struct Recenters {
 class PhotographedGestures : public ::testing::Test {
  protected:
   void show(const std::string& name) {
-    auto cameras = std::make_shared<ScriptedCameraBackend>(std::vector<ScriptedCamera>{
-        {.name = "USB Camera", .path = "/dev/video0", .picture = photograph(name)}});
+    auto cameras = std::make_shared<ScriptedCameraBackend>(
+        std::vector<ScriptedCamera>{{.name = "USB Camera",
+                                     .path = "/dev/video0",
+                                     .picture = orvale::testing::hand_photograph(name)}});
     orvale::testing::add_hand_tracking(app, cameras);
     auto monitors = std::make_unique<desktop::testing::FakeMonitorSource>();
     monitors->monitors.push_back({.id = 1, .width = 1920, .height = 1080});
