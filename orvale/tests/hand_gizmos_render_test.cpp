@@ -67,11 +67,7 @@ class HandGizmosOnScreen : public engine_window::testing::OffscreenSceneTest {
   const platform::testing::TempDir home{"orvale-hand-gizmos-render-test"};
   const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
   const std::shared_ptr<hand_detection::testing::ScriptedCameraBackend> cameras =
-      std::make_shared<hand_detection::testing::ScriptedCameraBackend>(
-          std::vector<hand_detection::testing::ScriptedCamera>{
-              {.name = "USB Camera",
-               .path = "/dev/video0",
-               .picture = orvale::testing::hand_photograph("fingers-lq.gif")}});
+      orvale::testing::usb_camera(orvale::testing::hand_photograph("fingers-lq.gif"));
 };
 
 TEST_F(HandGizmosOnScreen, TheThumbsUpsJointsAreDrawnOnTheHandInThePicture) {

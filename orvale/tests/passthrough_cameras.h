@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/app.h"
@@ -57,6 +58,14 @@ bool updates_until(engine::App& app, Done done) {
     if (done()) return true;
   }
   return false;
+}
+
+// One camera, "USB Camera" at /dev/video0, showing `picture`.
+inline std::shared_ptr<hand_detection::testing::ScriptedCameraBackend> usb_camera(
+    hand_detection::CameraFrame picture) {
+  return std::make_shared<hand_detection::testing::ScriptedCameraBackend>(
+      std::vector<hand_detection::testing::ScriptedCamera>{
+          {.name = "USB Camera", .path = "/dev/video0", .picture = std::move(picture)}});
 }
 
 }  // namespace orvale::testing

@@ -45,11 +45,7 @@ class PassthroughOnScreen : public engine_window::testing::OffscreenSceneTest {
   const platform::testing::ScopedEnv config{"XDG_CONFIG_HOME", home.path().string()};
   // Its picture held back until the test lets it come.
   const std::shared_ptr<hand_detection::testing::ScriptedCameraBackend> cameras =
-      std::make_shared<hand_detection::testing::ScriptedCameraBackend>(
-          std::vector<hand_detection::testing::ScriptedCamera>{
-              {.name = "USB Camera",
-               .path = "/dev/video0",
-               .picture = orvale::testing::quadrant_frame(1280, 720)}});
+      orvale::testing::usb_camera(orvale::testing::quadrant_frame(1280, 720));
 };
 
 TEST_F(PassthroughOnScreen, TheCameraPictureSurroundsThePanelUprightAndUnmirrored) {

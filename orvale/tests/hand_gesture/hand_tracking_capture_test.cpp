@@ -22,7 +22,6 @@
 namespace orvale::plugins::hand_tracking {
 namespace {
 
-using hand_detection::testing::ScriptedCamera;
 using hand_detection::testing::ScriptedCameraBackend;
 using orvale::testing::updates_until;
 
@@ -59,10 +58,7 @@ class Gate {
 class HandTrackingCapture : public ::testing::Test {
  protected:
   void build(DetectorFactory detector) {
-    cameras = std::make_shared<ScriptedCameraBackend>(std::vector<ScriptedCamera>{
-        {.name = "USB Camera",
-         .path = "/dev/video0",
-         .picture = orvale::testing::solid_frame(64, 64, {100, 100, 100})}});
+    cameras = orvale::testing::usb_camera(orvale::testing::solid_frame(64, 64, {100, 100, 100}));
     orvale::testing::add_hand_tracking(app, cameras, std::move(detector));
   }
   void TearDown() override {

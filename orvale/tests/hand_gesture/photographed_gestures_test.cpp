@@ -24,8 +24,6 @@
 namespace orvale::plugins::hand_gesture {
 namespace {
 
-using hand_detection::testing::ScriptedCamera;
-using hand_detection::testing::ScriptedCameraBackend;
 using orvale::testing::updates_until;
 
 struct Recenters {
@@ -36,10 +34,7 @@ struct Recenters {
 class PhotographedGestures : public ::testing::Test {
  protected:
   void show(const std::string& name) {
-    auto cameras = std::make_shared<ScriptedCameraBackend>(
-        std::vector<ScriptedCamera>{{.name = "USB Camera",
-                                     .path = "/dev/video0",
-                                     .picture = orvale::testing::hand_photograph(name)}});
+    auto cameras = orvale::testing::usb_camera(orvale::testing::hand_photograph(name));
     orvale::testing::add_hand_tracking(app, cameras);
     auto monitors = std::make_unique<desktop::testing::FakeMonitorSource>();
     monitors->monitors.push_back({.id = 1, .width = 1920, .height = 1080});
