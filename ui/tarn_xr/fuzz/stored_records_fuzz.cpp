@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   json_testing::check_round_trip<tarn::app::NetworkProtocolConfig>(text);
   json_testing::check_round_trip<tarn::app::MouseEventHandlerConfig>(text);
   json_testing::check_round_trip<tarn::app::SupportedGpuBackends>(text);
+  // The engine's start arguments carry the stored mouse sensitivity as a text that reads back.
+  if (const auto mouse = json::from_json<tarn::app::MouseEventHandlerConfig>(text)) {
+    const auto args = mouse->get_args();
+    if (args.size() != 4 || std::strtod(args[1].c_str(), nullptr) != mouse->sensitivity)
+      std::abort();
+  }
   const auto hotkey = tarn::app::decode_hotkey(text);
   if (!hotkey) return 0;
   if (hotkey->key.key_id.has_value() == hotkey->key.usage_code.has_value()) std::abort();
