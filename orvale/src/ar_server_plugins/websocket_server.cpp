@@ -30,7 +30,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 constexpr std::chrono::milliseconds kAcceptRetryPause{100};
-constexpr std::chrono::seconds kCloseLimit{1};
 
 spdlog::logger& websocket_log() {
   static spdlog::logger& log =

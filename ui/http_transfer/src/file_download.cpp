@@ -1,8 +1,6 @@
 #include "http_transfer/file_download.h"
 
 #include <QCryptographicHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <QRegularExpression>
 
@@ -13,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "http_transfer/download_resume.h"
 #include "platform/os_error.h"
 
 namespace tarn::http {
@@ -32,24 +31,6 @@ QCryptographicHash::Algorithm hash_of(DigestAlgorithm algorithm) {
 
 const char* name_of(DigestAlgorithm algorithm) {
   return algorithm == DigestAlgorithm::Sha256 ? "SHA-256" : "MD5";
-}
-
-// "bytes 100-199/200": the first byte and the whole size (0 for "*").
-std::optional<std::pair<qint64, qint64>> content_range(const QByteArray& header) {
-  static const QRegularExpression form(QStringLiteral(R"(^bytes (\d+)-(\d+)/(\d+|\*)$)"));
-  const auto match = form.match(QString::fromLatin1(header).trimmed());
-  if (!match.hasMatch()) return std::nullopt;
-  const QString total = match.captured(3);
-  return std::pair{match.captured(1).toLongLong(), total == u"*" ? 0 : total.toLongLong()};
-}
-
-// A strong entity tag, else the modification date: what "If-Range" may carry.
-std::optional<QByteArray> validator_of(const QNetworkReply& reply) {
-  const QByteArray tag = reply.rawHeader("ETag").trimmed();
-  if (!tag.isEmpty() && !tag.startsWith("W/")) return tag;
-  const QByteArray modified = reply.rawHeader("Last-Modified").trimmed();
-  if (!modified.isEmpty()) return modified;
-  return std::nullopt;
 }
 
 std::optional<QString> sync_file(const std::filesystem::path& file) {
@@ -121,12 +102,7 @@ std::filesystem::path FileDownload::resume_file() const {
 std::optional<QByteArray> FileDownload::stored_validator() const {
   QFile file(qpath(resume_file()));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QJsonObject stored = QJsonDocument::fromJson(file.read(64 * 1024)).object();
-  if (stored.value(QStringLiteral("url")).toString() != request_.url.toString())
-    return std::nullopt;
-  const QString validator = stored.value(QStringLiteral("validator")).toString();
-  if (validator.isEmpty()) return std::nullopt;
-  return validator.toLatin1();
+  return read_resume_record(file.read(64 * 1024), request_.url.toString());
 }
 
 void FileDownload::store_validator(const std::optional<QByteArray>& validator) const {
@@ -137,9 +113,7 @@ void FileDownload::store_validator(const std::optional<QByteArray>& validator) c
   }
   QFile file(qpath(resume_file()));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  file.write(QJsonDocument(QJsonObject{{"url", request_.url.toString()},
-                                       {"validator", QString::fromLatin1(*validator)}})
-                 .toJson(QJsonDocument::Compact));
+  file.write(resume_record(request_.url.toString(), *validator));
 }
 
 void FileDownload::start() {
@@ -206,12 +180,12 @@ bool FileDownload::accept_status() {
   }
   qint64 announced = 0;
   if (status == 206 && offset_ > 0) {
-    const auto range = content_range(reply_->rawHeader("Content-Range"));
+    const auto range = parse_content_range(reply_->rawHeader("Content-Range"));
     if (!range || range->first != offset_) {
       fail(QStringLiteral("the server resumed at another byte than %1").arg(offset_), true);
       return false;
     }
-    announced = range->second;
+    announced = range->total;
     resumable_ = true;
   } else if (status == 200) {
     offset_ = 0;
@@ -220,7 +194,9 @@ bool FileDownload::accept_status() {
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     announced = length.isValid() ? length.toLongLong() : 0;
     resumable_ = reply_->rawHeader("Accept-Ranges").trimmed() == "bytes";
-    store_validator(resumable_ ? validator_of(*reply_) : std::nullopt);
+    store_validator(
+        resumable_ ? resume_validator(reply_->rawHeader("ETag"), reply_->rawHeader("Last-Modified"))
+                   : std::nullopt);
   } else {
     fail(QStringLiteral("the server answered %1").arg(status), false);
     return false;

@@ -2,11 +2,7 @@
 
 #include <QFile>
 
-#include <map>
-#include <string>
-
 #include "app/services/storage_service.h"
-#include "json/json.h"
 #include "platform/os_error.h"
 #include "platform/small_file.h"
 #include "tarn_common/log.h"
@@ -108,44 +104,8 @@ Endpoints Endpoints::load(const std::filesystem::path& override_file) {
                      .arg(file, read_problem(text.error())));
     return endpoints;
   }
-  auto entries = json::from_json<std::map<std::string, std::string>>(*text);
-  if (!entries) {
-    log::error(QStringLiteral("The endpoints file %1 is not an object of texts: %2")
-                   .arg(file, QString::fromStdString(entries.error().text())));
-    return endpoints;
-  }
-  const std::map<std::string, QString Endpoints::*> fields = {
-      {"feed_host", &Endpoints::feed_host},
-      {"update_public_key", &Endpoints::update_public_key},
-      {"web_site", &Endpoints::web_site},
-      {"donation_page", &Endpoints::donation_page},
-      {"docs_site", &Endpoints::docs_site},
-      {"driver_source_page", &Endpoints::driver_source_page},
-      {"analytics_endpoint", &Endpoints::analytics_endpoint},
-      {"analytics_key", &Endpoints::analytics_key},
-      {"webxr_search_origin", &Endpoints::webxr_search_origin},
-      {"vrto3d_releases_feed", &Endpoints::vrto3d_releases_feed},
-      {"poly_haven_api", &Endpoints::poly_haven_api},
-      {"poly_haven_site", &Endpoints::poly_haven_site},
-      {"extra_ca_file", &Endpoints::extra_ca_file},
-  };
-  for (const auto& [name, value] : *entries) {
-    // Once packages install, whoever chooses the key chooses what runs: only test builds, which
-    // sign with a key pair of their own, read it from the file.
-    if (name == "update_public_key" && !kUpdateKeyFromFile) {
-      log::error(QStringLiteral("The endpoints file %1 names the update key, which only the "
-                                "program itself gives; the entry is ignored")
-                     .arg(file));
-      continue;
-    }
-    auto field = fields.find(name);
-    if (field == fields.end()) {
-      log::error(QStringLiteral("The endpoints file %1 names an unknown entry: %2")
-                     .arg(file, QString::fromStdString(name)));
-      continue;
-    }
-    endpoints.*(field->second) = QString::fromStdString(value);
-  }
+  for (const QString& problem : endpoints.override_with(*text, kUpdateKeyFromFile))
+    log::error(QStringLiteral("The endpoints file %1 ").arg(file) + problem);
   return endpoints;
 }
 

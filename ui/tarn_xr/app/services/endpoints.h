@@ -11,7 +11,8 @@
 #include <QUrl>
 
 #include <filesystem>
-#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace tarn::app {
 
@@ -43,6 +44,10 @@ struct Endpoints {
   // The Poly Haven API's address without a trailing slash: request paths are appended to it.
   QString poly_haven_base() const;
   QUrl poly_haven_hdris_page() const;
+
+  // The entries of an override file's text over this table, the update key's only when
+  // `update_key_from_file`; each problem met, to log after "The endpoints file <name> ".
+  std::vector<QString> override_with(std::string_view text, bool update_key_from_file);
 
   static Endpoints built_in();
   // The built-in table with the per-user file's entries over it. A file that cannot be read or is

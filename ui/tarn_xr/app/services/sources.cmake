@@ -1,17 +1,23 @@
-# The readers of what reaches the UI host from outside before any screen: the preferences file,
-# the program's links and the update feed. Qt Core only, so each is fuzzed on its own; `app`
-# holds it whole.
-set(readers preferences_store.cpp deep_link.cpp update_feed.cpp update_feed.h)
-list(TRANSFORM readers PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
-tarn_library(app_readers SOURCES ${readers} PUBLIC Qt6::Core PRIVATE json platform fmt::fmt)
+# The readers of what reaches the UI host from outside: the preferences file and the records it
+# keeps, the program's links, the update feed, "endpoints.json", the engine's GPU report, VRto3D's
+# release feed and the OpenTrack datagrams. Qt Core and Gui only, so each is fuzzed on its own;
+# `app` holds them whole.
+set(readers services/preferences_store.cpp services/deep_link.cpp services/update_feed.cpp
+            services/update_feed.h services/endpoint_overrides.cpp services/gpu_check.cpp
+            services/gpu_check.h services/opentrack_pose.cpp services/opentrack_pose.h
+            models/stored_records.cpp models/server_configs.cpp
+            modules/game_mode/vrto3d_releases.cpp modules/game_mode/vrto3d_releases.h)
+list(TRANSFORM readers PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)
+tarn_library(app_readers SOURCES ${readers} PUBLIC Qt6::Core Qt6::Gui json http_transfer
+             PRIVATE platform fmt::fmt ar_driver_utils)
 target_include_directories(app_readers PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The services the screens reach as singletons, the engine's process and link, and the native
 # library's bridge.
 app_sources(SOURCES deep_link_service.cpp deep_link_service.h url_scheme.cpp url_scheme.h
                     camera_permission.cpp camera_permission.h engine_process.cpp engine_run.cpp
-                    engine_run.h global_hotkeys.cpp global_hotkeys.h gpu_check.cpp gpu_check.h
-                    hotkey_service.cpp hotkey_service.h output_lines.cpp output_lines.h
+                    engine_run.h global_hotkeys.cpp global_hotkeys.h hotkey_service.cpp
+                    hotkey_service.h output_lines.cpp output_lines.h
                     file_service.cpp file_service.h language_switch.cpp language_switch.h
                     device_rules.cpp device_rules.h native_bridge_service.cpp
                     native_bridge_service.h native_library.cpp orvale_command.cpp
@@ -31,8 +37,7 @@ app_sources(SOURCES endpoints.cpp endpoints.h package_signature.cpp package_sign
                     usage_store.cpp usage_store.h user_feedback_service.cpp
                     user_feedback_service.h tarn_analytics.cpp tarn_analytics.h
                     analytics_service.cpp analytics_service.h window_position.cpp
-                    window_position.h tray_service.cpp tray_service.h opentrack_pose.cpp
-                    opentrack_pose.h)
+                    window_position.h tray_service.cpp tray_service.h)
 target_link_libraries(app PUBLIC Qt6::Network Qt6::Widgets PRIVATE OpenSSL::Crypto ar_driver_utils)
 # The update installs into the installed program's versions (the start-up reports a healthy start).
 target_link_libraries(app PRIVATE installed_layout)

@@ -5,7 +5,7 @@ app_sources(SOURCES gamepad_udp_server.cpp gamepad_udp_server.h gamepad_feed.cpp
                     server_modes.cpp server_modes.h gaming_mode_state.cpp gaming_mode_state.h
                     game_mode_connection_state.cpp game_mode_connection_state.h
                     vrto3d_json_manager.cpp vrto3d_json_manager.h vrto3d_config_state.cpp
-                    vrto3d_config_state.h vrto3d_releases.cpp vrto3d_releases.h
+                    vrto3d_config_state.h
                     vrto3d_driver_manager.cpp vrto3d_driver_manager.h file_download_dialog.cpp
                     file_download_dialog.h
             QML_FILES GamepadView.qml GamingModeView.qml HandlerCard.qml

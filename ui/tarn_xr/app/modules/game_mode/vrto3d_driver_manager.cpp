@@ -1,7 +1,6 @@
 #include "app/modules/game_mode/vrto3d_driver_manager.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QUrlQuery>
 
@@ -17,23 +16,6 @@ namespace {
 
 // The driver's folder in SteamVR's drivers folder, and the archive's top folder.
 constexpr std::string_view kDriverFolder = "vrto3d";
-
-std::expected<std::vector<QJsonObject>, QString> decode_feed(const std::optional<QString>& text) {
-  std::vector<QJsonObject> releases;
-  if (!text || text->isEmpty()) return releases;
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
-  if (error.error != QJsonParseError::NoError)
-    return std::unexpected(QStringLiteral("The release feed is no JSON: ") + error.errorString());
-  if (!document.isArray())
-    return std::unexpected(QStringLiteral("The release feed is no list of releases"));
-  for (const QJsonValue& release : document.array()) {
-    if (!release.isObject())
-      return std::unexpected(QStringLiteral("The release feed holds a release that is no object"));
-    releases.push_back(release.toObject());
-  }
-  return releases;
-}
 
 }  // namespace
 
@@ -97,7 +79,7 @@ void Vrto3dDriverManager::ask_feed(bool may_retry, Done<std::vector<QJsonObject>
       default:
         break;
     }
-    done(decode_feed(text));
+    done(decode_release_feed(text));
   });
 }
 

@@ -1,6 +1,7 @@
 #include "app/modules/game_mode/vrto3d_releases.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 namespace tarn::app {
@@ -72,6 +73,24 @@ QString Vrto3dReleases::text() const {
              "Vrto3dReleases(latestPreRelease: %1, latestStableRelease: %2, releases: [%3])")
       .arg(text_or_null(latestPreRelease), text_or_null(latestStableRelease),
            list.join(QStringLiteral(", ")));
+}
+
+std::expected<std::vector<QJsonObject>, QString> decode_release_feed(
+    const std::optional<QString>& text) {
+  std::vector<QJsonObject> releases;
+  if (!text || text->isEmpty()) return releases;
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError)
+    return std::unexpected(QStringLiteral("The release feed is no JSON: ") + error.errorString());
+  if (!document.isArray())
+    return std::unexpected(QStringLiteral("The release feed is no list of releases"));
+  for (const QJsonValue& release : document.array()) {
+    if (!release.isObject())
+      return std::unexpected(QStringLiteral("The release feed holds a release that is no object"));
+    releases.push_back(release.toObject());
+  }
+  return releases;
 }
 
 }  // namespace tarn::app

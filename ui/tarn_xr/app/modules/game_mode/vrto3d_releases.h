@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <expected>
 #include <optional>
 #include <vector>
 
@@ -40,5 +41,10 @@ struct Vrto3dReleases {
   // "Vrto3dReleases(latestPreRelease: …, latestStableRelease: …, releases: […])"
   QString text() const;
 };
+
+// The release objects of the feed's text, none for no text or an empty one; or why the text is no
+// JSON list of objects.
+std::expected<std::vector<QJsonObject>, QString> decode_release_feed(
+    const std::optional<QString>& text);
 
 }  // namespace tarn::app
