@@ -11,8 +11,12 @@ std::optional<ContentRange> parse_content_range(QByteArrayView header) {
   const auto match = form.match(QString::fromLatin1(header).trimmed());
   if (!match.hasMatch()) return std::nullopt;
   const QString total = match.captured(3);
-  return ContentRange{match.captured(1).toLongLong(), match.captured(2).toLongLong(),
-                      total == u"*" ? 0 : total.toLongLong()};
+  const ContentRange range{match.captured(1).toLongLong(), match.captured(2).toLongLong(),
+                           total == u"*" ? 0 : total.toLongLong()};
+  // A range that ends before it starts, or past the whole, describes no part of anything.
+  if (range.last < range.first || (range.total != 0 && range.last >= range.total))
+    return std::nullopt;
+  return range;
 }
 
 std::optional<QByteArray> resume_validator(QByteArrayView etag, QByteArrayView last_modified) {

@@ -20,7 +20,8 @@ struct ContentRange {
   bool operator==(const ContentRange&) const = default;
 };
 
-// "bytes 100-199/200"; none for any other form. Numbers past qint64 read as 0.
+// "bytes 100-199/200"; none for any other form, or a last byte before the first or past the
+// total. Numbers past qint64 read as 0.
 std::optional<ContentRange> parse_content_range(QByteArrayView header);
 
 // A strong entity tag, else the modification date; none when neither is given.
