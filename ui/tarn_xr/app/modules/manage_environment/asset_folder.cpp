@@ -87,7 +87,8 @@ std::expected<std::uintmax_t, std::string> bytes_to_copy(const fs::path& source,
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
     std::error_code status_error;
     if (!fs::is_regular_file(walk->symlink_status(status_error))) continue;
-    total += walk->file_size(status_error);
+    const std::uintmax_t bytes = walk->file_size(status_error);
+    if (!status_error) total += bytes;
   }
   if (error) return std::unexpected(copy_error(source, error));
   return total;
