@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "data/panic_report.h"
+#include "engine/error.h"
 
 namespace orvale {
 namespace {
@@ -36,6 +37,15 @@ TEST(PanicReportDeathTest, TerminateOnAWorkerNamesTheThread) {
         worker.join();
       },
       "thread 'ui-link' panicked: std::terminate called");
+}
+
+TEST(PanicReportDeathTest, AnEngineFatalEndSaysPanickedWithItsMessage) {
+  EXPECT_DEATH(
+      {
+        install_panic_report();
+        engine::fatal("Failed to poll event: XR_ERROR_RUNTIME_FAILURE");
+      },
+      "thread 'main' panicked: Failed to poll event: XR_ERROR_RUNTIME_FAILURE");
 }
 
 }  // namespace

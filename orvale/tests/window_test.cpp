@@ -86,6 +86,38 @@ TEST_F(WindowedEngine, RunsWithItsWindowUntilSigterm) {
                          "Shutting down AR bridge"});
 }
 
+// Settings files just under the size the engine reads, each a long list to parse: a start that
+// spends its first seconds loading them.
+void write_slow_settings(const std::filesystem::path& config_home) {
+  std::filesystem::create_directories(storage_under(config_home));
+  std::string padding = R"({"padding": [)";
+  while (padding.size() < 15 * 1024 * 1024)
+    padding += "0,";
+  padding += "0]}";
+  for (const char* name : kSettingsFiles)
+    std::ofstream(storage_under(config_home) / (std::string(name) + ".json")) << padding;
+}
+
+TEST(SlowStart, ASigtermWhileTheSettingsLoadEndsTheEngineInOrder) {
+  desktop::testing::PrivateXServer server{"1280x720x24"};
+  const platform::testing::TempDir home{"orvale-slow-start-test"};
+  write_slow_settings(home.path());
+  ChildProcess engine{ORVALE_PROGRAM,
+                      {"--ar-device-type", "virtual"},
+                      {{"DISPLAY", server.display()},
+                       {"XDG_CONFIG_HOME", home.path().string()},
+                       {"SPDLOG_LEVEL", std::nullopt}}};
+  // The first line comes before the settings are read.
+  ASSERT_TRUE(engine.wait_for_output("Starting Orvale with AR device type", 60s))
+      << engine.standard_error();
+  EXPECT_TRUE(engine.catches(SIGTERM)) << "the handler is there before the slow start";
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_for_exit(120s), 0) << engine.standard_output() << engine.standard_error();
+  expect_lines_in_order(engine.standard_output(),
+                        {"Starting Orvale with AR device type: None",
+                         "Exit signal received; requesting AppExit", "Preparing orvale for exit"});
+}
+
 TEST_F(WindowedEngine, ClosingItsWindowEndsTheEngineInOrder) {
   windows.request_close(*window);
   EXPECT_EQ(engine.wait_for_exit(30s), 0) << output();

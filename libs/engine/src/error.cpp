@@ -1,6 +1,8 @@
 #include "engine/error.h"
 
-#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -50,9 +52,13 @@ Error parameter_error(std::string_view parameter, std::string_view reason) {
 void fatal(std::string_view message) {
   engine_log().critical("{}", message);
   engine_log().flush();
-  // Also on standard error, whatever the logger's sinks are.
-  fmt::print(stderr, "{}\n", message);
-  std::abort();
+  // Through std::terminate with the message as the current exception's text: the program's
+  // terminate handler reports it (the default one prints it to standard error) and aborts.
+  try {
+    throw std::runtime_error(std::string(message));
+  } catch (...) {
+    std::terminate();
+  }
 }
 
 }  // namespace engine

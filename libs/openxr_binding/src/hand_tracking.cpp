@@ -96,6 +96,32 @@ void write_joint(JointItem& joint, const XrHandJointLocationEXT& located,
   flags = tracked_flags(valid);
 }
 
+// Whether the runtime's system can track hands, asked of it once a world
+// (XrSystemHandTrackingPropertiesEXT); a system that cannot is logged that once.
+struct OxrSystemTracksHands {
+  bool supported = false;
+};
+
+bool system_tracks_hands(engine::World& world, const InstanceHandle& instance) {
+  if (const auto* known = world.get_resource<OxrSystemTracksHands>()) return known->supported;
+  const OxrSystemId* system = world.get_resource<OxrSystemId>();
+  XrSystemHandTrackingPropertiesEXT hands{XR_TYPE_SYSTEM_HAND_TRACKING_PROPERTIES_EXT};
+  XrSystemProperties properties{XR_TYPE_SYSTEM_PROPERTIES};
+  properties.next = &hands;
+  const XrResult result = system == nullptr ? XR_ERROR_SYSTEM_INVALID
+                                            : instance.fp().get_system_properties(
+                                                  instance.handle(), system->id, &properties);
+  const bool supported = XR_SUCCEEDED(result) && hands.supportsHandTracking == XR_TRUE;
+  if (XR_FAILED(result)) {
+    oxr_log().warn("Unable to read whether the system tracks hands: {}; no hand trackers",
+                   xr_result_description(result));
+  } else if (!supported) {
+    oxr_log().warn("The system does not support hand tracking; no hand trackers");
+  }
+  world.insert_resource(OxrSystemTracksHands{supported});
+  return supported;
+}
+
 }  // namespace
 
 OxrHandTrackerHandle::~OxrHandTrackerHandle() {
@@ -113,7 +139,9 @@ void spawn_oxr_hand_tracker(engine::World& world, engine::Entity tracker, xr_cor
     return;
   }
   oxr_log().debug("spawning hand");
-  const OxrDispatch& fp = session->session->instance()->fp();
+  const InstanceHandle& instance = *session->session->instance();
+  const OxrDispatch& fp = instance.fp();
+  if (fp.create_hand_tracker != nullptr && !system_tracks_hands(world, instance)) return;
   XrHandTrackerCreateInfoEXT info{XR_TYPE_HAND_TRACKER_CREATE_INFO_EXT};
   info.hand = side == xr_core::HandSide::Left ? XR_HAND_LEFT_EXT : XR_HAND_RIGHT_EXT;
   info.handJointSet = XR_HAND_JOINT_SET_DEFAULT_EXT;

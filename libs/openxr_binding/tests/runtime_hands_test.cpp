@@ -1,6 +1,7 @@
 // Tracked hands through the loader against the test runtime: a default pair of hands with every
 // session, their joints following the runtime's, an inactive hand marked untracked with its
-// transforms kept, and a runtime that cannot track hands leaving them untracked.
+// transforms kept, and a system without hand tracking (asked before any tracker is made) or a
+// runtime refusing the trackers leaving them untracked.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "logging_testing/log_capture.h"
 #include "openxr_binding/error.h"
@@ -132,9 +136,11 @@ TEST(RuntimeHands, ALostSessionTakesItsHandsAndTheNextSessionHasItsOwnPair) {
 
 struct Refusal {
   const char* name;
-  const char* scenario;
+  std::string scenario;
   bool extension;
   std::string line;
+  std::ptrdiff_t times_logged;
+  std::uint64_t creates;  // xrCreateHandTrackerEXT calls
   friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 };
 
@@ -143,12 +149,13 @@ class RuntimeHandsRefused : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RuntimeHandsRefused, LeaveTheHandsUntrackedAndTheSessionRunning) {
   const Refusal& refusal = GetParam();
   logging::testing::LogCapture log;
-  XrEngine xr(refusal.scenario,
+  XrEngine xr(refusal.scenario.c_str(),
               refusal.extension ? OxrExtensionSet::of({"XR_EXT_hand_tracking"}) : OxrExtensionSet{},
               add_hands);
   ASSERT_TRUE(running(xr));
   engine::World& world = xr.app.world();
-  EXPECT_EQ(std::ranges::count(log.texts("openxr_binding"), refusal.line), 2);
+  EXPECT_EQ(std::ranges::count(log.texts("openxr_binding"), refusal.line), refusal.times_logged);
+  EXPECT_EQ(xr.runtime.call_count("xrCreateHandTrackerEXT"), refusal.creates);
   EXPECT_EQ(count<DefaultHandBone>(world), 52u);
   EXPECT_EQ(count<DefaultHandTracker>(world), 2u);
   EXPECT_EQ(count<OxrHandTracker>(world), 0u);
@@ -157,15 +164,27 @@ TEST_P(RuntimeHandsRefused, LeaveTheHandsUntrackedAndTheSessionRunning) {
   ASSERT_TRUE(xr.frames_until([&] { return xr.runtime.call_count("xrEndFrame") >= ended + 5; }));
 }
 
+// Both creations refused by a runtime whose system says it tracks hands.
+std::string refused_creations() {
+  return fmt::format(R"({{"view_width": 64, "view_height": 48, "forced_results": [
+      {{"function": "xrCreateHandTrackerEXT", "nth": 1, "result": {0}}},
+      {{"function": "xrCreateHandTrackerEXT", "nth": 2, "result": {0}}}]}})",
+                     static_cast<int>(XR_ERROR_FEATURE_UNSUPPORTED));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, RuntimeHandsRefused,
-    ::testing::Values(Refusal{"FeatureUnsupported", R"({"view_width": 64, "view_height": 48,
-                                          "hand_tracking": false})",
-                              true,
+    ::testing::Values(Refusal{"SystemWithoutHandTracking",
+                              R"({"view_width": 64, "view_height": 48, "hand_tracking": false})",
+                              true, "The system does not support hand tracking; no hand trackers",
+                              1, 0},
+                      Refusal{"CreationRefused", refused_creations(), true,
                               "Error while creating Handtracker: " +
-                                  xr_result_description(XR_ERROR_FEATURE_UNSUPPORTED)},
+                                  xr_result_description(XR_ERROR_FEATURE_UNSUPPORTED),
+                              2, 2},
                       Refusal{"NoExtension", R"({"view_width": 64, "view_height": 48})", false,
-                              "Handtracking Extension not loaded, Unable to create Handtracker!"}),
+                              "Handtracking Extension not loaded, Unable to create Handtracker!", 2,
+                              0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

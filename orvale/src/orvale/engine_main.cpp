@@ -6,6 +6,7 @@
 #include "logging/print_line.h"
 #include "orvale/orvale_app.h"
 #include "orvale/orvale_args.h"
+#include "plugins/shutdown/exit_flags.h"
 
 namespace orvale {
 
@@ -15,6 +16,9 @@ int engine_main(int argc, const char* const* argv) {
     data::run_gpu_check();
     return 0;
   }
+  // Before any slow start (settings, devices, the GPU): a SIGTERM from here on ends the engine
+  // in order. The GPU check keeps the signals' usual effect.
+  plugins::shutdown::install_exit_signal_handler();
   std::optional<ArDeviceType> kind = device_kind_from_args(args);
   logging::print_line(startup_line(kind));
   std::optional<GlassesConfig> config = glasses_config_from_args(args);

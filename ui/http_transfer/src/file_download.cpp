@@ -125,10 +125,7 @@ void FileDownload::start() {
   const auto size = std::filesystem::file_size(part_file(), error);
   const bool resume = !error && size > 0 && stored_validator() &&
                       (!request_.expected_size || qint64(size) < *request_.expected_size);
-  if (!resume) {
-    std::filesystem::remove(part_file(), error);
-    store_validator(std::nullopt);
-  }
+  if (!resume) discard_part();
   request_from(resume ? qint64(size) : 0);
 }
 
@@ -146,6 +143,12 @@ void FileDownload::request_from(qint64 offset) {
   reply_ = client_.start_get(request_.url, headers);
   connect(reply_, &QNetworkReply::readyRead, this, &FileDownload::on_data);
   connect(reply_, &QNetworkReply::finished, this, &FileDownload::on_finished);
+}
+
+void FileDownload::discard_part() const {
+  std::error_code ignored;
+  std::filesystem::remove(part_file(), ignored);
+  store_validator(std::nullopt);
 }
 
 void FileDownload::cancel() {
@@ -172,9 +175,7 @@ bool FileDownload::accept_status() {
     // The part is no prefix of what the server has now.
     restarted_ = true;
     stop_reply();
-    std::error_code ignored;
-    std::filesystem::remove(part_file(), ignored);
-    store_validator(std::nullopt);
+    discard_part();
     request_from(0);
     return false;
   }
@@ -306,11 +307,7 @@ void FileDownload::fail(const QString& error, bool delete_part) {
   deadline_.stop();
   stop_reply();
   if (part_.isOpen()) part_.close();
-  if (delete_part) {
-    std::error_code ignored;
-    std::filesystem::remove(part_file(), ignored);
-    store_validator(std::nullopt);
-  }
+  if (delete_part) discard_part();
   if (callbacks_.finished) callbacks_.finished(std::unexpected(error));
 }
 

@@ -81,6 +81,31 @@ TEST_F(DeepLinkServiceTest, WithOnlyTheVirtualGlassesTenLooksThenNoDevice) {
   EXPECT_FALSE(screens().contains("GamingModeView"));
 }
 
+TEST_F(DeepLinkServiceTest, ManyLinksOfOneKindAtOnceAreHandledOnce) {
+  bool loaded = false;
+  devices.loadVirtualGlasses([&](auto) { loaded = true; });
+  ASSERT_TRUE(loaded);
+  const auto last_looks = [&] {
+    return home.log_text().count("Waiting for device to be available: 9");
+  };
+  for (int i = 0; i < 50; ++i)
+    links.receive({"tarnxr://steamvr"});
+  links.receive({"tarnxr://my-webxr-page"});
+  // The steamvr and the webxr link each look ten times, then there is no device.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return last_looks() == 2 && !errors().isEmpty(); }, kPatienceMs));
+  EXPECT_EQ(errors(), QVariantList{"No device connected, please connect a device"});
+  EXPECT_EQ(home.log_text().count("AppDeepLink: tarnxr://steamvr"), 50);
+  EXPECT_EQ(home.log_text().count("A link for steamvr is already being handled"), 49);
+  EXPECT_EQ(home.log_text().count("Waiting for device to be available: 0"), 2);
+  EXPECT_EQ(home.log_text().count("Waiting for device to be available: "), 20);
+
+  // Once its handling has ended, the next link of the kind is handled again.
+  links.receive({"tarnxr://steamvr"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return last_looks() == 3; }, kPatienceMs));
+  EXPECT_EQ(home.log_text().count("Waiting for device to be available: 0"), 3);
+}
+
 TEST_F(DeepLinkServiceTest, AnEngineConnectingRefusesTheLink) {
   // An engine that never connects.
   QDir().mkpath(home.path("program/binaries"));

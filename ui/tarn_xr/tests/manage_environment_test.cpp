@@ -69,6 +69,44 @@ TEST(AssetFolder, AnImportNeverReplacesAFolderOfItsNameNorLeavesItsHiddenFolder)
       (QStringList{".hidden", "Taken"}));
 }
 
+// A sparse file of `bytes`: large to the import, nearly nothing on the disk.
+void make_sparse(const QString& file, qint64 bytes) {
+  QDir().mkpath(QFileInfo(file).path());
+  QFile sparse(file);
+  ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(sparse.resize(bytes));
+}
+
+TEST(AssetFolder, AFileOrFolderOverTheCapIsRefusedBeforeAnythingIsCopied) {
+  TestHome home;
+  constexpr qint64 kGiB = qint64{1} << 30;
+  make_sparse(home.path("picked/huge.exr"), 5 * kGiB);
+  make_sparse(home.path("picked/Room/room.gltf"), 1);
+  make_sparse(home.path("picked/Room/textures/a.bin"), 3 * kGiB);
+  make_sparse(home.path("picked/Room/textures/b.bin"), 2 * kGiB);
+  const std::filesystem::path assets = home.path("assets").toStdString();
+  struct Case {
+    const char* picked;
+    ImportKind kind;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"picked/huge.exr", ImportKind::file,
+       "huge.exr is too large to import: 5.0 GiB, an import holds at most 4.0 GiB"},
+      {"picked/Room", ImportKind::folder,
+       "Room is too large to import: 5.0 GiB, an import holds at most 4.0 GiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picked);
+    const auto refused = import_asset(assets, "Big", home.path(c.picked).toStdString(), c.kind);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), c.error);
+    EXPECT_EQ(
+        QDir(home.path("assets")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{});
+  }
+}
+
 class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
  protected:
   void SetUp() override {
@@ -373,6 +411,19 @@ TEST_F(ManageEnvironmentTest, AFolderNeedsItsOwnGltfAndIsCopiedWithoutItsLinks) 
   EXPECT_EQ(listed(), QStringList{"Room room.gltf"});
   EXPECT_TRUE(QFileInfo(assets + "/Room/textures/wall.png").isFile());
   EXPECT_FALSE(QFileInfo::exists(assets + "/Room/linked"));
+}
+
+TEST_F(ManageEnvironmentTest, AFileOverTheCapIsRefusedWithItsSizeAndNothingIsCopied) {
+  open_screen();
+  const QString huge = home.path("picked/huge.exr");
+  make_sparse(huge, qint64{5} << 30);
+  import_through("assetType_exrFile", huge, "Huge");
+  ASSERT_TRUE(
+      wait_bar("error: huge.exr is too large to import: 5.0 GiB, an import holds at most 4.0 GiB"))
+      << bar_texts().join(u'\n').toStdString();
+  EXPECT_TRUE(listed().isEmpty());
+  EXPECT_EQ(QDir(assets).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{});
 }
 
 TEST_F(ManageEnvironmentTest, AnImportFailingHalfWayListsNothingAndShowsItsError) {

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 #include "app/services/endpoints.h"
 #include "app/services/in_app_update_service.h"
 #include "app/services/update_feed.h"
@@ -78,6 +80,33 @@ class UpdateTest : public ::testing::Test {
                            kWaitMs);
   }
   QString message() const { return service_->status() ? service_->status()->message : QString(); }
+  // The appcast of 0.3.0 and its package served by `fixture`, each request of "/api/appcast" and
+  // "/package" answered with the next answer's extra fields; the endpoints that point at it.
+  Endpoints serve_through(http::testing::HttpFixture& fixture, const std::vector<QJsonObject>& feed,
+                          const std::vector<QJsonObject>& download) {
+    const QString feed_file = fixture.folder() + "/appcast";
+    const QString package_file = fixture.folder() + "/package";
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(bytes);
+    };
+    write(feed_file, appcast({{"0.3.0", "0.3.0", "", fixture.url("/package").toString(),
+                               package.size(), sign_package(package)}}));
+    write(package_file, package);
+    const auto answers = [](const QString& file, const std::vector<QJsonObject>& extras) {
+      QJsonArray list;
+      for (const QJsonObject& extra : extras)
+        list.append(http::testing::file_answer(file, extra));
+      return list;
+    };
+    fixture.set_routes(QJsonObject{{"/api/appcast", answers(feed_file, feed)},
+                                   {"/package", answers(package_file, download)}});
+    Endpoints endpoints = Endpoints::built_in();
+    endpoints.feed_host = fixture.url("/").toString(QUrl::StripTrailingSlash);
+    endpoints.update_public_key = QString::fromLatin1(testing::test_public_key());
+    return endpoints;
+  }
   QStringList downloaded_files() const {
     return QDir(QString::fromStdString(downloads().string())).entryList(QDir::Files);
   }
@@ -229,25 +258,8 @@ TEST_F(UpdateTest, ACheckThatCannotStartIsTriedOnceMoreAfterFiveSeconds) {
 TEST_F(UpdateTest, ATricklingServerEndsTheFeedAndTheDownloadAtTheirDeadlines) {
   http::testing::HttpFixture trickler;
   ASSERT_TRUE(trickler.running()) << trickler.start_error().toStdString();
-  const QString feed_file = trickler.folder() + "/appcast";
-  const QString package_file = trickler.folder() + "/package";
-  const auto write = [](const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-  };
-  write(feed_file, appcast({{"0.3.0", "0.3.0", "", trickler.url("/package").toString(),
-                             package.size(), sign_package(package)}}));
-  write(package_file, package);
   const QJsonObject trickle{{"chunk", 1}, {"delay_ms", 2000}};
-  trickler.set_routes(
-      QJsonObject{{"/api/appcast", QJsonArray{http::testing::file_answer(feed_file, trickle),
-                                              http::testing::file_answer(feed_file)}},
-                  {"/package", QJsonArray{http::testing::file_answer(package_file, trickle)}}});
-
-  Endpoints endpoints = Endpoints::built_in();
-  endpoints.feed_host = trickler.url("/").toString(QUrl::StripTrailingSlash);
-  endpoints.update_public_key = QString::fromLatin1(testing::test_public_key());
+  const Endpoints endpoints = serve_through(trickler, {trickle, {}}, {trickle});
   http::HttpClient trusting({.extra_ca_file = trickler.ca_file()});
   InAppUpdateService service(
       router, kRunning, endpoints, downloads(), trusting,
@@ -271,6 +283,31 @@ TEST_F(UpdateTest, ATricklingServerEndsTheFeedAndTheDownloadAtTheirDeadlines) {
   EXPECT_EQ(service.status()->type, UpdateStatusType::error);
   EXPECT_TRUE(downloaded_files().isEmpty()) << downloaded_files().join(' ').toStdString();
   EXPECT_TRUE(service.updater().check_for_updates(true).has_value());
+}
+
+TEST_F(UpdateTest, AHostEndingMidDownloadLeavesNeitherThePartNorItsResumeRecord) {
+  http::testing::HttpFixture slow;
+  ASSERT_TRUE(slow.running()) << slow.start_error().toStdString();
+  const Endpoints endpoints =
+      serve_through(slow, {QJsonObject{}}, {QJsonObject{{"chunk", 8192}, {"delay_ms", 50}}});
+  http::HttpClient trusting({.extra_ca_file = slow.ca_file()});
+  auto updates = std::make_unique<InAppUpdateService>(router, kRunning, endpoints, downloads(),
+                                                      trusting, deadlines);
+  updates->init();
+  updates->checkForUpdates(false);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return updates->status() && updates->status()->type == UpdateStatusType::updateAvailable;
+      },
+      kWaitMs));
+  updates->checkForUpdates(false);
+  const QDir folder(QString::fromStdString(downloads().string()));
+  const QString part = folder.filePath("tarnxr-update.part");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QFileInfo(part).size() > 0 && QFileInfo::exists(part + ".resume"); }, kWaitMs));
+  updates.reset();
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{});
 }
 
 TEST(UpdateFeed, VersionsCompareNumberByNumberAndTheBuildLast) {

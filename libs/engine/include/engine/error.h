@@ -49,7 +49,9 @@ void log_failure(const Failure& failure);
 Error parameter_error(std::string_view parameter, std::string_view reason);
 
 // Ends the program after logging `message` at critical level: for programming errors found
-// while the application is assembled (conflicting parameters, ordering cycles, missing labels).
+// while the application is assembled (conflicting parameters, ordering cycles, missing labels)
+// and failures nothing can recover from. It ends through std::terminate with a
+// std::runtime_error of `message` current, so a program's terminate handler reports the reason.
 [[noreturn]] void fatal(std::string_view message);
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 
 #include "engine/schedule.h"
 #include "logging/log_target.h"
-#include "platform/console_handler.h"
 #include "plugins/rendering_window_manager/display_panels.h"
 #include "plugins/shutdown/exit_flags.h"
 
@@ -19,9 +18,8 @@ spdlog::logger& shutdown_log() {
 }
 
 void ShutdownPlugin::build(engine::App& app) const {
-  // Only the first build of the process installs the callback; should installing fail, the
-  // signals keep their usual effect.
-  (void)platform::install_console_handler([] { exit_requested().store(true); });
+  // The program installs it before its start; an application built without it gets it here.
+  install_exit_signal_handler();
   app.add_systems(engine::Update, engine::fn<request_app_exit_on_signal>)
       .add_systems(engine::Last, engine::fn<prepare_app_exit>);
 }

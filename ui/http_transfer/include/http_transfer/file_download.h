@@ -82,6 +82,8 @@ class FileDownload : public QObject {
   void start();
   // Stops the transfer; the part stays for a resume.
   void cancel();
+  // Deletes the part and its resume record together (the transfer is not stopped).
+  void discard_part() const;
 
  private:
   void request_from(qint64 offset);

@@ -72,9 +72,16 @@ void DeepLinkService::start_mode(const QString& service) {
   log::debug(service == u"steamvr" ? QStringLiteral("Starting SteamVR")
                                    : QStringLiteral("Starting WebXR"));
   if (isArServerAlreadyActive()) return;
+  if (handling_.contains(service)) {
+    log::debug(QStringLiteral("A link for %1 is already being handled").arg(service));
+    return;
+  }
+  handling_.insert(service);
   QPointer<DeepLinkService> self(this);
   get_selected_device([self, service](std::optional<native::ArDevice> device) {
-    if (!self || !device) return;
+    if (!self) return;
+    self->handling_.remove(service);
+    if (!device) return;
     if (!self->router_.has_context()) {
       log::error(QStringLiteral("No context found"));
       return;

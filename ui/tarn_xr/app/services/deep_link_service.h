@@ -3,9 +3,10 @@
 // Links of the scheme "tarnxr" reach the UI host on its command line and, from a second start,
 // forwarded by the runner. The service registers the scheme with the desktop at every start,
 // takes the starting link once and every later one, and opens game mode with the service the
-// link's host names.
+// link's host names; a link for a service whose link is still being handled is left.
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,8 @@ class DeepLinkService : public QObject {
   common::AppRouter& router_;
   common::Ui& ui_;
   double wait_scale_;
+  // The services whose link waits for a device: a second link of one of them is left.
+  QSet<QString> handling_;
 };
 
 }  // namespace tarn::app

@@ -45,12 +45,9 @@ Updater::Updater(QString current_version, QByteArray public_key_pem, std::filesy
 
 Updater::~Updater() {
   if (!download_) return;
-  const std::filesystem::path part = download_->part_file();
-  download_.reset();
-  if (downloading_) {
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-  }
+  download_->cancel();
+  // A package cut short is never resumed: the part goes with its resume record.
+  if (downloading_) download_->discard_part();
 }
 
 void Updater::set_scheduled_check_interval(std::chrono::seconds interval) {
@@ -115,9 +112,10 @@ void Updater::start_download(const AppcastItem& item) {
 
 void Updater::on_download(std::expected<std::filesystem::path, QString> done) {
   const AppcastItem item = *std::exchange(downloading_, std::nullopt);
-  if (!done)
-    return fail_download(download_error(done.error(), download_->announced_size(), item.length),
-                         download_->part_file());
+  if (!done) {
+    download_->discard_part();
+    return fail(download_error(done.error(), download_->announced_size(), item.length));
+  }
   if (auto verified = verify_package_signature(public_key_, *done, item.signature); !verified)
     return fail_download(verified.error(), *done);
   const std::filesystem::path package = folder_ / package_name(item.version).toStdString();
@@ -140,8 +138,6 @@ void Updater::fail(const QString& error) {
 void Updater::fail_download(const QString& error, const std::filesystem::path& file) {
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
-  // A stalled or broken package is never resumed: its resume record goes with it.
-  std::filesystem::remove(file.string() + ".resume", ignored);
   fail(error);
 }
 

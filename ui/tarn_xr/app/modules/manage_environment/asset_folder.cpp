@@ -9,6 +9,8 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -65,6 +67,52 @@ std::expected<void, std::string> copy_folder(const fs::path& source, const fs::p
     if (error) return std::unexpected(copy_error(entry.path(), error));
   }
   return {};
+}
+
+double gib(std::uintmax_t bytes) {
+  return static_cast<double>(bytes) / static_cast<double>(std::uintmax_t{1} << 30);
+}
+
+// The bytes a file or folder import copies: the file's, or the folder's regular files' below it
+// (links are not copied).
+std::expected<std::uintmax_t, std::string> bytes_to_copy(const fs::path& source, ImportKind kind) {
+  std::error_code error;
+  if (kind == ImportKind::file) {
+    const std::uintmax_t size = fs::file_size(source, error);
+    if (error) return std::unexpected(copy_error(source, error));
+    return size;
+  }
+  std::uintmax_t total = 0;
+  fs::recursive_directory_iterator walk(source, error);
+  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    std::error_code status_error;
+    if (!fs::is_regular_file(walk->symlink_status(status_error))) continue;
+    const std::uintmax_t bytes = walk->file_size(status_error);
+    if (!status_error) total += bytes;
+  }
+  if (error) return std::unexpected(copy_error(source, error));
+  return total;
+}
+
+// Why `source` is too large to import into `assets`: over kLargestImport or the free space of
+// the assets' file system. A ZIP archive is held to its extraction limits instead.
+std::optional<std::string> import_size_problem(const fs::path& assets, const fs::path& source,
+                                               ImportKind kind) {
+  if (kind == ImportKind::zip) return std::nullopt;
+  const auto size = bytes_to_copy(source, kind);
+  if (!size) return size.error();
+  if (*size > kLargestImport) {
+    return fmt::format("{} is too large to import: {:.1f} GiB, an import holds at most {:.1f} GiB",
+                       source.filename().string(), gib(*size), gib(kLargestImport));
+  }
+  std::error_code error;
+  const fs::space_info space = fs::space(assets, error);
+  if (!error && *size > space.available) {
+    return fmt::format("{} is too large to import: {:.1f} GiB, {} has {:.1f} GiB free",
+                       source.filename().string(), gib(*size), assets.string(),
+                       gib(space.available));
+  }
+  return std::nullopt;
 }
 
 std::expected<void, std::string> fill(const fs::path& staging, const fs::path& source,
@@ -149,6 +197,7 @@ std::expected<void, std::string> import_asset(const fs::path& assets, const std:
   }
   std::error_code error;
   fs::create_directories(assets, error);
+  if (auto problem = import_size_problem(assets, source, kind)) return std::unexpected(*problem);
   std::string pattern = (assets / fmt::format(".{}{}XXXXXX", name, kImportingMark)).string();
   if (!mkdtemp(pattern.data())) {
     return std::unexpected(fmt::format("Cannot make a folder in {}: {}", assets.string(),

@@ -3,6 +3,7 @@
 // The immersive assets folder on the disk: its listing, and the imports, each built in a hidden
 // folder beside the assets and renamed into place only when whole.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -37,9 +38,13 @@ enum class ImportKind {
 // A picked file's kind: a name ending ".zip" (in these lower-case letters) is unpacked.
 ImportKind file_import_kind(const std::filesystem::path& file);
 
+// The most a file or folder import copies.
+inline constexpr std::uintmax_t kLargestImport = std::uintmax_t{4} << 30;
+
 // Builds "<assets>/<name>" from `source` in a fresh "<assets>/.<name>.importing-XXXXXX" and
 // renames it into place once whole (never over an existing folder); on failure the hidden folder
-// is removed and the error is returned.
+// is removed and the error is returned. A file or folder of more than kLargestImport bytes, or
+// more than the assets' file system has free, is refused before anything is copied.
 std::expected<void, std::string> import_asset(const std::filesystem::path& assets,
                                               const std::string& name,
                                               const std::filesystem::path& source, ImportKind kind);
