@@ -1,7 +1,7 @@
 #include "ar_bridge/ar_bridge.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -115,7 +115,7 @@ ArBridge start_ar_bridge(std::optional<ar_driver_utils::GlassesConfig> config,
     slot.thread.emplace(run_bridge_thread, std::move(inputs), std::move(finished));
   } catch (const std::system_error&) {
     std::fputs("failed to spawn thread\n", stderr);
-    std::abort();
+    std::terminate();  // the terminate handler reports the failure as a panic
   }
   return bridge;
 }

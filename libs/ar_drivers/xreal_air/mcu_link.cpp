@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <system_error>
 
 #include "xreal_air/protocol.h"
@@ -46,7 +46,7 @@ KeepAlive::KeepAlive(std::shared_ptr<McuLink> link) : link_(std::move(link)) {
     pthread_setname_np(thread_.native_handle(), "xreal-keepalive");
   } catch (const std::system_error&) {
     std::fputs("failed to spawn thread\n", stderr);
-    std::abort();
+    std::terminate();  // the terminate handler reports the failure as a panic
   }
 }
 
