@@ -122,7 +122,11 @@ class GamepadScreenTest : public ::testing::Test, public RealNativeHost, public 
 
 TEST_F(GamepadScreenTest, DatagramsReachThePadInOrderFromTheFirstSenderOnly) {
   open_screen();
-  EXPECT_EQ(text_of("gamepadDriverVersion"), "Version recorder (no writable /dev/uinput)");
+  // The real library's pad without a writable device records, and the card says so.
+  EXPECT_TRUE(pad->recordingOnly());
+  EXPECT_EQ(text_of("gamepadDriverVersion"),
+            "No virtual device: /dev/uinput cannot be written. Install the driver with \u2699, "
+            "then check again.");
   const auto port = free_port();
   start_server(port);
   EXPECT_EQ(record(), (QList<QJsonObject>{{{"plugged", true}}}));
