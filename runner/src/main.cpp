@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
   tarn::app::HostContext host{&window, arguments, program_folder,
                               [] { QCoreApplication::exit(0); }};
   host.program_file = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-  host.web_engine_started = true;
   std::unique_ptr<tarn::app::AppInstance> ui(library->create_app()(&host));
   QObject::connect(&instance, &tarn::runner::SingleInstance::secondStart,
                    [&ui](const QStringList& forwarded, bool forward) {

@@ -19,7 +19,6 @@ struct HostContext {
   std::function<void()> quit;
   QString program_file;       // the resolved program file, which the desktop starts for a link
   QString udev_rules_folder;  // the system's USB device rules folder when empty
-  bool web_engine_started = false;  // the web engine was started before the application object
 };
 
 class AppInstance {

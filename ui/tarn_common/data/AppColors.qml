@@ -19,6 +19,8 @@ QtObject {
     readonly property color primary: "#D0BCFF"
 
     readonly property color error: "#D32F2F"
+    // Error text on the dark surfaces (over 7:1 on `background`).
+    readonly property color errorInk: "#FF8A80"
     readonly property color warning: "#FBC02D"
     readonly property color success: "#388E3C"
 }

@@ -23,7 +23,7 @@ Item {
         id: defaultTitle
         RowLayout {
             spacing: 10
-            AppIcon { implicitWidth: 32; implicitHeight: 32 }
+            AppIcon { objectName: "appLogo"; implicitWidth: 32; implicitHeight: 32 }
             Label {
                 text: "TarnXR"
                 font.bold: true
@@ -92,7 +92,9 @@ Item {
                 Layout.fillWidth: true
                 Layout.margins: frame.headerPadding
                 spacing: 8
+                // Without an item it takes no room: an unloaded back button keeps its size.
                 Loader {
+                    visible: item !== null
                     sourceComponent: frame.leading ? frame.leading : (Router.canPop ? backButton : null)
                 }
                 Loader { sourceComponent: frame.title }

@@ -22,6 +22,8 @@ ColumnLayout {
         id: input
         Layout.fillWidth: true
         placeholderText: field.hint
+        // The style's hint colour is under 3:1 on the dark surfaces.
+        placeholderTextColor: AppColors.inkMuted
         validator: field.keyboardType === "number" ? digitsOnly : null
         inputMethodHints: field.keyboardType === "number" ? Qt.ImhDigitsOnly : Qt.ImhNone
     }

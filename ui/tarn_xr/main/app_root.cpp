@@ -51,7 +51,6 @@
 #include "tarn_common/ui.h"
 #include "tarn_common/window_control.h"
 #include "tarnxr_locale/localisation.h"
-#include "webxr_browser/web_view_environment.h"
 
 extern char** environ;
 
@@ -190,10 +189,8 @@ void AppRoot::init_common_services() {
 }
 
 void AppRoot::create_singletons() {
-  // The web view's environment is prepared only where the build offers WebXR, on the web engine
-  // the runner started.
-  if (Capabilities::supportsWebXR() && host_.web_engine_started)
-    webxr::initializeWebViewEnvironment();
+  // The web view's environment, and with its profiles the web engine's helper processes, start
+  // with the first browser (the WebXR screen's singleton), not here.
   files_ = create<FileService>(locator_, "FileService", *ui_, host_.program_folder);
   files_->init();
   deep_links_ = create<DeepLinkService>(locator_, "DeepLinkService", host_.arguments,

@@ -18,19 +18,9 @@ class ContrastScreenTest : public ::testing::Test, public ScreenWindow {
   // window photographed as `name`.
   std::string low_texts(const QString& name, QQuickItem* root = nullptr) {
     photograph("contrast_" + name);
-    QStringList low;
-    for (const TextContrast& found :
-         texts_under(root ? root : window.contentItem(), window.grabWindow()))
-      low << QStringLiteral("%1 (%2)").arg(found.text).arg(found.ratio, 0, 'f', 2);
-    return low.join(QStringLiteral("; ")).toStdString();
+    return low_contrast_texts(root ? root : window.contentItem(), window.grabWindow());
   }
-  // The window's overlay, where the dialogs are.
-  QQuickItem* overlay() const {
-    for (QQuickItem* layer : window.contentItem()->childItems()) {
-      if (layer->inherits("QQuickOverlay")) return layer;
-    }
-    return nullptr;
-  }
+  QQuickItem* overlay() { return overlay_of(window); }
 };
 
 TEST(TextContrast, TheWcagFormulaAtItsEnds) {

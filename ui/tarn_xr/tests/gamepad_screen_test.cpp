@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,6 +19,7 @@
 #include "main/app_root.h"
 #include "real_native_host.h"
 #include "screen_window.h"
+#include "text_contrast.h"
 
 namespace tarn::app {
 namespace {
@@ -119,7 +122,11 @@ class GamepadScreenTest : public ::testing::Test, public RealNativeHost, public 
 
 TEST_F(GamepadScreenTest, DatagramsReachThePadInOrderFromTheFirstSenderOnly) {
   open_screen();
-  EXPECT_EQ(text_of("gamepadDriverVersion"), "Version recorder (no writable /dev/uinput)");
+  // The real library's pad without a writable device records, and the card says so.
+  EXPECT_TRUE(pad->recordingOnly());
+  EXPECT_EQ(text_of("gamepadDriverVersion"),
+            "No virtual device: /dev/uinput cannot be written. Install the driver with \u2699, "
+            "then check again.");
   const auto port = free_port();
   start_server(port);
   EXPECT_EQ(record(), (QList<QJsonObject>{{{"plugged", true}}}));
@@ -180,7 +187,32 @@ TEST_F(GamepadScreenTest, ClosingDuringASlowConnectStillUnplugsThePad) {
   EXPECT_EQ(record(), (QList<QJsonObject>{{{"plugged", true}}, {{"plugged", false}}}));
 }
 
-class GamepadPhotoTest : public ::testing::Test, public ScreenWindow {};
+class GamepadPhotoTest : public ::testing::Test, public ScreenWindow {
+ protected:
+  // Starts the server on a free loopback port.
+  void start_server() {
+    auto* pad = find("GamepadView")->findChild<GamepadState*>();
+    ASSERT_TRUE(pad);
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    pad->setHost("127.0.0.1");
+    pad->setPort(QString::number(probe.localPort()));
+    probe.close();
+    click("gamepadServerButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pad->serverRunning(); }, kPatienceMs));
+  }
+  // The texts of the screen and its dialogs under 4.5:1, photographed as `name` in English and
+  // in French (the longest texts).
+  void photograph_readable(const QString& name, QQuickItem* root = nullptr) {
+    for (const char* code : {"en", "fr"}) {
+      language_switch.select(code);
+      photograph(name);
+      EXPECT_EQ(low_contrast_texts(root ? root : window.contentItem(), window.grabWindow()), "")
+          << code;
+    }
+    language_switch.select("en");
+  }
+};
 
 TEST_F(GamepadPhotoTest, TheInstallAndTheReadyBodiesInEveryLanguage) {
   native_fake.driver_version = std::nullopt;
@@ -190,21 +222,75 @@ TEST_F(GamepadPhotoTest, TheInstallAndTheReadyBodiesInEveryLanguage) {
     language_switch.select(code);
     photograph("gamepad_install");
   }
+  language_switch.select("en");
   native_fake.driver_version = "uinput, Linux 6.1.0";
   click("gamepadCheckAgainButton");
   ASSERT_TRUE(wait_shown("gamepadReadyBody"));
-  auto* pad = find("GamepadView")->findChild<GamepadState*>();
-  ASSERT_TRUE(pad);
-  QUdpSocket probe;
-  ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-  pad->setHost("127.0.0.1");
-  pad->setPort(QString::number(probe.localPort()));
-  probe.close();
-  click("gamepadServerButton");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pad->serverRunning(); }, kPatienceMs));
+  EXPECT_EQ(text_of("gamepadDriverMark"), "\u2714");
+  start_server();
+  EXPECT_EQ(text_of("gamepadSubtitle"), "UDP server is running; virtual controller is plugged in.");
   for (const char* code : {"en", "de", "es", "fr", "ja", "ru", "zh"}) {
     language_switch.select(code);
     photograph("gamepad_running");
+  }
+}
+
+// Without a writable device the native library's pad only records: the card says so, with no
+// check mark, and so does the running server.
+TEST_F(GamepadPhotoTest, APadThatOnlyRecordsIsNotCalledPluggedIn) {
+  native_fake.driver_version = "recorder (no writable /dev/uinput)";
+  show("GamepadView");
+  ASSERT_TRUE(wait_shown("gamepadReadyBody"));
+  EXPECT_EQ(text_of("gamepadDriverMark"), "\u26A0");
+  EXPECT_EQ(text_of("gamepadDriverVersion"),
+            "No virtual device: /dev/uinput cannot be written. Install the driver with \u2699, "
+            "then check again.");
+  EXPECT_EQ(text_of("gamepadSubtitle"),
+            "The UDP server can start, but without a virtual device no controller is plugged in: "
+            "its input is only recorded.");
+  start_server();
+  EXPECT_EQ(text_of("gamepadSubtitle"),
+            "UDP server is running; no virtual controller is plugged in, its input is only "
+            "recorded.");
+  photograph_readable("gamepad_recording");
+}
+
+// Without the privilege prompt the driver gear shows the command that installs the driver as
+// root, and copies it.
+TEST_F(GamepadPhotoTest, WithoutPkexecTheGearGivesTheCommandToRun) {
+  const QString installer = home.path("program/virtual_gamepad_driver/install_uinput_rule");
+  QDir().mkpath(QFileInfo(installer).path());
+  ASSERT_TRUE(QFile(installer).open(QIODevice::WriteOnly));
+  QDir().mkpath(home.path("empty_bin"));
+  // PATH without pkexec for the test, put back at its end.
+  struct PathFor {
+    explicit PathFor(const QString& folder) { qputenv("PATH", folder.toLocal8Bit()); }
+    ~PathFor() { qputenv("PATH", saved); }
+    QByteArray saved = qgetenv("PATH");
+  } empty_path(home.path("empty_bin"));
+  show("GamepadView");
+  ASSERT_TRUE(wait_shown("gamepadReadyBody"));
+  const QString command = "sudo '" + installer + "'";
+  // The dialog's texts are those of the language it opened in.
+  for (const char* code : {"en", "fr"}) {
+    language_switch.select(code);
+    click("gamepadDriverManagerButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("dialogButton1"); }, kPatienceMs));
+    const QVariantMap dialog = dialogs.back().at(1).toMap();
+    EXPECT_TRUE(dialog["content"].toString().contains("pkexec"));
+    EXPECT_TRUE(dialog["content"].toString().endsWith(command));
+    photograph("gamepad_no_pkexec");
+    EXPECT_EQ(low_contrast_texts(overlay_of(window), window.grabWindow()), "") << code;
+    if (code == std::string("en")) {
+      EXPECT_EQ(dialog["title"].toString(), "Install the virtual controller driver");
+      click("dialogButton1");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("messageText") == "Copied to clipboard"; },
+                                  kPatienceMs));
+      EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
+    } else {
+      click("dialogButton0");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("dialogButton1"); }, kPatienceMs));
   }
 }
 

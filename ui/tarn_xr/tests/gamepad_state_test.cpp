@@ -45,6 +45,8 @@ class PadNative : public FakeNativeLib {
 
 class GamepadStateTest : public ::testing::Test, public EngineServicesHome {
  protected:
+  ~GamepadStateTest() override { qputenv("PATH", path_); }
+
   std::unique_ptr<GamepadState> make(std::vector<NetworkInterface> interfaces = {}) {
     auto state = std::make_unique<GamepadState>();
     state->attach({&devices, &files, &ui, [interfaces] { return interfaces; }});
@@ -64,7 +66,16 @@ class GamepadStateTest : public ::testing::Test, public EngineServicesHome {
       texts << bar.at(2).toString();
     return texts.join("|").toStdString();
   }
+  // The installer, with a stand-in privilege prompt first on PATH (the installer runs it; the
+  // tests' installers do not).
   void write_installer(const QString& body) {
+    QDir().mkpath(home.path("prompt_bin"));
+    QFile prompt(home.path("prompt_bin/pkexec"));
+    ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+    prompt.write("#!/bin/sh\nexit 1\n");
+    prompt.close();
+    prompt.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", home.path("prompt_bin").toLocal8Bit() + ":" + path_);
     const QString path = files.virtualGamepadDriverPath();
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -76,6 +87,8 @@ class GamepadStateTest : public ::testing::Test, public EngineServicesHome {
 
   PadNative pad_native;
   NativeBridgeService devices{storage, router, pad_native};
+
+  QByteArray path_ = qgetenv("PATH");
 };
 
 TEST(GamepadBindHost, TheRulesOfTheHostField) {

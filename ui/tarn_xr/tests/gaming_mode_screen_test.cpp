@@ -6,6 +6,7 @@
 
 #include "app/modules/game_mode/game_mode_connection_state.h"
 #include "screen_window.h"
+#include "text_contrast.h"
 
 namespace tarn::app {
 namespace {
@@ -88,6 +89,32 @@ TEST_F(GamingModeScreenTest, TheMouseDialogSavesARealAndClosesItself) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("mouseSaveButton"); }, 10000));
   EXPECT_EQ(text_of("mouseCardSubtitle"), "Sensitivity: 1000.0");
   EXPECT_EQ(storage.mouseEventHandlerConfig(), (MouseEventHandlerConfig{1000.0, false}));
+}
+
+// The dialog as it opens: the stored value readable in its field, and the header's icon whole
+// inside the dialog, in English and in French.
+TEST_F(GamingModeScreenTest, TheMouseDialogsValueAndIconAreReadable) {
+  open_game_mode();
+  click("mouseCardEdit");
+  ASSERT_TRUE(wait_shown("mouseSaveButton"));
+  ASSERT_TRUE(wait_settled());
+  QQuickItem* dialog = find("mouseConfigDialogFrame");
+  QQuickItem* icon = find("mouseDialogIcon");
+  ASSERT_TRUE(dialog && icon);
+  for (const char* code : {"en", "fr"}) {
+    language_switch.select(code);
+    photograph("game_mode_mouse_dialog_open");
+    EXPECT_EQ(low_contrast_texts(overlay_of(window), window.grabWindow()), "") << code;
+    const QRectF frame = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+    const QRectF glyphs = icon->mapRectToScene(QRectF(0, 0, icon->property("contentWidth").toReal(),
+                                                      icon->property("contentHeight").toReal()));
+    EXPECT_TRUE(frame.contains(glyphs)) << code;
+    EXPECT_LE(icon->property("contentHeight").toReal(), icon->height()) << code;
+  }
+  // Emptied, the field shows its default as the hint, as readable.
+  type_into("sensitivityField", "");
+  photograph("game_mode_mouse_dialog_hint");
+  EXPECT_EQ(low_contrast_texts(overlay_of(window), window.grabWindow()), "");
 }
 
 TEST_F(GamingModeScreenTest, OnlyTheExactWordStartsAModeAfterTheFirstFrame) {

@@ -42,6 +42,27 @@ TEST_F(HomeScreenTest, EmptyStateThenTheListInEveryLanguage) {
   EXPECT_EQ(devices.selected_device()->id, "air");
 }
 
+// Coming back from a page leaves the home header as it was: no room of the back button before
+// the logo.
+TEST_F(HomeScreenTest, BackFromAPageTheLogoIsWhereItWas) {
+  show("HomeView");
+  ASSERT_TRUE(wait_shown("appLogo"));
+  ASSERT_TRUE(wait_settled());
+  const double logo_x = find("appLogo")->mapToScene({0, 0}).x();
+  click("moreButton");
+  ASSERT_TRUE(wait_shown("MoreDashboard"));
+  ASSERT_TRUE(wait_settled());
+  click("closeButton");
+  ASSERT_TRUE(wait_shown("HomeView"));
+  ASSERT_TRUE(wait_settled());
+  ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
+  EXPECT_EQ(find("appLogo")->mapToScene({0, 0}).x(), logo_x);
+  for (const char* code : {"en", "fr"}) {
+    language_switch.select(code);
+    photograph("home_back");
+  }
+}
+
 // Refresh's dialog closes at a tap beside it, and that tap reaches what it lands on.
 TEST_F(HomeScreenTest, ATapBesideRefreshsDialogClosesItAndOpensMore) {
   show("HomeView");

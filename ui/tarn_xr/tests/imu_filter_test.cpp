@@ -154,6 +154,37 @@ TEST_F(ImuFilterPageTest, AClampedStoredFilterIsWhatApplyStoresAndSends) {
   EXPECT_EQ(bars.back().at(2).toString(), "Head tracking updated");
 }
 
+// Each card's one radio mark is its radio button: no other text on the card is drawn as a ring
+// or a dot in a ring.
+TEST_F(ImuFilterPageTest, EachCardShowsOneRadioMark) {
+  open();
+  const QString rings = QStringLiteral("\u25CB\u25EF\u25CF\u25C9\u25CE\u2609\u2299\u29BF");
+  for (const char* kind : {"plain", "fusionAhrs", "madgwick", "mahony"}) {
+    SCOPED_TRACE(kind);
+    QQuickItem* card = find(("filterCard_" + std::string(kind)).c_str());
+    ASSERT_TRUE(card);
+    int radios = 0;
+    QStringList ring_texts;
+    std::vector<QQuickItem*> pending{card};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible()) continue;
+      if (item->inherits("QQuickRadioButton")) ++radios;
+      const QString text = item->inherits("QQuickText") ? item->property("text").toString() : "";
+      if (text.size() == 1 && rings.contains(text)) ring_texts << text;
+      const QList<QQuickItem*> children = item->childItems();
+      pending.insert(pending.end(), children.begin(), children.end());
+    }
+    EXPECT_EQ(radios, 1);
+    EXPECT_EQ(ring_texts.join(" ").toStdString(), "");
+  }
+  for (const char* code : {"en", "fr"}) {
+    language_switch.select(code);
+    photograph("imu_filter_cards");
+  }
+}
+
 TEST_F(ImuFilterPageTest, KindsKeepTheirOwnValuesAndResetRestoresTheSelectedOnesDefaults) {
   open();
   tap("radio_madgwick");

@@ -216,7 +216,7 @@ class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
     return QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   }
   void photograph_in(const QString& name) {
-    for (const char* code : {"en", "ja"}) {
+    for (const char* code : {"en", "fr", "ja"}) {
       shown<LanguageSwitch>().select(code);
       photograph(name);
     }
@@ -326,6 +326,7 @@ TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
   state->set_picker(nullptr);
   const QString glb = home.path("picked/Robot.glb");
   write(glb, "glTF");
+  write(home.path("picked/notes.txt"), "not an asset");
   probe.click("addFirstAssetButton");
   ASSERT_TRUE(wait_opened("assetTypePopup"));
   probe.click("assetType_glbFile");
@@ -336,17 +337,23 @@ TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
         return dialog && dialog->property("visible").toBool();
       },
       kPatienceMs));
-  EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"*.glb"});
+  EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"GLB (*.glb)"});
   dialog->setProperty("currentFolder", QUrl::fromLocalFile(home.path("picked")));
-  // The dialog's own list, as the user sees it: a double click on the file opens it.
+  // The dialog's own list, as the user sees it: only the kind's files, and a double click on
+  // the file opens it.
   QQuickItem* entry = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        entry = item_with_text(window.contentItem(), "Robot.glb");
-        return entry && entry->isVisible();
-      },
-      kPatienceMs));
-  photograph("environment_file_dialog");
+  auto wait_entry = [&] {
+    return QTest::qWaitFor(
+        [&] {
+          entry = item_with_text(window.contentItem(), "Robot.glb");
+          return entry && entry->isVisible();
+        },
+        kPatienceMs);
+  };
+  ASSERT_TRUE(wait_entry());
+  EXPECT_EQ(item_with_text(window.contentItem(), "notes.txt"), nullptr);
+  photograph_in("environment_file_dialog");
+  ASSERT_TRUE(wait_entry());
   QTest::mouseDClick(&window, Qt::LeftButton, {},
                      entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
   ASSERT_TRUE(probe.wait_shown("assetNameDialog"));

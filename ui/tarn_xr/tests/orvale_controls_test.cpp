@@ -114,6 +114,26 @@ TEST_F(OrvaleControlsTest, VirtualGlassesLaunchWithoutTheCalibrationHint) {
   EXPECT_TRUE(dialogs.isEmpty()) << "nothing to lay flat";
 }
 
+// The first-use tooltip of a button at the window's right edge stays inside the window, clear of
+// its edge.
+TEST_F(OrvaleControlsTest, TheFirstUseTooltipStaysInsideTheWindow) {
+  ASSERT_TRUE(
+      place("Item { width: parent.width; height: 48\n"
+            "  ConnectOrvaleButton { anchors.right: parent.right } }"));
+  ASSERT_TRUE(wait_shown("firstUseTooltip"));
+  QQuickItem* tip = find("firstUseTooltipFrame");
+  ASSERT_TRUE(tip);
+  // Clear of the window's edges.
+  const QRectF inside(8, 8, window.width() - 16, window.height() - 16);
+  for (const char* code : {"en", "fr"}) {
+    language_switch.select(code);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
+    photograph("connect_first_use_tooltip_edge");
+    const QRectF drawn = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+    EXPECT_TRUE(inside.contains(drawn)) << code << " " << drawn.x() << "+" << drawn.width();
+  }
+}
+
 TEST_F(OrvaleControlsTest, LaunchAsksOncePerVendorThenConnectsAndDisconnectAlwaysStops) {
   ASSERT_TRUE(place("ConnectOrvaleButton {}"));
   QSignalSpy connects(find("connectOrvaleButton"), SIGNAL(connect()));

@@ -41,6 +41,28 @@ TEST_F(SettingsScreenTest, TheLanguageTileReadsSystemThenTheChosenLanguage) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return value_of("languageTile") == "Deutsch"; }, 10000));
 }
 
+// Back from each sub-page the list is where it was left.
+TEST_F(SettingsScreenTest, TheListKeepsItsPlaceAcrossASubPage) {
+  show("SettingsView");
+  ASSERT_TRUE(wait_shown("licenceTile"));
+  for (const auto& [tile, page] :
+       {std::pair{"hotkeysTile", "ManageHotkey"}, std::pair{"licenceTile", "LicenceView"},
+        std::pair{"gpuTile", "OrvaleGpuSettingsView"}, std::pair{"detectUsbTile", "DetectUsbView"},
+        std::pair{"handGesturesTile", "HandGestureSettingsView"}}) {
+    SCOPED_TRACE(tile);
+    reveal("pageScroller", tile);
+    const double left_at = find("pageScroller")->property("contentY").toDouble();
+    click(tile);
+    ASSERT_TRUE(wait_shown(page));
+    ASSERT_TRUE(wait_settled());
+    click("backButton");
+    ASSERT_TRUE(wait_shown("SettingsView"));
+    ASSERT_TRUE(wait_settled());
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
+    EXPECT_EQ(find("pageScroller")->property("contentY").toDouble(), left_at);
+  }
+}
+
 TEST_F(SettingsScreenTest, TheGlassesTileComesWithTheEngineAtTheNextBuild) {
   orvale.init();
   show("SettingsView");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <map>
 
 #include "desktop_testing/private_x_server.h"
 #include "desktop_testing/top_level_windows.h"
@@ -170,6 +172,35 @@ double difference(const QImage& a, const QImage& b) {
   return double(differing) / double(left.width() * left.height());
 }
 
+// The web engine's helper processes among the descendants of `root`: their /proc command names.
+QStringList web_engine_helpers(qint64 root) {
+  std::map<qint64, qint64> parents;
+  std::map<qint64, QString> names;
+  QDirIterator entries("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+  while (entries.hasNext()) {
+    bool number = false;
+    const qint64 pid = entries.next().section('/', -1).toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+    const QString line = QString::fromUtf8(stat.readAll());
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    if (open < 0 || close < open) continue;
+    names[pid] = line.mid(open + 1, close - open - 1);
+    parents[pid] = line.mid(close + 2).split(' ').value(1).toLongLong();
+  }
+  QStringList helpers;
+  for (const auto& [pid, name] : names) {
+    for (qint64 up = parents[pid]; up > 1; up = parents.count(up) ? parents[up] : 0) {
+      if (up != root) continue;
+      if (name.startsWith("QtWebEngine")) helpers << name;
+      break;
+    }
+  }
+  return helpers;
+}
+
 // The program as the user starts it on a fresh home, on an X server of its own, with the system's
 // rules folder holding our USB rules: in a mount namespace of its own, /etc is an overlay whose
 // upper layer (in the test's home) adds "udev/rules.d" with the program folder's rules file.
@@ -264,6 +295,30 @@ class FreshHomeProgramTest : public ::testing::Test, public ScreenWindow {
   QProcess program;
   std::optional<std::uint64_t> program_window;
 };
+
+// The web engine and its helper processes start with the first browser, not with the program.
+TEST_F(FreshHomeProgramTest, NoWebEngineProcessRunsBeforeTheBrowserOpens) {
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(QStringLiteral(TARNXR_PROGRAM));
+  ASSERT_TRUE(program.waitForStarted());
+  desktop::testing::TopLevelWindows windows{server.display()};
+  ASSERT_TRUE(windows);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        program_window = windows.find("TarnXR");
+        return program_window.has_value();
+      },
+      90000))
+      << program_log().toStdString();
+  // Started: the engine link's server runs, the first screen is up.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return program_log().contains("ArSocket: Server started"); }, 90000))
+      << program_log().toStdString();
+  EXPECT_EQ(web_engine_helpers(program.processId()).join(", ").toStdString(), "");
+  windows.request_close(*program_window);
+  EXPECT_TRUE(program.waitForFinished(120000));
+}
 
 TEST_F(FreshHomeProgramTest, TheFirstRunPageThenHome) {
   if (!mount_namespaces()) GTEST_SKIP() << "no mount namespace for a rules folder of the test's";

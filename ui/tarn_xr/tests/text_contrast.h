@@ -6,12 +6,15 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarn::app {
@@ -92,6 +95,22 @@ inline std::vector<TextContrast> texts_under(QQuickItem* root, const QImage& sho
     if (ratio && *ratio < minimum) low.push_back({text, *ratio});
   }
   return low;
+}
+
+// The texts of `root` under 4.5:1 in `shot` as "text (ratio); ...", empty when all reach it.
+inline std::string low_contrast_texts(QQuickItem* root, const QImage& shot) {
+  QStringList low;
+  for (const TextContrast& found : texts_under(root, shot))
+    low << QStringLiteral("%1 (%2)").arg(found.text).arg(found.ratio, 0, 'f', 2);
+  return low.join(QStringLiteral("; ")).toStdString();
+}
+
+// The window's overlay, where the dialogs are.
+inline QQuickItem* overlay_of(QQuickWindow& window) {
+  for (QQuickItem* layer : window.contentItem()->childItems()) {
+    if (layer->inherits("QQuickOverlay")) return layer;
+  }
+  return nullptr;
 }
 
 }  // namespace tarn::app

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/services/in_app_update_service.h"
+#include "app/services/language_switch.h"
 #include "app/services/native_bridge_service.h"
 #include "app/services/orvale_service.h"
 #include "json/json.h"
@@ -25,6 +26,8 @@
 #include "main/app_root.h"
 #include "real_native_host.h"
 #include "tarn_common/app_router.h"
+#include "tarn_common/qml_services.h"
+#include "text_contrast.h"
 #include "update_signing.h"
 
 namespace tarn::app {
@@ -170,6 +173,35 @@ TEST_F(UpdateScreenTest, WithoutADisplayVersionThePromptAsksForTheLatest) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("UpdateView"); }, kWaitMs));
   EXPECT_EQ(text_of("updatePrompt"),
             "Your current version is 0.2.11+19, please update to the latest version");
+}
+
+// A check asked for on the splash that fails says why next to its button, readable on the
+// dark bar, in English and in French.
+TEST_F(UpdateScreenTest, CheckUpdateOnTheSplashShowsWhyTheCheckFailed) {
+  home.write_preferences(R"({"isFirstTime": false})");
+  start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentScreen() == "SplashView"; }, kWaitMs))
+      << router->currentScreen().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("settingsCheckUpdate"); }, kWaitMs));
+  EXPECT_FALSE(shows("checkUpdateStatus"));
+  // No feed is served: the server answers 404.
+  for (const auto& [code, expected] :
+       {std::pair{"en", "Error checking for update: the update feed answered 404"},
+        std::pair{"fr",
+                  "Erreur lors de la recherche de mises à jour : the update feed answered 404"}}) {
+    common::service_for<LanguageSwitch>(root->engine())->select(code);
+    click(find_item("settingsCheckUpdate"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shows("checkUpdateStatus") && text_of("checkUpdateStatus") == expected; },
+        kWaitMs))
+        << text_of("checkUpdateStatus").toStdString();
+    EXPECT_TRUE(status_is(UpdateStatusType::error));
+    QTest::qWait(300);
+    const QImage shot = window.grabWindow();
+    shot.save(QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/splash_update_error_" +
+              code + ".png");
+    EXPECT_EQ(low_contrast_texts(find_item("checkUpdateStatus"), shot), "") << code;
+  }
 }
 
 TEST_F(UpdateScreenTest, TheSupportButtonsOpenTheirPagesAndTheDialogComesAtTheEighthLaunch) {

@@ -122,7 +122,6 @@ class WebxrViewEngineTest : public ::testing::Test, public RealNativeHost, publi
     rules_installed(host, home);
     qputenv("STAND_IN_FOLDER", home.path().toLocal8Bit());
     EXPECT_TRUE(install_engine_program(home, kEngine));
-    host.web_engine_started = true;
     server.setProgram(QStringLiteral("/usr/bin/python3"));
     server.setArguments({QStringLiteral(PAGE_SERVER)});
     server.start();

@@ -276,12 +276,10 @@ TEST_F(WebxrWebView, FloodOfReportsIsDroppedAndFramesGoOn) {
         << g_drops[i].toStdString();
 }
 
-// The start-up step makes the shared profiles once: "webview2" in "<AppDataLocation>/webview2"
-// and the one of incognito mode, both with the browser's user agent.
-TEST_F(WebxrWebView, TheStartUpMakesTheProfilesOnce) {
-  initializeWebViewEnvironment();
+// The first use makes the shared profiles once: "webview2" in "<AppDataLocation>/webview2" and
+// the one of incognito mode, both with the browser's user agent.
+TEST_F(WebxrWebView, TheFirstUseMakesTheProfilesOnce) {
   auto& environment = WebViewEnvironmentService::instance();
-  initializeWebViewEnvironment();
   EXPECT_EQ(&environment, &WebViewEnvironmentService::instance());
   EXPECT_EQ(environment.profile()->storageName(), QString("webview2"));
   EXPECT_EQ(environment.profile()->persistentStoragePath(),

@@ -116,7 +116,11 @@ void InAppUpdateService::checkForUpdates(bool inBackground) {
   QTimer::singleShot(kRetryDelayMs, this, [this, inBackground] {
     log::debug(QStringLiteral("Checking for update again"));
     auto again = updater_.check_for_updates(inBackground);
-    if (!again) log::error(QStringLiteral("Error In Checking Update ") + again.error());
+    if (!again) {
+      log::error(QStringLiteral("Error In Checking Update ") + again.error());
+      // The status of the check that held this one up has been shown by now.
+      set_status(UpdateStatusType::error, locale::text("commonUpdateCheckError", {again.error()}));
+    }
   });
 }
 

@@ -18,9 +18,6 @@ inline constexpr char kBrowserUserAgent[] =
 // WebGL is allowed on software drivers, and the engine is initialised.
 void prepareWebEngine();
 
-// The UI host's start-up step: the shared profiles are made once; later calls change nothing.
-void initializeWebViewEnvironment();
-
 class WebViewEnvironmentService : public QObject {
   Q_OBJECT
   Q_PROPERTY(QQuickWebEngineProfile* profile READ profile CONSTANT)

@@ -20,10 +20,6 @@ void prepareWebEngine() {
   QtWebEngineQuick::initialize();
 }
 
-void initializeWebViewEnvironment() {
-  (void)WebViewEnvironmentService::instance();
-}
-
 WebViewEnvironmentService& WebViewEnvironmentService::instance() {
   static auto* service = new WebViewEnvironmentService;
   return *service;

@@ -25,6 +25,7 @@ ColumnLayout {
         objectName: field.objectName + "Input"
         Layout.fillWidth: true
         placeholderText: field.hint
+        placeholderTextColor: AppColors.inkMuted
         validator: field.isDouble ? realForm : integerForm
         inputMethodHints: field.isDouble ? Qt.ImhFormattedNumbersOnly : Qt.ImhDigitsOnly
         onTextEdited: field.edited(input.text)

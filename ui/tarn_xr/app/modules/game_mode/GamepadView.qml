@@ -99,7 +99,12 @@ AppContainer {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    Label { text: "\u2714"; font.pixelSize: 22; color: AppColors.success }
+                    Label {
+                        objectName: "gamepadDriverMark"
+                        text: pad.recordingOnly ? "\u26A0" : "\u2714"
+                        font.pixelSize: 22
+                        color: pad.recordingOnly ? AppColors.warning : AppColors.success
+                    }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
@@ -112,7 +117,9 @@ AppContainer {
                             objectName: "gamepadDriverVersion"
                             Layout.fillWidth: true
                             elide: Text.ElideRight
-                            text: S.fill(qsTrId("commonVersion"), [pad.driverVersion])
+                            wrapMode: pad.recordingOnly ? Text.Wrap : Text.NoWrap
+                            text: pad.recordingOnly ? S.fill(qsTrId("gamepadNoDevice"), [pad.driverFile])
+                                                    : S.fill(qsTrId("commonVersion"), [pad.driverVersion])
                             color: AppColors.inkMuted
                         }
                     }

@@ -19,6 +19,7 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(560, parent ? parent.width - 48 : 560)
     background: Rectangle {
+        objectName: "mouseConfigDialogFrame"
         color: AppColors.surface
         radius: 12
     }
@@ -33,7 +34,7 @@ Dialog {
 
     header: RowLayout {
         spacing: 8
-        Label { Layout.leftMargin: 16; Layout.topMargin: 16; text: "\uD83D\uDDB1"; font.pixelSize: 20 }
+        Label { objectName: "mouseDialogIcon"; Layout.leftMargin: 16; Layout.topMargin: 16; text: "\uD83D\uDDB1"; font.pixelSize: 20 }
         Label {
             Layout.topMargin: 16
             text: qsTrId("gameModeMouseHandlerConfigTitle")

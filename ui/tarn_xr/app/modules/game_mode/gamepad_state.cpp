@@ -1,9 +1,12 @@
 #include "app/modules/game_mode/gamepad_state.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "app/services/file_service.h"
 #include "app/services/native_bridge_service.h"
@@ -74,10 +77,19 @@ QString GamepadState::subtitleKey() const {
     case Gate::installRequired:
       return QStringLiteral("gamepadInstallPrompt");
     case Gate::ready:
+      if (recordingOnly()) {
+        return server_running_ ? QStringLiteral("gamepadServerRecording")
+                               : QStringLiteral("gamepadStartServerRecordingHint");
+      }
       return server_running_ ? QStringLiteral("gamepadServerRunning")
                              : QStringLiteral("gamepadStartServerHint");
   }
   return {};
+}
+
+bool GamepadState::recordingOnly() const {
+  return gate_ == Gate::ready && driver_version_ &&
+         driver_version_->startsWith(QLatin1String("recorder"));
 }
 
 void GamepadState::setHost(const QString& host) {
@@ -171,6 +183,11 @@ void GamepadState::launchInstaller() {
     present_error(locale::text("gamepadInstallerMissing"));
     return;
   }
+  if (QStandardPaths::findExecutable(QStringLiteral("pkexec")).isEmpty()) {
+    log::info(QStringLiteral("pkexec not found, showing the gamepad driver command"));
+    offer_manual_install(installer);
+    return;
+  }
   QPointer<GamepadState> self(this);
   set_busy([self, installer](Finished finished) {
     QProcess process;
@@ -182,6 +199,26 @@ void GamepadState::launchInstaller() {
     }
     self->probe(false, finished);
   });
+}
+
+void GamepadState::offer_manual_install(const QString& installer) {
+  if (!services_.ui) return;
+  QString quoted = installer;
+  const QString command =
+      QStringLiteral("sudo '%1'").arg(quoted.replace(u'\'', QStringLiteral("'\\''")));
+  common::KDialogOptions options;
+  options.confirm_text = locale::text("splashCopyCommand");
+  options.cancel_text = locale::text("actionClose");
+  QPointer<common::Ui> ui(services_.ui);
+  services_.ui->k_dialog(
+      locale::text("gamepadPromptMissingContent", {command}),
+      locale::text("gamepadPromptMissingTitle"),
+      [ui, command](common::DialogController& dialog) {
+        dialog.close();
+        QGuiApplication::clipboard()->setText(command);
+        if (ui) ui->presentSuccess(locale::text("splashCopiedToClipboard"));
+      },
+      options);
 }
 
 void GamepadState::startServer() {

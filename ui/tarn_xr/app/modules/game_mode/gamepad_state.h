@@ -48,6 +48,9 @@ class GamepadState : public QObject, public QQmlParserStatus {
   // "loading", "unsupported", "installRequired" or "ready".
   Q_PROPERTY(QString gate READ gate NOTIFY changed)
   Q_PROPERTY(QString driverVersion READ driverVersion NOTIFY changed)
+  // The native library found no writable device: the pad only records what it is sent.
+  Q_PROPERTY(bool recordingOnly READ recordingOnly NOTIFY changed)
+  Q_PROPERTY(QString driverFile READ driverFile CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool recheckingDriver READ recheckingDriver NOTIFY changed)
   Q_PROPERTY(bool serverRunning READ serverRunning NOTIFY changed)
@@ -69,6 +72,8 @@ class GamepadState : public QObject, public QQmlParserStatus {
   QString gate() const;
   Gate gate_value() const { return gate_; }
   QString driverVersion() const { return driver_version_.value_or(QString()); }
+  bool recordingOnly() const;
+  QString driverFile() const { return services_.driver_file; }
   bool busy() const { return busy_; }
   bool recheckingDriver() const { return rechecking_driver_; }
   bool serverRunning() const { return server_running_; }
@@ -101,6 +106,8 @@ class GamepadState : public QObject, public QQmlParserStatus {
   void apply_state(const native::VigemXboxGamepadState& state);
   void tear_down_socket_only();
   void present_error(const QString& message);
+  // Without the privilege prompt: the command that runs `installer` as root, to copy.
+  void offer_manual_install(const QString& installer);
 
   GamepadServices services_;
   std::shared_ptr<GamepadFeed> feed_;

@@ -89,7 +89,7 @@ Page {
 
             ImuFilterCard {
                 kind: "plain"
-                icon: "\u25CB"
+                icon: "\u223F"
                 title: qsTrId("imuPlain")
                 description: qsTrId("imuPlainDesc")
                 filter: choice
@@ -97,7 +97,7 @@ Page {
             }
             ImuFilterCard {
                 kind: "fusionAhrs"
-                icon: "\u2609"
+                icon: "\u2211"
                 title: qsTrId("imuFusionAhrs")
                 description: qsTrId("imuFusionAhrsDesc")
                 filter: choice

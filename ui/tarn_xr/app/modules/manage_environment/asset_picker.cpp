@@ -29,15 +29,24 @@ std::expected<void, QString> copy_whole(const QString& source, const QString& ta
   return {};
 }
 
+// "EXR / HDR (*.exr *.hdr)": the dialogs filter by the patterns in the parentheses only.
+QString name_filter(const QStringList& extensions) {
+  QStringList names;
+  QStringList patterns;
+  for (const QString& extension : extensions) {
+    names << extension.toUpper();
+    patterns << QStringLiteral("*.") + extension;
+  }
+  return QStringLiteral("%1 (%2)").arg(names.join(QStringLiteral(" / ")),
+                                       patterns.join(QLatin1Char(' ')));
+}
+
 }  // namespace
 
 void QuickDialogPicker::open_file(const QStringList& extensions, Picked then) {
   if (!requests_.open_file) return then(std::nullopt);
-  QStringList patterns;
-  for (const QString& extension : extensions)
-    patterns << QStringLiteral("*.") + extension;
   pending_ = std::move(then);
-  requests_.open_file({patterns.join(QLatin1Char(' '))});
+  requests_.open_file({name_filter(extensions)});
 }
 
 void QuickDialogPicker::open_folder(Picked then) {

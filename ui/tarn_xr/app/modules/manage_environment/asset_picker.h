@@ -32,7 +32,7 @@ class AssetPicker {
 class QuickDialogPicker : public AssetPicker {
  public:
   struct Requests {
-    // "*.exr *.hdr"
+    // {"EXR / HDR (*.exr *.hdr)"}
     std::function<void(const QStringList& name_filters)> open_file;
     std::function<void()> open_folder;
     std::function<void(const QString& title, const QString& suggested_name)> save_file;

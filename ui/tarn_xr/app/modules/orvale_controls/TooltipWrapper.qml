@@ -31,11 +31,14 @@ Item {
     Popup {
         id: tip
         y: wrapper.height + 8
+        // Pushed inside the window, its text wrapped to the room there.
+        margins: 12
+        width: Math.min(implicitWidth, 480, wrapper.Window.width > 0 ? wrapper.Window.width - 24 : 480)
         modal: true
         dim: true
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
-        background: Rectangle { color: "black"; radius: 6 }
+        background: Rectangle { objectName: "firstUseTooltipFrame"; color: "black"; radius: 6 }
         contentItem: Label {
             objectName: "firstUseTooltip"
             text: wrapper.text

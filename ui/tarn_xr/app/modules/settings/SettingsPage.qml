@@ -11,6 +11,12 @@ Page {
     property string heading
     property Component actions: null
 
+    // Where the list was left when a page went over it: put back when it shows again, since the
+    // passes of the return may pull it to the bounds of a shorter moment.
+    property real leftAt: -1
+    StackView.onDeactivating: leftAt = scroller.contentY
+    StackView.onActivated: if (leftAt >= 0) scroller.contentY = leftAt
+
     background: Rectangle { color: AppColors.background }
 
     header: ToolBar {
