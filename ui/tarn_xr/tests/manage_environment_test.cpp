@@ -327,6 +327,7 @@ TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
   const QString glb = home.path("picked/Robot.glb");
   write(glb, "glTF");
   write(home.path("picked/notes.txt"), "not an asset");
+  write(home.path("picked/SHOUTED.GLB"), "glTF");
   probe.click("addFirstAssetButton");
   ASSERT_TRUE(wait_opened("assetTypePopup"));
   probe.click("assetType_glbFile");
@@ -337,7 +338,7 @@ TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
         return dialog && dialog->property("visible").toBool();
       },
       kPatienceMs));
-  EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"GLB (*.glb)"});
+  EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"GLB (*.glb *.GLB)"});
   dialog->setProperty("currentFolder", QUrl::fromLocalFile(home.path("picked")));
   // The dialog's own list, as the user sees it: only the kind's files, and a double click on
   // the file opens it.
@@ -352,6 +353,7 @@ TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
   };
   ASSERT_TRUE(wait_entry());
   EXPECT_EQ(item_with_text(window.contentItem(), "notes.txt"), nullptr);
+  EXPECT_NE(item_with_text(window.contentItem(), "SHOUTED.GLB"), nullptr);
   photograph_in("environment_file_dialog");
   ASSERT_TRUE(wait_entry());
   QTest::mouseDClick(&window, Qt::LeftButton, {},

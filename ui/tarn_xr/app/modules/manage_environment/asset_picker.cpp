@@ -29,13 +29,15 @@ std::expected<void, QString> copy_whole(const QString& source, const QString& ta
   return {};
 }
 
-// "EXR / HDR (*.exr *.hdr)": the dialogs filter by the patterns in the parentheses only.
+// "EXR / HDR (*.exr *.EXR *.hdr *.HDR)": the dialogs filter by the patterns in the parentheses
+// only, and match case.
 QString name_filter(const QStringList& extensions) {
   QStringList names;
   QStringList patterns;
   for (const QString& extension : extensions) {
     names << extension.toUpper();
-    patterns << QStringLiteral("*.") + extension;
+    patterns << QStringLiteral("*.") + extension.toLower()
+             << QStringLiteral("*.") + extension.toUpper();
   }
   return QStringLiteral("%1 (%2)").arg(names.join(QStringLiteral(" / ")),
                                        patterns.join(QLatin1Char(' ')));
