@@ -123,6 +123,8 @@ TEST_F(GpuCaptureTest, AMonitorsPanelFollowsTheRootWithOneImport) {
   EXPECT_EQ(lines("GPU capture stream X11+Vulkan device ready"), 1u);
   EXPECT_EQ(lines("GPU capture stream active (1024×768)"), 1u);
   EXPECT_EQ(lines("GPU capture thread spawned (1024×768 @ 60 fps)"), 1u);
+  EXPECT_EQ(lines(std::string(first_drawn_line) + " (1024×768)"), 1u)
+      << "once, however many frames";
   EXPECT_TRUE(app.world().resource<GpuCapturePendingMaterialRefresh>().ids.empty());
 
   stop_all_captures(registry());

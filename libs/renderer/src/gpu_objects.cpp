@@ -93,12 +93,15 @@ GpuBuffer::~GpuBuffer() {
   if (memory_ != VK_NULL_HANDLE) vkFreeMemory(device, memory_, nullptr);
 }
 
-Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> context,
-                                                   const ImageDescription& description) {
+Result<std::shared_ptr<GpuImage>> GpuImage::create_owned(std::shared_ptr<GpuContext> context,
+                                                         const ImageDescription& description,
+                                                         VkImageTiling tiling,
+                                                         VkMemoryPropertyFlags preferred,
+                                                         VkMemoryPropertyFlags required) {
   std::shared_ptr<GpuImage> image(new GpuImage(std::move(context), description));
   image->owned_ = true;
   VkDevice device = image->context_->device();
-  const VkImageCreateInfo info = image_info(description, VK_IMAGE_TILING_OPTIMAL);
+  const VkImageCreateInfo info = image_info(description, tiling);
   if (auto ok = check(vkCreateImage(device, &info, nullptr, &image->image_),
                       fmt::format("creating a {}x{} image", description.extent.width,
                                   description.extent.height));
@@ -107,10 +110,46 @@ Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> c
   }
   VkMemoryRequirements needs;
   vkGetImageMemoryRequirements(device, image->image_, &needs);
-  auto memory = allocate(*image->context_, needs, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+  auto memory = allocate(*image->context_, needs, preferred, required);
   if (!memory) return std::unexpected(memory.error());
   image->memory_ = *memory;
   if (auto ok = image->bind_memory_and_view(); !ok) return std::unexpected(ok.error());
+  return image;
+}
+
+Result<std::shared_ptr<GpuImage>> GpuImage::create(std::shared_ptr<GpuContext> context,
+                                                   const ImageDescription& description) {
+  return create_owned(std::move(context), description, VK_IMAGE_TILING_OPTIMAL,
+                      VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+}
+
+Result<std::shared_ptr<GpuImage>> GpuImage::create_mapped(std::shared_ptr<GpuContext> context,
+                                                          const ImageDescription& description) {
+  const VkImageCreateInfo info = image_info(description, VK_IMAGE_TILING_LINEAR);
+  VkImageFormatProperties limits;
+  if (vkGetPhysicalDeviceImageFormatProperties(context->physical_device(), info.format,
+                                               info.imageType, info.tiling, info.usage, info.flags,
+                                               &limits) != VK_SUCCESS ||
+      limits.maxExtent.width < info.extent.width || limits.maxExtent.height < info.extent.height) {
+    return std::unexpected(Error{"the device makes no linear image of this format and use"});
+  }
+  const VkMemoryPropertyFlags host =
+      VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+  auto image = create_owned(std::move(context), description, VK_IMAGE_TILING_LINEAR, host, host);
+  if (!image) return image;
+  GpuImage& made = **image;
+  VkDevice device = made.context_->device();
+  void* mapped = nullptr;
+  if (auto ok =
+          check(vkMapMemory(device, made.memory_, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory");
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  VkImageSubresource texels{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
+  VkSubresourceLayout rows{};
+  vkGetImageSubresourceLayout(device, made.image_, &texels, &rows);
+  made.mapped_ = static_cast<std::byte*>(mapped) + rows.offset;
+  made.row_pitch_ = rows.rowPitch;
   return image;
 }
 

@@ -66,6 +66,10 @@ class GpuImage {
   static Result<std::shared_ptr<GpuImage>> import_host(std::shared_ptr<GpuContext> context,
                                                        const ImageDescription& description,
                                                        HostMemory memory);
+  // A linear image in host-visible memory, mapped for its whole life, so that the host can
+  // write its texels in place; an error where the device makes no such image of the description.
+  static Result<std::shared_ptr<GpuImage>> create_mapped(std::shared_ptr<GpuContext> context,
+                                                         const ImageDescription& description);
   GpuImage(const GpuImage&) = delete;
   GpuImage& operator=(const GpuImage&) = delete;
   ~GpuImage();
@@ -74,6 +78,9 @@ class GpuImage {
   VkImageView view() const { return view_; }
   const ImageDescription& description() const { return description_; }
   std::uint32_t layer() const { return layer_; }
+  // The texels of a mapped image (null for others), rows `row_pitch()` bytes apart.
+  std::byte* mapped() const { return mapped_; }
+  VkDeviceSize row_pitch() const { return row_pitch_; }
 
   // The layout the image was left in by the last command recorded for it.
   VkImageLayout layout = VK_IMAGE_LAYOUT_UNDEFINED;
@@ -81,6 +88,11 @@ class GpuImage {
  private:
   GpuImage(std::shared_ptr<GpuContext> context, const ImageDescription& description)
       : context_(std::move(context)), description_(description) {}
+  static Result<std::shared_ptr<GpuImage>> create_owned(std::shared_ptr<GpuContext> context,
+                                                        const ImageDescription& description,
+                                                        VkImageTiling tiling,
+                                                        VkMemoryPropertyFlags preferred,
+                                                        VkMemoryPropertyFlags required);
   Result<void> create_view();
   Result<void> bind_memory_and_view();
 
@@ -91,6 +103,8 @@ class GpuImage {
   VkImage image_ = VK_NULL_HANDLE;
   VkDeviceMemory memory_ = VK_NULL_HANDLE;
   VkImageView view_ = VK_NULL_HANDLE;
+  std::byte* mapped_ = nullptr;
+  VkDeviceSize row_pitch_ = 0;
   std::shared_ptr<const void> host_owner_;  // released after the image and its memory
 };
 

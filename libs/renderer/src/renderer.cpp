@@ -41,6 +41,22 @@ constexpr VkImageUsageFlags texture_usage =
     VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
     VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
 
+// A texture's image: on a device whose memory is the host's, a mapped linear one that uploads
+// write in place when no frame holds it, else an optimal one filled by copies.
+Result<std::shared_ptr<detail::GpuImage>> texture_image(
+    const std::shared_ptr<GpuContext>& context, const detail::ImageDescription& description) {
+  if (context->properties().deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU) {
+    if (auto mapped = detail::GpuImage::create_mapped(context, description)) return mapped;
+  }
+  return detail::GpuImage::create(context, description);
+}
+
+// The layout a texture is sampled in between uploads; host writes need the general layout.
+VkImageLayout resting_layout(const detail::GpuImage& image) {
+  return image.mapped() != nullptr ? VK_IMAGE_LAYOUT_GENERAL
+                                   : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+}
+
 Result<void> check_size(const GpuContext& context, std::uint32_t width, std::uint32_t height) {
   std::uint32_t limit = context.properties().limits.maxImageDimension2D;
   if (width == 0 || height == 0 || width > limit || height > limit) {
@@ -166,7 +182,7 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(std::uint32_t width, s
   if (auto ok = begin_frame(); !ok) return std::unexpected(ok.error());
   detail::ImageDescription description{{width, height}, format, texture_usage};
   description.opaque = alpha == TextureAlpha::opaque;
-  auto image = detail::GpuImage::create(context_, description);
+  auto image = texture_image(context_, description);
   if (!image) return std::unexpected(image.error());
   VkCommandBuffer commands = slot().commands();
   detail::transition(commands, **image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
@@ -176,9 +192,9 @@ Result<std::shared_ptr<Texture>> Renderer::create_texture(std::uint32_t width, s
   VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
   vkCmdClearColorImage(commands, (*image)->image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                        &transparent, 1, &range);
-  detail::transition(commands, **image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
-                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
+  detail::transition(commands, **image, resting_layout(**image), VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                     VK_ACCESS_SHADER_READ_BIT);
   slot().keep_alive(*image);
   auto texture = std::make_shared<Texture>();
   texture->format_ = format;
@@ -234,6 +250,7 @@ Result<void> Renderer::upload(Texture& texture, const PixelData& pixels) {
                           pixels.bytes.size(), pixels.width, pixels.height, expected)});
   }
   if (auto ok = fit_texture(texture, pixels.width, pixels.height); !ok) return ok;
+  if (write_in_place(texture, pixels)) return {};
   auto staging = slot().staging().allocate(pixels.bytes.size(), 16);
   if (!staging) return std::unexpected(staging.error());
   std::memcpy(staging->data, pixels.bytes.data(), pixels.bytes.size());
@@ -249,6 +266,20 @@ Result<void> Renderer::upload(Texture& texture, const StreamedFrame& frame) {
   return {};
 }
 
+bool Renderer::write_in_place(Texture& texture, const PixelData& pixels) {
+  detail::GpuImage& image = *texture.image_;
+  // Only the texture holds the image: no frame recorded or in flight reads or fills it.
+  if (image.mapped() == nullptr || image.layout != VK_IMAGE_LAYOUT_GENERAL ||
+      texture.image_.use_count() != 1) {
+    return false;
+  }
+  const std::size_t row = pixels.bytes.size() / pixels.height;
+  for (std::uint32_t y = 0; y < pixels.height; ++y) {
+    std::memcpy(image.mapped() + y * image.row_pitch(), pixels.bytes.data() + y * row, row);
+  }
+  return true;
+}
+
 Result<void> Renderer::fit_texture(Texture& texture, std::uint32_t width, std::uint32_t height) {
   if (texture.on_host_memory_) {
     return std::unexpected(Error{"a texture on host memory is filled by the memory's owner"});
@@ -258,7 +289,7 @@ Result<void> Renderer::fit_texture(Texture& texture, std::uint32_t width, std::u
   if (width == texture.width_ && height == texture.height_) return {};
   detail::ImageDescription description = texture.image_->description();
   description.extent = {width, height};
-  auto image = detail::GpuImage::create(context_, description);
+  auto image = texture_image(context_, description);
   if (!image) return std::unexpected(image.error());
   texture.image_ = std::move(*image);  // frames in flight keep the old image
   texture.width_ = width;
@@ -278,9 +309,9 @@ void Renderer::copy_into_texture(Texture& texture, VkBuffer source, VkDeviceSize
   region.imageExtent = {texture.width_, texture.height_, 1};
   vkCmdCopyBufferToImage(commands, source, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
                          &region);
-  detail::transition(commands, image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
-                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
+  detail::transition(commands, image, resting_layout(image), VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                     VK_ACCESS_SHADER_READ_BIT);
   slot().keep_alive(texture.image_);
 }
 

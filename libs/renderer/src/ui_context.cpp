@@ -92,7 +92,8 @@ Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
   const std::span<const float> sizes = options.font_sizes.empty()
                                            ? std::span(&options.font_size, 1)
                                            : std::span<const float>(options.font_sizes);
-  if (auto ok = load_ui_fonts(*io.Fonts, *files, sizes); !ok) return fail(ok.error());
+  if (auto ok = load_ui_fonts(*io.Fonts, *files, sizes, options.font_cache); !ok)
+    return fail(ok.error());
   if (options.window != nullptr) {
     ui->glfw_backend_ = ImGui_ImplGlfw_InitForVulkan(options.window, true);
     if (!ui->glfw_backend_) return fail(Error{"ImGui's GLFW back end did not start"});

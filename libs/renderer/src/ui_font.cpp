@@ -12,6 +12,7 @@
 #include <imgui.h>
 #include <stb_truetype.h>
 
+#include "renderer/ui_font_cache.h"
 #include "renderer_log.h"
 
 namespace renderer {
@@ -94,7 +95,34 @@ std::vector<PendingGlyph> reserve_pictographs(ImFontAtlas& atlas, ImFont* font,
   return pending;
 }
 
+std::vector<ImFont*> fonts_of(const ImFontAtlas& atlas) {
+  return {atlas.Fonts.begin(), atlas.Fonts.end()};
+}
+
 }  // namespace
+
+std::uint64_t ui_font_atlas_key(const UiFontFiles& files, std::span<const float> sizes_pixels) {
+  std::string made = fmt::format("imgui {} oversample 2/1;", IMGUI_VERSION_NUM);
+  for (const auto& file : {std::optional(files.text), files.symbols}) {
+    if (!file) continue;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(*file, error);
+    const auto written = std::filesystem::last_write_time(*file, error);
+    made += fmt::format("{} {} {};", file->string(), bytes, written.time_since_epoch().count());
+  }
+  for (float size : sizes_pixels)
+    made += fmt::format("{};", size);
+  for (const auto* ranges : {text_ranges, symbol_ranges}) {
+    for (const ImWchar* c = ranges; *c != 0; ++c)
+      made += fmt::format("{:x},", *c);
+    made += ';';
+  }
+  for (const PictographBlock& block : pictograph_blocks) {
+    made += fmt::format("{:x}-{:x}@{:x};", std::uint32_t(block.first), std::uint32_t(block.end),
+                        block.private_first);
+  }
+  return font_atlas_key(made);
+}
 
 Result<UiFontFiles> find_ui_font_files() {
   auto text = find_font(text_font_name);
@@ -113,8 +141,11 @@ Result<UiFontFiles> find_ui_font_files() {
   return files;
 }
 
-Result<std::vector<ImFont*>> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files,
-                                           std::span<const float> sizes_pixels) {
+namespace {
+
+// Every size rasterised by stb_truetype, and the pictographs drawn into the built atlas.
+Result<std::vector<ImFont*>> build_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files,
+                                            std::span<const float> sizes_pixels) {
   atlas.Clear();
   std::vector<unsigned char> symbol_data;
   stbtt_fontinfo symbol_info{};
@@ -171,6 +202,26 @@ Result<std::vector<ImFont*>> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles
                               static_cast<int>(glyph.codepoint));
   }
   return fonts;
+}
+
+}  // namespace
+
+Result<std::vector<ImFont*>> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files,
+                                           std::span<const float> sizes_pixels,
+                                           const std::optional<std::filesystem::path>& cache) {
+  if (!cache) return build_ui_fonts(atlas, files, sizes_pixels);
+  const std::uint64_t key = ui_font_atlas_key(files, sizes_pixels);
+  if (load_font_atlas(atlas, key, *cache) &&
+      static_cast<std::size_t>(atlas.Fonts.Size) == sizes_pixels.size()) {
+    return fonts_of(atlas);
+  }
+  auto built = build_ui_fonts(atlas, files, sizes_pixels);
+  if (built) {
+    if (auto saved = save_font_atlas(atlas, key, *cache); !saved) {
+      renderer_log().warn("The UI font atlas is not cached: {}", saved.error().message);
+    }
+  }
+  return built;
 }
 
 Result<void> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files, float size_pixels) {

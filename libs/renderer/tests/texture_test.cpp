@@ -51,6 +51,30 @@ TEST_F(TextureTest, UploadsWithoutWaitingKeepEveryFrameConsistent) {
   EXPECT_EQ(image->pixel(8, 8), red);
 }
 
+TEST_F(TextureTest, AnUploadNeverChangesWhatAFrameInFlightShows) {
+  auto texture = renderer->create_texture(4, 4);
+  auto other_target = renderer->create_offscreen_target(16, 16);
+  ASSERT_TRUE(texture && other_target);
+  ASSERT_TRUE(
+      renderer->finish());  // nothing holds the texture: the next upload may fill it in place
+  Camera camera = flat_camera(1.0f, 1.0f);
+  MeshDraw draw{quad, unlit_material(glm::vec4(1.0f), *texture)};
+  for (int round = 0; round < 2; ++round) {
+    auto first = solid_pixels(4, 4, red), second = solid_pixels(4, 4, green);
+    ASSERT_TRUE(renderer->upload(**texture, {4, 4, first}));
+    ASSERT_TRUE(renderer->render(*target, {.camera = camera, .meshes = std::span(&draw, 1)}));
+    // The first frame may still be drawing: this upload must not reach it.
+    ASSERT_TRUE(renderer->upload(**texture, {4, 4, second}));
+    ASSERT_TRUE(
+        renderer->render(**other_target, {.camera = camera, .meshes = std::span(&draw, 1)}));
+    auto shown_first = renderer->read_back(*target);
+    auto shown_second = renderer->read_back(**other_target);
+    ASSERT_TRUE(shown_first && shown_second);
+    EXPECT_EQ(shown_first->pixel(8, 8), red);
+    EXPECT_EQ(shown_second->pixel(8, 8), green);
+  }
+}
+
 TEST_F(TextureTest, SeveralFullHdUploadsPerFrameEachShowTheirOwnLatestFrame) {
   // Three display-sized textures on three quads side by side, all refilled every frame.
   constexpr std::uint32_t kWidth = 1920, kHeight = 1080;

@@ -123,6 +123,8 @@ class Renderer {
   explicit Renderer(std::shared_ptr<GpuContext> context);
   Result<void> initialise();
   Result<void> submit(const FrameSync& sync);
+  // Fills a mapped texture's texels directly; false when it is not mapped or a frame holds it.
+  bool write_in_place(Texture& texture, const PixelData& pixels);
   Result<void> fit_texture(Texture& texture, std::uint32_t width, std::uint32_t height);
   void copy_into_texture(Texture& texture, VkBuffer source, VkDeviceSize offset);
   Result<void> record_scene(RenderTarget& target, const FrameContent& content);

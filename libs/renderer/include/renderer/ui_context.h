@@ -8,6 +8,7 @@
 
 #include "renderer/error.h"
 #include "renderer/ui_font.h"
+#include "renderer/ui_font_cache.h"
 
 struct GLFWwindow;
 
@@ -24,6 +25,8 @@ struct UiOptions {
   float font_size = 16.0f;
   // When given, the fonts loaded instead, one per size (the first is the default font).
   std::vector<float> font_sizes;
+  // Where the built font atlas is kept between starts; none: built every time.
+  std::optional<std::filesystem::path> font_cache = default_ui_font_cache();
   // The colour format of the targets the UI is drawn on. ImGui's colours are sRGB-encoded: on
   // an sRGB target they are decoded first, so that the target's encoding gives them back.
   VkFormat target_format = VK_FORMAT_B8G8R8A8_SRGB;

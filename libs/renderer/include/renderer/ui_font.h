@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -28,8 +29,15 @@ Result<UiFontFiles> find_ui_font_files();
 // label onto them.
 Result<void> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files, float size_pixels);
 // The same at several sizes, one font each in the order given (the first is ImGui's default).
-Result<std::vector<ImFont*>> load_ui_fonts(ImFontAtlas& atlas, const UiFontFiles& files,
-                                           std::span<const float> sizes_pixels);
+// With a cache file the atlas is read from it when it was saved from the same files, sizes and
+// ranges; else it is built and saved there.
+Result<std::vector<ImFont*>> load_ui_fonts(
+    ImFontAtlas& atlas, const UiFontFiles& files, std::span<const float> sizes_pixels,
+    const std::optional<std::filesystem::path>& cache = std::nullopt);
+
+// The cache key of the atlas of these files at these sizes: the files as they are now (path,
+// size, time written), the sizes, the ranges and ImGui's version.
+std::uint64_t ui_font_atlas_key(const UiFontFiles& files, std::span<const float> sizes_pixels);
 
 // A UTF-8 label as the UI font draws it: pictographs U+1F300..U+1F6FF and U+1F900..U+1F9FF
 // become their private-use characters, variation selectors are dropped, anything else stays.

@@ -15,10 +15,12 @@ void GpuCapturePlugin::build(engine::App& app) const {
       .init_resource<GpuCaptureRenderRegistry>()
       .init_resource<GpuCaptureFreshFrameIds>()
       .init_resource<GpuCaptureWarmUp>()
+      .init_resource<GpuCaptureFirstDrawn>()
       .add_systems(engine::ExtractSchedule,
                    engine::group(engine::fn<extract_render_registry>,
                                  engine::fn<sync_material_refresh_to_main_world>))
-      .add_systems(engine::Render, engine::fn<prepare_gpu_textures>.in_set(engine::PrepareAssets));
+      .add_systems(engine::Render, engine::fn<prepare_gpu_textures>.in_set(engine::PrepareAssets))
+      .add_systems(engine::Render, engine::fn<report_first_drawn_frames>.in_set(engine::Present));
 }
 
 }  // namespace orvale::plugins::gpu_capture

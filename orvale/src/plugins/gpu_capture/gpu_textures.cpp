@@ -1,5 +1,7 @@
 #include "plugins/gpu_capture/gpu_textures.h"
 
+#include <algorithm>
+
 namespace orvale::plugins::gpu_capture {
 namespace {
 
@@ -112,6 +114,27 @@ void prepare_gpu_textures(
     if (!refreshed) continue;
     fresh->ids.insert(entry.image.value);
     ++fresh->textures_made;
+  }
+}
+
+void report_first_drawn_frames(engine::Res<GpuCaptureRenderRegistry> registry,
+                               engine::Res<engine_window::ExtractedFrame> frame,
+                               engine::Res<engine_window::FrameDrawing> drawing,
+                               engine::Res<engine_window::GpuAssetCache> cache,
+                               engine::ResMut<GpuCaptureFirstDrawn> first) {
+  const std::uint64_t drawn = drawing->frames_drawn;
+  if (drawn == first.read().frames_drawn) return;
+  first->frames_drawn = drawn;
+  for (const GpuCaptureRenderRegistry::Entry& entry : registry->entries) {
+    if (first.read().reported.contains(entry.image.value)) continue;
+    const std::shared_ptr<renderer::Texture> texture = cache->texture(entry.image);
+    if (!texture) continue;
+    const bool on_a_panel = std::ranges::any_of(frame->meshes, [&](const renderer::MeshDraw& draw) {
+      return draw.material.texture == texture;
+    });
+    if (!on_a_panel) continue;
+    first->reported.insert(entry.image.value);
+    gpu_capture_log().info("{} ({}×{})", first_drawn_line, texture->width(), texture->height());
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/extracted_frame.h"
 #include "engine_window/gpu_assets.h"
 #include "engine_window/render_frame.h"
 #include "plugins/gpu_capture/capture_registry.h"
@@ -45,6 +46,16 @@ struct GpuCaptureWarmUp {
   bool attempted = false;
 };
 
+// Render world: the images whose first drawn frame was reported, and the frames drawn when last
+// looked at.
+struct GpuCaptureFirstDrawn {
+  std::set<std::uint64_t> reported;
+  std::uint64_t frames_drawn = 0;
+};
+
+// Said once per capture when a frame that drew its panel with a captured frame was submitted.
+inline constexpr const char* first_drawn_line = "First captured frame drawn on a panel";
+
 // Publishes the context of the renderer's device (once; a published context is kept).
 void setup_gpu_capture(CaptureContextSlot& slot, const renderer::GpuContext& device);
 
@@ -64,6 +75,13 @@ void prepare_gpu_textures(
     engine::Res<GpuCaptureBridge> bridge, engine::ResMut<GpuCaptureWarmUp> warm_up,
     engine::ResMut<engine_window::GpuAssetCache> cache,
     engine::ResMut<GpuCaptureFreshFrameIds> fresh);
+
+// Render, Present: the first frame drawn with each capture's texture on a panel is logged.
+void report_first_drawn_frames(engine::Res<GpuCaptureRenderRegistry> registry,
+                               engine::Res<engine_window::ExtractedFrame> frame,
+                               engine::Res<engine_window::FrameDrawing> drawing,
+                               engine::Res<engine_window::GpuAssetCache> cache,
+                               engine::ResMut<GpuCaptureFirstDrawn> first);
 
 // Update: the materials of the refreshed images are touched, so that they are prepared again.
 void trigger_material_refresh(engine::Res<GpuCaptureRegistry> registry,
