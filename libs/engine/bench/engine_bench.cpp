@@ -1,43 +1,16 @@
-// Frame cost of a headless app: 100 systems over 1,000 entities. Each frame benchmark also
-// reports the heap allocations one frame makes ("allocs_per_frame").
+// Frame cost of a headless app: 100 systems over 1,000 entities, and of the scene layer with
+// 1,000 still entities beside the same scene all moving (their ratio is printed at the end).
+// Each frame benchmark also reports the heap allocations one frame makes ("allocs_per_frame").
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <algorithm>
+#include <cmath>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio/ratio_report.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
-
-// The counting operators below pair malloc with free; GCC takes the pairing for a mismatch once
-// it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
+#include "heap_counter/counting_new.h"
 
 namespace {
 
@@ -48,11 +21,11 @@ using namespace engine;
 void time_frames(benchmark::State& state, App& app) {
   for (int i = 0; i < 3; ++i)
     app.update();
-  const long before = allocations.load();
+  const long before = heap_counter::allocations();
   for (auto _ : state)
     app.update();
   state.counters["allocs_per_frame"] =
-      double(allocations.load() - before) /
+      double(heap_counter::allocations() - before) /
       double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
@@ -189,9 +162,9 @@ void BM_FrameWithSpawnAndDespawn(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithSpawnAndDespawn)->Unit(benchmark::kMicrosecond);
 
-// The scene layer: 1,000 meshes under 100 parents, transforms propagated, bounds and frustum
-// visibility for one camera, each frame.
-void BM_SceneFrame(benchmark::State& state) {
+// The scene layer: 1,000 meshes under 100 parents, one camera; bounds, transforms and frustum
+// visibility brought up to date each frame.
+App scene_app() {
   App app;
   app.add_plugins(ScenePlugins{});
   app.world().resource_mut<TimeUpdate>().manual_step = std::chrono::milliseconds(16);
@@ -204,10 +177,32 @@ void BM_SceneFrame(benchmark::State& state) {
       world.set_parent(world.spawn(Mesh3d{quad}, Transform::from_xyz(0, float(i), 0)), parent);
     }
   }
+  return app;
+}
+
+// Nothing moves: what is unchanged is not computed again.
+void BM_SceneFrame(benchmark::State& state) {
+  App app = scene_app();
   time_frames(state, app);
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 
+// The anchor: every entity moves every frame, so everything is computed again.
+void BM_SceneFrameAllMoving(benchmark::State& state) {
+  App app = scene_app();
+  app.add_systems(Update, named("sway", [](Query<Transform&> transforms, Res<Time> time) {
+                    const float shift = 0.001f * std::sin(time->elapsed_secs());
+                    for (Transform& transform : transforms)
+                      transform.translation.z += shift;
+                  }));
+  time_frames(state, app);
+}
+BENCHMARK(BM_SceneFrameAllMoving)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_ratio::run(argc, argv,
+                          {{"Scene frame of 1,000 still entities", "BM_SceneFrame",
+                            "BM_SceneFrameAllMoving", "all moving"}});
+}

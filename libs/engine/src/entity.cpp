@@ -46,11 +46,6 @@ bool Entities::despawn(Entity entity) {
   return true;
 }
 
-bool Entities::is_alive(Entity entity) const {
-  return entity.index < slots_.size() && slots_[entity.index].state == SlotState::alive &&
-         slots_[entity.index].generation == entity.generation;
-}
-
 void Entities::compact_spawn_order() {
   std::erase_if(spawn_order_, [this](Entity entity) { return !is_alive(entity); });
 }

@@ -18,7 +18,7 @@ TEST(Diagnostic, KeepsItsHistoryAndAveragesWhatItKeeps) {
   Diagnostic series("frame_time", "ms", 3, 0.5);
   for (double v : {1.0, 2.0, 3.0, 10.0})
     series.add_measurement(v);
-  EXPECT_EQ(series.history(), (std::deque<double>{2.0, 3.0, 10.0}));
+  EXPECT_EQ(series.history(), (std::vector<double>{2.0, 3.0, 10.0}));
   EXPECT_EQ(series.value(), 10.0);
   EXPECT_DOUBLE_EQ(*series.average(), 5.0);
   // 1, then 1.5, 2.25, 6.125: half of each new measurement.

@@ -86,7 +86,7 @@ void calculate_bounds(Query<Entity, const Mesh3d&, const Aabb*> meshes,
     if (event.kind != AssetEvent<Mesh>::Kind::removed) changed.insert(event.id);
   }
   for (auto [entity, shown, box] : meshes) {
-    if (box && !changed.contains(shown.mesh.id())) continue;
+    if (box && (changed.empty() || !changed.contains(shown.mesh.id()))) continue;
     const Mesh* mesh = assets->get(shown.mesh);
     if (!mesh) continue;
     if (const std::optional<Aabb> computed = mesh->compute_aabb()) {

@@ -1,6 +1,8 @@
 #include "engine_scene/transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,14 @@
 namespace engine {
 
 namespace {
+
+// Bitwise equality: the same bits in give the same bits out, also for NaNs and signed zeros.
+static_assert(sizeof(Transform) == 10 * sizeof(float) && sizeof(glm::mat4) == 16 * sizeof(float),
+              "no padding bytes to compare");
+template <class T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 bool usable(glm::vec3 v) {
   const float length = glm::length(v);
@@ -40,15 +50,6 @@ glm::quat look_rotation(glm::vec3 direction, glm::vec3 up) {
   return glm::normalize(glm::quat_cast(glm::mat3(right, true_up, back)));
 }
 
-glm::mat4 Transform::compute_matrix() const {
-  glm::mat4 matrix = glm::mat4_cast(rotation);
-  matrix[0] *= scale.x;
-  matrix[1] *= scale.y;
-  matrix[2] *= scale.z;
-  matrix[3] = glm::vec4(translation, 1.0f);
-  return matrix;
-}
-
 Transform GlobalTransform::to_transform() const {
   Transform result;
   glm::vec3 skew;
@@ -66,25 +67,60 @@ void propagate_transforms(World& world, Local<TransformWork> work) {
   for (Entity entity : missing)
     world.insert(entity, GlobalTransform());
 
-  std::vector<std::pair<Entity, GlobalTransform>>& pending = work->pending;
+  std::vector<TransformSeen>& seen = work->seen;
+  auto as_seen = [&](Entity entity, Entity parent, std::uint64_t parent_stamp,
+                     const Transform& local, const GlobalTransform& global) {
+    if (seen.size() <= entity.index) return false;
+    const TransformSeen& last = seen[entity.index];
+    return last.entity == entity && last.parent == parent && last.parent_stamp == parent_stamp &&
+           same_bits(last.local, local) && same_bits(last.global, global.matrix());
+  };
+  // One pass in storage order first: when every entity is as last seen, so is the hierarchy's
+  // outcome, and the walk below is skipped.
+  const bool all_as_seen = std::ranges::all_of(
+      world.query<Entity, const Transform&, const GlobalTransform&, const Parent*>(),
+      [&](const auto& item) {
+        const auto& [entity, local, global, parent] = item;
+        if (!parent) return as_seen(entity, Entity{}, 0, local, global);
+        const Entity above = parent->get();
+        const bool above_seen = above.index < seen.size() && seen[above.index].entity == above;
+        return above_seen && as_seen(entity, above, seen[above.index].stamp, local, global);
+      });
+  if (all_as_seen) return;
+
+  // Computes `global` from `local` below `parent` unless all it depends on is as last seen;
+  // the stamp of the computation that gave `global`.
+  using Pending = TransformWork::Pending;
+  auto update = [&](Entity entity, const Pending& parent, const Transform& local,
+                    GlobalTransform& global) {
+    if (as_seen(entity, parent.entity, parent.stamp, local, global))
+      return seen[entity.index].stamp;
+    if (seen.size() <= entity.index) seen.resize(entity.index + 1);
+    TransformSeen& last = seen[entity.index];
+    global = parent.global ? parent.global->mul_transform(local) : GlobalTransform(local);
+    last = {entity, parent.entity, ++work->last_stamp, parent.stamp, local, global.matrix()};
+    return last.stamp;
+  };
+
+  std::vector<Pending>& pending = work->pending;
   pending.clear();
   for (auto [entity, transform, global] :
        world.query<Entity, const Transform&, GlobalTransform&, Without<Parent>>()) {
-    global = GlobalTransform(transform);
-    pending.emplace_back(entity, global);
+    pending.push_back({entity, &global, update(entity, Pending{}, transform, global)});
   }
   // Depth first below each root; an entity without a Transform ends its branch.
+  const auto& children_of = world.query<const Children&>();
+  const auto& placed = world.query<const Transform&, GlobalTransform&>();
   while (!pending.empty()) {
-    const auto [parent, parent_global] = pending.back();
+    const Pending parent = pending.back();
     pending.pop_back();
-    const Children* children = world.get<Children>(parent);
+    const Children* children = children_of.get(parent.entity);
     if (!children) continue;
     for (Entity child : *children) {
-      const Transform* local = world.get<Transform>(child);
-      GlobalTransform* global = world.get<GlobalTransform>(child);
-      if (!local || !global) continue;
-      *global = parent_global.mul_transform(*local);
-      pending.emplace_back(child, *global);
+      const auto found = placed.get(child);
+      if (!found) continue;
+      auto [local, global] = *found;
+      pending.push_back({child, &global, update(child, parent, local, global)});
     }
   }
 }

@@ -1,6 +1,8 @@
 #include "engine_scene/visibility.h"
 
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -33,20 +35,6 @@ bool Frustum::contains(glm::vec3 point) const {
   return true;
 }
 
-bool Frustum::intersects(const Aabb& aabb, const glm::mat4& world_from_local) const {
-  const glm::vec3 center = glm::vec3(world_from_local * glm::vec4(aabb.center, 1.0f));
-  const glm::vec3 axes[3] = {glm::vec3(world_from_local[0]) * aabb.half_extents.x,
-                             glm::vec3(world_from_local[1]) * aabb.half_extents.y,
-                             glm::vec3(world_from_local[2]) * aabb.half_extents.z};
-  for (const glm::vec4& plane : planes) {
-    const glm::vec3 normal(plane);
-    const float reach = std::abs(glm::dot(normal, axes[0])) + std::abs(glm::dot(normal, axes[1])) +
-                        std::abs(glm::dot(normal, axes[2]));
-    if (glm::dot(normal, center) + plane.w < -reach) return false;
-  }
-  return true;
-}
-
 namespace {
 
 void add_missing_components(World& world, std::vector<Entity>& without) {
@@ -64,16 +52,32 @@ void add_missing_components(World& world, std::vector<Entity>& without) {
     world.insert(entity, InheritedVisibility{}, ViewVisibility{});
 }
 
-// Visible unless the first ancestor-or-self that does not inherit is hidden.
-bool inherited_visible(const World& world, Entity entity) {
+// Visible unless the first ancestor-or-self that does not inherit is hidden; `asked` and
+// `parent` are the entity's own.
+template <class AncestorQuery>
+bool inherited_visible(const AncestorQuery& ancestors, const Visibility* asked,
+                       const Parent* parent) {
   for (;;) {
-    const Visibility* asked = world.get<Visibility>(entity);
     if (!asked) return true;
     if (*asked != Visibility::inherited) return *asked == Visibility::visible;
-    const Parent* parent = world.get<Parent>(entity);
     if (!parent) return true;
-    entity = parent->get();
+    const auto above = ancestors.get(parent->get());
+    if (!above) return true;  // gone, or asks nothing
+    asked = &std::get<0>(*above);
+    parent = std::get<1>(*above);
   }
+}
+
+static_assert(sizeof(Frustum) == 24 * sizeof(float) && sizeof(Aabb) == 6 * sizeof(float),
+              "no padding bytes to compare");
+template <class T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool same_frusta(const std::vector<Frustum>& a, const std::vector<Frustum>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Frustum)) == 0);
 }
 
 }  // namespace
@@ -87,16 +91,32 @@ void check_visibility(World& world, Local<VisibilityWork> work) {
     if (camera.is_active)
       frusta.push_back(Frustum::from_clip_from_world(clip_from_world(projection, transform)));
   }
-  for (auto [entity, inherited, seen, box, transform, unculled] :
-       world.query<Entity, InheritedVisibility&, ViewVisibility&, const Aabb*,
-                   const GlobalTransform*, const NoFrustumCulling*>()) {
-    inherited.visible = inherited_visible(world, entity);
-    bool in_view = inherited.visible && !frusta.empty();
-    if (in_view && box && transform && !unculled) {
-      in_view = std::ranges::any_of(frusta, [&](const Frustum& frustum) {
-        return frustum.intersects(*box, transform->matrix());
-      });
+  if (!same_frusta(frusta, work->last_frusta)) {
+    work->last_frusta = frusta;
+    ++work->frusta_version;
+  }
+  // Whether the box reaches into a frustum, tested again only when something changed.
+  auto inside = [&](Entity entity, const Aabb& box, const glm::mat4& world_from_local) {
+    if (work->seen.size() <= entity.index) work->seen.resize(entity.index + 1);
+    BoxSeen& last = work->seen[entity.index];
+    if (last.entity == entity && last.frusta_version == work->frusta_version &&
+        same_bits(last.box, box) && same_bits(last.world_from_local, world_from_local)) {
+      return last.inside;
     }
+    const bool reaches = std::ranges::any_of(
+        frusta, [&](const Frustum& frustum) { return frustum.intersects(box, world_from_local); });
+    last = {entity, work->frusta_version, box, world_from_local, reaches};
+    return reaches;
+  };
+  const auto& ancestors = world.query<const Visibility&, const Parent*>();
+  for (auto [entity, inherited, seen, box, transform, unculled, asked, parent] :
+       world.query<Entity, InheritedVisibility&, ViewVisibility&, const Aabb*,
+                   const GlobalTransform*, const NoFrustumCulling*, const Visibility*,
+                   const Parent*>()) {
+    inherited.visible = inherited_visible(ancestors, asked, parent);
+    bool in_view = inherited.visible && !frusta.empty();
+    if (in_view && box && transform && !unculled)
+      in_view = inside(entity, *box, transform->matrix());
     seen.visible = in_view;
   }
 }

@@ -36,8 +36,9 @@ renderer::Result<std::unique_ptr<OffscreenHost>> OffscreenHost::create(
       window_log().warn("Frames are drawn without the UI: {}", ui.error().message);
     }
   }
-  host->session_->lend_windows(
-      {{.stands_for_primary = true, .image = host->target_, .ui = host->session_->ui()}});
+  const LentWindow image{
+      .stands_for_primary = true, .image = host->target_, .ui = host->session_->ui()};
+  host->session_->lend_windows(std::span(&image, 1));
   return host;
 }
 

@@ -74,12 +74,14 @@ void extract_cameras(ExtractedFrame& frame, const CameraQuery& cameras, engine::
       frame.log.warn(fmt::format(
           "{} has several active cameras; it shows the one of the lowest order", describe(target)));
     }
-    frame.views.push_back(
-        {target, camera.order,
-         renderer::Camera{glm::inverse(transform.matrix()), projection.clip_from_view()},
-         camera_clear_color(camera, frame.clear_color)});
+    // After the views of a lower or the same order: sorted and stable, without a sort buffer.
+    const auto after =
+        std::ranges::upper_bound(frame.views, camera.order, {}, &ExtractedView::order);
+    frame.views.insert(
+        after, {target, camera.order,
+                renderer::Camera{glm::inverse(transform.matrix()), projection.clip_from_view()},
+                camera_clear_color(camera, frame.clear_color)});
   }
-  std::ranges::stable_sort(frame.views, {}, &ExtractedView::order);
 }
 
 void extract_views(
@@ -117,7 +119,7 @@ bool no_exit_requested(Extract<engine::MessageReader<engine::AppExit>> exits) {
 void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, const MaterialRegistry& registry,
                    engine::AssetId<engine::Mesh> mesh, std::string_view shader,
                    std::span<const std::byte> uniform_block,
-                   const std::vector<engine::Handle<engine::Image>>& textures,
+                   std::span<const engine::Handle<engine::Image>> textures,
                    const glm::mat4& world_from_local) {
   std::shared_ptr<renderer::Mesh> gpu_mesh = cache.mesh(mesh);
   if (!gpu_mesh) return;

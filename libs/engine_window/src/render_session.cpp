@@ -84,9 +84,9 @@ void RenderSession::detach_ui() {
   ui_.reset();
 }
 
-void RenderSession::lend_windows(std::vector<LentWindow> windows) {
+void RenderSession::lend_windows(std::span<const LentWindow> windows) {
   if (auto* lent = render_world().get_main_thread_resource_mut<LentWindows>()) {
-    lent->windows = std::move(windows);
+    lent->windows.assign(windows.begin(), windows.end());  // keeps the vector's room
   }
 }
 

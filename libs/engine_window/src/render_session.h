@@ -6,6 +6,7 @@
 // ends.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/app.h"
@@ -35,7 +36,7 @@ class RenderSession {
   renderer::UiContext* ui() const { return ui_.get(); }
 
   // The windows the render world draws into from now on.
-  void lend_windows(std::vector<LentWindow> windows);
+  void lend_windows(std::span<const LentWindow> windows);
   // Brings RenderStatus up to date after a frame.
   void update_status();
 

@@ -99,13 +99,13 @@ void WindowHost::sync_windows() {
 }
 
 void WindowHost::lend_windows() {
-  std::vector<LentWindow> lent;
+  lent_.clear();
   for (const NativeWindow& window : windows_) {
-    lent.push_back({.entity = window.entity,
-                    .window = window.window.get(),
-                    .ui = window.entity == ui_window_ ? session_->ui() : nullptr});
+    lent_.push_back({.entity = window.entity,
+                     .window = window.window.get(),
+                     .ui = window.entity == ui_window_ ? session_->ui() : nullptr});
   }
-  session_->lend_windows(std::move(lent));
+  session_->lend_windows(lent_);
 }
 
 void WindowHost::close_windows_of_gone_entities() {

@@ -15,6 +15,8 @@ engine::Result<void> app_menu(MenuInputs menu, engine::Commands commands, MenuSe
   if (!fonts) return engine::fail(fonts.error());
 
   data::UiState& ui_state = *menu.ui_state;
+  MenuRows& rows = *menu.rows;
+  rows.clear();
   Persisted<persistent_resources::AppSettings>& app_settings = *settings.app_settings;
   MainControlsInputs inputs{.commands = commands,
                             .ui_state = ui_state,
@@ -32,6 +34,9 @@ engine::Result<void> app_menu(MenuInputs menu, engine::Commands commands, MenuSe
                             .client_messages = messages.client,
                             .fusion_commands = messages.fusion_commands,
                             .cameras = *menu.cameras,
+                            .display_panels = rows.display_panels,
+                            .scene_entities = rows.scene_entities,
+                            .diagnostics_overlays = rows.diagnostics_overlays,
                             .seams = *menu.seams};
   for (auto [entity, transform, info, material] : scene.panels)
     inputs.display_panels.push_back({entity, transform, info, material});

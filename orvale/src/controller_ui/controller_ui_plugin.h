@@ -32,10 +32,11 @@ struct MenuInputs {
   engine::ResMut<data::UiState> ui_state;
   engine::ResMut<data::AppState> app_state;
   engine::Local<CameraListCache> cameras;
+  engine::Local<MenuRows> rows;
   engine::Res<MenuPageSeams> seams;
   engine::Res<OrvaleArgs> args;
   using Params = std::tuple<decltype(ui), decltype(ui_state), decltype(app_state),
-                            decltype(cameras), decltype(seams), decltype(args)>;
+                            decltype(cameras), decltype(rows), decltype(seams), decltype(args)>;
 };
 
 // The stored settings the pages edit.

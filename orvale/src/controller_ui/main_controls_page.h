@@ -94,6 +94,20 @@ struct MenuPageSeams {
   std::function<void(KeyBindingsPageInputs&)> show_key_bindings_page;
 };
 
+// The rows the pages edit, kept from frame to frame so their room is reused; refilled (after
+// `clear`) each frame, never read across frames.
+struct MenuRows {
+  std::vector<DisplayPanelRow> display_panels;  // in the engine's query order
+  std::vector<SceneEntityRow> scene_entities;   // in the engine's query order
+  std::vector<engine::Entity> diagnostics_overlays;
+
+  void clear() {
+    display_panels.clear();
+    scene_entities.clear();
+    diagnostics_overlays.clear();
+  }
+};
+
 struct MainControlsInputs {
   engine::Commands& commands;
   data::UiState& ui_state;
@@ -111,9 +125,9 @@ struct MainControlsInputs {
   engine::MessageWriter<ipc_messages::ClientMessage>& client_messages;
   engine::MessageWriter<common_kvo::FusionCommand>& fusion_commands;
   CameraListCache& cameras;
-  std::vector<DisplayPanelRow> display_panels;  // in the engine's query order
-  std::vector<SceneEntityRow> scene_entities;   // in the engine's query order
-  std::vector<engine::Entity> diagnostics_overlays;
+  std::vector<DisplayPanelRow>& display_panels;
+  std::vector<SceneEntityRow>& scene_entities;
+  std::vector<engine::Entity>& diagnostics_overlays;
   std::optional<engine::Entity> diagnostics_plane;
   const MenuPageSeams& seams;
 };

@@ -16,7 +16,7 @@ MenuFrameOutcome draw_menu_frame(const UiFonts& fonts, MenuState state,
     state.menu_position = *launcher.moved_to;
     outcome.menu_position_changed = true;
   }
-  const std::vector<MenuSection> sections = build_section_list(conditions);
+  const MenuSections sections = build_section_list(conditions);
   keep_selection_listed(state.selected, sections);
   outcome.exit_clicked =
       draw_menu_window(state.menu_open, state.selected, sections, page_body).exit_clicked;

@@ -28,7 +28,7 @@ constexpr float section_column_width = 150.0f;
 constexpr float page_column_min_width = 720.0f;
 constexpr float content_min_width = 900.0f;
 
-void draw_section_list(MenuTab& selected, const std::vector<MenuSection>& sections,
+void draw_section_list(MenuTab& selected, std::span<const MenuSection> sections,
                        MenuWindowOutcome& outcome) {
   ImGui::BeginChild("sections", {section_column_width, 0.0f});
   label("Sections", {.heading = true});
@@ -62,20 +62,19 @@ std::string_view page_title(MenuTab tab) {
   return tab_texts[static_cast<std::size_t>(tab)].title;
 }
 
-std::vector<MenuSection> build_section_list(const SectionConditions& conditions) {
-  std::vector<MenuSection> sections;
-  auto add = [&](MenuTab tab) { sections.push_back({tab, section_label(tab)}); };
-  add(MenuTab::Displays);
-  add(MenuTab::Glasses);
-  add(MenuTab::KeyBindings);
-  add(MenuTab::Advanced);
-  if (conditions.scene_entity_exists) add(MenuTab::Scene);
-  if (conditions.passthrough_mode) add(MenuTab::Passthrough);
-  if (conditions.hand_tracking) add(MenuTab::HandTracking);
+MenuSections build_section_list(const SectionConditions& conditions) {
+  MenuSections sections;
+  sections.add(MenuTab::Displays);
+  sections.add(MenuTab::Glasses);
+  sections.add(MenuTab::KeyBindings);
+  sections.add(MenuTab::Advanced);
+  if (conditions.scene_entity_exists) sections.add(MenuTab::Scene);
+  if (conditions.passthrough_mode) sections.add(MenuTab::Passthrough);
+  if (conditions.hand_tracking) sections.add(MenuTab::HandTracking);
   return sections;
 }
 
-void keep_selection_listed(MenuTab& selected, const std::vector<MenuSection>& sections) {
+void keep_selection_listed(MenuTab& selected, std::span<const MenuSection> sections) {
   const bool listed = std::ranges::any_of(
       sections, [&](const MenuSection& section) { return section.tab == selected; });
   if (!listed && !sections.empty()) selected = sections.front().tab;
@@ -88,7 +87,7 @@ ImVec2 menu_window_position() {
 }
 
 MenuWindowOutcome draw_menu_window(bool& menu_open, MenuTab& selected,
-                                   const std::vector<MenuSection>& sections,
+                                   std::span<const MenuSection> sections,
                                    const std::function<void(MenuTab)>& page_body) {
   MenuWindowOutcome outcome;
   if (!menu_open) return outcome;

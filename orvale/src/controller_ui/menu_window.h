@@ -3,8 +3,11 @@
 // The centre menu window "Orvale Controls": the section list on the left, the page of the
 // selected section on the right.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,10 +39,24 @@ struct SectionConditions {
   bool passthrough_mode = false;
   bool hand_tracking = false;
 };
+// The listed sections in place: each tab at most once, so a frame's list allocates nothing.
+class MenuSections {
+ public:
+  void add(MenuTab tab) { sections_[count_++] = {tab, section_label(tab)}; }
+  const MenuSection* begin() const { return sections_.data(); }
+  const MenuSection* end() const { return sections_.data() + count_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  std::array<MenuSection, static_cast<std::size_t>(MenuTab::Advanced) + 1> sections_{};
+  std::size_t count_ = 0;
+};
+
 // Displays, Glasses, Key Bindings, Advanced, then Scene, Passthrough, Hand Tracking when listed.
-std::vector<MenuSection> build_section_list(const SectionConditions& conditions);
+MenuSections build_section_list(const SectionConditions& conditions);
 // A selected section that is not listed becomes the first listed one.
-void keep_selection_listed(MenuTab& selected, const std::vector<MenuSection>& sections);
+void keep_selection_listed(MenuTab& selected, std::span<const MenuSection> sections);
 
 inline const ImVec2 menu_window_size{940.0f, 680.0f};
 inline const ImVec2 menu_window_min_size{940.0f, 520.0f};
@@ -55,7 +72,7 @@ struct MenuWindowOutcome {
 // click on a section selects it at once. `page_body` draws the page of the selected section
 // inside the card's scroll area.
 MenuWindowOutcome draw_menu_window(bool& menu_open, MenuTab& selected,
-                                   const std::vector<MenuSection>& sections,
+                                   std::span<const MenuSection> sections,
                                    const std::function<void(MenuTab)>& page_body);
 
 }  // namespace orvale::controller_ui

@@ -93,6 +93,14 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
   return steps;
 }
 
+engine_window::WindowHostOptions orvale_window_host_options(engine::App& app, bool openxr) {
+  return {.gpu = {.application_name = "orvale", .engine_name = "tarn"},
+          .vsync = !openxr,
+          .pace_frames = !openxr,
+          .ui_font_sizes = controller_ui::menu_ui_options().font_sizes,
+          .list_monitors = app.world().get_resource<data::Desktop>() == nullptr};
+}
+
 void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, bool openxr) {
   if (graphics.backends == Backends::Dx12) {
     logging::log_target("orvale::orvale")
@@ -103,24 +111,18 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, boo
   // desktop's listing (DesktopMonitorsPlugin), GLFW's only without a desktop.
   app.add_plugins(
       engine::ScenePlugins{.primary_window = std::nullopt},
-      engine_window::WindowRunnerPlugin{
-          .host = {.gpu = {.application_name = "orvale", .engine_name = "tarn"},
-                   .vsync = !openxr,
-                   .pace_frames = !openxr,
-                   .ui_font_sizes = controller_ui::menu_ui_options().font_sizes,
-                   .list_monitors = app.world().get_resource<data::Desktop>() == nullptr},
-          .exit_condition = engine_window::ExitCondition::dont_exit,
-          .close_when_requested = false});
+      engine_window::WindowRunnerPlugin{.host = orvale_window_host_options(app, openxr),
+                                        .exit_condition = engine_window::ExitCondition::dont_exit,
+                                        .close_when_requested = false});
 }
 
-engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
-                                 std::optional<GlassesConfig> config) {
+void add_orvale_app(engine::App& app, const OrvaleArgs& args, std::optional<ArDeviceType> kind,
+                    std::optional<GlassesConfig> config) {
   common_kvo::CliArgs cli =
       common_kvo::parse_cli_args_json(args.json).value_or(common_kvo::CliArgs{});
   kind = settle_device_kind(std::move(kind), cli);
   const bool openxr = is_openxr(kind);
 
-  engine::App app;
   const GraphicsSettings graphics = graphics_settings_from_args(args);
   for (const std::string& line : graphics_settings_lines(graphics))
     logging::print_line(line);
@@ -144,6 +146,12 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   // Transparent black: what no panel covers stays dark and see-through in the glasses.
   app.insert_resource(engine::ClearColor{engine::Color::linear_rgba(0.0f, 0.0f, 0.0f, 0.0f)});
   add_plugin_steps(app, orvale_plugin_steps(args, openxr, cli));
+}
+
+engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
+                                 std::optional<GlassesConfig> config) {
+  engine::App app;
+  add_orvale_app(app, args, std::move(kind), std::move(config));
   return app.run();
 }
 

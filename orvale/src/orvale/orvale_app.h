@@ -10,6 +10,7 @@
 #include "data/plugin_steps.h"
 #include "data/start_options.h"
 #include "engine/app.h"
+#include "engine_window/window_runner.h"
 #include "orvale/graphics_settings.h"
 #include "plugins/openxr/xr_plugin_steps.h"
 
@@ -30,6 +31,13 @@ std::vector<PluginStep> orvale_plugin_steps(const OrvaleArgs& args, bool openxr,
 // The game engine's scene plugins with the windowed runner, and the engine's window; with OpenXR
 // the runtime's frame wait paces the frames.
 void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, bool openxr = false);
+
+// The windowed runner's window host, as add_default_plugins sets it.
+engine_window::WindowHostOptions orvale_window_host_options(engine::App& app, bool openxr);
+
+// The application's resources and plugins, ready for its runner.
+void add_orvale_app(engine::App& app, const OrvaleArgs& args, std::optional<ArDeviceType> kind,
+                    std::optional<GlassesConfig> config);
 
 // Builds the application and runs it until it ends.
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,

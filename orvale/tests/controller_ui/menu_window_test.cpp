@@ -13,7 +13,7 @@
 namespace orvale::controller_ui::testing {
 namespace {
 
-std::vector<std::string_view> labels(const std::vector<MenuSection>& sections) {
+std::vector<std::string_view> labels(std::span<const MenuSection> sections) {
   std::vector<std::string_view> out;
   for (const MenuSection& section : sections)
     out.push_back(section.label);

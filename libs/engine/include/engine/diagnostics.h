@@ -5,18 +5,18 @@
 // overlays read them by path.
 
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 class Diagnostic {
  public:
-  // Keeps the last `max_history` measurements (at least one); `smoothing_factor` is the weight
-  // of a new measurement in the smoothed value, in (0, 1].
+  // Keeps the last `max_history` measurements (at least one; room for them is taken at once);
+  // `smoothing_factor` is the weight of a new measurement in the smoothed value, in (0, 1].
   Diagnostic(std::string path, std::string suffix, std::size_t max_history,
              double smoothing_factor);
 
@@ -32,14 +32,17 @@ class Diagnostic {
   std::optional<double> value() const;
   std::optional<double> average() const;
   std::optional<double> smoothed() const;
-  const std::deque<double>& history() const { return history_; }
+  // The kept measurements, oldest first.
+  std::vector<double> history() const;
 
  private:
   std::string path_;
   std::string suffix_;
   std::size_t max_history_;
   double smoothing_factor_;
-  std::deque<double> history_;
+  // A ring once full: the oldest at `oldest_`, overwritten by the next; no allocation then.
+  std::vector<double> history_;
+  std::size_t oldest_ = 0;
   double sum_ = 0.0;
   std::optional<double> smoothed_;
 };

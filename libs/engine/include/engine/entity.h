@@ -71,6 +71,12 @@ class Entities {
   std::uint64_t version_ = 0;
 };
 
+// Inline: every query's lookup asks it.
+inline bool Entities::is_alive(Entity entity) const {
+  return entity.index < slots_.size() && slots_[entity.index].state == SlotState::alive &&
+         slots_[entity.index].generation == entity.generation;
+}
+
 }  // namespace engine
 
 template <>

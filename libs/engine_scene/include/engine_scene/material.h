@@ -2,7 +2,8 @@
 
 // Materials: how a mesh is drawn. A material type names its shader, hands over its uniform
 // block as bytes and lists its textures; the renderer draws any such type whose pipeline is
-// registered under its shader name (engine_window::register_material).
+// registered under its shader name (engine_window::register_material). The textures are handed
+// as a view of the material's own handles, so listing them each frame copies nothing.
 //
 //   struct ToonMaterial {                        // a custom material
 //     static constexpr std::string_view shader = "toon";
@@ -11,7 +12,7 @@
 //     std::span<const std::byte> uniform_block() const {
 //       return std::as_bytes(std::span(&params, 1));
 //     }
-//     std::vector<Handle<Image>> textures() const { return {texture}; }
+//     std::span<const Handle<Image>> textures() const { return {&texture, 1}; }
 //   };
 //   add_material<ToonMaterial>(app);
 //   commands.spawn(Mesh3d{mesh}, MeshMaterial3d<ToonMaterial>{materials->add(...)}, Transform{});
@@ -35,7 +36,7 @@ template <class M>
 concept Material = requires(const M& material) {
   { M::shader } -> std::convertible_to<std::string_view>;
   { material.uniform_block() } -> std::convertible_to<std::span<const std::byte>>;
-  { material.textures() } -> std::convertible_to<std::vector<Handle<Image>>>;
+  { material.textures() } -> std::convertible_to<std::span<const Handle<Image>>>;
 };
 
 // A colour times an optional texture, without lighting.
@@ -48,8 +49,8 @@ struct UnlitMaterial {
   std::span<const std::byte> uniform_block() const {
     return std::as_bytes(std::span(&color.linear, 1));
   }
-  std::vector<Handle<Image>> textures() const {
-    return texture.is_valid() ? std::vector{texture} : std::vector<Handle<Image>>{};
+  std::span<const Handle<Image>> textures() const {
+    return {&texture, texture.is_valid() ? 1u : 0u};
   }
 };
 
@@ -84,9 +85,8 @@ struct StandardMaterial {
   // "standard", "standard_blended", each with "_culled" when back faces are culled.
   std::string_view shader_name() const;
   std::span<const std::byte> uniform_block() const;
-  std::vector<Handle<Image>> textures() const {
-    return base_color_texture.is_valid() ? std::vector{base_color_texture}
-                                         : std::vector<Handle<Image>>{};
+  std::span<const Handle<Image>> textures() const {
+    return {&base_color_texture, base_color_texture.is_valid() ? 1u : 0u};
   }
 
   // What uniform_block() hands out, filled by it (the frame loop is single-threaded).

@@ -5,6 +5,7 @@
 // (set TransformPropagate). An entity with a Transform gets its GlobalTransform there.
 // Convention: right-handed, y up, an entity looks along its local −Z axis.
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -57,7 +58,14 @@ struct Transform {
   }
 
   // Scale, then rotation, then translation.
-  glm::mat4 compute_matrix() const;
+  glm::mat4 compute_matrix() const {
+    glm::mat4 matrix = glm::mat4_cast(rotation);
+    matrix[0] *= scale.x;
+    matrix[1] *= scale.y;
+    matrix[2] *= scale.z;
+    matrix[3] = glm::vec4(translation, 1.0f);
+    return matrix;
+  }
   glm::vec3 transform_point(glm::vec3 point) const {
     return translation + rotation * (scale * point);
   }
@@ -103,13 +111,35 @@ class GlobalTransform {
 
 inline constexpr SystemSet TransformPropagate{"TransformPropagate"};
 
+// What propagate_transforms saw of one entity when it last computed its GlobalTransform. Each
+// computation gets a new stamp; a child remembers its parent's.
+struct TransformSeen {
+  Entity entity;  // a default one: nothing seen at this index
+  Entity parent;  // a default one: a root
+  std::uint64_t stamp = 0;
+  std::uint64_t parent_stamp = 0;
+  Transform local;
+  glm::mat4 global{1.0f};
+};
+
 // What propagate_transforms keeps from one frame to the next, so a frame allocates nothing.
 struct TransformWork {
+  struct Pending {
+    Entity entity;
+    const GlobalTransform* global;
+    std::uint64_t stamp;
+  };
   std::vector<Entity> missing;
-  std::vector<std::pair<Entity, GlobalTransform>> pending;
+  std::vector<Pending> pending;
+  std::vector<TransformSeen> seen;  // by entity index
+  std::uint64_t last_stamp = 0;
 };
 
 // Gives every entity with a Transform its GlobalTransform, roots first, then their descendants.
+// An entity's GlobalTransform is computed again only when something it depends on differs from
+// what was seen last time: its Transform (compared bit for bit), its parent, the parent's
+// GlobalTransform (computed again since), or the GlobalTransform itself (written by someone
+// else). Values are compared, so no writer of a Transform has to mark it changed.
 void propagate_transforms(World& world, Local<TransformWork> work);
 
 struct TransformPlugin {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
@@ -37,7 +38,7 @@ inline constexpr engine::SystemSet ExtractMeshDraws{"ExtractMeshDraws"};
 void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, const MaterialRegistry& registry,
                    engine::AssetId<engine::Mesh> mesh, std::string_view shader,
                    std::span<const std::byte> uniform_block,
-                   const std::vector<engine::Handle<engine::Image>>& textures,
+                   std::span<const engine::Handle<engine::Image>> textures,
                    const glm::mat4& world_from_local);
 
 // A material's shader: its own choice when it makes one (`shader_name()`), else M::shader.

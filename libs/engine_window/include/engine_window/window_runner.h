@@ -25,6 +25,7 @@
 
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/render_frame.h"
 #include "renderer/gpu_context.h"
 #include "renderer/window.h"
 
@@ -86,6 +87,7 @@ class WindowHost {
   std::unique_ptr<MonitorList> monitors_;
   std::vector<NativeWindow> windows_;
   std::vector<engine::Entity> failed_;  // entities whose window could not be opened
+  std::vector<LentWindow> lent_;        // refilled for each lending, its room kept
   engine::Entity ui_window_;            // the window the UI context belongs to
   std::unique_ptr<FramePacer> pacer_;
 };

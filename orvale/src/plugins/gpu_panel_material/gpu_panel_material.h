@@ -34,8 +34,8 @@ struct GpuPanelMaterial {
   engine::Handle<engine::Image> texture;  // none: the fallback image
 
   std::span<const std::byte> uniform_block() const { return std::as_bytes(std::span(&params, 1)); }
-  std::vector<engine::Handle<engine::Image>> textures() const {
-    return texture.is_valid() ? std::vector{texture} : std::vector<engine::Handle<engine::Image>>{};
+  std::span<const engine::Handle<engine::Image>> textures() const {
+    return {&texture, texture.is_valid() ? 1u : 0u};
   }
 };
 

@@ -29,7 +29,9 @@ engine::Monitor monitor_of(const desktop::MonitorInfo& info) {
 
 void follow_desktop_monitors(
     engine::Res<data::Desktop> desktop,
-    engine::Query<engine::Entity, const engine::Monitor&, const DesktopMonitor&> known,
+    engine::Query<engine::Entity, const engine::Monitor&, const DesktopMonitor&,
+                  const engine::PrimaryMonitor*>
+        known,
     engine::Commands commands,
     engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed) {
   const auto now = std::chrono::steady_clock::now();
@@ -42,26 +44,27 @@ void follow_desktop_monitors(
         .warn("The monitors stay as they were: {}", monitors.error());
     return;
   }
-  std::vector<std::uint32_t> listed_ids;
+  // Only what differs is changed, so a listing that finds the same monitors queues nothing.
   for (const desktop::MonitorInfo& info : *monitors) {
-    listed_ids.push_back(info.id);
     const engine::Monitor wanted = monitor_of(info);
     std::optional<engine::Entity> entity;
-    for (auto [existing, monitor, own] : known) {
+    bool marked_primary = false;
+    for (auto [existing, monitor, own, primary] : known) {
       if (own.id != info.id) continue;
       entity = existing;
+      marked_primary = primary != nullptr;
       if (!same(monitor, wanted)) commands.entity(existing).insert(wanted);
       break;
     }
     if (!entity) entity = commands.spawn(wanted, DesktopMonitor{info.id}).id();
-    if (info.is_primary) {
+    if (info.is_primary && !marked_primary) {
       commands.entity(*entity).insert(engine::PrimaryMonitor{});
-    } else {
+    } else if (!info.is_primary && marked_primary) {
       commands.entity(*entity).remove<engine::PrimaryMonitor>();
     }
   }
-  for (auto [existing, monitor, own] : known) {
-    if (std::ranges::find(listed_ids, own.id) == listed_ids.end()) {
+  for (auto [existing, monitor, own, primary] : known) {
+    if (std::ranges::find(*monitors, own.id, &desktop::MonitorInfo::id) == monitors->end()) {
       commands.entity(existing).despawn();
     }
   }

@@ -29,7 +29,9 @@ inline constexpr std::chrono::milliseconds kMonitorListingInterval{500};
 // monitor keeps its entity while its id stays. A failed listing leaves them as they are.
 void follow_desktop_monitors(
     engine::Res<data::Desktop> desktop,
-    engine::Query<engine::Entity, const engine::Monitor&, const DesktopMonitor&> known,
+    engine::Query<engine::Entity, const engine::Monitor&, const DesktopMonitor&,
+                  const engine::PrimaryMonitor*>
+        known,
     engine::Commands commands,
     engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed);
 
