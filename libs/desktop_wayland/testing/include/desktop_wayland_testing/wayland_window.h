@@ -1,0 +1,36 @@
+#pragma once
+
+// Test support inside a headless GNOME session: a full-screen Wayland window of one colour that
+// reports the button presses it gets, and the colour of a captured texel.
+
+#include <cstdint>
+#include <string_view>
+
+#include "desktop/shared_capture_texture.h"
+#include "platform_testing/child_process.h"
+
+namespace desktop_wayland::testing {
+
+struct Bgr {
+  std::uint8_t b = 0, g = 0, r = 0;
+  bool operator==(const Bgr&) const = default;
+};
+inline constexpr Bgr red{0, 0, 255};
+
+// The blue, green and red bytes of the texel at (x, y).
+Bgr texel_at(const desktop::SharedCaptureTexture& texture, std::uint32_t x, std::uint32_t y);
+
+class WaylandWindow {
+ public:
+  // A GTK 4 window of the CSS colour, full screen on the session's monitor; returns once it is
+  // mapped. Throws std::runtime_error when it does not come up.
+  explicit WaylandWindow(std::string_view colour);
+
+  // Each press as a line "pressed <button> <x> <y>" on its standard output.
+  platform::testing::ChildProcess& process() { return process_; }
+
+ private:
+  platform::testing::ChildProcess process_;
+};
+
+}  // namespace desktop_wayland::testing

@@ -1,0 +1,32 @@
+"""A full-screen Wayland window of one colour (GTK 4) for the tests of a headless GNOME session.
+
+usage: wayland_window.py <CSS colour>
+Prints "shown" once the window is mapped and "pressed <button> <x> <y>" for each button press.
+"""
+import sys
+
+import gi
+
+gi.require_version("Gtk", "4.0")
+gi.require_version("Gdk", "4.0")
+from gi.repository import Gdk, Gio, Gtk  # noqa: E402
+
+
+def activate(app: Gtk.Application) -> None:
+    window = Gtk.ApplicationWindow(application=app, title="tarn test window")
+    style = Gtk.CssProvider()
+    style.load_from_data(f"window {{ background: {sys.argv[1]}; }}".encode())
+    Gtk.StyleContext.add_provider_for_display(
+        Gdk.Display.get_default(), style, Gtk.STYLE_PROVIDER_PRIORITY_USER)
+    clicks = Gtk.GestureClick(button=0)
+    clicks.connect("pressed", lambda gesture, _n, x, y: print(
+        f"pressed {gesture.get_current_button()} {x:.0f} {y:.0f}", flush=True))
+    window.add_controller(clicks)
+    window.connect("map", lambda _w: print("shown", flush=True))
+    window.fullscreen()
+    window.present()
+
+
+app = Gtk.Application(flags=Gio.ApplicationFlags.NON_UNIQUE)
+app.connect("activate", activate)
+app.run([])
