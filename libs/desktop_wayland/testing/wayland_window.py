@@ -1,7 +1,8 @@
 """A full-screen Wayland window of one colour (GTK 4) for the tests of a headless GNOME session.
 
 usage: wayland_window.py <CSS colour>
-Prints "shown" once the window is mapped and "pressed <button> <x> <y>" for each button press.
+Prints "shown" once the window is mapped, "entered <x> <y>" when the pointer comes in and
+"pressed <button> <x> <y>" for each button press.
 """
 import sys
 
@@ -22,6 +23,9 @@ def activate(app: Gtk.Application) -> None:
     clicks.connect("pressed", lambda gesture, _n, x, y: print(
         f"pressed {gesture.get_current_button()} {x:.0f} {y:.0f}", flush=True))
     window.add_controller(clicks)
+    motion = Gtk.EventControllerMotion()
+    motion.connect("enter", lambda _c, x, y: print(f"entered {x:.0f} {y:.0f}", flush=True))
+    window.add_controller(motion)
     window.connect("map", lambda _w: print("shown", flush=True))
     window.fullscreen()
     window.present()

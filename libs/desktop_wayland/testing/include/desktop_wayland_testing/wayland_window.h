@@ -26,7 +26,8 @@ class WaylandWindow {
   // mapped. Throws std::runtime_error when it does not come up.
   explicit WaylandWindow(std::string_view colour);
 
-  // Each press as a line "pressed <button> <x> <y>" on its standard output.
+  // After "shown", the pointer's entry as a line "entered <x> <y>" and each press as
+  // "pressed <button> <x> <y>" on its standard output.
   platform::testing::ChildProcess& process() { return process_; }
 
  private:
