@@ -40,8 +40,9 @@ function(tarn_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   set(props "LABELS [==[${ARG_LABELS}]==] TIMEOUT ${ARG_TIMEOUT}")
-  # Caches (Mesa's shader cache among them) stay in the build tree, never in the real home.
-  list(PREPEND ARG_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+  # Caches (Mesa's shader cache among them) stay in the build tree, never in the real home. A
+  # developer's Wayland session is not the tests' desktop (gnome-headless sets its own).
+  list(PREPEND ARG_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache" "WAYLAND_DISPLAY=")
   string(APPEND props " ENVIRONMENT [==[${ARG_ENV}]==]")
   if(ARG_LOCK)
     string(APPEND props " RESOURCE_LOCK ${ARG_LOCK}")

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "desktop/virtual_monitors.h"
+#include "desktop_wayland/backend.h"
+#include "desktop_wayland/wayland_desktop.h"
 #include "platform_testing/scoped_env.h"
 
 namespace desktop_wayland {
@@ -27,6 +29,24 @@ TEST(MutterMonitors, ListingWithoutASessionBusFails) {
   platform::testing::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   auto monitors = make_mutter_monitor_source()->list_monitors();
   EXPECT_FALSE(monitors.has_value());
+}
+
+}  // namespace
+}  // namespace desktop_wayland
+
+namespace desktop_wayland {
+namespace {
+
+TEST(GnomeSession, IsGivenTheWaylandBackendAndItsDisplays) {
+  EXPECT_EQ(choose_backend(session_facts()), DesktopBackend::gnome_wayland);
+  platform::testing::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+  EXPECT_EQ(choose_backend(session_facts()), DesktopBackend::gnome_wayland);  // Mutter's name
+  auto settings = make_mutter_display_settings(make_mutter_monitor_source());
+  auto devices = settings->list_devices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].name, "Meta-0");
+  EXPECT_EQ(settings->current_mode("Meta-0"), (desktop::DisplayMode{0, 0, 1920, 1080}));
+  EXPECT_TRUE(settings->stage_position("Meta-0", {100, 0, 1920, 1080}).failed());
 }
 
 }  // namespace

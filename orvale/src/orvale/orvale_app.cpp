@@ -133,7 +133,7 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   }
   app.insert_resource(cli);
   app.insert_resource(args);
-  if (auto desktop = data::open_x11_desktop()) {
+  if (auto desktop = data::open_desktop()) {
     app.insert_resource(std::move(*desktop));
   } else {
     logging::log_target("orvale::orvale")
