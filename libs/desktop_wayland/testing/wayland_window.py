@@ -1,6 +1,7 @@
 """A full-screen Wayland window of one colour (GTK 4) for the tests of a headless GNOME session.
 
-usage: wayland_window.py <CSS colour>
+usage: wayland_window.py <CSS colour> [<second CSS colour>]
+With a second colour the window alternates between the two on every frame it draws.
 Prints "shown" once the window is mapped, "entered <x> <y>" when the pointer comes in and
 "pressed <button> <x> <y>" for each button press.
 """
@@ -13,10 +14,20 @@ gi.require_version("Gdk", "4.0")
 from gi.repository import Gdk, Gio, Gtk  # noqa: E402
 
 
+def alternate(window: Gtk.Window, _clock) -> bool:
+    if window.has_css_class("second"):
+        window.remove_css_class("second")
+    else:
+        window.add_css_class("second")
+    return True
+
+
 def activate(app: Gtk.Application) -> None:
     window = Gtk.ApplicationWindow(application=app, title="tarn test window")
     style = Gtk.CssProvider()
-    style.load_from_data(f"window {{ background: {sys.argv[1]}; }}".encode())
+    colours = sys.argv[1:3] * 2
+    style.load_from_data((f"window {{ background: {colours[0]}; }} "
+                          f"window.second {{ background: {colours[1]}; }}").encode())
     Gtk.StyleContext.add_provider_for_display(
         Gdk.Display.get_default(), style, Gtk.STYLE_PROVIDER_PRIORITY_USER)
     clicks = Gtk.GestureClick(button=0)
@@ -27,6 +38,8 @@ def activate(app: Gtk.Application) -> None:
     motion.connect("enter", lambda _c, x, y: print(f"entered {x:.0f} {y:.0f}", flush=True))
     window.add_controller(motion)
     window.connect("map", lambda _w: print("shown", flush=True))
+    if len(sys.argv) > 2:
+        window.add_tick_callback(alternate)
     window.fullscreen()
     window.present()
 

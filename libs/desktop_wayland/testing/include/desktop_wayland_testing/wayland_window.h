@@ -4,7 +4,9 @@
 // reports the button presses it gets, and the colour of a captured texel.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "desktop/shared_capture_texture.h"
 #include "platform_testing/child_process.h"
@@ -25,12 +27,16 @@ class WaylandWindow {
   // A GTK 4 window of the CSS colour, full screen on the session's monitor; returns once it is
   // mapped. Throws std::runtime_error when it does not come up.
   explicit WaylandWindow(std::string_view colour);
+  // One that alternates between the two colours on every frame it draws.
+  WaylandWindow(std::string_view colour, std::string_view second);
 
   // After "shown", the pointer's entry as a line "entered <x> <y>" and each press as
   // "pressed <button> <x> <y>" on its standard output.
   platform::testing::ChildProcess& process() { return process_; }
 
  private:
+  explicit WaylandWindow(const std::vector<std::string>& colours);
+
   platform::testing::ChildProcess process_;
 };
 
