@@ -20,16 +20,17 @@ function(tarn_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# tarn_test(<name> [OWN_DISPLAY] SOURCES ... [DEPS ...] [LABELS unit|x11|gpu ...] [ENV VAR=value ...]
-#           [LOCK resource])
+# tarn_test(<name> [OWN_DISPLAY] [GNOME_SESSION] SOURCES ... [DEPS ...] [LABELS unit|x11|gpu ...]
+#           [ENV VAR=value ...] [LOCK resource])
 # Tests labelled x11 run against the private Xvfb of the xvfb fixture; with OWN_DISPLAY each test
-# process starts an Xvfb of its own instead (real input, grabs, keyboard layouts). Tests sharing a
-# LOCK (a fixed port) never run at the same time.
+# process starts an Xvfb of its own instead (real input, grabs, keyboard layouts); with
+# GNOME_SESSION a headless GNOME Wayland session of its own (scripts/lib/gnome-headless). Tests
+# sharing a LOCK (a fixed port) never run at the same time.
 function(tarn_test name)
   if(NOT TARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_DISPLAY" "TIMEOUT;LOCK" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY;GNOME_SESSION" "TIMEOUT;LOCK" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -39,8 +40,9 @@ function(tarn_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   set(props "LABELS [==[${ARG_LABELS}]==] TIMEOUT ${ARG_TIMEOUT}")
-  # Caches (Mesa's shader cache among them) stay in the build tree, never in the real home.
-  list(PREPEND ARG_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+  # Caches (Mesa's shader cache among them) stay in the build tree, never in the real home. A
+  # developer's Wayland session is not the tests' desktop (gnome-headless sets its own).
+  list(PREPEND ARG_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache" "WAYLAND_DISPLAY=")
   string(APPEND props " ENVIRONMENT [==[${ARG_ENV}]==]")
   if(ARG_LOCK)
     string(APPEND props " RESOURCE_LOCK ${ARG_LOCK}")
@@ -48,6 +50,9 @@ function(tarn_test name)
   if(ARG_OWN_DISPLAY)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
                                              "${CMAKE_SOURCE_DIR}/scripts/lib/xvfb;run")
+  elseif(ARG_GNOME_SESSION)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                                             "${CMAKE_SOURCE_DIR}/scripts/lib/gnome-headless;run")
   elseif("x11" IN_LIST ARG_LABELS)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${TARN_X11_LAUNCHER}")
     string(APPEND props " FIXTURES_REQUIRED xvfb")

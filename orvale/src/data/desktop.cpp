@@ -1,5 +1,10 @@
 #include "data/desktop.h"
 
+#include "desktop_wayland/backend.h"
+#include "desktop_wayland/mutter_monitors.h"
+#include "desktop_wayland/screen_cast_capture.h"
+#include "desktop_wayland/wayland_desktop.h"
+
 namespace orvale::data {
 
 Desktop make_desktop(std::unique_ptr<desktop::MonitorSource> monitors,
@@ -24,6 +29,30 @@ std::expected<Desktop, std::string> open_x11_desktop() {
                               std::move(*settings));
   made.connection = std::move(*connection);
   return made;
+}
+
+namespace {
+
+bool on_gnome_wayland() {
+  static const bool chosen = desktop_wayland::choose_backend(desktop_wayland::session_facts()) ==
+                             desktop_wayland::DesktopBackend::gnome_wayland;
+  return chosen;
+}
+
+}  // namespace
+
+std::expected<Desktop, std::string> open_desktop() {
+  if (!on_gnome_wayland()) return open_x11_desktop();
+  return make_desktop(
+      desktop_wayland::make_mutter_monitor_source(), desktop_wayland::make_no_window_source(),
+      desktop_wayland::make_mutter_display_settings(desktop_wayland::make_mutter_monitor_source()));
+}
+
+std::expected<void, std::string> run_desktop_capture(const desktop::CaptureRequest& request,
+                                                     std::stop_token stop,
+                                                     const desktop::FrameReceiver& receive) {
+  if (on_gnome_wayland()) return desktop_wayland::run_screen_cast_capture(request, stop, receive);
+  return desktop::run_capture(request, stop, receive);
 }
 
 }  // namespace orvale::data

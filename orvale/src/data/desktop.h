@@ -1,14 +1,16 @@
 #pragma once
 
-// The desktop as the engine reaches it: one X11 connection with its monitor listing, top-level
-// windows, display settings and the capture targets over them. Made once by the windowed
-// application; tests insert one over fakes.
+// The desktop as the engine reaches it: one X11 connection (or a GNOME Wayland session) with its
+// monitor listing, top-level windows, display settings and the capture targets over them. Made once
+// by the windowed application; tests insert one over fakes.
 
 #include <expected>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "capture_targets/capture_targets.h"
+#include "desktop/capture.h"
 #include "desktop/display_settings.h"
 #include "desktop/monitors.h"
 #include "desktop/windows.h"
@@ -30,5 +32,14 @@ Desktop make_desktop(std::unique_ptr<desktop::MonitorSource> monitors,
 
 // The desktop of DISPLAY through XRandR and the window manager's client list.
 std::expected<Desktop, std::string> open_x11_desktop();
+
+// The desktop of a GNOME Wayland session through Mutter's D-Bus interfaces (no window listing),
+// else of DISPLAY: the one place that chooses the back end, once a process.
+std::expected<Desktop, std::string> open_desktop();
+
+// A live capture through the chosen back end (desktop::run_capture's contract).
+std::expected<void, std::string> run_desktop_capture(const desktop::CaptureRequest& request,
+                                                     std::stop_token stop,
+                                                     const desktop::FrameReceiver& receive);
 
 }  // namespace orvale::data

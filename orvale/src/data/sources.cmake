@@ -7,4 +7,4 @@ orvale_library(orvale_data
   PUBLIC Threads::Threads ar_bridge ar_driver_utils capture_targets common_kvo desktop engine
          engine_scene engine_window hand_detection_camera hand_detection_detector input_keys
          ipc_messages json persistent_resources
-  PRIVATE Vulkan::Vulkan fmt::fmt logging renderer)
+  PRIVATE Vulkan::Vulkan desktop_wayland fmt::fmt logging renderer)

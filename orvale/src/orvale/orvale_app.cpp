@@ -135,7 +135,7 @@ void add_orvale_app(engine::App& app, const OrvaleArgs& args, std::optional<ArDe
   }
   app.insert_resource(cli);
   app.insert_resource(args);
-  if (auto desktop = data::open_x11_desktop()) {
+  if (auto desktop = data::open_desktop()) {
     app.insert_resource(std::move(*desktop));
   } else {
     logging::log_target("orvale::orvale")

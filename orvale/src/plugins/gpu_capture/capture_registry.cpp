@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "data/desktop.h"
 #include "desktop/capture.h"
 
 namespace orvale::plugins::gpu_capture {
@@ -47,7 +48,7 @@ void run_capture_thread(const desktop::CaptureRequest& request, ContextReceiver&
   }
   gpu_capture_log().info("GPU capture stream X11+{} device ready", GpuCaptureContext::backend);
   FrameHandOver hand_over(std::move(frames));
-  auto ended = desktop::run_capture(request, stop, std::ref(hand_over));
+  auto ended = data::run_desktop_capture(request, stop, std::ref(hand_over));
   if (!ended) gpu_capture_log().error("GPU capture thread exited with error: {}", ended.error());
 }
 
