@@ -1,6 +1,11 @@
 #include "orvale/orvale_app.h"
 
+#include <cstdlib>
+
+#include <spdlog/cfg/helpers.h>
+
 #include "ar_bridge/ar_bridge.h"
+#include "ar_server/server_logging.h"
 #include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/menu_fonts.h"
 #include "data/desktop.h"
@@ -100,7 +105,8 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, boo
   }
   // No window of the scene plugins' own and no exit when windows close: the set-up opens the
   // engine's window, and its close request ends the application. The monitors are the
-  // desktop's listing (DesktopMonitorsPlugin), GLFW's only without a desktop.
+  // desktop's listing (DesktopMonitorsPlugin), GLFW's only without a desktop. Without OpenXR a
+  // frame is drawn only when something changed.
   app.add_plugins(
       engine::ScenePlugins{.primary_window = std::nullopt},
       engine_window::WindowRunnerPlugin{
@@ -108,7 +114,8 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, boo
                    .vsync = !openxr,
                    .pace_frames = !openxr,
                    .ui_font_sizes = controller_ui::menu_ui_options().font_sizes,
-                   .list_monitors = app.world().get_resource<data::Desktop>() == nullptr},
+                   .list_monitors = app.world().get_resource<data::Desktop>() == nullptr,
+                   .draw_on_demand = !openxr},
           .exit_condition = engine_window::ExitCondition::dont_exit,
           .close_when_requested = false});
 }
@@ -120,6 +127,11 @@ engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceT
   kind = settle_device_kind(std::move(kind), cli);
   const bool openxr = is_openxr(kind);
 
+  // A log filter such as "info,orvale::gpu_capture=trace", taken as the server mode takes it.
+  if (const char* filter = std::getenv("SPDLOG_LEVEL");
+      filter != nullptr && ar_server::is_valid_log_filter(filter)) {
+    spdlog::cfg::helpers::load_levels(filter);
+  }
   engine::App app;
   const GraphicsSettings graphics = graphics_settings_from_args(args);
   for (const std::string& line : graphics_settings_lines(graphics))

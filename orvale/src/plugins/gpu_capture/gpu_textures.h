@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
 #include "engine_window/gpu_assets.h"
+#include "engine_window/redraw.h"
 #include "engine_window/render_frame.h"
 #include "plugins/gpu_capture/capture_registry.h"
 
@@ -38,6 +39,7 @@ struct GpuCaptureRenderRegistry {
 struct GpuCaptureFreshFrameIds {
   std::set<std::uint64_t> ids;
   std::uint64_t textures_made = 0;
+  std::uint64_t frames_taken = 0;  // updates that took a new frame of a capture
 };
 
 // Render world: whether the warm-up ran.
@@ -63,7 +65,8 @@ void prepare_gpu_textures(
     std::optional<engine::Res<GpuCaptureRenderRegistry>> registry,
     engine::Res<GpuCaptureBridge> bridge, engine::ResMut<GpuCaptureWarmUp> warm_up,
     engine::ResMut<engine_window::GpuAssetCache> cache,
-    engine::ResMut<GpuCaptureFreshFrameIds> fresh);
+    engine::ResMut<GpuCaptureFreshFrameIds> fresh,
+    engine::ResMut<engine_window::TextureContentChanged> content);
 
 // Update: the materials of the refreshed images are touched, so that they are prepared again.
 void trigger_material_refresh(engine::Res<GpuCaptureRegistry> registry,

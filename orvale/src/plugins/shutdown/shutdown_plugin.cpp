@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/schedule.h"
+#include "engine_window/redraw.h"
 #include "logging/log_target.h"
 #include "platform/console_handler.h"
 #include "plugins/rendering_window_manager/display_panels.h"
@@ -20,8 +21,14 @@ spdlog::logger& shutdown_log() {
 
 void ShutdownPlugin::build(engine::App& app) const {
   // Only the first build of the process installs the callback; should installing fail, the
-  // signals keep their usual effect.
-  (void)platform::install_console_handler([] { exit_requested().store(true); });
+  // signals keep their usual effect. The signal wakes a frame loop that sleeps.
+  std::shared_ptr<engine_window::RedrawSignal> wake;
+  if (const auto* found = app.world().get_resource<engine_window::RedrawWake>())
+    wake = found->signal;
+  (void)platform::install_console_handler([wake] {
+    exit_requested().store(true);
+    if (wake) wake->wake();
+  });
   app.add_systems(engine::Update, engine::fn<request_app_exit_on_signal>)
       .add_systems(engine::Last, engine::fn<prepare_app_exit>);
 }
