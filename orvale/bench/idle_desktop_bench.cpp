@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <ranges>
 #include <stdexcept>
 #include <string>
@@ -96,13 +98,31 @@ class Repainter {
   std::jthread thread_;
 };
 
+// The processor time of all the threads of a process so far (/proc/<pid>/task/*/schedstat, in
+// nanoseconds: a process at 1 frame a second uses less than the clock ticks of its stat file).
+std::chrono::nanoseconds processor_time(pid_t pid) {
+  std::chrono::nanoseconds total{0};
+  const std::filesystem::path tasks = fmt::format("/proc/{}/task", pid);
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long on_cpu = 0;
+    if (schedstat >> on_cpu) total += std::chrono::nanoseconds(on_cpu);
+  }
+  return total;
+}
+
 // Collects the child's output over the measured time; its processor share over it.
 double measure(ChildProcess& child) {
-  const platform::testing::ProcessorShare share(child);
-  const auto end = std::chrono::steady_clock::now() + kMeasured;
-  while (std::chrono::steady_clock::now() < end)
+  const auto start = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds used = processor_time(child.pid());
+  while (std::chrono::steady_clock::now() < start + kMeasured)
     child.collect_output(100ms);
-  return share.cores();
+  if (child.wait_for_exit(0ms)) {
+    throw std::runtime_error("the measured program ended:\n" + child.standard_error());
+  }
+  const std::chrono::duration<double> busy = processor_time(child.pid()) - used;
+  return busy / std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
 }
 
 void settle(ChildProcess& child) {
@@ -191,12 +211,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const auto ratio = [](double ours, double anchor) { return anchor > 0.0 ? ours / anchor : 0.0; };
   std::printf(
-      "still desktop: orvale %.1f %% of a core, %.2f captures/s; ffmpeg x11grab 1 fps %.1f %%; "
-      "ratio orvale/ffmpeg %.2f\n",
+      "still desktop: orvale %.2f %% of a core, %.2f captures/s; ffmpeg x11grab at 1 fps of the "
+      "same monitor %.2f %%: ratio %.2f\n",
       still_desktop.cores * 100.0, still_desktop.captures_per_second, anchor.cores * 100.0,
-      anchor.cores > 0.0 ? still_desktop.cores / anchor.cores : 0.0);
-  std::printf("panel repainted at 60 Hz: orvale %.1f %% of a core, %.2f captures/s\n",
-              repainted.cores * 100.0, repainted.captures_per_second);
+      ratio(still_desktop.cores, anchor.cores));
+  std::printf(
+      "panel repainted at 60 Hz: orvale %.2f %% of a core, %.2f captures/s: still / repainted "
+      "%.3f\n",
+      repainted.cores * 100.0, repainted.captures_per_second,
+      ratio(still_desktop.cores, repainted.cores));
   return 0;
 }
