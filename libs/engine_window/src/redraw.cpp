@@ -13,7 +13,8 @@ void add_target(Signature& signature, const ViewTarget& target) {
 }  // namespace
 
 void RedrawSignal::wake() {
-  woken_ = true;
+  // One wake-up until the host takes it: a pose source at a kilohertz posts no more events.
+  if (woken_.exchange(true)) return;
   std::lock_guard lock(mutex_);
   if (waker_) waker_();
 }
