@@ -33,6 +33,7 @@ struct WindowedApp {
     engine_window::WindowHostOptions options = orvale::orvale_window_host_options(app, false);
     options.vsync = false;
     options.pace_frames = false;
+    options.draw_on_demand = false;  // every frame drawn, as when something moves
     auto made = engine_window::WindowHost::create(app, options);
     if (!made) {
       state.SkipWithError(made.error().message.c_str());

@@ -14,6 +14,7 @@
 #include "desktop_testing/fake_window_source.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/redraw.h"
 #include "plugins/setup/desktop_monitors.h"
 
 namespace orvale::plugins::setup {
@@ -104,6 +105,25 @@ TEST_F(DesktopMonitors, FollowMonitorsThatComeMoveAndGo) {
   for (int i = 0; i < 3; ++i)
     app.update();
   EXPECT_EQ(monitors().size(), 2u) << "a failed listing changes nothing";
+}
+
+TEST_F(DesktopMonitors, AskAHostThatDrawsOnDemandToUpdateByTheNextListing) {
+  using engine_window::RedrawRequests;
+  app.insert_resource(RedrawRequests{});
+  const auto before = std::chrono::steady_clock::now();
+  app.update();
+  const auto first = app.world().resource<RedrawRequests>().update_by;
+  ASSERT_TRUE(first.has_value());
+  EXPECT_GE(*first, before + kMonitorListingInterval);
+  EXPECT_LE(*first, std::chrono::steady_clock::now() + kMonitorListingInterval);
+
+  // Between listings too: the host's loop may sleep only until the next one.
+  app.world().resource_mut<RedrawRequests>().update_by.reset();
+  app.update();
+  const auto second = app.world().resource<RedrawRequests>().update_by;
+  ASSERT_TRUE(second.has_value());
+  EXPECT_GE(*second, *first);
+  EXPECT_LE(*second, std::chrono::steady_clock::now() + kMonitorListingInterval);
 }
 
 }  // namespace

@@ -24,6 +24,22 @@ TEST(ChannelTest, ValuesArriveInOrder) {
   EXPECT_EQ(receiver.recv_timeout(1ms).error(), RecvError::Timeout);
 }
 
+TEST(ChannelTest, TheSendListenerHearsOfEveryQueuedValueAndOfNoRefusedOne) {
+  auto [sender, receiver] = make_channel<int>(2);
+  int heard = 0;
+  receiver.on_send([&] { ++heard; });
+  ASSERT_TRUE(sender.send(1));
+  ASSERT_TRUE(sender.offer(2, WhenFull::drop_oldest));
+  ASSERT_TRUE(sender.offer(3, WhenFull::drop_oldest));  // 1 makes room
+  ASSERT_TRUE(sender.offer(4, WhenFull::drop_newest));  // dropped, not queued
+  EXPECT_EQ(sender.try_send(5).error(), TrySendError::Full);
+  EXPECT_EQ(heard, 3);
+  receiver.on_send({});
+  EXPECT_EQ(receiver.try_recv().value(), 2);
+  ASSERT_TRUE(sender.try_send(6));
+  EXPECT_EQ(heard, 3);
+}
+
 TEST(ChannelTest, AFullChannelRefusesTrySendAndDropsOfferedValuesByPolicy) {
   struct Case {
     WhenFull policy;

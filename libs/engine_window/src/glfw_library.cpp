@@ -27,6 +27,23 @@ void GlfwLibrary::poll_events() {
   glfwPollEvents();
 }
 
+void GlfwLibrary::wait_events(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (!deadline) {
+    glfwWaitEvents();
+    return;
+  }
+  const std::chrono::duration<double> left = *deadline - std::chrono::steady_clock::now();
+  if (left.count() <= 0.0) {
+    glfwPollEvents();
+  } else {
+    glfwWaitEventsTimeout(left.count());
+  }
+}
+
+void GlfwLibrary::post_empty_event() {
+  glfwPostEmptyEvent();
+}
+
 bool GlfwLibrary::take_monitor_change() {
   return monitors_changed.exchange(false);
 }

@@ -3,7 +3,9 @@
 // GLFW kept initialised for the whole windowed run (monitors are listed before the first window
 // opens and after the last one closed), through the renderer's one GLFW session.
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "renderer/error.h"
 #include "renderer/glfw_session.h"
@@ -19,6 +21,11 @@ class GlfwLibrary {
   ~GlfwLibrary();
 
   void poll_events();
+  // Blocks until an event arrives (an empty one posted from another thread too), or until
+  // `deadline` when there is one.
+  void wait_events(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Ends a wait from any thread.
+  static void post_empty_event();
   // Whether the monitors changed since the last call (true the first time).
   bool take_monitor_change();
 

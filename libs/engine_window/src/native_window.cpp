@@ -87,8 +87,10 @@ class EventDelivery {
     world_.write_message(engine::WindowCloseRequested{native_.entity});
   }
 
-  // What GLFW reports without events here: moves, the scale factor, the pointer leaving.
-  void poll_state() {
+  // What GLFW reports without events here: moves, the scale factor, the pointer leaving;
+  // whether any changed.
+  bool poll_state() {
+    bool changed = false;
     const auto [x, y] = native_.window->position();
     if (glm::ivec2(x, y) != native_.position) {
       native_.position = {x, y};
@@ -96,17 +98,21 @@ class EventDelivery {
         window.position = engine::WindowPosition::at(native_.position);
       });
       world_.write_message(engine::WindowMoved{native_.entity, native_.position});
+      changed = true;
     }
     const float scale = native_.window->content_scale();
     if (scale > 0.0f && scale != component_.resolution.scale_factor) {
       observe(component_, native_,
               [&](engine::Window& window) { window.resolution.scale_factor = scale; });
       world_.write_message(engine::WindowScaleFactorChanged{native_.entity, scale});
+      changed = true;
     }
     if (glfwGetWindowAttrib(native_.window->handle(), GLFW_HOVERED) != GLFW_TRUE) {
+      changed = changed || native_.last_cursor || component_.cursor_position;
       component_.cursor_position.reset();
       native_.last_cursor.reset();
     }
+    return changed;
   }
 
  private:
@@ -192,14 +198,15 @@ renderer::Result<NativeWindow> open_native_window(engine::World& world, engine::
   return native;
 }
 
-void deliver_events(engine::World& world, NativeWindow& native) {
+bool deliver_events(engine::World& world, NativeWindow& native) {
   std::vector<renderer::WindowEvent> events = native.window->poll_events();
   engine::Window* component = world.get<engine::Window>(native.entity);
-  if (component == nullptr) return;  // closed; the window goes after this frame's update
+  if (component == nullptr) return false;  // closed; the window goes after this frame's update
   EventDelivery delivery(world, native, *component);
   for (const renderer::WindowEvent& event : events)
     std::visit(delivery, event);
-  delivery.poll_state();
+  const bool changed = delivery.poll_state();
+  return changed || !events.empty();
 }
 
 void apply_window_changes(engine::World& world, NativeWindow& native,

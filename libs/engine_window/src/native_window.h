@@ -31,8 +31,9 @@ struct NativeWindow {
 renderer::Result<NativeWindow> open_native_window(engine::World& world, engine::Entity entity,
                                                   renderer::Renderer& renderer, bool vsync);
 
-// Turns what the system reported since the last call into the component and messages.
-void deliver_events(engine::World& world, NativeWindow& native);
+// Turns what the system reported since the last call into the component and messages; whether
+// anything was reported.
+bool deliver_events(engine::World& world, NativeWindow& native);
 
 // Applies what changed in the component since the last call; `ui_cursor` overrides the
 // entity's cursor icon while the UI holds the pointer.

@@ -1,5 +1,7 @@
 #include "engine_window/render_plugin.h"
 
+#include "engine_window/redraw.h"
+
 #include <algorithm>
 #include <string>
 #include <variant>
@@ -158,14 +160,21 @@ void RenderPlugin::build(engine::App& app) const {
       .add_systems(engine::ExtractSchedule, engine::fn<extract_views>.in_set(ExtractViews))
       .add_systems(engine::Render,
                    engine::fn<upload_streamed_textures>.in_set(engine::PrepareAssets))
+      .init_resource<TextureContentChanged>()
+      .init_resource<DrawDecision>()
       .add_systems(
           engine::Render,
-          engine::fn<draw_frame>.in_set(engine::Draw).run_if(engine::fn<no_exit_requested>))
+          engine::chain(
+              engine::fn<decide_draw>,
+              engine::fn<draw_frame>.run_if(engine::fn<no_exit_requested>).run_if(engine::fn<draw_decided>))
+              .in_set(engine::Draw))
       .add_systems(engine::Render,
-                   engine::chain(engine::fn<present_frame>, engine::fn<update_pipelines_ready>)
+                   engine::chain(engine::fn<present_frame>, engine::fn<update_pipelines_ready>,
+                                 engine::fn<remember_drawn_frame>)
                        .in_set(engine::Present));
   engine::extract_resource<ManualTextureViews>(app.sub_app(engine::RenderApp));
   engine::extract_resource<StreamedTextures>(app.sub_app(engine::RenderApp));
+  app.init_resource<RedrawWake>();
   app.init_resource<ManualTextureViews>().add_systems(
       engine::PostUpdate, engine::fn<size_manual_view_cameras>.after(engine::CameraUpdate));
   register_material<engine::UnlitMaterial>(app, renderer::unlit_pipeline(false));

@@ -6,7 +6,8 @@ namespace engine_window {
 
 void upload_streamed_textures(std::optional<engine::MainThreadResMut<RenderDevice>> device,
                               std::optional<engine::Res<StreamedTextures>> streamed,
-                              engine::ResMut<GpuAssetCache> cache) {
+                              engine::ResMut<GpuAssetCache> cache,
+                              engine::ResMut<TextureContentChanged> content) {
   if (!device || (*device)->renderer == nullptr || !streamed) return;
   renderer::Renderer& renderer = *(*device)->renderer;
   for (const StreamedTexture& entry : (*streamed)->entries) {
@@ -27,7 +28,9 @@ void upload_streamed_textures(std::optional<engine::MainThreadResMut<RenderDevic
     if (auto uploaded = renderer.upload(*texture, *frame); !uploaded) {
       cache->log().warn(fmt::format("The streamed image {} cannot be drawn: {}",
                                     entry.image.id().value, uploaded.error().message));
+      continue;
     }
+    content->changed = true;
   }
 }
 

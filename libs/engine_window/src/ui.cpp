@@ -2,9 +2,35 @@
 
 #include <imgui.h>
 
+#include <span>
+
+#include "engine_window/redraw.h"
 #include "engine_window/screen_text.h"
+#include "signature.h"
 
 namespace engine_window {
+namespace {
+
+// What the UI frame draws: every list's vertices, indices and commands, and its windows.
+std::uint64_t ui_signature(const ImDrawData& data, int windows) {
+  Signature signature;
+  signature.add(windows);
+  for (int i = 0; i < data.CmdListsCount; ++i) {
+    const ImDrawList& list = *data.CmdLists[i];
+    signature.add_bytes(std::as_bytes(std::span(list.VtxBuffer.Data, list.VtxBuffer.Size)));
+    signature.add_bytes(std::as_bytes(std::span(list.IdxBuffer.Data, list.IdxBuffer.Size)));
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+      signature.add(command.ClipRect);
+      signature.add(command.TextureId);
+      signature.add(command.VtxOffset);
+      signature.add(command.IdxOffset);
+      signature.add(command.ElemCount);
+    }
+  }
+  return signature.value();
+}
+
+}  // namespace
 
 void run_ui_pass(engine::World& world) {
   auto* primary = world.get_main_thread_resource_mut<PrimaryUiContext>();
@@ -28,6 +54,18 @@ void run_ui_pass(engine::World& world) {
     world.insert_resource(capture);
   }
   ui.end_frame();
+  if (auto* requests = world.get_resource_mut<RedrawRequests>()) {
+    const ImDrawData* drawn = ImGui::GetDrawData();
+    // A window that sizes itself is hidden in its first frame: begun, it counts all the same.
+    const std::uint64_t signature =
+        drawn != nullptr ? ui_signature(*drawn, io.MetricsActiveWindows) : 0;
+    // A changed UI is drawn, and may go on changing (a window appearing, a fade).
+    if (signature != requests->ui_signature) {
+      requests->request();
+      requests->request_next_update();
+      requests->ui_signature = signature;
+    }
+  }
 }
 
 std::optional<renderer::CursorIcon> ui_cursor(const renderer::UiContext& ui) {

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include "engine_window/redraw.h"
+#include "engine_window/render_status.h"
 #include "engine_window/ui.h"
 #include "frame_pacing.h"
 #include "glfw_library.h"
@@ -46,10 +48,19 @@ renderer::Result<std::unique_ptr<WindowHost>> WindowHost::create(engine::App& ap
   if (!session) return std::unexpected(session.error());
   host->session_ = std::move(*session);
   app.world().insert_main_thread_resource(WindowHostLink{host.get()});
+  if (options.draw_on_demand) {
+    app.world().insert_resource(RedrawRequests{});
+    if (app.world().get_resource<RedrawWake>() == nullptr)
+      app.world().insert_resource(RedrawWake{});
+    host->wake_ = app.world().resource<RedrawWake>().signal;
+    host->wake_->set_waker(&GlfwLibrary::post_empty_event);
+  }
   return host;
 }
 
 WindowHost::~WindowHost() {
+  if (wake_) wake_->set_waker({});
+  app_.world().remove_resource<RedrawRequests>();
   app_.world().remove_main_thread_resource<WindowHostLink>();
   if (session_) session_->lend_windows({});
   if (session_) session_->detach_ui();
@@ -68,10 +79,13 @@ std::size_t WindowHost::open_windows() const {
 
 std::optional<engine::AppExit> WindowHost::frame() {
   engine::World& world = app_.world();
+  if (options_.draw_on_demand) wait_for_work();
   if (windows_.empty()) glfw_->poll_events();
+  bool events = false;
   for (NativeWindow& window : windows_)
-    deliver_events(world, window);
+    events |= deliver_events(world, window);
   if (glfw_->take_monitor_change() && options_.list_monitors) monitors_->refresh(world);
+  if (options_.draw_on_demand) request_frame(events);
 
   app_.update();
   session_->update_status();
@@ -79,12 +93,33 @@ std::optional<engine::AppExit> WindowHost::frame() {
 
   close_windows_of_gone_entities();
   if (!options_.pace_frames) return std::nullopt;
+  if (options_.draw_on_demand) {
+    // At most one update per refresh (none waits after an idle time); waiting for work is the
+    // rest of the pace.
+    pacer_->wait(monitor_frame_interval(world, options_.frame_interval));
+    return std::nullopt;
+  }
   if (!any_shown()) {
     pacer_->wait(options_.frame_interval);
   } else if (options_.vsync) {
     pacer_->wait(monitor_frame_interval(world, options_.frame_interval));
   }
   return std::nullopt;
+}
+
+void WindowHost::wait_for_work() {
+  const RedrawRequests* requests = app_.world().get_resource<RedrawRequests>();
+  if (requests == nullptr || requests->next_update || wake_->take()) return;
+  glfw_->wait_events(requests->update_by);
+  (void)wake_->take();
+}
+
+void WindowHost::request_frame(bool events_delivered) {
+  auto* requests = app_.world().get_resource_mut<RedrawRequests>();
+  if (requests == nullptr) return;
+  requests->this_frame = events_delivered;
+  requests->next_update = false;
+  requests->update_by.reset();
 }
 
 void WindowHost::sync_windows() {
@@ -99,11 +134,18 @@ void WindowHost::sync_windows() {
 }
 
 void WindowHost::lend_windows() {
+  std::swap(lent_, last_lent_);
   lent_.clear();
   for (const NativeWindow& window : windows_) {
     lent_.push_back({.entity = window.entity,
                      .window = window.window.get(),
                      .ui = window.entity == ui_window_ ? session_->ui() : nullptr});
+  }
+  const auto same = [](const LentWindow& a, const LentWindow& b) {
+    return a.entity == b.entity && a.window == b.window && a.ui == b.ui;
+  };
+  if (!std::ranges::equal(lent_, last_lent_, same)) {
+    if (auto* requests = app_.world().get_resource_mut<RedrawRequests>()) requests->request();
   }
   session_->lend_windows(lent_);
 }

@@ -36,6 +36,7 @@ class GlassSettingApplyGate {
   void glasses_disconnected();
 
   bool has_pending(Kind kind) const { return pending_.contains(kind); }
+  bool any_pending() const { return !pending_.empty(); }
 
  private:
   std::map<Kind, Setting> pending_;

@@ -1,6 +1,11 @@
 #include "orvale/orvale_app.h"
 
+#include <cstdlib>
+
+#include <spdlog/cfg/helpers.h>
+
 #include "ar_bridge/ar_bridge.h"
+#include "ar_server/server_logging.h"
 #include "controller_ui/controller_ui_plugin.h"
 #include "controller_ui/menu_fonts.h"
 #include "data/desktop.h"
@@ -98,7 +103,8 @@ engine_window::WindowHostOptions orvale_window_host_options(engine::App& app, bo
           .vsync = !openxr,
           .pace_frames = !openxr,
           .ui_font_sizes = controller_ui::menu_ui_options().font_sizes,
-          .list_monitors = app.world().get_resource<data::Desktop>() == nullptr};
+          .list_monitors = app.world().get_resource<data::Desktop>() == nullptr,
+          .draw_on_demand = !openxr};
 }
 
 void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, bool openxr) {
@@ -108,7 +114,8 @@ void add_default_plugins(engine::App& app, const GraphicsSettings& graphics, boo
   }
   // No window of the scene plugins' own and no exit when windows close: the set-up opens the
   // engine's window, and its close request ends the application. The monitors are the
-  // desktop's listing (DesktopMonitorsPlugin), GLFW's only without a desktop.
+  // desktop's listing (DesktopMonitorsPlugin), GLFW's only without a desktop. Without OpenXR a
+  // frame is drawn only when something changed.
   app.add_plugins(
       engine::ScenePlugins{.primary_window = std::nullopt},
       engine_window::WindowRunnerPlugin{.host = orvale_window_host_options(app, openxr),
@@ -150,6 +157,11 @@ void add_orvale_app(engine::App& app, const OrvaleArgs& args, std::optional<ArDe
 
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
                                  std::optional<GlassesConfig> config) {
+  // A log filter such as "info,orvale::gpu_capture=trace", taken as the server mode takes it.
+  if (const char* filter = std::getenv("SPDLOG_LEVEL");
+      filter != nullptr && ar_server::is_valid_log_filter(filter)) {
+    spdlog::cfg::helpers::load_levels(filter);
+  }
   engine::App app;
   add_orvale_app(app, args, std::move(kind), std::move(config));
   return app.run();

@@ -4,13 +4,15 @@
 // for room (`send`), be refused (`try_send`), or never wait and drop on a full channel by a
 // policy chosen per call (`offer`: the new value or the oldest queued one), each drop counted.
 // Dropping every sender, or closing or dropping the receiver, disconnects the channel and wakes
-// whoever waits on the other side.
+// whoever waits on the other side. A receiver that waits elsewhere (a frame loop on its window's
+// events) is told of each queued value through `on_send`.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -53,6 +55,7 @@ struct ChannelState {
   // Who waits on the condition variables: a wake-up is only sent when someone waits.
   bool receiver_waiting = false;
   std::size_t senders_waiting = 0;
+  std::function<void()> on_send;
 };
 
 }  // namespace detail
@@ -129,6 +132,7 @@ class Sender {
   void push(T value) {
     (void)state_->items.push_back(std::move(value));
     if (state_->receiver_waiting) state_->readable.notify_one();
+    if (state_->on_send) state_->on_send();
   }
 
   std::shared_ptr<detail::ChannelState<T>> state_;
@@ -180,6 +184,13 @@ class Receiver {
       queued.push_back(state_->items.pop_front());
     state_->writable.notify_all();
     return queued;
+  }
+
+  // Called on the sender's thread, under the channel's lock, after each value is queued: quick,
+  // and taking no lock held around this channel's calls. Empty: none.
+  void on_send(std::function<void()> notify) {
+    std::lock_guard lock(state_->mutex);
+    state_->on_send = std::move(notify);
   }
 
   // How many values wait to be received.

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
 #include "engine_window/gpu_assets.h"
+#include "engine_window/redraw.h"
 #include "engine_window/render_frame.h"
 #include "renderer/frame_stream.h"
 
@@ -33,6 +34,7 @@ struct StreamedTextures {
 
 void upload_streamed_textures(std::optional<engine::MainThreadResMut<RenderDevice>> device,
                               std::optional<engine::Res<StreamedTextures>> streamed,
-                              engine::ResMut<GpuAssetCache> cache);
+                              engine::ResMut<GpuAssetCache> cache,
+                              engine::ResMut<TextureContentChanged> content);
 
 }  // namespace engine_window

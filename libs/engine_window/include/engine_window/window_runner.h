@@ -12,6 +12,7 @@
 //      mode, position, visibility, decorations, cursor) reach the system; then the render world
 //      draws into each window the frame its camera sees, the primary one with the UI on top;
 //   3. windows of despawned window entities close.
+// Drawing on demand, the host waits before step 1 until something asks for a frame (redraw.h).
 // It ends after the update in which an AppExit was written.
 //
 //   App app;
@@ -34,6 +35,8 @@ namespace engine_window {
 class FramePacer;
 class GlfwLibrary;
 class MonitorList;
+class RedrawSignal;
+struct LentWindow;
 class RenderSession;
 struct NativeWindow;
 
@@ -51,6 +54,10 @@ struct WindowHostOptions {
   // GLFW's monitors become the Monitor entities; off where the app keeps them itself (windows
   // then go to the areas of its entities).
   bool list_monitors = true;
+  // Frames drawn only when something changed (redraw.h): between them the host sleeps until a
+  // window event, a RedrawSignal or the time an update asked for, at most one drawn frame per
+  // frame interval. Off, every frame is drawn.
+  bool draw_on_demand = false;
 };
 
 class WindowHost {
@@ -79,6 +86,10 @@ class WindowHost {
   void lend_windows();
   // Whether any window is shown (not minimised).
   bool any_shown() const;
+  // Drawing on demand: sleeps until an event, a wake-up or the time the last update asked for.
+  void wait_for_work();
+  // Drawing on demand: this update's requests from the events and wake-ups that came.
+  void request_frame(bool events_delivered);
 
   engine::App& app_;
   WindowHostOptions options_;
@@ -90,6 +101,8 @@ class WindowHost {
   std::vector<LentWindow> lent_;        // refilled for each lending, its room kept
   engine::Entity ui_window_;            // the window the UI context belongs to
   std::unique_ptr<FramePacer> pacer_;
+  std::shared_ptr<RedrawSignal> wake_;  // drawing on demand
+  std::vector<LentWindow> last_lent_;   // the previous lending, to see a change
 };
 
 struct WindowRunner {

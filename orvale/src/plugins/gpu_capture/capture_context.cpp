@@ -34,6 +34,16 @@ std::shared_ptr<const GpuCaptureContext> CaptureContextSlot::context() const {
   return context_;
 }
 
+void CaptureContextSlot::set_frame_wake(std::shared_ptr<engine_window::RedrawSignal> wake) {
+  std::lock_guard lock(mutex_);
+  frame_wake_ = std::move(wake);
+}
+
+std::shared_ptr<engine_window::RedrawSignal> CaptureContextSlot::frame_wake() const {
+  std::lock_guard lock(mutex_);
+  return frame_wake_;
+}
+
 std::size_t CaptureContextSlot::waiting() const {
   std::lock_guard lock(mutex_);
   return pending_.size();

@@ -16,6 +16,7 @@
 #include <spdlog/logger.h>
 
 #include "concurrency/channel.h"
+#include "engine_window/redraw.h"
 #include "renderer/gpu_context.h"
 
 namespace orvale::plugins::gpu_capture {
@@ -44,12 +45,16 @@ class CaptureContextSlot {
   std::size_t waiting() const;
   // A number for a new capture.
   std::uint64_t next_capture() { return ++captures_; }
+  // What each new frame of a capture wakes: the frame loop's signal.
+  void set_frame_wake(std::shared_ptr<engine_window::RedrawSignal> wake);
+  std::shared_ptr<engine_window::RedrawSignal> frame_wake() const;
 
  private:
   mutable std::mutex mutex_;
   std::shared_ptr<const GpuCaptureContext> context_;
   std::vector<std::pair<std::uint64_t, ContextSender>> pending_;
   std::atomic<std::uint64_t> captures_{0};
+  std::shared_ptr<engine_window::RedrawSignal> frame_wake_;
 };
 
 // The slot, in the main and the render world alike (one per app: the process has one app).

@@ -25,7 +25,10 @@ class FrameHandOver {
       last_ = frame.texture;
     }
     auto sent = frames_.try_send({std::move(frame.texture), frame.width, frame.height});
-    if (sent) return desktop::FrameHandOff::taken;
+    if (sent) {
+      gpu_capture_log().trace("GPU capture frame handed over");
+      return desktop::FrameHandOff::taken;
+    }
     return sent.error() == concurrency::TrySendError::Disconnected
                ? desktop::FrameHandOff::receiver_gone
                : desktop::FrameHandOff::dropped;
@@ -85,6 +88,7 @@ bool register_capture(const capture_targets::CaptureOptions& options,
                       engine::Handle<GpuPanelMaterial> material, GpuCaptureRegistry& registry,
                       std::shared_ptr<CaptureContextSlot> slot) {
   auto [sender, receiver] = concurrency::make_channel<CaptureFrameMessage>(frame_channel_capacity);
+  if (auto wake = slot->frame_wake()) receiver.on_send([wake] { wake->wake(); });
   auto thread = start_display_capture(options, targets, std::move(sender), std::move(slot));
   if (!thread) return false;
   registry.entries.push_back({std::move(image), std::move(material),

@@ -1,11 +1,15 @@
 #include "plugins/gpu_capture/gpu_capture_plugin.h"
 
+#include "engine_window/redraw.h"
 #include "engine_window/render_plugin.h"
 
 namespace orvale::plugins::gpu_capture {
 
 void GpuCapturePlugin::build(engine::App& app) const {
   GpuCaptureBridge bridge;
+  if (const auto* wake = app.world().get_resource<engine_window::RedrawWake>()) {
+    bridge.slot->set_frame_wake(wake->signal);
+  }
   app.insert_resource(bridge)
       .init_resource<GpuCaptureRegistry>()
       .init_resource<GpuCapturePendingMaterialRefresh>()

@@ -95,7 +95,8 @@ void prepare_gpu_textures(
     std::optional<engine::Res<GpuCaptureRenderRegistry>> registry,
     engine::Res<GpuCaptureBridge> bridge, engine::ResMut<GpuCaptureWarmUp> warm_up,
     engine::ResMut<engine_window::GpuAssetCache> cache,
-    engine::ResMut<GpuCaptureFreshFrameIds> fresh) {
+    engine::ResMut<GpuCaptureFreshFrameIds> fresh,
+    engine::ResMut<engine_window::TextureContentChanged> content) {
   if (!fresh.read().ids.empty()) fresh->ids.clear();
   if (!registry || !device || (*device)->renderer == nullptr) return;
   renderer::Renderer& renderer = *(*device)->renderer;
@@ -108,6 +109,8 @@ void prepare_gpu_textures(
   for (const GpuCaptureRenderRegistry::Entry& entry : (*registry)->entries) {
     std::optional<CaptureFrameMessage> frame = newest_frame(*entry.receiver);
     if (!frame) continue;
+    content->changed = true;  // sampled in place, a texture shows the new frame unchanged
+    ++fresh->frames_taken;
     const bool refreshed = context->import_host_memory
                                ? import_frame(renderer, *cache, entry.image, *frame)
                                : copy_frame(renderer, *cache, entry.image, *frame);

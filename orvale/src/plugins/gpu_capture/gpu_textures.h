@@ -16,6 +16,7 @@
 #include "engine_scene/scene.h"
 #include "engine_window/extracted_frame.h"
 #include "engine_window/gpu_assets.h"
+#include "engine_window/redraw.h"
 #include "engine_window/render_frame.h"
 #include "plugins/gpu_capture/capture_registry.h"
 
@@ -39,6 +40,7 @@ struct GpuCaptureRenderRegistry {
 struct GpuCaptureFreshFrameIds {
   std::set<std::uint64_t> ids;
   std::uint64_t textures_made = 0;
+  std::uint64_t frames_taken = 0;  // updates that took a new frame of a capture
 };
 
 // Render world: whether the warm-up ran.
@@ -74,7 +76,8 @@ void prepare_gpu_textures(
     std::optional<engine::Res<GpuCaptureRenderRegistry>> registry,
     engine::Res<GpuCaptureBridge> bridge, engine::ResMut<GpuCaptureWarmUp> warm_up,
     engine::ResMut<engine_window::GpuAssetCache> cache,
-    engine::ResMut<GpuCaptureFreshFrameIds> fresh);
+    engine::ResMut<GpuCaptureFreshFrameIds> fresh,
+    engine::ResMut<engine_window::TextureContentChanged> content);
 
 // Render, Present: the first frame drawn with each capture's texture on a panel is logged.
 void report_first_drawn_frames(engine::Res<GpuCaptureRenderRegistry> registry,

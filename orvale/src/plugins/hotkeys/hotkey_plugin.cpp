@@ -46,9 +46,12 @@ void HotkeyPlugin::finish(engine::App& app) const {
   controller_ui::give_menu_key_bindings_page(app);
 }
 
-void init_hotkeys(engine::Commands commands) {
+void init_hotkeys(engine::Commands commands,
+                  std::optional<engine::Res<engine_window::RedrawWake>> wake) {
   static spdlog::logger& log = logging::log_target("orvale::plugins::hotkeys");
   auto [sender, receiver] = concurrency::make_unbounded_channel<CapturedInput>();
+  // Each press and release wakes a frame loop that sleeps.
+  if (wake) receiver.on_send([signal = (*wake)->signal] { signal->wake(); });
   commands.insert_resource(HotkeysManager{std::move(receiver)});
   log.info("Starting to listen for middle button clicks");
   commands.insert_resource(InputHookThread{input_hooks::InputHookListener(

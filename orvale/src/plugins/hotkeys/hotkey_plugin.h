@@ -13,6 +13,7 @@
 #include "data/ui_state.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/redraw.h"
 #include "engine_window/ui.h"
 #include "input_hooks/input_listener.h"
 #include "ipc_messages/client_message.h"
@@ -44,7 +45,8 @@ struct HotkeyPlugin {
 };
 
 // Startup: the channel, HotkeysManager and the listening thread.
-void init_hotkeys(engine::Commands commands);
+void init_hotkeys(engine::Commands commands,
+                  std::optional<engine::Res<engine_window::RedrawWake>> wake);
 
 // Update: a combination fires at the press that completes it with no other key held; a mouse
 // shortcut at every press of its button. While the in-engine UI takes the input

@@ -31,7 +31,10 @@ void observe_show_popup_trigger(engine::On<data::ShowPopupTrigger> trigger,
 
 void popup_timer_system(engine::Res<engine::Time> time, engine::ResMut<PopupQueue> queue,
                         engine::Query<engine::Entity, Popup&, engine_window::ScreenText&> popups,
-                        engine::Commands commands) {
+                        engine::Commands commands,
+                        std::optional<engine::ResMut<engine_window::RedrawRequests>> redraw) {
+  // The frame clock runs on while a popup is shown, also with a loop that would sleep.
+  if (redraw && !popups.empty()) (*redraw)->request_next_update();
   for (auto [entity, popup, text] : popups) {
     if (!popup.timer.tick(time->delta()).finished()) continue;
     if (queue->texts.empty()) {

@@ -11,6 +11,7 @@
 #include "data/triggers.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/redraw.h"
 #include "engine_window/screen_text.h"
 
 namespace orvale::plugins::popup {
@@ -37,7 +38,8 @@ void observe_show_popup_trigger(engine::On<data::ShowPopupTrigger> trigger,
 // A finished popup shows the next queued text in place ("Showing next popup: "), or goes.
 void popup_timer_system(engine::Res<engine::Time> time, engine::ResMut<PopupQueue> queue,
                         engine::Query<engine::Entity, Popup&, engine_window::ScreenText&> popups,
-                        engine::Commands commands);
+                        engine::Commands commands,
+                        std::optional<engine::ResMut<engine_window::RedrawRequests>> redraw);
 
 // Without a popup, the first queued text gets one ("Showing popup: ").
 void show_next_popup_system(engine::ResMut<PopupQueue> queue,

@@ -32,11 +32,13 @@ void follow_desktop_monitors(
     engine::Query<engine::Entity, const engine::Monitor&, const DesktopMonitor&,
                   const engine::PrimaryMonitor*>
         known,
-    engine::Commands commands,
+    engine::Commands commands, std::optional<engine::ResMut<engine_window::RedrawRequests>> redraw,
     engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed) {
   const auto now = std::chrono::steady_clock::now();
-  if (*listed && now - **listed < kMonitorListingInterval) return;
-  *listed = now;
+  const bool due = !*listed || now - **listed >= kMonitorListingInterval;
+  if (due) *listed = now;
+  if (redraw) (*redraw)->update_no_later_than(**listed + kMonitorListingInterval);
+  if (!due) return;
   if (!desktop->monitors) return;
   auto monitors = desktop->monitors->list_monitors();
   if (!monitors) {

@@ -3,7 +3,8 @@
 // The engine's Monitor entities from the desktop's monitor listing, the one the UI host and the
 // captures use: RandR 1.5 monitors with their names and areas, with or without a CRTC of their
 // own. The listing is read in the first frame and then twice a second, so monitors that come and
-// go while the engine runs (a virtual display added for a running set-up) are followed.
+// go while the engine runs (a virtual display added for a running set-up) are followed; a host that
+// draws on demand is asked to update by the next listing.
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "desktop/monitors.h"
 #include "engine/engine.h"
 #include "engine_scene/scene.h"
+#include "engine_window/redraw.h"
 
 namespace orvale::plugins::setup {
 
@@ -32,7 +34,7 @@ void follow_desktop_monitors(
     engine::Query<engine::Entity, const engine::Monitor&, const DesktopMonitor&,
                   const engine::PrimaryMonitor*>
         known,
-    engine::Commands commands,
+    engine::Commands commands, std::optional<engine::ResMut<engine_window::RedrawRequests>> redraw,
     engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed);
 
 struct DesktopMonitorsPlugin {

@@ -1,5 +1,8 @@
 #include "plugins/shutdown/exit_flags.h"
 
+#include <mutex>
+#include <utility>
+
 #include "platform/console_handler.h"
 
 namespace orvale::plugins::shutdown {
@@ -14,8 +17,34 @@ std::atomic<bool>& exit_prepared() {
   return flag;
 }
 
+namespace {
+
+struct ExitWake {
+  std::mutex mutex;
+  std::shared_ptr<engine_window::RedrawSignal> signal;
+};
+
+ExitWake& exit_wake() {
+  static ExitWake wake;
+  return wake;
+}
+
+}  // namespace
+
 void install_exit_signal_handler() {
-  (void)platform::install_console_handler([] { exit_requested().store(true); });
+  // The callback runs on the console handler's thread, not in the signal's context.
+  (void)platform::install_console_handler([] {
+    exit_requested().store(true);
+    ExitWake& wake = exit_wake();
+    const std::scoped_lock lock(wake.mutex);
+    if (wake.signal) wake.signal->wake();
+  });
+}
+
+void wake_on_exit_request(std::shared_ptr<engine_window::RedrawSignal> wake) {
+  ExitWake& exit = exit_wake();
+  const std::scoped_lock lock(exit.mutex);
+  exit.signal = std::move(wake);
 }
 
 }  // namespace orvale::plugins::shutdown

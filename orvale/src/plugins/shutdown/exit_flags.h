@@ -3,6 +3,9 @@
 // The process-wide flags of the orderly exit.
 
 #include <atomic>
+#include <memory>
+
+#include "engine_window/redraw.h"
 
 namespace orvale::plugins::shutdown {
 
@@ -16,5 +19,9 @@ std::atomic<bool>& exit_prepared();
 // installs it, later ones change nothing. Should installing fail, the signals keep their usual
 // effect.
 void install_exit_signal_handler();
+
+// A frame loop that sleeps is woken through `wake` by each exit request from now on (none: no
+// longer woken).
+void wake_on_exit_request(std::shared_ptr<engine_window::RedrawSignal> wake);
 
 }  // namespace orvale::plugins::shutdown

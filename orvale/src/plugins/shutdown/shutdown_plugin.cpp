@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/schedule.h"
+#include "engine_window/redraw.h"
 #include "logging/log_target.h"
 #include "plugins/rendering_window_manager/display_panels.h"
 #include "plugins/shutdown/exit_flags.h"
@@ -20,6 +21,9 @@ spdlog::logger& shutdown_log() {
 void ShutdownPlugin::build(engine::App& app) const {
   // The program installs it before its start; an application built without it gets it here.
   install_exit_signal_handler();
+  // The signal wakes a frame loop that sleeps.
+  if (const auto* found = app.world().get_resource<engine_window::RedrawWake>())
+    wake_on_exit_request(found->signal);
   app.add_systems(engine::Update, engine::fn<request_app_exit_on_signal>)
       .add_systems(engine::Last, engine::fn<prepare_app_exit>);
 }

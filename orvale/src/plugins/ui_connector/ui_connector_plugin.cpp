@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "data/glasses_settings_replies.h"
+#include "engine_window/redraw.h"
 #include "input_keys/keyboard_key.h"
 #include "json/json.h"
 #include "logging/log_target.h"
@@ -123,6 +124,10 @@ struct RequestHandler {
 
 void UiConnectorPlugin::build(engine::App& app) const {
   auto [received, receiver] = concurrency::make_unbounded_channel<ServerMessage>();
+  // Each message wakes a frame loop that sleeps.
+  if (const auto* wake = app.world().get_resource<engine_window::RedrawWake>()) {
+    receiver.on_send([signal = wake->signal] { signal->wake(); });
+  }
   // The two queues come from the resource register.
   app.insert_resource(LocalSocket{.received = std::move(received)})
       .insert_resource(ConnectionTimer{});
