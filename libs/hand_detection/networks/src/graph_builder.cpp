@@ -82,11 +82,12 @@ void GraphBuilder::begin_subgraph(const std::vector<std::size_t>& dims, float* i
   externals_ = {{0, input}};
 }
 
-void GraphBuilder::end_subgraph() {
+void GraphBuilder::end_subgraph(std::uint32_t flags) {
   if (subgraph_ == nullptr) return;
   xnn_runtime_t runtime = nullptr;
   if (error_.empty())
-    check(xnn_create_runtime_v2(subgraph_, graph_.device, 0, &runtime), "xnn_create_runtime_v2");
+    check(xnn_create_runtime_v2(subgraph_, graph_.device, flags, &runtime),
+          "xnn_create_runtime_v2");
   xnn_delete_subgraph(subgraph_);
   subgraph_ = nullptr;
   if (!error_.empty()) return;
@@ -252,7 +253,7 @@ void GraphBuilder::bind_output(std::uint32_t external, float* data) {
 }
 
 std::expected<void, std::string> GraphBuilder::finish() {
-  end_subgraph();
+  end_subgraph(XNN_FLAG_YIELD_WORKERS);
   if (!error_.empty()) return std::unexpected(error_);
   return {};
 }

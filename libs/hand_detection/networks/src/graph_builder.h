@@ -70,7 +70,8 @@ class GraphBuilder {
   // Binds an external output of the current subgraph to `data` (at least the value's elements).
   void bind_output(std::uint32_t external, float* data);
 
-  // Ends the last subgraph; the first error of any definition.
+  // Ends the last subgraph, whose runtime sends the device's threads to sleep once it is done
+  // instead of leaving them spinning until the next run; the first error of any definition.
   std::expected<void, std::string> finish();
 
  private:
@@ -85,7 +86,8 @@ class GraphBuilder {
   float* end_subgraph_at(const Value& x, std::size_t slack);
   void begin_subgraph(const std::vector<std::size_t>& dims, float* input);
   // Creates the current subgraph's runtime on the device, bound to its buffers, as the next step.
-  void end_subgraph();
+  // `flags` go to XNNPACK's runtime.
+  void end_subgraph(std::uint32_t flags = 0);
 
   CompiledGraph& graph_;
   std::uint32_t kernel_input_;
