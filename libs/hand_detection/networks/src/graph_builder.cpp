@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -82,17 +83,17 @@ void GraphBuilder::begin_subgraph(const std::vector<std::size_t>& dims, float* i
   externals_ = {{0, input}};
 }
 
-void GraphBuilder::end_subgraph() {
+void GraphBuilder::end_subgraph(std::uint32_t flags) {
   if (subgraph_ == nullptr) return;
   xnn_runtime_t runtime = nullptr;
   if (error_.empty())
-    check(xnn_create_runtime_v2(subgraph_, graph_.device, 0, &runtime), "xnn_create_runtime_v2");
+    check(xnn_create_runtime_v2(subgraph_, graph_.device, flags, &runtime),
+          "xnn_create_runtime_v2");
   xnn_delete_subgraph(subgraph_);
   subgraph_ = nullptr;
   if (!error_.empty()) return;
-  Runtime owned(runtime);
-  check(xnn_setup_runtime(runtime, externals_.size(), externals_.data()), "xnn_setup_runtime");
-  graph_.steps.emplace_back(std::move(owned));
+  graph_.steps.emplace_back(Runtime(runtime));
+  setups_.push_back({runtime, std::move(externals_)});
 }
 
 Value GraphBuilder::tensor(std::vector<std::size_t> dims, std::uint32_t external,
@@ -161,18 +162,17 @@ Value GraphBuilder::add(const Value& x, const Value& skip) {
 }
 
 Value GraphBuilder::split(const Value& x) {
-  float* a = end_subgraph_at(x, XNN_EXTRA_BYTES / sizeof(float));
+  float* a = graph_.activations.emplace_back(x.elements() + XNN_EXTRA_BYTES / sizeof(float)).data();
+  end_subgraph_at(x, a);
   Value y{.id = 0, .dims = x.dims, .buffer = a};
   if (error_.empty()) begin_subgraph(y.dims, a);
   return y;
 }
 
-float* GraphBuilder::end_subgraph_at(const Value& x, std::size_t slack) {
+void GraphBuilder::end_subgraph_at(const Value& x, float* buffer) {
   if (x.id != kernel_input_ && subgraph_ != nullptr) fail("kernel input not external");
-  float* a = graph_.activations.emplace_back(x.elements() + slack).data();
-  externals_.push_back({kernel_input_, a});
+  externals_.push_back({kernel_input_, buffer});
   end_subgraph();
-  return a;
 }
 
 Value GraphBuilder::kernel(const Value& x, const float* slopes, const Residual& residual) {
@@ -184,11 +184,13 @@ Value GraphBuilder::kernel(const Value& x, const float* slopes, const Residual& 
       (residual.value.buffer == nullptr || s.size() != 4 || s[1] != scale * h ||
        s[2] != scale * w || s[3] > c || (residual.pooled && residual.order != Order::AddThenPrelu)))
     fail("residual does not fit");
-  const float* a = end_subgraph_at(x, 0);
+  // Read by this kernel only, before the next runtime writes: one buffer serves every kernel.
+  shared_kernel_input_elements_ = std::max(shared_kernel_input_elements_, x.elements());
+  end_subgraph_at(x, nullptr);
   float* out =
       graph_.activations.emplace_back(x.elements() + XNN_EXTRA_BYTES / sizeof(float)).data();
   graph_.steps.emplace_back(
-      ResidualKernel{.a = a,
+      ResidualKernel{.a = nullptr,
                      .slopes = slopes,
                      .out = out,
                      .height = h,
@@ -252,7 +254,16 @@ void GraphBuilder::bind_output(std::uint32_t external, float* data) {
 }
 
 std::expected<void, std::string> GraphBuilder::finish() {
-  end_subgraph();
+  end_subgraph(XNN_FLAG_YIELD_WORKERS);
+  if (!error_.empty()) return std::unexpected(error_);
+  float* shared = graph_.activations.emplace_back(shared_kernel_input_elements_).data();
+  for (auto& step : graph_.steps)
+    if (ResidualKernel* k = std::get_if<ResidualKernel>(&step)) k->a = shared;
+  for (auto& [runtime, externals] : setups_) {
+    for (xnn_external_value& e : externals)
+      if (e.data == nullptr) e.data = shared;
+    check(xnn_setup_runtime(runtime, externals.size(), externals.data()), "xnn_setup_runtime");
+  }
   if (!error_.empty()) return std::unexpected(error_);
   return {};
 }

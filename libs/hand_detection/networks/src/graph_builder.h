@@ -70,7 +70,8 @@ class GraphBuilder {
   // Binds an external output of the current subgraph to `data` (at least the value's elements).
   void bind_output(std::uint32_t external, float* data);
 
-  // Ends the last subgraph; the first error of any definition.
+  // Ends the last subgraph, whose runtime sends the device's threads to sleep once it is done
+  // instead of leaving them spinning until the next run; the first error of any definition.
   std::expected<void, std::string> finish();
 
  private:
@@ -80,17 +81,24 @@ class GraphBuilder {
   void check(xnn_status status, const char* what);
   void fail(std::string text);
   Value kernel(const Value& x, const float* slopes, const Residual& residual);
-  // Binds x (external kernel_input()) to a new buffer of its elements + `slack` and ends the
-  // subgraph.
-  float* end_subgraph_at(const Value& x, std::size_t slack);
+  // Binds x (external kernel_input()) to `buffer` (nullptr: the kernels' shared input, known in
+  // finish()) and ends the subgraph.
+  void end_subgraph_at(const Value& x, float* buffer);
   void begin_subgraph(const std::vector<std::size_t>& dims, float* input);
-  // Creates the current subgraph's runtime on the device, bound to its buffers, as the next step.
-  void end_subgraph();
+  // Creates the current subgraph's runtime on the device as the next step, bound to its buffers
+  // in finish(); `flags` go to XNNPACK's runtime.
+  void end_subgraph(std::uint32_t flags = 0);
 
   CompiledGraph& graph_;
   std::uint32_t kernel_input_;
   xnn_subgraph_t subgraph_ = nullptr;
   std::vector<xnn_external_value> externals_;
+  struct Setup {
+    xnn_runtime_t runtime;
+    std::vector<xnn_external_value> externals;
+  };
+  std::vector<Setup> setups_;
+  std::size_t shared_kernel_input_elements_ = 0;
   std::string error_;
 };
 
