@@ -41,9 +41,12 @@ function(tarn_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   set(props "LABELS [==[${ARG_LABELS}]==] TIMEOUT ${ARG_TIMEOUT}")
   # Caches (Mesa's shader cache among them) stay in the build tree, never in the real home. A
-  # developer's Wayland session is not the tests' desktop (gnome-headless sets its own).
-  list(PREPEND ARG_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache" "WAYLAND_DISPLAY=")
+  # developer's Wayland session is not the tests' desktop (gnome-headless sets its own): the
+  # variable is removed, since an empty one still counts as set (Qt and GLib then look for a
+  # compositor, and a desktop link no longer reaches the running program).
+  list(PREPEND ARG_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
   string(APPEND props " ENVIRONMENT [==[${ARG_ENV}]==]")
+  string(APPEND props " ENVIRONMENT_MODIFICATION [==[WAYLAND_DISPLAY=unset:]==]")
   if(ARG_LOCK)
     string(APPEND props " RESOURCE_LOCK ${ARG_LOCK}")
   endif()

@@ -250,7 +250,9 @@ TEST_F(UpdateTest, ACheckThatCannotStartIsTriedOnceMoreAfterFiveSeconds) {
                               kWaitMs));
   EXPECT_EQ(home.log_text().count("Error In Checking Update no update feed is set"), 2);
   EXPECT_EQ(home.log_text().count("Checking for update again"), 1);
-  EXPECT_FALSE(service.status());
+  // The retry's failure is what the user is shown.
+  ASSERT_TRUE(service.status());
+  EXPECT_EQ(service.status()->type, UpdateStatusType::error);
 }
 
 // A server that sends a byte now and then never holds a check or a download for ever: each ends
