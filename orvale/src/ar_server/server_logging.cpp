@@ -46,6 +46,12 @@ bool is_valid_log_filter(std::string_view filter) {
   return true;
 }
 
+std::optional<std::string> log_filter_from_environment() {
+  const char* filter = std::getenv("SPDLOG_LEVEL");
+  if (filter == nullptr || !is_valid_log_filter(filter)) return std::nullopt;
+  return filter;
+}
+
 void set_up_server_logging() {
   static std::once_flag installed;
   std::call_once(installed, [] {
@@ -55,10 +61,8 @@ void set_up_server_logging() {
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("", std::move(sink)));
     // The registry's pattern: every logger made later, or cloned, formats the same way.
     spdlog::set_pattern("%^%l%$ [%n] %v");
-    const char* from_environment = std::getenv("SPDLOG_LEVEL");
-    const bool valid = from_environment && is_valid_log_filter(from_environment);
-    spdlog::cfg::helpers::load_levels(valid ? std::string(from_environment)
-                                            : std::string(kDefaultLogFilter));
+    spdlog::cfg::helpers::load_levels(
+        log_filter_from_environment().value_or(std::string(kDefaultLogFilter)));
   });
 }
 

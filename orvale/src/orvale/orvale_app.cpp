@@ -1,7 +1,5 @@
 #include "orvale/orvale_app.h"
 
-#include <cstdlib>
-
 #include <spdlog/cfg/helpers.h>
 
 #include "ar_bridge/ar_bridge.h"
@@ -158,10 +156,8 @@ void add_orvale_app(engine::App& app, const OrvaleArgs& args, std::optional<ArDe
 engine::AppExit build_orvale_app(const OrvaleArgs& args, std::optional<ArDeviceType> kind,
                                  std::optional<GlassesConfig> config) {
   // A log filter such as "info,orvale::gpu_capture=trace", taken as the server mode takes it.
-  if (const char* filter = std::getenv("SPDLOG_LEVEL");
-      filter != nullptr && ar_server::is_valid_log_filter(filter)) {
-    spdlog::cfg::helpers::load_levels(filter);
-  }
+  if (const auto filter = ar_server::log_filter_from_environment())
+    spdlog::cfg::helpers::load_levels(*filter);
   engine::App app;
   add_orvale_app(app, args, std::move(kind), std::move(config));
   return app.run();
