@@ -368,8 +368,13 @@ TEST_F(UiRequestsSeen, HotkeyAndKeyRequestsActAsTheEnginesOwnKeys) {
 
   step("send:\"StartCalibration\"");
   step("expect:\"CalibrationStarted\"");
-  EXPECT_TRUE(in_order(engine_->standard_output(), {"Server requested calibration\n",
-                                                    "Sending fusion command: StartCalibration"}));
+  // The answer goes out before the fusion command is sent on a later frame.
+  const auto calibration_sent = [&] {
+    return in_order(engine_->standard_output(),
+                    {"Server requested calibration\n", "Sending fusion command: StartCalibration"});
+  };
+  until([&] { return static_cast<bool>(calibration_sent()); });
+  EXPECT_TRUE(calibration_sent());
   step("send:{\"KeyboardInput\":[\"Space\",true]}");
   EXPECT_TRUE(printed("Starting calibration\n")) << output();
   step("send:{\"KeyboardInput\":[\"Space\",false]}");
