@@ -8,7 +8,6 @@
 #include <spdlog/logger.h>
 
 #include "brisel/dispatch.h"
-#include "brisel/displays.h"
 #include "brisel/object.h"
 #include "native_wire/abi.h"
 #include "native_wire/functions.h"
@@ -26,16 +25,6 @@ struct OwnedBytes {
     return {data, static_cast<std::size_t>(std::min(length, capacity))};
   }
 };
-
-// No virtual display outlives the UI's orderly close.
-void shut_down() {
-  brisel::Runtime::instance().shutdown();
-  if (brisel::VirtualDisplays* displays = brisel::virtual_displays()) {
-    if (auto removed = displays->remove_all(); !removed) {
-      brisel::log().error("Virtual displays stay after the close: {}", removed.error());
-    }
-  }
-}
 
 template <class Tag>
 void change_count(const void* object, bool increment) {
@@ -85,7 +74,7 @@ BRISEL_EXPORT std::int32_t tarn_xr_init_message_api(std::int32_t version) {
 }
 
 BRISEL_EXPORT TarnXrShutdown tarn_xr_create_shutdown_callback() {
-  return &shut_down;
+  return &brisel::shut_down;
 }
 
 BRISEL_EXPORT std::uint8_t* tarn_xr_new_buffer(std::int32_t capacity) {

@@ -350,4 +350,13 @@ Bytes dispatch_sync(std::int32_t function_id, std::span<const std::uint8_t> argu
   return entries[static_cast<std::size_t>(function_id)].sync(arguments);
 }
 
+void shut_down() {
+  Runtime::instance().shutdown();
+  if (VirtualDisplays* displays = virtual_displays()) {
+    if (auto removed = displays->remove_all(); !removed) {
+      log().error("Virtual displays stay after the close: {}", removed.error());
+    }
+  }
+}
+
 }  // namespace brisel

@@ -9,14 +9,32 @@
 #include "common_kvo/rendering_window.h"
 #include "desktop/rendering_windows.h"
 #include "desktop/x11_connection.h"
+#include "desktop_wayland/backend.h"
+#include "desktop_wayland/mutter_monitors.h"
 #include "engine_forms/conversions.h"
 #include "platform/folders.h"
 
 namespace brisel {
-namespace {}  // namespace
+namespace {
+
+bool on_gnome_wayland() {
+  return desktop_wayland::process_backend() == desktop_wayland::DesktopBackend::gnome_wayland;
+}
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+std::unique_ptr<MonitorMaker> make_session_monitor_maker() {
+  if (on_gnome_wayland()) return make_mutter_monitor_maker(variable("WAYLAND_DISPLAY"));
+  return make_randr_monitor_maker(variable("DISPLAY"));
+}
 
 Outcome<std::unique_ptr<VirtualDisplays>> VirtualDisplays::open(
-    const std::filesystem::path& record_file, std::string x_display) {
+    const std::filesystem::path& record_file, std::unique_ptr<MonitorMaker> maker) {
   auto record = persistent_resources::Persistent<VirtualDisplayRecord>::builder()
                     .name(kVirtualDisplaysName)
                     .format(persistent_resources::StorageFormat::JsonPretty)
@@ -27,25 +45,22 @@ Outcome<std::unique_ptr<VirtualDisplays>> VirtualDisplays::open(
                     .build_persistent();
   if (!record) return std::unexpected("cannot read the record: " + record.error().text());
   return std::unique_ptr<VirtualDisplays>(
-      new VirtualDisplays(std::move(*record), std::move(x_display)));
-}
-
-Outcome<desktop::VirtualMonitors> VirtualDisplays::monitors() const {
-  // Xlib connections are not shared between threads: each call opens its own.
-  auto connection = desktop::X11Connection::open(x_display_);
-  if (!connection) return std::unexpected("cannot reach the X display: " + connection.error());
-  auto monitors = desktop::VirtualMonitors::open(*connection);
-  if (!monitors) return std::unexpected("cannot make monitors: " + monitors.error());
-  return std::move(*monitors);
+      new VirtualDisplays(std::move(*record), std::move(maker)));
 }
 
 void VirtualDisplays::remove_leftovers() {
   std::lock_guard lock(mutex_);
   const VirtualDisplayRecord& record = record_.get();
   if (record.displays.empty()) return;
-  if (record.x_display != x_display_) {
-    log().warn("virtual displays of the X display {} forgotten: this one is {}", record.x_display,
-               x_display_);
+  if (record.x_display != maker_->display()) {
+    log().warn("virtual displays of the display {} forgotten: this one is {}", record.x_display,
+               maker_->display());
+    record_.set(VirtualDisplayRecord{});
+    return;
+  }
+  if (!maker_->monitors_outlive_their_process()) {
+    log().info("{} virtual display(s) of an earlier run forgotten: they ended with it",
+               record.displays.size());
     record_.set(VirtualDisplayRecord{});
     return;
   }
@@ -70,24 +85,20 @@ Outcome<std::uint32_t> VirtualDisplays::add(const tarn::native::VirtualDisplayCo
     return std::unexpected("there are " + std::to_string(kMostDisplays) +
                            " virtual displays already");
   }
-  auto monitors = this->monitors();
-  if (!monitors) return std::unexpected(monitors.error());
   VirtualDisplayRecord record = record_.get();
-  if (record.displays.empty()) record = {x_display_, monitors->screen_size(), {}};
-  auto made =
-      monitors->add(desktop::virtual_monitor_name(config.name), config.width, config.height);
-  if (!made) return std::unexpected("cannot add a virtual display: " + made.error());
-  const std::uint32_t id = desktop::virtual_monitor_id(made->name);
-  record.displays.push_back({id, config.name, config.refresh_rate, *made});
+  if (record.displays.empty()) record = {maker_->display(), {}, {}};
+  auto made = maker_->add(config, record);
+  if (!made) return std::unexpected(made.error());
+  record.displays.push_back(*made);
   if (auto kept = record_.set(std::move(record)); !kept) {
     // Unrecorded, it would outlive a crash: it goes again.
-    const desktop::VirtualMonitor unrecorded[] = {*made};
-    monitors->remove(unrecorded, record_.get().floor);
+    const MadeDisplay unrecorded[] = {*made};
+    (void)maker_->remove(unrecorded, record_.get());
     return std::unexpected("cannot keep the record of virtual displays: " + kept.error().text());
   }
-  log().info("virtual display {} ({}x{}) made as monitor {} at {},{}", id, config.width,
-             config.height, made->name, made->area.x, made->area.y);
-  return id;
+  log().info("virtual display {} ({}x{}) made as monitor {} at {},{}", made->id, config.width,
+             config.height, made->monitor.name, made->monitor.area.x, made->monitor.area.y);
+  return made->id;
 }
 
 std::vector<std::uint32_t> VirtualDisplays::ids() const {
@@ -101,20 +112,17 @@ std::vector<std::uint32_t> VirtualDisplays::ids() const {
 template <class Pick>
 Outcome<void> VirtualDisplays::remove_where(Pick gone) {
   VirtualDisplayRecord record = record_.get();
-  std::vector<desktop::VirtualMonitor> removed;
-  for (const MadeDisplay& display : record.displays) {
-    if (gone(display)) removed.push_back(display.monitor);
-  }
+  std::vector<MadeDisplay> removed;
+  std::ranges::copy_if(record.displays, std::back_inserter(removed), gone);
   if (removed.empty()) return {};
-  auto monitors = this->monitors();
-  if (!monitors) return std::unexpected(monitors.error());
-  auto done = monitors->remove(removed, record.floor);
+  auto done = maker_->remove(removed, record);
+  if (!done && !done.error().touched) return std::unexpected(done.error().text);
   std::erase_if(record.displays, gone);
   if (record.displays.empty()) record = {};
   if (auto kept = record_.set(std::move(record)); !kept) {
     return std::unexpected("cannot keep the record of virtual displays: " + kept.error().text());
   }
-  if (!done) return std::unexpected("cannot remove a virtual display: " + done.error());
+  if (!done) return std::unexpected(done.error().text);
   return {};
 }
 
@@ -128,15 +136,12 @@ Outcome<void> VirtualDisplays::remove_all() {
   return remove_where([](const MadeDisplay&) { return true; });
 }
 
-void VirtualDisplays::describe(std::vector<desktop::MonitorInfo>& monitors) const {
+std::optional<MadeDisplay> VirtualDisplays::made_as(const desktop::MonitorInfo& monitor) const {
   std::lock_guard lock(mutex_);
-  for (desktop::MonitorInfo& monitor : monitors) {
-    const auto& made = record_.get().displays;
-    const auto own = std::ranges::find(made, monitor.id, &MadeDisplay::id);
-    if (own == made.end() || own->monitor.name != monitor.device_name) continue;
-    monitor.friendly_name = own->friendly_name;
-    monitor.refresh_rate = static_cast<float>(own->refresh_rate);
-  }
+  const auto& made = record_.get().displays;
+  const auto own = std::ranges::find(made, monitor.id, &MadeDisplay::id);
+  if (own == made.end() || own->monitor.name != monitor.device_name) return std::nullopt;
+  return *own;
 }
 
 VirtualDisplays* virtual_displays() {
@@ -147,9 +152,8 @@ VirtualDisplays* virtual_displays() {
       log().error("no virtual displays: there is no storage folder: {}", folder.error());
       return nullptr;
     }
-    const char* x_display = std::getenv("DISPLAY");
     auto opened = VirtualDisplays::open(*folder / (std::string(kVirtualDisplaysName) + ".json"),
-                                        x_display != nullptr ? x_display : "");
+                                        make_session_monitor_maker());
     if (!opened) {
       log().error("no virtual displays: {}", opened.error());
       return nullptr;
@@ -164,16 +168,24 @@ Outcome<std::vector<tarn::native::RenderingWindow>> rendering_windows(
     desktop::MonitorSource& desktop, const VirtualDisplays* displays) {
   auto monitors = desktop.list_monitors();
   if (!monitors) return std::unexpected("cannot list the monitors: " + monitors.error());
-  if (displays != nullptr) displays->describe(*monitors);
   std::vector<tarn::native::RenderingWindow> windows;
-  for (const auto& monitor : *monitors) {
-    windows.push_back(engine_forms::convert<tarn::native::RenderingWindow>(
-        desktop::monitor_to_rendering_window(monitor)));
+  for (desktop::MonitorInfo& monitor : *monitors) {
+    const auto own = displays != nullptr ? displays->made_as(monitor) : std::nullopt;
+    if (own) {
+      monitor.friendly_name = own->friendly_name;
+      monitor.refresh_rate = static_cast<float>(own->refresh_rate);
+    }
+    auto window = desktop::monitor_to_rendering_window(monitor);
+    if (own) window.pipewire_node_id = own->pipewire_node_id;
+    windows.push_back(engine_forms::convert<tarn::native::RenderingWindow>(window));
   }
   return windows;
 }
 
 Outcome<std::vector<tarn::native::RenderingWindow>> desktop_rendering_windows() {
+  if (on_gnome_wayland()) {
+    return rendering_windows(*desktop_wayland::make_mutter_monitor_source(), virtual_displays());
+  }
   // Xlib connections are not shared between threads: each listing opens its own.
   auto connection = desktop::X11Connection::open();
   if (!connection) return std::unexpected("cannot reach the X display: " + connection.error());

@@ -47,7 +47,8 @@ struct Desktop : ::testing::Test {
       std::move(desktop::make_xrandr_monitor_source(connection).value());
 
   std::unique_ptr<VirtualDisplays> open_displays() {
-    auto displays = VirtualDisplays::open(record_file, std::getenv("DISPLAY"));
+    auto displays =
+        VirtualDisplays::open(record_file, make_randr_monitor_maker(std::getenv("DISPLAY")));
     EXPECT_TRUE(displays) << displays.error();
     return displays ? std::move(*displays) : nullptr;
   }

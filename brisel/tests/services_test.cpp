@@ -54,7 +54,8 @@ TEST(RenderingWindows, AreTheDesktopsMonitors) {
 
 TEST(VirtualDisplays, RefuseWhatTheyCannotShowBeforeTheyReachTheDesktop) {
   platform::testing::TempDir folder{"brisel"};
-  auto displays = VirtualDisplays::open(folder.path() / "virtual_displays.json", ":nowhere");
+  auto displays = VirtualDisplays::open(folder.path() / "virtual_displays.json",
+                                        make_randr_monitor_maker(":nowhere"));
   ASSERT_TRUE(displays) << displays.error();
   auto no_rate = native::build_virtual_display_config(1920, 1080, "a");
   no_rate.refresh_rate = 0;

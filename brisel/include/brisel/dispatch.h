@@ -15,4 +15,7 @@ void dispatch(std::int32_t function_id, std::int64_t port, std::span<const std::
 // The whole reply message.
 Bytes dispatch_sync(std::int32_t function_id, std::span<const std::uint8_t> arguments);
 
+// The UI's shutdown callback: the runtime stops, and no virtual display outlives the close.
+void shut_down();
+
 }  // namespace brisel

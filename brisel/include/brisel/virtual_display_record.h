@@ -3,6 +3,7 @@
 // The record of the virtual displays made, one file of the storage folder.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -19,12 +20,13 @@ struct MadeDisplay {
   std::uint32_t id = 0;
   std::string friendly_name;
   std::uint32_t refresh_rate = 0;
-  desktop::VirtualMonitor monitor;
+  desktop::VirtualMonitor monitor;  // on Wayland the connector, its area when it was made
+  std::optional<std::uint32_t> pipewire_node_id;  // the stream that keeps it, on Wayland
 };
 
 struct VirtualDisplayRecord {
-  std::string x_display;      // the DISPLAY the monitors are on
-  desktop::Dimensions floor;  // the screen before the first of them was made
+  std::string x_display;      // the DISPLAY the monitors are on (WAYLAND_DISPLAY on Wayland)
+  desktop::Dimensions floor;  // the X screen before the first of them was made
   std::vector<MadeDisplay> displays;
 };
 
@@ -60,9 +62,10 @@ template <>
 struct json::Describe<brisel::MadeDisplay> {
   using T = brisel::MadeDisplay;
   static constexpr std::string_view name = "MadeDisplay";
-  static constexpr auto fields = std::tuple{
-      json::field("id", &T::id), json::field("friendly_name", &T::friendly_name),
-      json::field("refresh_rate", &T::refresh_rate), json::field("monitor", &T::monitor)};
+  static constexpr auto fields =
+      std::tuple{json::field("id", &T::id), json::field("friendly_name", &T::friendly_name),
+                 json::field("refresh_rate", &T::refresh_rate), json::field("monitor", &T::monitor),
+                 json::field("pipewire_node_id", &T::pipewire_node_id)};
 };
 
 template <>

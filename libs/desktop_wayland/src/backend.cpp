@@ -45,4 +45,9 @@ SessionFacts session_facts() {
   return facts;
 }
 
+DesktopBackend process_backend() {
+  static const DesktopBackend chosen = choose_backend(session_facts());
+  return chosen;
+}
+
 }  // namespace desktop_wayland

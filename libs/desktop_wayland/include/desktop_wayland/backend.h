@@ -23,4 +23,7 @@ DesktopBackend choose_backend(const SessionFacts& facts);
 // settle it.
 SessionFacts session_facts();
 
+// The choice for this process, made at the first call from its session's facts and kept.
+DesktopBackend process_backend();
+
 }  // namespace desktop_wayland
