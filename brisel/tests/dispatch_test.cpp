@@ -18,45 +18,14 @@ namespace {
 
 namespace native = tarn::native;
 namespace fn = native::fn;
+using testing::Arguments;
 using testing::error_text;
+using testing::handle_of;
 using testing::item;
 using testing::Posted;
-
-struct Arguments {
-  native::wire::VectorBuffer buffer;
-  native::wire::Writer writer{buffer};
-  native::wire::NoHandles side;
-
-  // A handle as the UI sends it: one reference counted for the call, then its pointer.
-  Arguments& handle(std::uint64_t pointer, std::string_view type) {
-    find_live_object(pointer, type)->retain();
-    writer.u64(pointer);
-    return *this;
-  }
-  template <class W, class V>
-  Arguments& with(const V& value) {
-    native::wire::write<W>(writer, value, side);
-    return *this;
-  }
-  Bytes take() { return buffer.take(); }
-};
-
-// The pointer of a handle result, which the test then owns.
-std::uint64_t handle_of(const Bytes& message) {
-  native::wire::Reader reader{std::span(message).subspan(1)};
-  EXPECT_EQ(message.at(0), 0);
-  const auto pointer = reader.u64().value();
-  EXPECT_GT(reader.i32().value(), 0);
-  return pointer;
-}
-
-void release(std::uint64_t pointer, std::string_view type) {
-  find_live_object(pointer, type)->release();
-}
+using testing::release;
 
 struct Dispatch : ::testing::Test {
-  std::int64_t next_port = 1000;
-
   ~Dispatch() override { Posted::instance().stop(); }
   void start(const char* faults = nullptr) {
     if (faults) {
@@ -67,9 +36,7 @@ struct Dispatch : ::testing::Test {
     Posted::instance().start();
   }
   Bytes call(std::int32_t id, const Bytes& arguments = {}) {
-    const std::int64_t port = next_port++;
-    dispatch(id, port, arguments);
-    return Posted::instance().wait_for(port, 1).at(0);
+    return Posted::instance().call(id, arguments);
   }
 };
 

@@ -4,6 +4,9 @@
 
 #include "posted.h"
 
+#include "brisel/dispatch.h"
+#include "brisel/object.h"
+
 namespace brisel::testing {
 
 Posted& Posted::instance() {
@@ -48,9 +51,38 @@ std::vector<Bytes> Posted::messages(std::int64_t port) {
   return messages_[port];
 }
 
+Bytes Posted::call(std::int32_t function_id, const Bytes& arguments,
+                   std::chrono::milliseconds timeout) {
+  std::int64_t port = 0;
+  {
+    std::lock_guard lock(mutex_);
+    port = next_port_++;
+  }
+  dispatch(function_id, port, arguments);
+  return wait_for(port, 1, timeout).at(0);
+}
+
 void Posted::close(std::int64_t port) {
   std::lock_guard lock(mutex_);
   closed_.push_back(port);
+}
+
+Arguments& Arguments::handle(std::uint64_t pointer, std::string_view type) {
+  find_live_object(pointer, type)->retain();
+  writer.u64(pointer);
+  return *this;
+}
+
+std::uint64_t handle_of(const Bytes& message) {
+  tarn::native::wire::Reader reader{std::span(message).subspan(1)};
+  EXPECT_EQ(message.at(0), 0);
+  const auto pointer = reader.u64().value();
+  EXPECT_GT(reader.i32().value(), 0);
+  return pointer;
+}
+
+void release(std::uint64_t pointer, std::string_view type) {
+  find_live_object(pointer, type)->release();
 }
 
 std::string error_text(const Bytes& message) {

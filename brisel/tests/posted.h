@@ -28,6 +28,9 @@ class Posted {
   std::vector<Bytes> wait_for(std::int64_t port, std::size_t count,
                               std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::vector<Bytes> messages(std::int64_t port);
+  // Dispatches the function on a port of its own and waits for its first answer.
+  Bytes call(std::int32_t function_id, const Bytes& arguments = {},
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Ports that refuse messages, as the UI's closed ports do.
   void close(std::int64_t port);
 
@@ -38,7 +41,28 @@ class Posted {
   std::condition_variable changed_;
   std::map<std::int64_t, std::vector<Bytes>> messages_;
   std::vector<std::int64_t> closed_;
+  std::int64_t next_port_ = 1000;
 };
+
+// A call's arguments as the UI writes them.
+struct Arguments {
+  tarn::native::wire::VectorBuffer buffer;
+  tarn::native::wire::Writer writer{buffer};
+  tarn::native::wire::NoHandles side;
+
+  // A handle as the UI sends it: one reference counted for the call, then its pointer.
+  Arguments& handle(std::uint64_t pointer, std::string_view type);
+  template <class W, class V>
+  Arguments& with(const V& value) {
+    tarn::native::wire::write<W>(writer, value, side);
+    return *this;
+  }
+  Bytes take() { return buffer.take(); }
+};
+
+// The pointer of a handle result, which the test then owns.
+std::uint64_t handle_of(const Bytes& message);
+void release(std::uint64_t pointer, std::string_view type);
 
 // The value of a success message (action 0).
 template <class W>
