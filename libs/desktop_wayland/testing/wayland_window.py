@@ -1,7 +1,8 @@
-"""A full-screen Wayland window of one colour (GTK 4) for the tests of a headless GNOME session.
+"""A Wayland window of one colour (GTK 4) for the tests of a headless GNOME session.
 
-usage: wayland_window.py <CSS colour> [<second CSS colour>]
-With a second colour the window alternates between the two on every frame it draws.
+usage: wayland_window.py [--size <width>x<height>] <CSS colour> [<second CSS colour>]
+With a second colour the window alternates between the two on every frame it draws. With a size
+it is a window of that size without decorations instead of a full-screen one.
 Prints "shown" once the window is mapped, "entered <x> <y>" when the pointer comes in and
 "pressed <button> <x> <y>" for each button press.
 """
@@ -12,6 +13,11 @@ import gi
 gi.require_version("Gtk", "4.0")
 gi.require_version("Gdk", "4.0")
 from gi.repository import Gdk, Gio, Gtk  # noqa: E402
+
+SIZE = None
+if sys.argv[1:2] == ["--size"]:
+    SIZE = tuple(int(side) for side in sys.argv[2].split("x"))
+    del sys.argv[1:3]
 
 
 def alternate(window: Gtk.Window, _clock) -> bool:
@@ -40,7 +46,12 @@ def activate(app: Gtk.Application) -> None:
     window.connect("map", lambda _w: print("shown", flush=True))
     if len(sys.argv) > 2:
         window.add_tick_callback(alternate)
-    window.fullscreen()
+    if SIZE:
+        window.set_decorated(False)
+        window.set_default_size(*SIZE)
+        window.set_resizable(False)
+    else:
+        window.fullscreen()
     window.present()
 
 

@@ -64,5 +64,33 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"texture_too_small", 64, {0, 64, 16}, 4, 4, 60}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.what); });
 
+TEST(CropChunk, StartsAtTheAreasFirstPixelWithTheBytesLeft) {
+  const auto cropped = crop_chunk({16, 1000, 40}, {10, 20}, {2, 3, 4, 5});
+  ASSERT_TRUE(cropped.has_value()) << cropped.error();
+  EXPECT_EQ(cropped->offset, 16u + 3 * 40 + 2 * 4);
+  EXPECT_EQ(cropped->size, 1000u - (3 * 40 + 2 * 4));
+  EXPECT_EQ(cropped->stride, 40);
+  EXPECT_TRUE(crop_chunk({0, 800, 40}, {10, 20}, {0, 0, 10, 20}).has_value()) << "the whole frame";
+}
+
+TEST(CropChunk, RefusesAreasOutsideTheFrameOrItsBytes) {
+  const struct {
+    const char* what;
+    ChunkLayout chunk;
+    desktop::Area crop;
+  } cases[] = {
+      {"empty", {0, 800, 40}, {0, 0, 0, 5}},
+      {"negative corner", {0, 800, 40}, {-1, 0, 4, 5}},
+      {"past the right", {0, 800, 40}, {8, 0, 4, 5}},
+      {"past the bottom", {0, 800, 40}, {0, 18, 4, 5}},
+      {"past the chunk", {0, 100, 40}, {0, 3, 4, 5}},
+      {"negative stride", {0, 800, -40}, {0, 1, 4, 5}},
+      {"offset past 32 bits", {0xffffff00, 0xffff, 40}, {0, 10, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(crop_chunk(c.chunk, {10, 20}, c.crop).has_value()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace desktop_wayland

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <optional>
+#include <thread>
 
 #include "desktop_wayland/mutter_monitors.h"
 #include "desktop_wayland_testing/mutter_session.h"
@@ -51,6 +52,54 @@ TEST(ScreenCastCapture, DeliversTheMonitorsPixelsAtItsSize) {
   EXPECT_EQ(testing::texel_at(*last.texture, 1919, 1079), testing::red);
 }
 
+// Mutter's id 0: the window that has the focus.
+const desktop::CaptureTarget kFocusedWindow{
+    desktop::CaptureTargetKind::Window, "focused", 0, 0, 0, 0};
+
+// Captures the focused window once Mutter has given a new one the focus, a moment after it is
+// mapped; until then there is no window to record.
+std::expected<void, std::string> capture_focused_window(const desktop::FrameReceiver& receive,
+                                                        const NodeReport& report_node = {}) {
+  for (;;) {
+    auto ended = run_screen_cast_capture({{}, kFocusedWindow, 30, false}, {}, receive, report_node);
+    if (ended || ended.error().find("Window not found") == std::string::npos) return ended;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+TEST(ScreenCastCapture, DeliversAWindowsPixelsAtItsSize) {
+  testing::WaylandWindow window("#ff0000", 640, 480);
+  std::optional<std::uint32_t> node;
+  CaptureFrame last;
+  auto ended = capture_focused_window(
+      [&](CaptureFrame frame) {
+        last = frame;
+        return centre_of(frame) == testing::red ? FrameHandOff::receiver_gone : FrameHandOff::taken;
+      },
+      [&](std::uint32_t id) { node = id; });
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  EXPECT_TRUE(node.has_value());
+  ASSERT_TRUE(last.texture);
+  EXPECT_EQ(last.width, 640u) << "the window's size, not its monitor's";
+  EXPECT_EQ(last.height, 480u);
+  EXPECT_EQ(testing::texel_at(*last.texture, 0, 0), testing::red);
+  EXPECT_EQ(testing::texel_at(*last.texture, 639, 479), testing::red);
+}
+
+TEST(ScreenCastCapture, EndsWhenTheWindowCloses) {
+  testing::WaylandWindow window("#ff0000", 320, 240);
+  bool closed = false;
+  auto ended = capture_focused_window([&](CaptureFrame) {
+    if (!closed) {
+      window.process().send_signal(SIGKILL);
+      closed = true;
+    }
+    return FrameHandOff::taken;
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(ended.has_value()) << ended.error();
+}
+
 TEST(ScreenCastCapture, EndsWithAnErrorWhenMutterGoesAway) {
   const pid_t mutter = testing::mutter_process();
   testing::WaylandWindow window("#ff0000", "#0000ff");  // frames keep coming
@@ -71,7 +120,7 @@ TEST(ScreenCastCapture, EndsWhenStopIsAskedBeforeTheStreamBegins) {
   EXPECT_TRUE(ended.has_value()) << ended.error();
 }
 
-TEST(ScreenCastCapture, RefusesAWindowAndAnUnknownMonitor) {
+TEST(ScreenCastCapture, RefusesAnUnknownWindowAndAnUnknownMonitor) {
   desktop::CaptureTarget window{desktop::CaptureTargetKind::Window, "a window", 42, 0, 0, 42};
   desktop::CaptureTarget unknown{desktop::CaptureTargetKind::Display, "gone", 7, 0, 0, 7};
   for (const auto& target : {window, unknown}) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Live capture of a monitor of a GNOME Wayland session: a Mutter screen cast of the monitor,
+// Live capture of a monitor or a window of a GNOME Wayland session: a Mutter screen cast of it,
 // its frames read from PipeWire in shared memory and copied into a SharedCaptureTexture per
 // frame size, as the X11 capture hands them on.
 
@@ -17,10 +17,11 @@ namespace desktop_wayland {
 // Called once the stream's PipeWire node is known, before the first frame.
 using NodeReport = std::function<void(std::uint32_t node_id)>;
 
-// Captures the monitor the request names (by id) until `stop` is asked, the receiver is gone or
-// Mutter ends the stream (a normal end), or something fails: the monitor is unknown, the target
-// is a window (not offered here), Mutter or PipeWire goes away, or a buffer does not hold the
-// frame its header describes (the error). `display_name` is not read.
+// Captures the monitor the request names (by id), or the window (its handle Mutter's window id,
+// 0 the focused window), until `stop` is asked, the receiver is gone or Mutter ends the stream
+// (a normal end: a window closed), or something fails: the monitor or window is unknown, Mutter
+// or PipeWire goes away, or a buffer does not hold the frame its header describes (the error).
+// `display_name` is not read.
 std::expected<void, std::string> run_screen_cast_capture(const desktop::CaptureRequest& request,
                                                          std::stop_token stop,
                                                          const desktop::FrameReceiver& receive,

@@ -1,9 +1,31 @@
 #include "capture/frame_copy.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace desktop_wayland {
+
+std::expected<ChunkLayout, std::string> crop_chunk(ChunkLayout chunk, desktop::Dimensions size,
+                                                   desktop::Area crop) {
+  const auto fits = [](std::int32_t start, std::uint32_t length, std::uint32_t whole) {
+    return start >= 0 && length > 0 && std::uint64_t(start) + length <= whole;
+  };
+  if (!fits(crop.x, crop.width, size.width) || !fits(crop.y, crop.height, size.height)) {
+    return std::unexpected("a crop of " + std::to_string(crop.width) + "x" +
+                           std::to_string(crop.height) + " at " + std::to_string(crop.x) + "," +
+                           std::to_string(crop.y) + " in a frame of " + std::to_string(size.width) +
+                           "x" + std::to_string(size.height));
+  }
+  if (chunk.stride < 0) return std::unexpected("a negative stride");
+  const std::uint64_t skipped =
+      std::uint64_t(crop.y) * std::uint64_t(chunk.stride) + std::uint64_t(crop.x) * 4;
+  if (skipped > chunk.size || chunk.offset + skipped > UINT32_MAX) {
+    return std::unexpected("a crop past the chunk's bytes");
+  }
+  return ChunkLayout{static_cast<std::uint32_t>(chunk.offset + skipped),
+                     static_cast<std::uint32_t>(chunk.size - skipped), chunk.stride};
+}
 
 std::expected<void, std::string> copy_frame(std::span<const std::byte> mapped, ChunkLayout chunk,
                                             std::uint32_t width, std::uint32_t height,

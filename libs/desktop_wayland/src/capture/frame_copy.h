@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "desktop/geometry.h"
+
 namespace desktop_wayland {
 
 // What a buffer's chunk says of its bytes.
@@ -17,6 +19,12 @@ struct ChunkLayout {
   std::uint32_t size = 0;    // of the valid bytes from `offset`
   std::int32_t stride = 0;   // bytes from one row to the next
 };
+
+// The chunk of the area `crop` of a frame of `size` laid out as `chunk`: the offset of the area's
+// first pixel, the valid bytes from there, the same stride. Fails when the area is empty, reaches
+// outside the frame, or its offset does not fit.
+std::expected<ChunkLayout, std::string> crop_chunk(ChunkLayout chunk, desktop::Dimensions size,
+                                                   desktop::Area crop);
 
 // Copies `height` rows of `width` 4-byte pixels from `mapped` (the buffer's memory, its whole
 // mapped size) into `into` (width * 4 * height bytes). Fails, copying nothing, when the frame is

@@ -1,8 +1,8 @@
 #pragma once
 
 // One PipeWire video stream read from a node, on the caller's thread: a loop of its own, the
-// format negotiated as B8G8R8X8 (or B8G8R8A8) in shared memory, each buffer handed to a callback
-// while it is dequeued.
+// format negotiated as B8G8R8X8 (or B8G8R8A8) in shared memory with the producer's crop region,
+// each buffer handed to a callback while it is dequeued.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +19,13 @@
 
 namespace desktop_wayland {
 
-// A dequeued buffer with a frame: its mapped memory, its chunk and the negotiated size.
+// A dequeued buffer with a frame: its mapped memory, its chunk, the negotiated size and the
+// area of it that holds the picture when the producer says (a window's stream).
 struct RawFrame {
   std::span<const std::byte> mapped;
   ChunkLayout chunk;
   desktop::Dimensions size;
+  std::optional<desktop::Area> crop;
 };
 
 struct StreamRequest {

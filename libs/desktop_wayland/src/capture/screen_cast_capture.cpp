@@ -24,21 +24,39 @@ std::expected<std::string, std::string> connector_of(SessionBus& bus,
   return found->device_name;
 }
 
+std::expected<void, std::string> record_target(SessionBus& bus, ScreenCastSession& session,
+                                               const desktop::CaptureTarget& target,
+                                               CursorMode cursor) {
+  if (target.kind == desktop::CaptureTargetKind::Window) {
+    return session.record_window(target.handle, cursor);
+  }
+  auto connector = connector_of(bus, target);
+  if (!connector) return std::unexpected(connector.error());
+  return session.record_monitor(*connector, cursor);
+}
+
 // Copies each frame into the texture of its size and hands it on.
 class FrameCopier {
  public:
   explicit FrameCopier(const desktop::FrameReceiver& receive) : receive_(receive) {}
 
   bool operator()(const RawFrame& frame) {
-    const auto [width, height] = frame.size;
+    ChunkLayout chunk = frame.chunk;
+    desktop::Dimensions size = frame.size;
+    if (frame.crop) {
+      auto cropped = crop_chunk(chunk, size, *frame.crop);
+      if (!cropped) return fail("a malformed frame: " + cropped.error());
+      chunk = *cropped;
+      size = {frame.crop->width, frame.crop->height};
+    }
+    const auto [width, height] = size;
     if (!texture_ || texture_->width() != width || texture_->height() != height) {
       auto made = desktop::SharedCaptureTexture::create(width, height);
       if (!made) return fail(made.error());
       texture_ = std::move(*made);
       texture_->remove_name();  // no other process attaches it
     }
-    if (auto copied = copy_frame(frame.mapped, frame.chunk, width, height, texture_->pixels());
-        !copied) {
+    if (auto copied = copy_frame(frame.mapped, chunk, width, height, texture_->pixels()); !copied) {
       return fail("a malformed frame: " + copied.error());
     }
     return receive_({texture_, width, height}) != desktop::FrameHandOff::receiver_gone;
@@ -63,17 +81,12 @@ std::expected<void, std::string> run_screen_cast_capture(const desktop::CaptureR
                                                          std::stop_token stop,
                                                          const desktop::FrameReceiver& receive,
                                                          const NodeReport& report_node) {
-  if (request.target.kind != desktop::CaptureTargetKind::Display) {
-    return std::unexpected("window capture is not offered on Wayland");
-  }
   auto bus = SessionBus::open();
   if (!bus) return std::unexpected(bus.error());
-  auto connector = connector_of(**bus, request.target);
-  if (!connector) return std::unexpected(connector.error());
   auto session = ScreenCastSession::create(**bus);
   if (!session) return std::unexpected(session.error());
   const CursorMode cursor = request.show_cursor ? CursorMode::embedded : CursorMode::hidden;
-  if (auto recorded = (*session)->record_monitor(*connector, cursor); !recorded) {
+  if (auto recorded = record_target(**bus, **session, request.target, cursor); !recorded) {
     return std::unexpected(recorded.error());
   }
   if (auto started = (*session)->start(); !started) return std::unexpected(started.error());

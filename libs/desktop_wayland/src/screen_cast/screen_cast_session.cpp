@@ -78,6 +78,22 @@ std::expected<void, std::string> ScreenCastSession::record_monitor(std::string_v
   return watch_stream(std::move(*path));
 }
 
+std::expected<void, std::string> ScreenCastSession::record_window(std::uint64_t window_id,
+                                                                  CursorMode cursor) {
+  const bus::Method record{screen_cast_name, session_path_.c_str(), session_interface,
+                           "RecordWindow"};
+  const auto mode = static_cast<std::uint32_t>(cursor);
+  auto path = window_id == 0
+                  ? read_path(bus::call(bus_.get(), record, "a{sv}", 1, "cursor-mode", "u", mode))
+                  : read_path(bus::call(bus_.get(), record, "a{sv}", 2, "window-id", "t", window_id,
+                                        "cursor-mode", "u", mode));
+  if (!path) {
+    return std::unexpected("cannot record window " + std::to_string(window_id) + ": " +
+                           path.error());
+  }
+  return watch_stream(std::move(*path));
+}
+
 std::expected<void, std::string> ScreenCastSession::record_virtual(CursorMode cursor) {
   auto path = read_path(bus::call(
       bus_.get(), {screen_cast_name, session_path_.c_str(), session_interface, "RecordVirtual"},

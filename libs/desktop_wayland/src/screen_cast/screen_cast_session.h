@@ -29,9 +29,10 @@ class ScreenCastSession {
   ScreenCastSession(const ScreenCastSession&) = delete;
   ScreenCastSession& operator=(const ScreenCastSession&) = delete;
 
-  // The session's one stream: a monitor by connector, or a new virtual monitor, whose size is
-  // the one its PipeWire consumer asks for.
+  // The session's one stream: a monitor by connector, a window by Mutter's id (0: the focused
+  // one), or a new virtual monitor, whose size is the one its PipeWire consumer asks for.
   std::expected<void, std::string> record_monitor(std::string_view connector, CursorMode cursor);
+  std::expected<void, std::string> record_window(std::uint64_t window_id, CursorMode cursor);
   std::expected<void, std::string> record_virtual(CursorMode cursor);
 
   // Session.Start, for a session of its own.

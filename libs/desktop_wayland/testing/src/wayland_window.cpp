@@ -19,13 +19,17 @@ WaylandWindow::WaylandWindow(std::string_view colour)
 WaylandWindow::WaylandWindow(std::string_view colour, std::string_view second)
     : WaylandWindow(std::vector<std::string>{std::string(colour), std::string(second)}) {}
 
-WaylandWindow::WaylandWindow(const std::vector<std::string>& colours)
+WaylandWindow::WaylandWindow(std::string_view colour, std::uint32_t width, std::uint32_t height)
+    : WaylandWindow(std::vector<std::string>{
+          "--size", std::to_string(width) + "x" + std::to_string(height), std::string(colour)}) {}
+
+WaylandWindow::WaylandWindow(const std::vector<std::string>& arguments)
     // Debian's Python, which has the GTK bindings; drawn in shared memory, without GL.
     : process_("/usr/bin/python3",
                [&] {
-                 std::vector<std::string> arguments{TARN_WAYLAND_WINDOW_SCRIPT};
-                 arguments.insert(arguments.end(), colours.begin(), colours.end());
-                 return arguments;
+                 std::vector<std::string> all{TARN_WAYLAND_WINDOW_SCRIPT};
+                 all.insert(all.end(), arguments.begin(), arguments.end());
+                 return all;
                }(),
                {{"GDK_BACKEND", "wayland"}, {"GSK_RENDERER", "cairo"}}) {
   if (!process_.wait_for_output("shown\n", std::chrono::seconds(60))) {

@@ -29,13 +29,15 @@ class WaylandWindow {
   explicit WaylandWindow(std::string_view colour);
   // One that alternates between the two colours on every frame it draws.
   WaylandWindow(std::string_view colour, std::string_view second);
+  // One of the size, undecorated, where Mutter places it.
+  WaylandWindow(std::string_view colour, std::uint32_t width, std::uint32_t height);
 
   // After "shown", the pointer's entry as a line "entered <x> <y>" and each press as
   // "pressed <button> <x> <y>" on its standard output.
   platform::testing::ChildProcess& process() { return process_; }
 
  private:
-  explicit WaylandWindow(const std::vector<std::string>& colours);
+  explicit WaylandWindow(const std::vector<std::string>& arguments);
 
   platform::testing::ChildProcess process_;
 };
