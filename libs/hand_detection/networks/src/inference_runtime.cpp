@@ -82,17 +82,33 @@ std::expected<pthreadpool*, std::string> inference_device() {
   return pools->front();
 }
 
+namespace {
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+}  // namespace
+
+std::expected<void, std::string> measure_pools(LoadedNetwork& network) {
+  for (std::size_t pool = 0; pool < network.pools(); ++pool) {
+    const auto start = std::chrono::steady_clock::now();
+    if (const xnn_status s = network.graph(pool).run(); s != xnn_status_success)
+      return failure(fmt::format("run failed: {}", status_name(s)));
+    network.choice().record(pool, milliseconds_since(start));
+  }
+  return {};
+}
+
 std::expected<void, std::string> run_network(LoadedNetwork& network,
                                              const std::array<std::size_t, 4>& shape,
                                              std::span<const float> input,
                                              std::span<const std::span<float>> outputs) {
-  using Clock = std::chrono::steady_clock;
   const std::size_t pool = network.choice().next();
-  const auto start = Clock::now();
+  const auto start = std::chrono::steady_clock::now();
   auto ran = run_network_on(network, pool, shape, input, outputs);
-  if (ran)
-    network.choice().record(
-        pool, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  if (ran) network.choice().record(pool, milliseconds_since(start));
   return ran;
 }
 

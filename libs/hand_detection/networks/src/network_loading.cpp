@@ -41,14 +41,16 @@ std::expected<LoadedNetwork, std::string> load_network(NetworkKind kind,
     graphs.push_back(std::move(*graph));
   }
   using Shapes = std::vector<std::vector<std::size_t>>;
-  if (palm) {
-    constexpr std::size_t n = model::hand_detection::kInputSize;
-    return LoadedNetwork(kind, {1, n, n, 3}, Shapes{{1, 2016, 18}, {1, 2016, 1}},
-                         std::move(graphs));
-  }
-  constexpr std::size_t n = model::hand_landmark_full::kInputSize;
-  return LoadedNetwork(kind, {1, n, n, 3}, Shapes{{1, 63}, {1, 1}, {1, 1}, {1, 63}},
-                       std::move(graphs));
+  constexpr std::size_t palm_side = model::hand_detection::kInputSize;
+  constexpr std::size_t landmark_side = model::hand_landmark_full::kInputSize;
+  LoadedNetwork network =
+      palm ? LoadedNetwork(kind, {1, palm_side, palm_side, 3}, Shapes{{1, 2016, 18}, {1, 2016, 1}},
+                           std::move(graphs))
+           : LoadedNetwork(kind, {1, landmark_side, landmark_side, 3},
+                           Shapes{{1, 63}, {1, 1}, {1, 1}, {1, 63}}, std::move(graphs));
+  // A second run on zeros, timed: the first frame goes to the pool that was fastest.
+  if (auto measured = measure_pools(network); !measured) return std::unexpected(measured.error());
+  return network;
 }
 
 std::expected<LoadedNetwork, std::string> load_palm_network() {

@@ -70,6 +70,10 @@ std::expected<void, std::string> run_network(LoadedNetwork& network,
                                              const std::array<std::size_t, 4>& shape,
                                              std::span<const float> input,
                                              std::span<const std::span<float>> outputs);
+// Runs the network once on each pool on what its input buffers hold and tells its choice how
+// long each run took, so that the first run goes to the pool measured fastest.
+std::expected<void, std::string> measure_pools(LoadedNetwork& network);
+
 // The same on the given pool, timed by nobody.
 std::expected<void, std::string> run_network_on(LoadedNetwork& network, std::size_t pool,
                                                 const std::array<std::size_t, 4>& shape,
