@@ -339,9 +339,8 @@ class PalmShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(PalmShapes, Refused) {
   const ShapeCase& c = GetParam();
-  auto detector =
-      assemble_detector({}, LoadedNetwork(NetworkKind::Palm, c.input, c.outputs, nullptr, nullptr),
-                        testing::scripted_network(NetworkKind::Landmark));
+  auto detector = assemble_detector({}, LoadedNetwork(NetworkKind::Palm, c.input, c.outputs, {}),
+                                    testing::scripted_network(NetworkKind::Landmark));
   ASSERT_FALSE(detector);
   EXPECT_EQ(detector.error(), c.error);
 }

@@ -50,11 +50,13 @@ struct Script {
 
 inline LoadedNetwork scripted_network(NetworkKind kind) {
   using Shapes = std::vector<std::vector<std::size_t>>;
+  std::vector<std::unique_ptr<CompiledGraph>> graphs;
+  graphs.push_back(std::make_unique<CompiledGraph>());
   if (kind == NetworkKind::Palm)
-    return LoadedNetwork(kind, {1, 192, 192, 3}, Shapes{{1, 2016, 18}, {1, 2016, 1}}, nullptr,
-                         std::make_unique<CompiledGraph>());
-  return LoadedNetwork(kind, {1, 224, 224, 3}, Shapes{{1, 63}, {1, 1}, {1, 1}, {1, 63}}, nullptr,
-                       std::make_unique<CompiledGraph>());
+    return LoadedNetwork(kind, {1, 192, 192, 3}, Shapes{{1, 2016, 18}, {1, 2016, 1}},
+                         std::move(graphs));
+  return LoadedNetwork(kind, {1, 224, 224, 3}, Shapes{{1, 63}, {1, 1}, {1, 1}, {1, 63}},
+                       std::move(graphs));
 }
 
 inline HandDetector scripted_detector(const DetectorConfig& config, Script& script) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "hand_detection/network_loading.h"
@@ -23,13 +24,18 @@ struct Networks {
   std::vector<float> coordinates = std::vector<float>(63), presence = std::vector<float>(1),
                      handedness = std::vector<float>(1), world = std::vector<float>(63);
 
-  void run_palm() {
+  // On the pool each network's choice names, or on `pool`.
+  void run_palm(std::optional<std::size_t> pool = {}) {
     const std::span<float> out[] = {boxes, scores};
-    if (!run_network(palm, {1, 192, 192, 3}, palm_input, out)) std::abort();
+    auto ran = pool ? run_network_on(palm, *pool, {1, 192, 192, 3}, palm_input, out)
+                    : run_network(palm, {1, 192, 192, 3}, palm_input, out);
+    if (!ran) std::abort();
   }
-  void run_landmark() {
+  void run_landmark(std::optional<std::size_t> pool = {}) {
     const std::span<float> out[] = {coordinates, presence, handedness, world};
-    if (!run_network(landmark, {1, 224, 224, 3}, landmark_input, out)) std::abort();
+    auto ran = pool ? run_network_on(landmark, *pool, {1, 224, 224, 3}, landmark_input, out)
+                    : run_network(landmark, {1, 224, 224, 3}, landmark_input, out);
+    if (!ran) std::abort();
   }
 };
 
@@ -61,23 +67,47 @@ void BM_Landmark(benchmark::State& state) {
     networks().run_landmark();
 }
 
+// The pools chosen by the recent run times.
 void BM_PalmAndLandmark(benchmark::State& state) {
   for (auto _ : state) {
     networks().run_palm();
     networks().run_landmark();
   }
+  state.counters["palm_pool_threads"] =
+      static_cast<double>(kPoolThreads[networks().palm.current_pool()]);
+  state.counters["landmark_pool_threads"] =
+      static_cast<double>(kPoolThreads[networks().landmark.current_pool()]);
+}
+
+// One fixed pool, its threads the argument.
+void BM_PalmAndLandmarkOnPool(benchmark::State& state) {
+  const auto pool = static_cast<std::size_t>(
+      std::ranges::find(kPoolThreads, static_cast<std::size_t>(state.range(0))) -
+      kPoolThreads.begin());
+  for (auto _ : state) {
+    networks().run_palm(pool);
+    networks().run_landmark(pool);
+  }
 }
 
 BENCHMARK(BM_Palm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Landmark)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PalmAndLandmarkOnPool)
+    ->Arg(kPoolThreads[0])
+    ->Arg(kPoolThreads[1])
+    ->Arg(kPoolThreads[2])
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PalmAndLandmark)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the frame time of BM_PalmAndLandmark for the comparison printed at the end.
+// Keeps the frame time of BM_PalmAndLandmark (the median of its repetitions, if any) for the
+// comparison printed at the end.
 class FrameReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.benchmark_name().starts_with("BM_PalmAndLandmark") && r.run_type == Run::RT_Iteration)
+      if (r.benchmark_name().starts_with("BM_PalmAndLandmark/") &&
+          (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
         frame_ms = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
@@ -148,8 +178,8 @@ int main(int argc, char** argv) {
   FrameReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.frame_ms > 0) {
-    std::printf("frame (palm + landmark, %zu threads): ours %.3f ms (target 6 ms)\n",
-                kInferenceThreads, reporter.frame_ms);
+    std::printf("frame (palm + landmark, pools chosen by run time): ours %.3f ms (target 6 ms)\n",
+                reporter.frame_ms);
     print_peer("optimised torch", torch_frame_ms(), reporter.frame_ms);
     print_peer("Arm NN (reference back end)", armnn_frame_ms(), reporter.frame_ms);
   }

@@ -22,29 +22,35 @@ std::expected<LoadedNetwork, std::string> from_embedded(NetworkKind kind,
 
 std::expected<LoadedNetwork, std::string> load_network(NetworkKind kind,
                                                        std::span<const std::byte> weight_file) {
-  auto device = inference_device();
-  if (!device) return std::unexpected(device.error());
+  auto devices = inference_devices();
+  if (!devices) return std::unexpected(devices.error());
   auto pack = open_weightpack(weight_file);
   if (!pack) return std::unexpected(pack.error());
   const bool palm = kind == NetworkKind::Palm;
   auto parameters = fill_parameters(
       palm ? model::hand_detection::layers() : model::hand_landmark_full::layers(), *pack);
   if (!parameters) return std::unexpected(parameters.error());
-  auto graph = palm ? build_palm_network(std::move(*parameters), *device)
-                    : build_landmark_network(std::move(*parameters), *device);
-  if (!graph) return std::unexpected("inference graph: " + graph.error());
-  // Warm-up on the all-zero input buffer.
-  if (const xnn_status s = (*graph)->run(); s != xnn_status_success)
-    return std::unexpected("inference run failed: " + status_name(s));
-  using Shapes = std::vector<std::vector<std::size_t>>;
-  if (palm) {
-    constexpr std::size_t n = model::hand_detection::kInputSize;
-    return LoadedNetwork(kind, {1, n, n, 3}, Shapes{{1, 2016, 18}, {1, 2016, 1}}, *device,
-                         std::move(*graph));
+  std::vector<std::unique_ptr<CompiledGraph>> graphs;
+  for (pthreadpool* device : *devices) {
+    auto graph = palm ? build_palm_network(*parameters, device)
+                      : build_landmark_network(*parameters, device);
+    if (!graph) return std::unexpected("inference graph: " + graph.error());
+    // Warm-up on the all-zero input buffer.
+    if (const xnn_status s = (*graph)->run(); s != xnn_status_success)
+      return std::unexpected("inference run failed: " + status_name(s));
+    graphs.push_back(std::move(*graph));
   }
-  constexpr std::size_t n = model::hand_landmark_full::kInputSize;
-  return LoadedNetwork(kind, {1, n, n, 3}, Shapes{{1, 63}, {1, 1}, {1, 1}, {1, 63}}, *device,
-                       std::move(*graph));
+  using Shapes = std::vector<std::vector<std::size_t>>;
+  constexpr std::size_t palm_side = model::hand_detection::kInputSize;
+  constexpr std::size_t landmark_side = model::hand_landmark_full::kInputSize;
+  LoadedNetwork network =
+      palm ? LoadedNetwork(kind, {1, palm_side, palm_side, 3}, Shapes{{1, 2016, 18}, {1, 2016, 1}},
+                           std::move(graphs))
+           : LoadedNetwork(kind, {1, landmark_side, landmark_side, 3},
+                           Shapes{{1, 63}, {1, 1}, {1, 1}, {1, 63}}, std::move(graphs));
+  // A second run on zeros, timed: the first frame goes to the pool that was fastest.
+  if (auto measured = measure_pools(network); !measured) return std::unexpected(measured.error());
+  return network;
 }
 
 std::expected<LoadedNetwork, std::string> load_palm_network() {

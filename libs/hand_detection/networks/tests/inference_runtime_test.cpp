@@ -12,6 +12,7 @@
 namespace hand_detection {
 namespace {
 
+using ::testing::Contains;
 using ::testing::Each;
 using ::testing::Eq;
 
@@ -108,12 +109,51 @@ TEST_F(InferenceRuntime, OutputShapes) {
 }
 
 TEST_F(InferenceRuntime, SecondConfigurationDoesNothing) {
-  const auto device = inference_device();
-  ASSERT_TRUE(device) << device.error();
+  const auto devices = inference_devices();
+  ASSERT_TRUE(devices) << devices.error();
   configure_gpu_runtime();
-  EXPECT_EQ(*inference_device(), *device);
-  EXPECT_EQ(palm_->device(), *device);
-  EXPECT_EQ(pthreadpool_get_threads_count(*device), kInferenceThreads);
+  EXPECT_EQ(*inference_devices(), *devices);
+  EXPECT_EQ(*inference_device(), devices->front());
+  ASSERT_EQ(devices->size(), kPoolThreads.size());
+  for (std::size_t p = 0; p < devices->size(); ++p)
+    EXPECT_EQ(pthreadpool_get_threads_count((*devices)[p]), kPoolThreads[p]);
+  EXPECT_EQ(palm_->pools(), kPoolThreads.size());
+  EXPECT_THAT(*devices, Contains(palm_->device()));
+}
+
+// The pools split the same work differently: the results must not depend on it.
+TEST_F(InferenceRuntime, EveryPoolGivesTheSameOutputs) {
+  struct Case {
+    LoadedNetwork* network;
+    std::array<std::size_t, 4> shape;
+    std::vector<std::size_t> output_sizes;
+  };
+  for (const Case& c : {Case{&*palm_, kPalmShape, {36'288, 2'016}},
+                        Case{&*landmark_, kLandmarkShape, {63, 1, 1, 63}}}) {
+    std::vector<float> input(c.shape[1] * c.shape[2] * 3);
+    for (std::size_t i = 0; i < input.size(); ++i)
+      input[i] = static_cast<float>(i % 251) / 251.0f;
+    std::vector<std::vector<float>> first;
+    for (std::size_t pool = 0; pool < c.network->pools(); ++pool) {
+      std::vector<std::vector<float>> outputs;
+      std::vector<std::span<float>> spans;
+      for (std::size_t n : c.output_sizes)
+        outputs.emplace_back(n, kUntouched);
+      for (auto& o : outputs)
+        spans.emplace_back(o);
+      auto ran = run_network_on(*c.network, pool, c.shape, input, spans);
+      ASSERT_TRUE(ran) << ran.error();
+      if (pool == 0) {
+        first = outputs;
+      } else {
+        EXPECT_EQ(outputs, first) << "pool " << pool;
+      }
+    }
+    std::vector<float> out(c.output_sizes[0]);
+    const std::span<float> one[] = {out};
+    EXPECT_EQ(run_network_on(*c.network, c.network->pools(), c.shape, input, one).error(),
+              "inference no pool " + std::to_string(c.network->pools()));
+  }
 }
 
 TEST_F(InferenceRuntime, ReadOutputChecksTheLength) {

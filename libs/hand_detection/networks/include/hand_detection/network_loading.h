@@ -1,7 +1,7 @@
 #pragma once
 
-// Building both hand networks on the inference device from their weight files, with one run on
-// an all-zero input before first use.
+// Building both hand networks on each of the inference device's pools from their weight files,
+// with two runs on an all-zero input on each pool before first use (the second one timed).
 
 #include <cstddef>
 #include <expected>
