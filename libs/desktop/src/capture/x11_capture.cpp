@@ -42,6 +42,7 @@ struct Area {
   int y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  bool operator==(const Area&) const = default;
 };
 
 // An XImage over a texture's segment, attached to the server while it lives.
@@ -228,8 +229,7 @@ class MonitorArea final : public Source {
     auto found = std::ranges::find(*listed, id_, &MonitorInfo::id);
     if (found == listed->end()) return false;
     Area area{found->x, found->y, found->width, found->height};
-    if (area.x != area_.x || area.y != area_.y || area.width != area_.width ||
-        area.height != area_.height) {
+    if (area != area_) {
       area_ = area;
       changed_ = true;
     }
@@ -512,7 +512,8 @@ class Capture {
         cursor_.report(*source_);
         next = now - next >= interval ? now + interval : next + interval;
       }
-      XFlush(display_);
+      // No flush: every request above is followed by one that waits for its reply, so Xlib
+      // holds nothing unsent (XFlush would read the connection again, twice).
       if (lost) return Failure("the connection to the X server was lost");
       // No round trip of its own: a failure comes back before the replies the frame waited for,
       // or while the next events are read.
@@ -607,10 +608,14 @@ class Capture {
       XDamageSubtract(display_, damage_, 0, 0);
       return;
     }
-    XRectangle rectangle{static_cast<short>(area.x), static_cast<short>(area.y),
-                         static_cast<unsigned short>(area.width),
-                         static_cast<unsigned short>(area.height)};
-    XFixesSetRegion(display_, repaired_, &rectangle, 1);
+    // The region is set again only when the area moved: a request less a frame.
+    if (repaired_area_ != area) {
+      XRectangle rectangle{static_cast<short>(area.x), static_cast<short>(area.y),
+                           static_cast<unsigned short>(area.width),
+                           static_cast<unsigned short>(area.height)};
+      XFixesSetRegion(display_, repaired_, &rectangle, 1);
+      repaired_area_ = area;
+    }
     XDamageSubtract(display_, damage_, repaired_, 0);
   }
 
@@ -628,7 +633,8 @@ class Capture {
   CursorTracker cursor_;
   Window window_;
   Damage damage_ = 0;
-  XserverRegion repaired_ = 0;  // the monitor's area, taken from the root's damage
+  XserverRegion repaired_ = 0;         // the monitor's area, taken from the root's damage
+  std::optional<Area> repaired_area_;  // what repaired_ holds
   bool dirty_ = true;
   std::unique_ptr<AttachedFrame> frame_;
 };
