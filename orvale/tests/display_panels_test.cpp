@@ -146,7 +146,7 @@ TEST(DisplayPanels, ActivationsPlaceTheirPanelsAndFireTheirTriggers) {
       const GpuPanelMaterial* params =
           world.resource<engine::Assets<GpuPanelMaterial>>().get(material->material);
       ASSERT_NE(params, nullptr);
-      EXPECT_EQ(params->texture, panel.image);
+      EXPECT_EQ(params->images[0], panel.image);
       EXPECT_FLOAT_EQ(params->params.corner_radius, 0.015f);
       EXPECT_FLOAT_EQ(params->params.aspect, panel.panel_size.x / panel.panel_size.y);
       EXPECT_EQ(world.get<engine::Mesh3d>(made[i])->mesh, panel.mesh);

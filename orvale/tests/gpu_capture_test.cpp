@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "concurrency_testing/thread_names.h"
@@ -172,6 +173,48 @@ TEST_F(GpuCaptureTest, AWindowsPanelFollowsItsResizeAndKeepsItsLastFrame) {
     EXPECT_LT(record.level, spdlog::level::err) << record;
   }
   EXPECT_TRUE(panel_turns(kRed)) << "the panel keeps its last frame";
+}
+
+TEST_F(GpuCaptureTest, TheCursorIsPlacedOnThePanelAndAMoveCapturesNoFrame) {
+  auto move_to = [&](const char* at_x, const char* at_y) {
+    auto done = run_to_end("xdotool", {"mousemove", at_x, at_y}, {{"DISPLAY", x.display()}});
+    ASSERT_EQ(done.status, 0) << done.standard_error;
+  };
+  // The cursor's picture's left edge in texture coordinates, once the material has one.
+  auto cursor_left = [&]() -> std::optional<float> {
+    const auto& materials = app.world().resource<engine::Assets<GpuPanelMaterial>>();
+    const GpuPanelMaterial* shown = materials.get(material);
+    if (shown == nullptr || !shown->images[1].is_valid() || shown->params.cursor[2] <= 0.0f) {
+      return std::nullopt;
+    }
+    return shown->params.cursor[0];
+  };
+  auto frames_until_left = [&](auto near) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      frames(1);
+      if (const auto left = cursor_left(); left && near(*left)) return true;
+    }
+    return false;
+  };
+  set_root("red");
+  move_to("256", "192");
+  capture(only_monitor());
+  ASSERT_TRUE(panel_turns(kRed));
+  ASSERT_TRUE(frames_until_left([](float left) { return left > 0.2f && left < 0.25f; }))
+      << "the picture's corner is left of the hot spot at a quarter of the width";
+  const auto& cursor = *app.world().resource<engine::Assets<engine::Image>>().get(
+      registry().entries.front().cursor_image);
+  EXPECT_GT(cursor.width, 0u);
+  EXPECT_EQ(cursor.format, engine::ImageFormat::bgra8_unorm);
+
+  const auto taken = [&] {
+    return app.sub_app(engine::RenderApp).world().resource<GpuCaptureFreshFrameIds>().frames_taken;
+  };
+  const std::uint64_t before = taken();
+  move_to("768", "192");
+  ASSERT_TRUE(frames_until_left([](float left) { return left > 0.7f && left < 0.75f; }));
+  EXPECT_EQ(taken(), before) << "a move alone took a captured frame";
 }
 
 TEST_F(GpuCaptureTest, ACaptureRemovedWhileItWaitsForTheContextEndsWithoutAnError) {

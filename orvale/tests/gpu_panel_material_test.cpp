@@ -29,7 +29,8 @@ TEST(PanelMaterial, CornerRadiusAndAspect) {
     EXPECT_FLOAT_EQ(material.params.corner_radius, c.expected_radius) << c.what;
     EXPECT_FLOAT_EQ(material.params.aspect, c.expected_aspect) << c.what;
     EXPECT_TRUE(material.textures().empty()) << "no image: the fallback is drawn";
-    EXPECT_EQ(material.uniform_block().size(), 16u);
+    EXPECT_EQ(material.uniform_block().size(), 32u);
+    EXPECT_LE(material.params.cursor[2], 0.0f) << "no cursor until one is reported";
   }
 }
 

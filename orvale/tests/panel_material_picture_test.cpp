@@ -1,13 +1,21 @@
-// The display panel material drawn by the renderer: texture orientation and the rounded-corner
-// cut.
+// The display panel material drawn by the renderer: texture orientation, the rounded-corner cut
+// and the cursor drawn over the picture.
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "desktop/capture.h"
+#include "desktop_testing/cursor_blend.h"
 #include "gpu_fixture.h"
+#include "plugins/gpu_capture/cursor_overlay.h"
 #include "plugins/gpu_panel_material/gpu_panel_material.h"
 
 namespace orvale::plugins::gpu_panel_material {
@@ -95,11 +103,12 @@ class FlatPanelTest : public GpuTest {
   static constexpr std::uint32_t width = 128, height = 72;
 
   Image draw_panel(const GpuPanelParams& params,
-                   std::shared_ptr<renderer::Texture> texture = nullptr) {
+                   std::shared_ptr<renderer::Texture> texture = nullptr,
+                   std::shared_ptr<renderer::Texture> cursor = nullptr) {
     auto mesh = renderer->create_mesh(renderer::quad_mesh(2.0f, 2.0f));
     EXPECT_TRUE(mesh);
     Camera camera = flat_camera(1.0f, 1.0f);
-    MeshDraw panel{*mesh, renderer_panel(params, std::move(texture))};
+    MeshDraw panel{*mesh, renderer_panel(params, std::move(texture), std::move(cursor))};
     return draw(width, height, {.camera = camera, .meshes = std::span(&panel, 1)});
   }
   static Rgba at(const Image& image, glm::vec2 uv) {
@@ -147,6 +156,119 @@ TEST_F(FlatPanelTest, AnSrgbTextureIsShownUnchanged) {
   ASSERT_TRUE(texture);
   Image image = draw_panel({0.1f, 16.0f / 9.0f}, *texture);
   EXPECT_EQ(at(image, {0.5f, 0.5f}), (Rgba{12, 200, 99, 255}));
+}
+
+// A picture of distinct texels (B, G, R, X as captured) and a cursor of opaque, translucent and
+// clear texels (premultiplied ARGB as XFixes gives it).
+std::vector<std::byte> captured_picture(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::byte> bytes(std::size_t{width} * height * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::byte* texel = &bytes[(std::size_t{y} * width + x) * 4];
+      texel[0] = std::byte(x * 2);
+      texel[1] = std::byte(y * 3);
+      texel[2] = std::byte((x + y) * 5);
+      texel[3] = std::byte(0);  // what an X server leaves
+    }
+  }
+  return bytes;
+}
+
+desktop::CursorImage test_cursor() {
+  desktop::CursorImage cursor{.width = 12, .height = 10, .hot_x = 2, .hot_y = 3, .argb = {}};
+  for (std::uint32_t y = 0; y < cursor.height; ++y) {
+    for (std::uint32_t x = 0; x < cursor.width; ++x) {
+      const bool edge = x == 0 || y == 0 || x == cursor.width - 1 || y == cursor.height - 1;
+      if (x >= 9 && y >= 7) {
+        cursor.argb.push_back(0x00000000);  // clear
+      } else if (edge) {
+        cursor.argb.push_back(0xff000000);  // opaque black
+      } else if (x < 5) {
+        cursor.argb.push_back(0xffffffff);  // opaque white
+      } else {
+        cursor.argb.push_back(0x80402010 + y * 0x00010101);  // half covered
+      }
+    }
+  }
+  return cursor;
+}
+
+std::vector<std::byte> cursor_bytes(const desktop::CursorImage& cursor) {
+  const engine::Image picture = gpu_capture::cursor_picture(cursor);
+  return std::vector<std::byte>(
+      reinterpret_cast<const std::byte*>(picture.pixels.data()),
+      reinterpret_cast<const std::byte*>(picture.pixels.data()) + picture.pixels.size());
+}
+
+TEST_F(FlatPanelTest, TheCursorLooksAsWhenBlendedIntoTheFrame) {
+  const auto picture_bytes = captured_picture(width, height);
+  auto picture = renderer->create_texture(width, height, VK_FORMAT_B8G8R8A8_SRGB,
+                                          renderer::TextureAlpha::opaque);
+  ASSERT_TRUE(picture) << picture.error().message;
+  ASSERT_TRUE(renderer->upload(**picture, {width, height, picture_bytes}));
+  const desktop::CursorImage cursor = test_cursor();
+  const auto bytes = cursor_bytes(cursor);
+  auto cursor_texture =
+      renderer->create_texture({cursor.width, cursor.height, bytes}, VK_FORMAT_B8G8R8A8_UNORM);
+  ASSERT_TRUE(cursor_texture) << cursor_texture.error().message;
+
+  struct Case {
+    const char* name;
+    std::optional<desktop::CursorPlace> place;
+  };
+  const Case cases[] = {
+      {"hidden: the picture alone", std::nullopt},
+      {"cut by the right and bottom edges", desktop::CursorPlace{124, 70, width, height}},
+      {"cut by the left and top edges", desktop::CursorPlace{0, 1, width, height}},
+      {"inside", desktop::CursorPlace{40, 20, width, height}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::byte> expected = picture_bytes;
+    if (c.place) {
+      desktop::testing::blend_cursor(expected, width, height,
+                                     {c.place->x - cursor.hot_x, c.place->y - cursor.hot_y,
+                                      cursor.width, cursor.height, cursor.argb});
+    }
+    GpuPanelParams params{0.0f, 16.0f / 9.0f};
+    params.cursor = gpu_capture::cursor_rectangle(&cursor, c.place);
+    const Image image = draw_panel(params, *picture, *cursor_texture);
+    int wrong = 0;
+    std::string first;
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const std::byte* want = &expected[(std::size_t{y} * width + x) * 4];
+        const Rgba seen = image.pixel(x, y);
+        const Rgba wanted{std::to_integer<std::uint8_t>(want[2]),
+                          std::to_integer<std::uint8_t>(want[1]),
+                          std::to_integer<std::uint8_t>(want[0]), 255};
+        bool near = true;
+        for (int i = 0; i < 4; ++i)
+          near = near && std::abs(int(seen[i]) - int(wanted[i])) <= 2;
+        if (near) continue;
+        if (wrong++ == 0) {
+          first = fmt::format("({}, {}) shows {}, the blended frame {}", x, y, describe(seen),
+                              describe(wanted));
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.name << ": " << first;
+  }
+}
+
+TEST(CursorRectangle, PlacesThePictureByItsHotSpotInTextureCoordinates) {
+  const desktop::CursorImage cursor = test_cursor();
+  const std::array<float, 4> placed =
+      gpu_capture::cursor_rectangle(&cursor, desktop::CursorPlace{42, 23, 100, 50});
+  EXPECT_FLOAT_EQ(placed[0], 0.40f);
+  EXPECT_FLOAT_EQ(placed[1], 0.40f);
+  EXPECT_FLOAT_EQ(placed[2], 0.12f);
+  EXPECT_FLOAT_EQ(placed[3], 0.20f);
+  const std::array<float, 4> none{0.0f, 0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(gpu_capture::cursor_rectangle(&cursor, std::nullopt), none) << "no place";
+  EXPECT_EQ(gpu_capture::cursor_rectangle(nullptr, desktop::CursorPlace{1, 1, 10, 10}), none)
+      << "no picture";
+  EXPECT_EQ(gpu_capture::cursor_rectangle(&cursor, desktop::CursorPlace{1, 1, 0, 10}), none)
+      << "no frame";
 }
 
 }  // namespace

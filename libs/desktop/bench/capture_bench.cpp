@@ -1,9 +1,9 @@
 // The capture of one 1920x1080 monitor of a private Xvfb at 60 frames a second for 10 s while
 // the whole root changes every frame: the capture thread's processor time per delivered frame
-// (XShmGetImage into the shared texture, the cursor, the hand-over), beside ffmpeg's x11grab of
-// the same server at the same rate (all its threads). Both are measured in their steady state,
-// after a warm-up. Prints both per frame and the ratio (goal: at most 0.5); without ffmpeg the
-// ratio is skipped.
+// (waiting on the connection, XShmGetImage into the shared texture, the hand-over; the cursor is
+// followed and reported apart), beside ffmpeg's x11grab of the same server at the same rate (all
+// its threads). Both are measured in their steady state, after a warm-up. Prints both per frame
+// and the ratio (goal: at most 0.5); without ffmpeg the ratio is skipped.
 
 #include <chrono>
 #include <cstdlib>
@@ -31,7 +31,8 @@ bool ffmpeg_available() {
 double ours_ms_per_frame(const std::string& display, const desktop::CaptureTarget& monitor) {
   return desktop::testing::capture_cpu_ms_per_frame(
       [&](std::stop_token stop, const desktop::FrameReceiver& receive) {
-        (void)desktop::run_capture({display, monitor, 60, true}, stop, receive);
+        (void)desktop::run_capture({display, monitor, 60, true}, stop, receive,
+                                   [](const desktop::CursorState&) {});
       },
       kWarmUp, kDuration);
 }

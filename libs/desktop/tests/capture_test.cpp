@@ -239,22 +239,110 @@ TEST_F(CaptureTest, DamageOutsideTheCapturedMonitorIsNoFrame) {
   EXPECT_LE(log.frames(), 3u) << "frames came from damage elsewhere: " << log.last();
 }
 
-TEST_F(CaptureTest, TheCursorIsBlendedInAndItsMovesAreFramesOfTheirOwn) {
+// The cursor reports of a capture: the last one and how many pictures came.
+class CursorLog {
+ public:
+  void receive(const CursorState& state) {
+    std::lock_guard lock(mutex_);
+    if (state.image != last_.image) ++images_;
+    last_ = state;
+    changed_.notify_all();
+  }
+  // Waits until the last report puts the hot spot there (none: hidden).
+  bool wait_for_place(std::optional<std::pair<int, int>> at) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 20s, [&] {
+      if (!last_.image) return false;
+      if (!at) return !last_.place;
+      return last_.place && last_.place->x == at->first && last_.place->y == at->second;
+    });
+  }
+  CursorState last() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+  }
+  int images() const {
+    std::lock_guard lock(mutex_);
+    return images_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  CursorState last_;
+  int images_ = 0;
+};
+
+// run_capture with a cursor receiver on a thread of the test's.
+class RunningCursorCapture {
+ public:
+  RunningCursorCapture(CaptureRequest request, FrameLog& frames, CursorLog& cursor)
+      : thread_([request = std::move(request), &frames, &cursor](std::stop_token stop) {
+          frames.finish(run_capture(
+              request, stop, [&frames](CaptureFrame frame) { return frames.receive(frame); },
+              [&cursor](const CursorState& state) { cursor.receive(state); }));
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
+TEST_F(CaptureTest, TheCursorIsReportedApartAndItsMovesAreNoFrames) {
   auto move_to = [&](const char* at_x, const char* at_y) {
     auto done = run_to_end("xdotool", {"mousemove", at_x, at_y}, {{"DISPLAY", x.display()}});
     EXPECT_EQ(done.status, 0) << done.standard_error;
   };
   set_root("red");
   move_to("100", "100");
-  FrameLog log;
-  RunningCapture capture({x.display(), only_monitor(), 60, true}, log);
-  ASSERT_TRUE(log.wait_for_frame(kRed, 1024, 768)) << log.last();
-  // Nothing but the cursor moves: each move is a frame. The root's cursor is black and white.
-  log.sample_at(300, 300);
+  FrameLog frames;
+  CursorLog cursor;
+  RunningCursorCapture capture({x.display(), only_monitor(), 60, true}, frames, cursor);
+  ASSERT_TRUE(frames.wait_for_frame(kRed, 1024, 768)) << frames.last();
+  ASSERT_TRUE(cursor.wait_for_place(std::pair{100, 100}));
+  const CursorState first = cursor.last();
+  ASSERT_TRUE(first.image);
+  EXPECT_GT(first.image->width, 0u);
+  EXPECT_EQ(first.image->argb.size(), std::size_t{first.image->width} * first.image->height);
+  EXPECT_EQ(first.place->frame_width, 1024u);
+  EXPECT_EQ(first.place->frame_height, 768u);
+  frames.sample_at(100, 100);  // counts from here
+  // The root's cursor is black and white: it is never in a frame, and a move is none.
   move_to("300", "300");
-  EXPECT_TRUE(log.wait_for_frame_not(kRed)) << "the cursor is blended in: " << log.last();
+  ASSERT_TRUE(cursor.wait_for_place(std::pair{300, 300}));
   move_to("500", "500");
-  EXPECT_TRUE(log.wait_for_frame(kRed, 1024, 768)) << "its old place is clean: " << log.last();
+  ASSERT_TRUE(cursor.wait_for_place(std::pair{500, 500}));
+  EXPECT_EQ(frames.frames(), 0u) << "a move captured a frame: " << frames.last();
+  EXPECT_EQ(cursor.images(), 1) << "the picture is read again only when it changes";
+  set_root("blue");
+  ASSERT_TRUE(frames.wait_for_frame(kBlue, 1024, 768)) << frames.last();
+}
+
+TEST_F(CaptureTest, TheCursorOnAnotherMonitorIsHidden) {
+  auto split = run_to_end("xrandr", {"--setmonitor", "left", "512/135x768/203+0+0", "none"},
+                          {{"DISPLAY", x.display()}});
+  ASSERT_EQ(split.status, 0) << split.standard_error;
+  CaptureTarget left;
+  {
+    auto connection = X11Connection::open(x.display());
+    ASSERT_TRUE(connection);
+    const auto monitors = make_xrandr_monitor_source(*connection).value()->list_monitors().value();
+    const auto found = std::ranges::find(monitors, "left", &MonitorInfo::device_name);
+    ASSERT_NE(found, monitors.end());
+    left = display_target(*found);
+  }
+  auto move_to = [&](const char* at_x, const char* at_y) {
+    auto done = run_to_end("xdotool", {"mousemove", at_x, at_y}, {{"DISPLAY", x.display()}});
+    EXPECT_EQ(done.status, 0) << done.standard_error;
+  };
+  move_to("700", "300");
+  FrameLog frames;
+  CursorLog cursor;
+  RunningCursorCapture capture({x.display(), left, 60, true}, frames, cursor);
+  ASSERT_TRUE(cursor.wait_for_place(std::nullopt)) << "the cursor is on the other monitor";
+  move_to("511", "767");
+  ASSERT_TRUE(cursor.wait_for_place(std::pair{511, 767})) << "the last pixel is the monitor's";
+  move_to("512", "300");
+  ASSERT_TRUE(cursor.wait_for_place(std::nullopt));
 }
 
 TEST_F(CaptureTest, AWindowIsFollowedThroughResizesAndItsDestructionEndsTheCapture) {

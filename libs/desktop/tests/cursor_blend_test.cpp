@@ -1,11 +1,11 @@
-#include "capture/cursor_blend.h"
+#include "desktop_testing/cursor_blend.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-namespace desktop::capture {
+namespace desktop::testing {
 namespace {
 
 std::vector<std::byte> grey_frame(std::uint32_t width, std::uint32_t height) {
@@ -49,4 +49,4 @@ TEST(CursorBlend, IsClippedToTheFrame) {
 }
 
 }  // namespace
-}  // namespace desktop::capture
+}  // namespace desktop::testing

@@ -22,7 +22,7 @@ std::vector<std::shared_ptr<const renderer::MaterialPipeline>> MaterialRegistry:
 
 renderer::Result<renderer::Material> MaterialRegistry::bind(
     std::string_view shader, std::span<const std::byte> uniform_block,
-    std::shared_ptr<renderer::Texture> texture) const {
+    std::shared_ptr<renderer::Texture> texture, std::shared_ptr<renderer::Texture> second) const {
   const auto found = pipelines_.find(shader);
   if (found == pipelines_.end()) {
     return std::unexpected(renderer::Error{fmt::format("the renderer has no shader '{}'", shader)});
@@ -36,7 +36,7 @@ renderer::Result<renderer::Material> MaterialRegistry::bind(
         renderer::Error{fmt::format("the uniform block of shader '{}' has {} bytes, expected {}",
                                     shader, uniform_block.size(), expected)});
   }
-  return renderer::Material{found->second, *block, std::move(texture)};
+  return renderer::Material{found->second, *block, std::move(texture), std::move(second)};
 }
 
 void register_material_pipeline(engine::App& app, std::string shader,

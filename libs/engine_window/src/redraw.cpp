@@ -43,6 +43,7 @@ std::uint64_t scene_signature(const ExtractedFrame& frame) {
     signature.add(draw.material.pipeline.get());
     signature.add_bytes(draw.material.uniform.bytes());
     signature.add(draw.material.texture.get());
+    signature.add(draw.material.second.get());
     signature.add(draw.world_from_local);
   }
   for (const renderer::GizmoLine& line : frame.lines)

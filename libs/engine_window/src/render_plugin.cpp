@@ -3,6 +3,7 @@
 #include "engine_window/redraw.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <variant>
 
@@ -125,14 +126,15 @@ void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, const MaterialRe
                    const glm::mat4& world_from_local) {
   std::shared_ptr<renderer::Mesh> gpu_mesh = cache.mesh(mesh);
   if (!gpu_mesh) return;
-  std::shared_ptr<renderer::Texture> texture;
+  std::array<std::shared_ptr<renderer::Texture>, 2> bound;
+  std::size_t named = 0;
   for (const auto& image : textures) {
     if (!image.is_valid()) continue;
     std::shared_ptr<renderer::Texture> gpu_texture = cache.texture(image.id());
     if (!gpu_texture) return;
-    if (!texture) texture = std::move(gpu_texture);
+    if (named < bound.size()) bound[named++] = std::move(gpu_texture);
   }
-  auto material = registry.bind(shader, uniform_block, std::move(texture));
+  auto material = registry.bind(shader, uniform_block, std::move(bound[0]), std::move(bound[1]));
   if (!material) {
     cache.log().warn(
         fmt::format("Meshes of this material are not drawn: {}", material.error().message));

@@ -115,7 +115,7 @@ Result<void> FrameSlot::begin() {
 Result<VkDescriptorPool> FrameSlot::add_descriptor_pool() {
   std::array sizes{
       VkDescriptorPoolSize{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, sets_per_pool},
-      VkDescriptorPoolSize{VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, sets_per_pool},
+      VkDescriptorPoolSize{VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 2 * sets_per_pool},
       VkDescriptorPoolSize{VK_DESCRIPTOR_TYPE_SAMPLER, sets_per_pool},
   };
   VkDescriptorPoolCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};

@@ -184,7 +184,8 @@ Result<void> PipelineLibrary::create_layouts() {
   VkDevice device = context_->device();
   std::array material_bindings{fragment_binding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
                                fragment_binding(1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE),
-                               fragment_binding(2, VK_DESCRIPTOR_TYPE_SAMPLER)};
+                               fragment_binding(2, VK_DESCRIPTOR_TYPE_SAMPLER),
+                               fragment_binding(3, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)};
   VkDescriptorSetLayoutCreateInfo set_info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
   set_info.bindingCount = static_cast<std::uint32_t>(material_bindings.size());
   set_info.pBindings = material_bindings.data();

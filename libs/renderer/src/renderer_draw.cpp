@@ -127,8 +127,18 @@ Result<void> Renderer::record_scene(RenderTarget& target, const FrameContent& co
   return drawn;
 }
 
+namespace {
+
+VkImageLayout sampled_layout(const detail::GpuImage& image) {
+  return image.layout == VK_IMAGE_LAYOUT_GENERAL ? VK_IMAGE_LAYOUT_GENERAL
+                                                 : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+}
+
+}  // namespace
+
 Result<VkDescriptorSet> Renderer::material_set(const Material& material) {
   const Texture& shown = material.texture ? *material.texture : *fallback_texture_;
+  const Texture& second = material.second ? *material.second : *fallback_texture_;
   const std::span<const std::byte> uniform = material.uniform.bytes();
   const std::size_t uniform_size = uniform.size();
   auto block = slot().data().allocate(
@@ -138,12 +148,12 @@ Result<VkDescriptorSet> Renderer::material_set(const Material& material) {
   auto set = slot().allocate_set(pipelines_->material_set_layout());
   if (!set) return set;
   VkDescriptorBufferInfo buffer_info{block->buffer, block->offset, uniform_size};
-  const VkImageLayout layout = shown.image_->layout == VK_IMAGE_LAYOUT_GENERAL
-                                   ? VK_IMAGE_LAYOUT_GENERAL
-                                   : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-  VkDescriptorImageInfo image_info{VK_NULL_HANDLE, shown.image_->view(), layout};
+  VkDescriptorImageInfo image_info{VK_NULL_HANDLE, shown.image_->view(),
+                                   sampled_layout(*shown.image_)};
   VkDescriptorImageInfo sampler_info{sampler_, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
-  std::array<VkWriteDescriptorSet, 3> writes{};
+  VkDescriptorImageInfo second_info{VK_NULL_HANDLE, second.image_->view(),
+                                    sampled_layout(*second.image_)};
+  std::array<VkWriteDescriptorSet, 4> writes{};
   for (std::uint32_t i = 0; i < writes.size(); ++i) {
     writes[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
     writes[i].dstSet = *set;
@@ -156,9 +166,12 @@ Result<VkDescriptorSet> Renderer::material_set(const Material& material) {
   writes[1].pImageInfo = &image_info;
   writes[2].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
   writes[2].pImageInfo = &sampler_info;
+  writes[3].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+  writes[3].pImageInfo = &second_info;
   vkUpdateDescriptorSets(context_->device(), static_cast<std::uint32_t>(writes.size()),
                          writes.data(), 0, nullptr);
   slot().keep_alive(shown.image_);
+  slot().keep_alive(second.image_);
   return set;
 }
 
@@ -174,6 +187,8 @@ Result<void> Renderer::draw_meshes(const FrameContent& content, const RenderTarg
       // A render texture cannot show itself while it is drawn into.
       const auto& texture = draw.material.texture;
       if (texture && target.draws_into(*texture)) continue;
+      const auto& second = draw.material.second;
+      if (second && target.draws_into(*second)) continue;
       auto pipeline = pipelines_->material_pipeline(target.format_, draw.material.pipeline);
       if (!pipeline) return std::unexpected(pipeline.error());
       auto set = material_set(draw.material);

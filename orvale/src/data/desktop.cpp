@@ -50,9 +50,10 @@ std::expected<Desktop, std::string> open_desktop() {
 
 std::expected<void, std::string> run_desktop_capture(const desktop::CaptureRequest& request,
                                                      std::stop_token stop,
-                                                     const desktop::FrameReceiver& receive) {
+                                                     const desktop::FrameReceiver& receive,
+                                                     const desktop::CursorReceiver& cursor) {
   if (on_gnome_wayland()) return desktop_wayland::run_screen_cast_capture(request, stop, receive);
-  return desktop::run_capture(request, stop, receive);
+  return desktop::run_capture(request, stop, receive, cursor);
 }
 
 }  // namespace orvale::data

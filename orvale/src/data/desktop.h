@@ -37,9 +37,11 @@ std::expected<Desktop, std::string> open_x11_desktop();
 // else of DISPLAY: the one place that chooses the back end, once a process.
 std::expected<Desktop, std::string> open_desktop();
 
-// A live capture through the chosen back end (desktop::run_capture's contract).
+// A live capture through the chosen back end (desktop::run_capture's contract); only the X11 one
+// reports the cursor apart, to `cursor`.
 std::expected<void, std::string> run_desktop_capture(const desktop::CaptureRequest& request,
                                                      std::stop_token stop,
-                                                     const desktop::FrameReceiver& receive);
+                                                     const desktop::FrameReceiver& receive,
+                                                     const desktop::CursorReceiver& cursor = {});
 
 }  // namespace orvale::data

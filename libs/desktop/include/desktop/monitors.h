@@ -40,6 +40,11 @@ class MonitorSource {
 
   // Every active monitor, queried afresh, in the service's order.
   virtual std::expected<std::vector<MonitorInfo>, std::string> list_monitors() = 0;
+
+  // The listing made the content of `monitors`, whose storage is reused: true when it differs
+  // from what `monitors` held. This one lists afresh; a source may override it to allocate
+  // nothing when nothing changed.
+  virtual std::expected<bool, std::string> refresh_monitors(std::vector<MonitorInfo>& monitors);
 };
 
 // Monitors from RandR 1.5 on the connection's default screen.

@@ -1,22 +1,26 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "capture/cursor_blend.h"
 #include "desktop/capture.h"
 #include "desktop/monitors.h"
 #include "x11/error_trap.h"
@@ -38,6 +42,7 @@ struct Area {
   int y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  bool operator==(const Area&) const = default;
 };
 
 // An XImage over a texture's segment, attached to the server while it lives.
@@ -98,8 +103,10 @@ struct Extensions {
   int damage_event = 0;
   int fixes_event = 0;
   int randr_event = 0;
+  int input_opcode = 0;  // XInput 2's, for pointer motion
   bool damage = false;
   bool fixes = false;
+  bool input2 = false;
 };
 
 std::expected<Extensions, std::string> query_extensions(Display* display, bool window) {
@@ -108,6 +115,13 @@ std::expected<Extensions, std::string> query_extensions(Display* display, bool w
   int error_base = 0;
   found.damage = XDamageQueryExtension(display, &found.damage_event, &error_base);
   found.fixes = XFixesQueryExtension(display, &found.fixes_event, &error_base);
+  int input_event = 0;
+  if (XQueryExtension(display, "XInputExtension", &found.input_opcode, &input_event, &error_base)) {
+    int major = 2;
+    int minor = 2;
+    found.input2 = XIQueryVersion(display, &major, &minor) == Success &&
+                   (major > 2 || (major == 2 && minor >= 1));
+  }
   if (window) {
     int major = 0;
     int minor = 2;
@@ -215,8 +229,7 @@ class MonitorArea final : public Source {
     auto found = std::ranges::find(*listed, id_, &MonitorInfo::id);
     if (found == listed->end()) return false;
     Area area{found->x, found->y, found->width, found->height};
-    if (area.x != area_.x || area.y != area_.y || area.width != area_.width ||
-        area.height != area_.height) {
+    if (area != area_) {
       area_ = area;
       changed_ = true;
     }
@@ -328,64 +341,130 @@ class WindowPixmap final : public Source {
   bool viewable_ = false;
 };
 
-// The cursor's image, read again when XFixes reports a new one.
-class Cursor {
+// Wakes a poll when a stop is asked.
+class StopWake {
  public:
-  Cursor(Display* display, bool available) : display_(display), available_(available) {
-    if (!available_) return;
-    XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
-    read();
+  explicit StopWake(std::stop_token stop)
+      : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), on_stop_(std::move(stop), [this] {
+          const std::uint64_t one = 1;
+          if (fd_ >= 0) (void)!write(fd_, &one, sizeof one);
+        }) {}
+  ~StopWake() {
+    if (fd_ >= 0) close(fd_);
+  }
+  StopWake(const StopWake&) = delete;
+  StopWake& operator=(const StopWake&) = delete;
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  std::stop_callback<std::function<void()>> on_stop_;
+};
+
+// The cursor's picture, read again when XFixes reports a new one, and its place, read again after
+// the pointer moved; both reported when they changed.
+class CursorTracker {
+ public:
+  CursorTracker(Display* display, const Extensions& extensions, const CursorReceiver& receiver,
+                bool wanted)
+      : display_(display),
+        receiver_(receiver),
+        enabled_(wanted && receiver && extensions.fixes),
+        input_opcode_(extensions.input2 ? extensions.input_opcode : 0) {
+    if (!enabled_) return;
+    const Window root = DefaultRootWindow(display_);
+    XFixesSelectCursorInput(display_, root, XFixesDisplayCursorNotifyMask);
+    if (input_opcode_ != 0) {
+      // Raw motion comes from every device wherever the pointer is; plain motion on the root
+      // also brings warps over it.
+      std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+      XISetMask(bits.data(), XI_RawMotion);
+      XISetMask(bits.data(), XI_Motion);
+      XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+      XISelectEvents(display_, root, &mask, 1);
+    }
+    read_image();
   }
 
-  void read() {
-    if (!available_) return;
-    XFixesCursorImage* image = XFixesGetCursorImage(display_);
-    if (image == nullptr) return;
-    image_.width = image->width;
-    image_.height = image->height;
-    hot_x_ = image->xhot;
-    hot_y_ = image->yhot;
-    image_.argb.assign(image->pixels, image->pixels + std::size_t{image->width} * image->height);
-    XFree(image);
-    ++serial_;
-  }
+  bool enabled() const { return enabled_; }
+  bool due() const { return enabled_ && (image_changed_ || moved_); }
 
-  // Whether the cursor at this pointer position differs from the one last blended.
-  bool moved(std::optional<std::pair<int, int>> pointer) const {
-    return pointer != blended_pointer_ || serial_ != blended_serial_;
+  // Takes a cursor or pointer event; false when it is neither.
+  bool handle(const XEvent& event, const Extensions& extensions) {
+    if (!enabled_) return false;
+    if (event.type == extensions.fixes_event + XFixesCursorNotify) {
+      read_image();
+      return true;
+    }
+    if (input_opcode_ != 0 && event.type == GenericEvent &&
+        event.xcookie.extension == input_opcode_) {
+      moved_ = true;
+      return true;
+    }
+    return false;
   }
+  // The pointer is to be read again (the captured area moved, or a frame shows a new state).
+  void mark_moved() { moved_ = enabled_; }
 
-  void blend(std::span<std::byte> frame, std::uint32_t width, std::uint32_t height,
-             std::optional<std::pair<int, int>> pointer) {
-    blended_pointer_ = pointer;
-    blended_serial_ = serial_;
-    if (!available_ || !pointer) return;
-    image_.left = pointer->first - hot_x_;
-    image_.top = pointer->second - hot_y_;
-    capture::blend_cursor(frame, width, height, image_);
+  void report(const Source& source) {
+    if (!due()) return;
+    if (moved_) {
+      const Area area = source.area();
+      const auto pointer = source.pointer();
+      place_.reset();
+      if (pointer && pointer->first >= 0 && pointer->second >= 0 &&
+          pointer->first < static_cast<std::int64_t>(area.width) &&
+          pointer->second < static_cast<std::int64_t>(area.height)) {
+        place_ = CursorPlace{pointer->first, pointer->second, area.width, area.height};
+      }
+    }
+    const bool changed = image_changed_ || place_ != reported_place_;
+    moved_ = false;
+    image_changed_ = false;
+    if (!changed) return;
+    reported_place_ = place_;
+    receiver_({image_, place_});
   }
 
  private:
+  void read_image() {
+    XFixesCursorImage* read = XFixesGetCursorImage(display_);
+    if (read == nullptr) return;
+    auto image = std::make_shared<CursorImage>();
+    image->width = read->width;
+    image->height = read->height;
+    image->hot_x = read->xhot;
+    image->hot_y = read->yhot;
+    // Xlib hands the 32-bit texels over as longs.
+    image->argb.assign(read->pixels, read->pixels + std::size_t{read->width} * read->height);
+    XFree(read);
+    image_ = std::move(image);
+    image_changed_ = true;
+    moved_ = true;
+  }
+
   Display* display_;
-  bool available_;
-  capture::CursorImage image_;
-  int hot_x_ = 0;
-  int hot_y_ = 0;
-  std::uint64_t serial_ = 0;
-  std::optional<std::pair<int, int>> blended_pointer_;
-  std::uint64_t blended_serial_ = 0;
+  const CursorReceiver& receiver_;
+  bool enabled_;
+  int input_opcode_;
+  std::shared_ptr<const CursorImage> image_;
+  std::optional<CursorPlace> place_;
+  std::optional<CursorPlace> reported_place_;
+  bool image_changed_ = false;
+  bool moved_ = false;
 };
 
 class Capture {
  public:
   Capture(std::shared_ptr<X11Connection> connection, Extensions extensions,
-          std::unique_ptr<Source> source, const CaptureRequest& request)
+          std::unique_ptr<Source> source, const CaptureRequest& request,
+          const CursorReceiver& cursor)
       : connection_(std::move(connection)),
         display_(connection_->display()),
         extensions_(extensions),
         source_(std::move(source)),
-        cursor_(display_, request.show_cursor && extensions.fixes),
-        show_cursor_(request.show_cursor),
+        cursor_(display_, extensions, cursor, request.show_cursor),
         window_(request.target.kind == CaptureTargetKind::Window
                     ? static_cast<Window>(request.target.handle)
                     : 0) {
@@ -408,41 +487,76 @@ class Capture {
     trap.sync();
   }
 
+  // Waits on the connection while nothing is to be done; a frame or a cursor report waits for
+  // the frame interval since the last one.
   std::expected<void, std::string> run(std::stop_token stop, std::chrono::nanoseconds interval,
                                        const FrameReceiver& receive,
                                        const std::atomic<bool>& lost) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
+    StopWake wake(stop);
+    if (wake.fd() < 0) return Failure("the capture's stop cannot be waited for");
     Clock::time_point next = Clock::now();
+    bool readable = false;
     while (!stop.stop_requested()) {
       x11::ErrorTrap trap(display_);
-      if (!drain_events()) return {};
+      if (readable) XEventsQueued(display_, QueuedAfterReading);
       if (lost) return Failure("the connection to the X server was lost");
-      auto captured = capture_frame(receive);
-      if (!captured) {
-        if (window_gone()) return {};
-        return Failure(captured.error());
+      if (!handle_queued_events()) return {};
+      const Clock::time_point now = Clock::now();
+      if (due() && now >= next) {
+        auto captured = capture_frame(receive);
+        if (!captured) {
+          if (window_gone()) return {};
+          return Failure(captured.error());
+        }
+        if (!*captured) return {};
+        cursor_.report(*source_);
+        next = now - next >= interval ? now + interval : next + interval;
       }
-      if (!*captured) return {};
+      // No flush: every request above is followed by one that waits for its reply, so Xlib
+      // holds nothing unsent (XFlush would read the connection again, twice).
       if (lost) return Failure("the connection to the X server was lost");
       // No round trip of its own: a failure comes back before the replies the frame waited for,
-      // or before the next frame's.
+      // or while the next events are read.
       if (trap.failed()) {
         if (window_gone()) return {};
         return Failure(fmt::format("an X request of the capture failed (error {})",
                                    static_cast<int>(*trap.error_code())));
       }
-      next = std::max(next + interval, Clock::now());
-      std::unique_lock lock(mutex);
-      wake.wait_until(lock, stop, next, [] { return false; });
+      if (XEventsQueued(display_, QueuedAlready) > 0) {
+        readable = false;
+        continue;
+      }
+      auto woken = wait(wake, due() ? std::optional(next) : std::nullopt);
+      if (!woken) return Failure(woken.error());
+      readable = *woken;
     }
     return {};
   }
 
  private:
+  bool due() const { return dirty_ || !extensions_.damage || cursor_.due(); }
+
+  // Until the stop, the deadline (waiting on nothing else: what comes in meanwhile is read then)
+  // or, without one, the connection; true when the connection has something to read.
+  std::expected<bool, std::string> wait(const StopWake& wake,
+                                        std::optional<Clock::time_point> deadline) {
+    std::array<pollfd, 2> fds{pollfd{wake.fd(), POLLIN, 0},
+                              pollfd{ConnectionNumber(display_), POLLIN, 0}};
+    int timeout = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+      if (left.count() <= 0) return true;
+      timeout = static_cast<int>(left.count());
+    }
+    const nfds_t count = deadline ? 1 : 2;
+    const int ready = poll(fds.data(), count, timeout);
+    if (ready < 0 && errno != EINTR) return Failure("waiting on the X connection failed");
+    return deadline ? true : fds[1].revents != 0;
+  }
+
   // False once the source is gone.
-  bool drain_events() {
-    while (XPending(display_) > 0) {
+  bool handle_queued_events() {
+    while (XEventsQueued(display_, QueuedAlready) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       if (extensions_.damage && event.type == extensions_.damage_event + XDamageNotify) {
@@ -450,22 +564,23 @@ class Capture {
             overlaps(reinterpret_cast<const XDamageNotifyEvent&>(event).area, source_->area())) {
           dirty_ = true;
         }
-      } else if (extensions_.fixes && event.type == extensions_.fixes_event + XFixesCursorNotify) {
-        cursor_.read();
+      } else if (cursor_.handle(event, extensions_)) {
       } else if (!source_->handle(event)) {
         return false;
       }
     }
-    if (source_->take_changed()) dirty_ = true;
+    if (source_->take_changed()) {
+      dirty_ = true;
+      cursor_.mark_moved();
+    }
     return true;
   }
 
   // False once the receiver is gone.
   std::expected<bool, std::string> capture_frame(const FrameReceiver& receive) {
+    if (!dirty_ && extensions_.damage) return true;
     const Area area = source_->area();
     if (area.width == 0 || area.height == 0 || source_->drawable() == 0) return true;
-    const auto pointer = show_cursor_ ? source_->pointer() : std::nullopt;
-    if (!dirty_ && !cursor_.moved(pointer) && extensions_.damage) return true;
     if (!frame_ || frame_->texture()->width() != area.width ||
         frame_->texture()->height() != area.height) {
       frame_.reset();
@@ -482,7 +597,6 @@ class Capture {
       return Failure("XShmGetImage failed");
     }
     const auto& texture = frame_->texture();
-    cursor_.blend(texture->pixels(), area.width, area.height, pointer);
     return receive({texture, area.width, area.height}) != FrameHandOff::receiver_gone;
   }
 
@@ -494,10 +608,14 @@ class Capture {
       XDamageSubtract(display_, damage_, 0, 0);
       return;
     }
-    XRectangle rectangle{static_cast<short>(area.x), static_cast<short>(area.y),
-                         static_cast<unsigned short>(area.width),
-                         static_cast<unsigned short>(area.height)};
-    XFixesSetRegion(display_, repaired_, &rectangle, 1);
+    // The region is set again only when the area moved: a request less a frame.
+    if (repaired_area_ != area) {
+      XRectangle rectangle{static_cast<short>(area.x), static_cast<short>(area.y),
+                           static_cast<unsigned short>(area.width),
+                           static_cast<unsigned short>(area.height)};
+      XFixesSetRegion(display_, repaired_, &rectangle, 1);
+      repaired_area_ = area;
+    }
     XDamageSubtract(display_, damage_, repaired_, 0);
   }
 
@@ -512,11 +630,11 @@ class Capture {
   Display* display_;
   Extensions extensions_;
   std::unique_ptr<Source> source_;
-  Cursor cursor_;
-  bool show_cursor_;
+  CursorTracker cursor_;
   Window window_;
   Damage damage_ = 0;
-  XserverRegion repaired_ = 0;  // the monitor's area, taken from the root's damage
+  XserverRegion repaired_ = 0;         // the monitor's area, taken from the root's damage
+  std::optional<Area> repaired_area_;  // what repaired_ holds
   bool dirty_ = true;
   std::unique_ptr<AttachedFrame> frame_;
 };
@@ -524,7 +642,8 @@ class Capture {
 }  // namespace
 
 std::expected<void, std::string> run_capture(const CaptureRequest& request, std::stop_token stop,
-                                             const FrameReceiver& receive) {
+                                             const FrameReceiver& receive,
+                                             const CursorReceiver& cursor) {
   auto connection = X11Connection::open(request.display_name);
   if (!connection) return Failure(connection.error());
   Display* display = (*connection)->display();
@@ -547,7 +666,7 @@ std::expected<void, std::string> run_capture(const CaptureRequest& request, std:
     source = std::move(*opened);
   }
   x11::ErrorTrap trap(display);
-  Capture capture(*connection, *extensions, std::move(source), request);
+  Capture capture(*connection, *extensions, std::move(source), request, cursor);
   if (!trap.sync()) return Failure("the capture's damage and cursor tracking cannot be set up");
   return capture.run(stop, frame_interval(request.fps), receive, lost);
 }

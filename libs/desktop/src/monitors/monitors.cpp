@@ -16,4 +16,13 @@ const MonitorInfo* monitor_at(std::span<const MonitorInfo> monitors, std::int32_
   return nullptr;
 }
 
+std::expected<bool, std::string> MonitorSource::refresh_monitors(
+    std::vector<MonitorInfo>& monitors) {
+  auto listed = list_monitors();
+  if (!listed) return std::unexpected(std::move(listed.error()));
+  if (*listed == monitors) return false;
+  monitors = std::move(*listed);
+  return true;
+}
+
 }  // namespace desktop

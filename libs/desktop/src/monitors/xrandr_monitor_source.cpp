@@ -2,6 +2,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "desktop/monitors.h"
 #include "monitors/monitor_facts.h"
@@ -19,6 +20,21 @@ class XrandrMonitorSource final : public MonitorSource {
       : connection_(std::move(connection)) {}
 
   std::expected<std::vector<MonitorInfo>, std::string> list_monitors() override {
+    std::vector<MonitorInfo> result;
+    if (auto listed = list_into(result); !listed) return std::unexpected(listed.error());
+    return result;
+  }
+
+  std::expected<bool, std::string> refresh_monitors(std::vector<MonitorInfo>& monitors) override {
+    if (auto listed = list_into(scratch_); !listed) return std::unexpected(listed.error());
+    if (scratch_ == monitors) return false;
+    std::swap(scratch_, monitors);
+    return true;
+  }
+
+ private:
+  // The monitors into `result`, its elements and their strings reused.
+  std::expected<void, std::string> list_into(std::vector<MonitorInfo>& result) {
     Display* display = connection_->display();
     Window root = DefaultRootWindow(display);
     x11::ErrorTrap trap(display);
@@ -30,44 +46,46 @@ class XrandrMonitorSource final : public MonitorSource {
 
     const char* resource_text = XResourceManagerString(display);
     float scale = monitor_facts::scale_from_resources(resource_text ? resource_text : "");
+    result.resize(static_cast<std::size_t>(std::max(count, 0)));
     // The server lists monitors of no output (virtual ones) first: they go after the others.
-    std::vector<MonitorInfo> result;
+    std::size_t next = 0;
     for (bool with_outputs : {true, false}) {
       for (int i = 0; i < count; ++i) {
         const XRRMonitorInfo& monitor = monitors.get()[i];
         if ((monitor.noutput > 0) != with_outputs) continue;
-        result.push_back(describe(display, *resources, monitor, scale));
+        describe(display, *resources, monitor, scale, result[next++]);
       }
     }
     mark_implicit_primary(result);
-    return result;
+    return {};
   }
 
- private:
-  static MonitorInfo describe(Display* display, const XRRScreenResources& resources,
-                              const XRRMonitorInfo& monitor, float scale) {
-    MonitorInfo info;
-    info.device_name = x11::atom_name(display, monitor.name);
+  static void describe(Display* display, const XRRScreenResources& resources,
+                       const XRRMonitorInfo& monitor, float scale, MonitorInfo& info) {
+    x11::XPtr<char> name(XGetAtomName(display, monitor.name));
+    info.device_name.assign(name ? name.get() : "");
     info.x = monitor.x;
     info.y = monitor.y;
     info.width = static_cast<std::uint32_t>(std::max(monitor.width, 0));
     info.height = static_cast<std::uint32_t>(std::max(monitor.height, 0));
+    info.rotation = 0.0f;
     info.scale_factor = scale;
+    info.refresh_rate = 0.0f;
     info.is_primary = monitor.primary;
-    std::string identity = info.device_name;
+    info.friendly_name.clear();
+    info.id = monitor_facts::monitor_id(info.device_name);
     if (monitor.noutput > 0) {
       RROutput output = monitor.outputs[0];
       x11::OutputInfo output_info(
           XRRGetOutputInfo(display, const_cast<XRRScreenResources*>(&resources), output));
       if (output_info) {
-        identity = x11::output_name(*output_info);
+        info.id = monitor_facts::monitor_id(
+            {output_info->name, static_cast<std::size_t>(output_info->nameLen)});
         info.friendly_name = x11::edid_name(display, output);
         describe_crtc(display, resources, output_info->crtc, info);
       }
     }
-    if (info.friendly_name.empty()) info.friendly_name = info.device_name;
-    info.id = monitor_facts::monitor_id(identity);
-    return info;
+    if (info.friendly_name.empty()) info.friendly_name.assign(info.device_name);
   }
 
   static void describe_crtc(Display* display, const XRRScreenResources& resources, RRCrtc crtc,
@@ -93,6 +111,7 @@ class XrandrMonitorSource final : public MonitorSource {
   }
 
   std::shared_ptr<X11Connection> connection_;
+  std::vector<MonitorInfo> scratch_;  // the last listing but one, its storage reused
 };
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 // The materials the render world draws. A material type registers its pipeline (its fragment
 // shader, uniform block size and blending) under its shader name from its own plugin; the
-// extraction binds a material's shader name, uniform block and first texture to a material of the
-// renderer through that registration. The engine registers its own: "unlit" and "unlit_blended"
-// (16 bytes: the linear colour) and the standard material's "standard", "standard_blended" and
-// both with "_culled" (48 bytes, engine::StandardParams).
+// extraction binds a material's shader name, uniform block and first two textures to a material
+// of the renderer through that registration. The engine registers its own: "unlit" and
+// "unlit_blended" (16 bytes: the linear colour) and the standard material's "standard",
+// "standard_blended" and both with "_culled" (48 bytes, engine::StandardParams).
 //
 //   register_material<PanelMaterial>(app, panel_pipeline());   // render_plugin.h
 
@@ -41,7 +41,8 @@ class MaterialRegistry {
   // than its pipeline's.
   renderer::Result<renderer::Material> bind(std::string_view shader,
                                             std::span<const std::byte> uniform_block,
-                                            std::shared_ptr<renderer::Texture> texture) const;
+                                            std::shared_ptr<renderer::Texture> texture,
+                                            std::shared_ptr<renderer::Texture> second = {}) const;
 
  private:
   std::map<std::string, std::shared_ptr<const renderer::MaterialPipeline>, std::less<>> pipelines_;

@@ -34,7 +34,8 @@ inline constexpr engine::SystemSet ExtractViews{"ExtractViews"};
 inline constexpr engine::SystemSet ExtractMeshDraws{"ExtractMeshDraws"};
 
 // Adds the mesh and its material to the frame when both are on the GPU: the mesh and every image
-// the material names (a material naming an image that is not there yet waits for it).
+// the material names (a material naming an image that is not there yet waits for it). The first
+// two images named are the renderer's material's texture and second texture.
 void add_mesh_draw(ExtractedFrame& frame, GpuAssetCache& cache, const MaterialRegistry& registry,
                    engine::AssetId<engine::Mesh> mesh, std::string_view shader,
                    std::span<const std::byte> uniform_block,

@@ -23,7 +23,8 @@ namespace renderer {
 inline constexpr std::size_t max_uniform_size = 256;
 
 // The fragment stage reads set 0: binding 0 the uniform block, 1 the texture (a sampled image),
-// 2 the sampler; location 0 brings the texture coordinate from the renderer's vertex stage.
+// 2 the sampler, 3 the second texture; location 0 brings the texture coordinate from the
+// renderer's vertex stage.
 // Every pipeline tests depth; the target's pipelines are built on its first pass.
 struct MaterialPipeline {
   std::string name;                            // in errors
@@ -61,6 +62,8 @@ struct Material {
   std::shared_ptr<const MaterialPipeline> pipeline;
   UniformBlock uniform;              // pipeline->uniform_size bytes
   std::shared_ptr<Texture> texture;  // none: the fallback image (opaque white)
+  std::shared_ptr<Texture> second;   // drawn over the first by the shaders that read it; none: the
+                                     // fallback image
 };
 
 // Base colour (16 bytes, linear) times the texture, blended by its alpha; `after_opaque`: over

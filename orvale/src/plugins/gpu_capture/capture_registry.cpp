@@ -40,7 +40,8 @@ class FrameHandOver {
 };
 
 void run_capture_thread(const desktop::CaptureRequest& request, ContextReceiver& context,
-                        FrameSender frames, std::stop_token stop) {
+                        FrameSender frames, const desktop::CursorReceiver& cursor,
+                        std::stop_token stop) {
   auto ready = context.recv();
   if (!ready) {
     if (!stop.stop_requested()) {
@@ -51,7 +52,7 @@ void run_capture_thread(const desktop::CaptureRequest& request, ContextReceiver&
   }
   gpu_capture_log().info("GPU capture stream X11+{} device ready", GpuCaptureContext::backend);
   FrameHandOver hand_over(std::move(frames));
-  auto ended = data::run_desktop_capture(request, stop, std::ref(hand_over));
+  auto ended = data::run_desktop_capture(request, stop, std::ref(hand_over), cursor);
   if (!ended) gpu_capture_log().error("GPU capture thread exited with error: {}", ended.error());
 }
 
@@ -59,7 +60,8 @@ void run_capture_thread(const desktop::CaptureRequest& request, ContextReceiver&
 
 std::unique_ptr<concurrency::Worker> start_display_capture(
     const capture_targets::CaptureOptions& options, const capture_targets::CaptureTargets& targets,
-    FrameSender frames, std::shared_ptr<CaptureContextSlot> slot) {
+    FrameSender frames, std::shared_ptr<CaptureContextSlot> slot,
+    std::shared_ptr<CursorSlot> cursor) {
   const desktop::Dimensions output = targets.output_frame_size(options);
   auto target = options.target ? options.target : targets.primary_display();
   if (!target) return nullptr;
@@ -68,13 +70,21 @@ std::unique_ptr<concurrency::Worker> start_display_capture(
   const std::uint64_t capture = slot->next_capture();
   slot->serve_or_wait(capture, std::move(context_sender));
   desktop::CaptureRequest request{{}, *target, options.fps, options.show_cursor};
+  desktop::CursorReceiver report_cursor;
+  if (cursor) {
+    report_cursor = [cursor = std::move(cursor),
+                     wake = slot->frame_wake()](const desktop::CursorState& state) {
+      cursor->publish(state);
+      if (wake) wake->wake();
+    };
+  }
   concurrency::WorkerOptions stopping;
   stopping.wake = [slot = std::move(slot), capture] { slot->forget(capture); };
   auto thread = std::make_unique<concurrency::Worker>(
       fmt::format("gpu_capture_{}", capture % 1000),
-      [request, context = std::move(context_receiver),
-       frames = std::move(frames)](std::stop_token stop) mutable {
-        run_capture_thread(request, context, std::move(frames), stop);
+      [request, context = std::move(context_receiver), frames = std::move(frames),
+       report_cursor = std::move(report_cursor)](std::stop_token stop) mutable {
+        run_capture_thread(request, context, std::move(frames), report_cursor, stop);
       },
       std::move(stopping));
   gpu_capture_log().info("GPU capture thread spawned ({}×{} @ {} fps)", output.width, output.height,
@@ -89,10 +99,15 @@ bool register_capture(const capture_targets::CaptureOptions& options,
                       std::shared_ptr<CaptureContextSlot> slot) {
   auto [sender, receiver] = concurrency::make_channel<CaptureFrameMessage>(frame_channel_capacity);
   if (auto wake = slot->frame_wake()) receiver.on_send([wake] { wake->wake(); });
-  auto thread = start_display_capture(options, targets, std::move(sender), std::move(slot));
+  auto cursor = std::make_shared<CursorSlot>();
+  auto thread = start_display_capture(options, targets, std::move(sender), std::move(slot), cursor);
   if (!thread) return false;
-  registry.entries.push_back({std::move(image), std::move(material),
+  registry.entries.push_back({std::move(image),
+                              std::move(material),
                               std::make_shared<FrameReceiver>(std::move(receiver)),
+                              std::move(cursor),
+                              {},
+                              nullptr,
                               std::move(thread)});
   return true;
 }

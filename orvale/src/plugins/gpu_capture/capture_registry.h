@@ -2,7 +2,8 @@
 
 // The running captures of the display panels: one entry per capture in the main world, each with
 // the panel's image and material, the receiving end of its frame channel (shared with the render
-// world) and its thread, which is stopped and joined when the entry goes.
+// world), the slot its cursor is reported in with the cursor's image, and its thread, which is
+// stopped and joined when the entry goes.
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,9 @@
 
 #include "capture_targets/capture_targets.h"
 #include "concurrency/channel.h"
+#include "concurrency/latest.h"
 #include "concurrency/worker.h"
+#include "desktop/capture.h"
 #include "desktop/shared_capture_texture.h"
 #include "engine_scene/assets.h"
 #include "engine_scene/image.h"
@@ -30,6 +33,8 @@ struct CaptureFrameMessage {
 
 using FrameReceiver = concurrency::Receiver<CaptureFrameMessage>;
 using FrameSender = concurrency::Sender<CaptureFrameMessage>;
+// The newest cursor state of a capture.
+using CursorSlot = concurrency::Latest<desktop::CursorState>;
 
 // Frames waiting for the render world at most; a capture never waits to hand one over.
 inline constexpr std::size_t frame_channel_capacity = 2;
@@ -38,6 +43,9 @@ struct GpuCaptureEntry {
   engine::Handle<engine::Image> image;
   engine::Handle<GpuPanelMaterial> material;
   std::shared_ptr<FrameReceiver> receiver;
+  std::shared_ptr<CursorSlot> cursor;
+  engine::Handle<engine::Image> cursor_image;                // none until a cursor was reported
+  std::shared_ptr<const desktop::CursorImage> cursor_shown;  // what cursor_image holds
   std::unique_ptr<concurrency::Worker> thread;  // stopped and joined first when the entry goes
 };
 
@@ -46,11 +54,13 @@ struct GpuCaptureRegistry {
 };
 
 // Starts the capture thread of a target (the primary display when the options name none) with
-// the frame channel's sender; the thread waits for the context on the slot, then captures. None
-// when there is nothing to capture.
+// the frame channel's sender; the thread waits for the context on the slot, then captures. The
+// cursor, when shown, is published in `cursor` (none: not reported), each time waking the frame
+// loop. None when there is nothing to capture.
 std::unique_ptr<concurrency::Worker> start_display_capture(
     const capture_targets::CaptureOptions& options, const capture_targets::CaptureTargets& targets,
-    FrameSender frames, std::shared_ptr<CaptureContextSlot> slot);
+    FrameSender frames, std::shared_ptr<CaptureContextSlot> slot,
+    std::shared_ptr<CursorSlot> cursor = nullptr);
 
 // A capture for the panel's image and material, listed in the registry; false (nothing listed)
 // when it did not start.

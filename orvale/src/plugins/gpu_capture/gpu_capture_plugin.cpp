@@ -2,6 +2,7 @@
 
 #include "engine_window/redraw.h"
 #include "engine_window/render_plugin.h"
+#include "plugins/gpu_capture/cursor_overlay.h"
 
 namespace orvale::plugins::gpu_capture {
 
@@ -13,7 +14,8 @@ void GpuCapturePlugin::build(engine::App& app) const {
   app.insert_resource(bridge)
       .init_resource<GpuCaptureRegistry>()
       .init_resource<GpuCapturePendingMaterialRefresh>()
-      .add_systems(engine::Update, engine::fn<trigger_material_refresh>);
+      .add_systems(engine::Update, engine::fn<trigger_material_refresh>)
+      .add_systems(engine::Update, engine::fn<apply_cursor_states>);
   app.sub_app(engine::RenderApp)
       .insert_resource(bridge)
       .init_resource<GpuCaptureRenderRegistry>()

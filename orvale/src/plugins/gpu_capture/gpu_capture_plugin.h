@@ -2,7 +2,7 @@
 
 // Live captures of displays and windows shown on their panels: the registry of captures in the
 // main world, the capture context's warm-up and the frames made panel textures in the render
-// world, and the refresh of the panels' materials.
+// world, the refresh of the panels' materials and the desktop's cursor drawn on the panels.
 //
 //   app.add_plugins(GpuPanelMaterialPlugin{}, GpuCapturePlugin{});
 //   register_capture(options, targets, image, material, registry, bridge.slot);

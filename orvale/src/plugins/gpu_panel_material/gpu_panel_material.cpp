@@ -20,7 +20,7 @@ GpuPanelMaterial panel_material(glm::vec2 panel_size, std::optional<float> corne
   const float radius = corner_radius.value_or(default_corner_radius);
   material.params.corner_radius = std::isnan(radius) ? 0.0f : std::max(radius, 0.0f);
   material.params.aspect = panel_aspect(panel_size);
-  material.texture = std::move(texture);
+  material.images[0] = std::move(texture);
   return material;
 }
 
@@ -36,8 +36,10 @@ std::shared_ptr<const renderer::MaterialPipeline> panel_pipeline() {
 }
 
 renderer::Material renderer_panel(const GpuPanelParams& params,
-                                  std::shared_ptr<renderer::Texture> texture) {
-  return {panel_pipeline(), renderer::UniformBlock::of(params), std::move(texture)};
+                                  std::shared_ptr<renderer::Texture> texture,
+                                  std::shared_ptr<renderer::Texture> cursor) {
+  return {panel_pipeline(), renderer::UniformBlock::of(params), std::move(texture),
+          std::move(cursor)};
 }
 
 void GpuPanelMaterialPlugin::build(engine::App& app) const {

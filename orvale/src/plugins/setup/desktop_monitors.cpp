@@ -33,17 +33,19 @@ void follow_desktop_monitors(
                   const engine::PrimaryMonitor*>
         known,
     engine::Commands commands, std::optional<engine::ResMut<engine_window::RedrawRequests>> redraw,
-    engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed) {
+    engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed,
+    engine::Local<std::vector<desktop::MonitorInfo>> monitors) {
   const auto now = std::chrono::steady_clock::now();
   const bool due = !*listed || now - **listed >= kMonitorListingInterval;
   if (due) *listed = now;
   if (redraw) (*redraw)->update_no_later_than(**listed + kMonitorListingInterval);
   if (!due) return;
   if (!desktop->monitors) return;
-  auto monitors = desktop->monitors->list_monitors();
-  if (!monitors) {
+  // The last listing's storage is reused: a listing that finds the same monitors allocates
+  // nothing.
+  if (auto refreshed = desktop->monitors->refresh_monitors(*monitors); !refreshed) {
     logging::log_target("orvale::plugins::setup")
-        .warn("The monitors stay as they were: {}", monitors.error());
+        .warn("The monitors stay as they were: {}", refreshed.error());
     return;
   }
   // Only what differs is changed, so a listing that finds the same monitors queues nothing.

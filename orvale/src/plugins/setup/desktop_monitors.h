@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "data/desktop.h"
 #include "desktop/monitors.h"
@@ -35,7 +36,8 @@ void follow_desktop_monitors(
                   const engine::PrimaryMonitor*>
         known,
     engine::Commands commands, std::optional<engine::ResMut<engine_window::RedrawRequests>> redraw,
-    engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed);
+    engine::Local<std::optional<std::chrono::steady_clock::time_point>> listed,
+    engine::Local<std::vector<desktop::MonitorInfo>> monitors);
 
 struct DesktopMonitorsPlugin {
   void build(engine::App& app) const;

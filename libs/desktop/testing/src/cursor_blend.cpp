@@ -1,11 +1,11 @@
-#include "capture/cursor_blend.h"
+#include "desktop_testing/cursor_blend.h"
 
 #include <algorithm>
 
-namespace desktop::capture {
+namespace desktop::testing {
 
 void blend_cursor(std::span<std::byte> frame, std::uint32_t width, std::uint32_t height,
-                  const CursorImage& cursor) {
+                  const PlacedCursor& cursor) {
   if (cursor.argb.size() < std::size_t{cursor.width} * cursor.height) return;
   const std::int64_t x0 = std::max<std::int64_t>(cursor.left, 0);
   const std::int64_t y0 = std::max<std::int64_t>(cursor.top, 0);
@@ -29,4 +29,4 @@ void blend_cursor(std::span<std::byte> frame, std::uint32_t width, std::uint32_t
   }
 }
 
-}  // namespace desktop::capture
+}  // namespace desktop::testing
