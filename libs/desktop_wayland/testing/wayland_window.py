@@ -1,13 +1,17 @@
 """A full-screen Wayland window of one colour (GTK 4) for the tests of a headless GNOME session.
 
-usage: wayland_window.py <CSS colour> [<second CSS colour>]
+usage: wayland_window.py [--moves] <CSS colour> [<second CSS colour>]
 With a second colour the window alternates between the two on every frame it draws.
 Prints "shown" once the window is mapped, "entered <x> <y>" when the pointer comes in and
-"pressed <button> <x> <y>" for each button press.
+"pressed <button> <x> <y>" for each button press; with --moves also "moved <x> <y>" for each
+motion of the pointer over it.
 """
 import sys
 
 import gi
+
+moves = sys.argv[1:2] == ["--moves"]
+colours = sys.argv[2:4] if moves else sys.argv[1:3]
 
 gi.require_version("Gtk", "4.0")
 gi.require_version("Gdk", "4.0")
@@ -25,9 +29,9 @@ def alternate(window: Gtk.Window, _clock) -> bool:
 def activate(app: Gtk.Application) -> None:
     window = Gtk.ApplicationWindow(application=app, title="tarn test window")
     style = Gtk.CssProvider()
-    colours = sys.argv[1:3] * 2
-    style.load_from_data((f"window {{ background: {colours[0]}; }} "
-                          f"window.second {{ background: {colours[1]}; }}").encode())
+    shown = colours * 2
+    style.load_from_data((f"window {{ background: {shown[0]}; }} "
+                          f"window.second {{ background: {shown[1]}; }}").encode())
     Gtk.StyleContext.add_provider_for_display(
         Gdk.Display.get_default(), style, Gtk.STYLE_PROVIDER_PRIORITY_USER)
     clicks = Gtk.GestureClick(button=0)
@@ -36,9 +40,11 @@ def activate(app: Gtk.Application) -> None:
     window.add_controller(clicks)
     motion = Gtk.EventControllerMotion()
     motion.connect("enter", lambda _c, x, y: print(f"entered {x:.0f} {y:.0f}", flush=True))
+    if moves:
+        motion.connect("motion", lambda _c, x, y: print(f"moved {x:.0f} {y:.0f}", flush=True))
     window.add_controller(motion)
     window.connect("map", lambda _w: print("shown", flush=True))
-    if len(sys.argv) > 2:
+    if len(colours) > 1:
         window.add_tick_callback(alternate)
     window.fullscreen()
     window.present()

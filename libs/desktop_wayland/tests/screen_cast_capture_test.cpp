@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <optional>
-#include <regex>
 
 #include "desktop_wayland/mutter_monitors.h"
+#include "desktop_wayland_testing/mutter_process.h"
 #include "desktop_wayland_testing/wayland_window.h"
 #include "platform_testing/child_process.h"
 
@@ -53,28 +52,8 @@ TEST(ScreenCastCapture, DeliversTheMonitorsPixelsAtItsSize) {
   EXPECT_EQ(testing::texel_at(*last.texture, 1919, 1079), testing::red);
 }
 
-// The process of this session's Mutter, which the fixture started for this test alone.
-pid_t mutter_process() {
-  auto asked = platform::testing::run_to_end(
-      "gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-                "/org/freedesktop/DBus", "--method",
-                "org.freedesktop.DBus.GetConnectionUnixProcessID", "org.gnome.Mutter.ScreenCast"});
-  std::smatch found;
-  if (asked.status != 0 ||
-      !std::regex_search(asked.standard_output, found, std::regex("uint32 (\\d+)"))) {
-    throw std::runtime_error("no Mutter process: " + asked.standard_error);
-  }
-  const auto pid = static_cast<pid_t>(std::stol(found[1]));
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  if (!std::getline(comm, name) || name != "mutter") {
-    throw std::runtime_error("process " + std::to_string(pid) + " is not Mutter");
-  }
-  return pid;
-}
-
 TEST(ScreenCastCapture, EndsWithAnErrorWhenMutterGoesAway) {
-  const pid_t mutter = mutter_process();
+  const pid_t mutter = testing::mutter_process();
   testing::WaylandWindow window("#ff0000", "#0000ff");  // frames keep coming
   bool killed = false;
   auto ended = run_screen_cast_capture({{}, first_monitor(), 30, false}, {}, [&](CaptureFrame) {
