@@ -204,7 +204,7 @@ TEST_F(PanelPointer, TheDisplayIsFoundAmongTheCurrentMonitorsByItsId) {
     desktop::testing::FakeMonitorSource current;
     current.monitors = listed;
     ::testing::internal::CaptureStdout();
-    simulate_pointer_on_display(c.window, c.point, current);
+    simulate_pointer_on_display(c.window, c.point, current, *data::make_x11_desktop_input());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.out);
     EXPECT_EQ(input_hooks::cursor_position(), c.expected);
     EXPECT_EQ(logs.texts(kTarget), c.logged);
@@ -217,7 +217,8 @@ TEST(PanelPointerWithoutDesktop, AMoveThatFailsSaysWhy) {
   desktop::testing::FakeMonitorSource monitors;
   monitors.monitors.push_back({.id = 1, .width = 1920, .height = 1080});
   ::testing::internal::CaptureStdout();
-  simulate_pointer_on_display(display(1), glm::vec2(1.0f, 2.0f), monitors);
+  simulate_pointer_on_display(display(1), glm::vec2(1.0f, 2.0f), monitors,
+                              *data::make_x11_desktop_input());
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "Error: cannot open the X display \":4093\"\n");
 }

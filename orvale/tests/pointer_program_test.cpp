@@ -22,6 +22,7 @@
 #include "desktop/monitors.h"
 #include "desktop_testing/private_x_server.h"
 #include "display_records.h"
+#include "panel_clicks.h"
 #include "platform_testing/child_process.h"
 #include "platform_testing/temp_dir.h"
 
@@ -30,13 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::ChildProcess;
-
-// xdotool run against the server; its standard output.
-std::string xdotool(const std::string& display, const std::vector<std::string>& arguments) {
-  ChildProcess tool{"xdotool", arguments, {{"DISPLAY", display}}};
-  EXPECT_EQ(tool.wait_for_exit(30s), 0) << tool.standard_error();
-  return tool.standard_output();
-}
 
 std::string pointer_location(const std::string& display) {
   std::smatch match;
@@ -113,65 +107,10 @@ struct Screen {
 class PointerProgram : public ::testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
-    auto deadline = std::chrono::steady_clock::now() + 180s;
-    while (!ready() && std::chrono::steady_clock::now() < deadline) {
-      ASSERT_FALSE(engine_.wait_for_exit(50ms)) << output();
-    }
-    ASSERT_TRUE(ready()) << output();
-    // The window covers the monitor only once its pipelines are ready.
-    const std::string covering = fmt::format("-geometry {}x{}+0+0", screen_.width, screen_.height);
-    std::string geometry;
-    while (geometry.find(covering) == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-      ChildProcess info{"xwininfo", {"-name", "TarnXR Orvale"}, {{"DISPLAY", server_.display()}}};
-      ASSERT_EQ(info.wait_for_exit(30s), 0) << info.standard_error();
-      geometry = info.standard_output();
-    }
-    ASSERT_NE(geometry.find(covering), std::string::npos) << geometry;
+    ASSERT_TRUE(shows_its_panel(engine_, server_.display(), screen_.width, screen_.height));
   }
-  void TearDown() override {
-    ASSERT_TRUE(engine_.catches(SIGTERM));
-    engine_.send_signal(SIGTERM);
-    EXPECT_EQ(engine_.wait_for_exit(30s), 0) << output();
-    EXPECT_EQ(output().find("[error]"), std::string::npos) << output();
-  }
+  void TearDown() override { EXPECT_TRUE(ends_cleanly_on_sigterm(engine_)); }
   std::string output() const { return engine_.standard_output() + engine_.standard_error(); }
-  bool ready() const {
-    return output().find("GPU capture stream active") != std::string::npos &&
-           output().find("Setting borderless") != std::string::npos;
-  }
-  // Clicks at the window's point until the engine reports a hit after the ones seen before;
-  // that hit, in the monitor's pixels.
-  std::optional<glm::dvec2> click(int x, int y) {
-    static const std::regex hit_line("Screen Hit: x: ([0-9.]+), y: ([0-9.]+)");
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      // Through another spot first: a pointer that does not move tells the window nothing.
-      xdotool(server_.display(), {"mousemove", "1", "1", "mousemove", std::to_string(x),
-                                  std::to_string(y), "click", "1"});
-      ++clicks_;
-      engine_.collect_output(500ms);
-      const std::string out = output();
-      std::smatch hit;
-      if (std::regex_search(out.cbegin() + static_cast<std::ptrdiff_t>(seen_), out.cend(), hit,
-                            hit_line)) {
-        seen_ = static_cast<std::size_t>(hit[0].second - out.cbegin());
-        return glm::dvec2(std::stod(hit[1].str()), std::stod(hit[2].str()));
-      }
-    }
-    return std::nullopt;
-  }
-  // Clicks at the point until two hits in a row agree: right after the window went full screen
-  // the engine may still map the pointer by the window's earlier size.
-  std::optional<glm::dvec2> settled_click(int x, int y) {
-    std::optional<glm::dvec2> previous = click(x, y);
-    while (previous) {
-      const std::optional<glm::dvec2> next = click(x, y);
-      if (next && glm::distance(*next, *previous) < 1.0) return next;
-      previous = next;
-    }
-    return previous;
-  }
   // Waits until the X pointer stands on the pixel that holds the point.
   void expect_pointer_on(glm::dvec2 point) {
     const std::string expected = fmt::format("{} {}", std::floor(point.x), std::floor(point.y));
@@ -195,9 +134,8 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
       {{"DISPLAY", server_.display()},
        {"XDG_CONFIG_HOME", home_.path().string()},
        {"SPDLOG_LEVEL", std::nullopt}}};
-  std::size_t seen_ = 0;  // how far the output's hits were read
+  PanelClicks clicks_{engine_, server_.display()};
   RawButtonPresses presses_{server_.display()};
-  int clicks_ = 0;  // xdotool's
 };
 
 // The panel stands in the middle of the view and shows the whole monitor, captured at 1080p: its
@@ -205,7 +143,7 @@ class PointerProgram : public ::testing::TestWithParam<Screen> {
 // further out on the monitor, as the panel is smaller than the monitor.
 TEST_P(PointerProgram, AClickOnThePanelMovesThePointerToThatSpotOfTheMonitor) {
   const glm::dvec2 middle(screen_.width / 2.0, screen_.height / 2.0);
-  const auto centre = settled_click(screen_.width / 2, screen_.height / 2);
+  const auto centre = clicks_.settled_click(screen_.width / 2, screen_.height / 2);
   ASSERT_TRUE(centre.has_value()) << output();
   EXPECT_NEAR(centre->x, middle.x, 2.0);
   EXPECT_NEAR(centre->y, middle.y, 2.0);
@@ -213,14 +151,14 @@ TEST_P(PointerProgram, AClickOnThePanelMovesThePointerToThatSpotOfTheMonitor) {
 
   const int x = screen_.width * 3 / 4;
   const int y = screen_.height * 3 / 4;
-  const auto out = click(x, y);
+  const auto out = clicks_.click(x, y);
   ASSERT_TRUE(out.has_value()) << output();
   EXPECT_GT(out->x, x);
   EXPECT_GT(out->y, y);
   EXPECT_LT(out->x, screen_.width);
   EXPECT_LT(out->y, screen_.height);
   expect_pointer_on(*out);
-  EXPECT_EQ(presses_.count(), clicks_) << "no button but xdotool's";
+  EXPECT_EQ(presses_.count(), clicks_.clicks()) << "no button but xdotool's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, PointerProgram,

@@ -1,23 +1,29 @@
 """A Wayland window of one colour (GTK 4) for the tests of a headless GNOME session.
 
-usage: wayland_window.py [--size <width>x<height>] <CSS colour> [<second CSS colour>]
+usage: wayland_window.py [--moves] [--size <width>x<height>] <CSS colour> [<second CSS colour>]
 With a second colour the window alternates between the two on every frame it draws. With a size
 it is a window of that size without decorations instead of a full-screen one.
 Prints "shown" once the window is mapped, "entered <x> <y>" when the pointer comes in and
-"pressed <button> <x> <y>" for each button press.
+"pressed <button> <x> <y>" for each button press; with --moves also "moved <x> <y>" for each
+motion of the pointer over it.
 """
 import sys
 
 import gi
 
+arguments = sys.argv[1:]
+moves = arguments[:1] == ["--moves"]
+if moves:
+    del arguments[:1]
+SIZE = None
+if arguments[:1] == ["--size"]:
+    SIZE = tuple(int(side) for side in arguments[1].split("x"))
+    del arguments[:2]
+colours = arguments[:2]
+
 gi.require_version("Gtk", "4.0")
 gi.require_version("Gdk", "4.0")
 from gi.repository import Gdk, Gio, Gtk  # noqa: E402
-
-SIZE = None
-if sys.argv[1:2] == ["--size"]:
-    SIZE = tuple(int(side) for side in sys.argv[2].split("x"))
-    del sys.argv[1:3]
 
 
 def alternate(window: Gtk.Window, _clock) -> bool:
@@ -31,9 +37,9 @@ def alternate(window: Gtk.Window, _clock) -> bool:
 def activate(app: Gtk.Application) -> None:
     window = Gtk.ApplicationWindow(application=app, title="tarn test window")
     style = Gtk.CssProvider()
-    colours = sys.argv[1:3] * 2
-    style.load_from_data((f"window {{ background: {colours[0]}; }} "
-                          f"window.second {{ background: {colours[1]}; }}").encode())
+    shown = colours * 2
+    style.load_from_data((f"window {{ background: {shown[0]}; }} "
+                          f"window.second {{ background: {shown[1]}; }}").encode())
     Gtk.StyleContext.add_provider_for_display(
         Gdk.Display.get_default(), style, Gtk.STYLE_PROVIDER_PRIORITY_USER)
     clicks = Gtk.GestureClick(button=0)
@@ -42,9 +48,11 @@ def activate(app: Gtk.Application) -> None:
     window.add_controller(clicks)
     motion = Gtk.EventControllerMotion()
     motion.connect("enter", lambda _c, x, y: print(f"entered {x:.0f} {y:.0f}", flush=True))
+    if moves:
+        motion.connect("motion", lambda _c, x, y: print(f"moved {x:.0f} {y:.0f}", flush=True))
     window.add_controller(motion)
     window.connect("map", lambda _w: print("shown", flush=True))
-    if len(sys.argv) > 2:
+    if len(colours) > 1:
         window.add_tick_callback(alternate)
     if SIZE:
         window.set_decorated(False)

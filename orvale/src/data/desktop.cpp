@@ -4,6 +4,7 @@
 #include "desktop_wayland/mutter_monitors.h"
 #include "desktop_wayland/screen_cast_capture.h"
 #include "desktop_wayland/wayland_desktop.h"
+#include "logging/log_target.h"
 
 namespace orvale::data {
 
@@ -15,7 +16,8 @@ Desktop make_desktop(std::unique_ptr<desktop::MonitorSource> monitors,
                  .monitors = std::move(monitors),
                  .windows = std::move(windows),
                  .display_settings = std::move(display_settings),
-                 .capture_targets = std::move(targets)};
+                 .capture_targets = std::move(targets),
+                 .input = make_x11_desktop_input()};
 }
 
 std::expected<Desktop, std::string> open_x11_desktop() {
@@ -34,18 +36,22 @@ std::expected<Desktop, std::string> open_x11_desktop() {
 namespace {
 
 bool on_gnome_wayland() {
-  static const bool chosen = desktop_wayland::choose_backend(desktop_wayland::session_facts()) ==
-                             desktop_wayland::DesktopBackend::gnome_wayland;
-  return chosen;
+  return desktop_wayland::process_backend() == desktop_wayland::DesktopBackend::gnome_wayland;
 }
 
 }  // namespace
 
 std::expected<Desktop, std::string> open_desktop() {
   if (!on_gnome_wayland()) return open_x11_desktop();
-  return make_desktop(
+  logging::log_target("orvale::data::desktop")
+      .warn(
+          "GNOME Wayland desktop through Mutter: global hotkeys and input hooks are not "
+          "available; they hear only the windows of X11 programs");
+  Desktop made = make_desktop(
       desktop_wayland::make_mutter_monitor_source(), desktop_wayland::make_no_window_source(),
       desktop_wayland::make_mutter_display_settings(desktop_wayland::make_mutter_monitor_source()));
+  made.input = make_mutter_desktop_input(desktop_wayland::make_mutter_monitor_source());
+  return made;
 }
 
 std::expected<void, std::string> run_desktop_capture(const desktop::CaptureRequest& request,

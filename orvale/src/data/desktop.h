@@ -10,6 +10,7 @@
 #include <string>
 
 #include "capture_targets/capture_targets.h"
+#include "data/desktop_input.h"
 #include "desktop/capture.h"
 #include "desktop/display_settings.h"
 #include "desktop/monitors.h"
@@ -24,8 +25,10 @@ struct Desktop {
   std::unique_ptr<desktop::WindowSource> windows;
   std::unique_ptr<desktop::DisplaySettings> display_settings;
   std::unique_ptr<capture_targets::CaptureTargets> capture_targets;  // over the two sources
+  std::unique_ptr<DesktopInput> input;
 };
 
+// With the X11 input injection.
 Desktop make_desktop(std::unique_ptr<desktop::MonitorSource> monitors,
                      std::unique_ptr<desktop::WindowSource> windows,
                      std::unique_ptr<desktop::DisplaySettings> display_settings);

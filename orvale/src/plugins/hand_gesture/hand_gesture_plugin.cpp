@@ -95,7 +95,7 @@ void process_hand_pinch_click(HandSceneInputs hand, engine::Res<Settings> settin
     // The cursor may stand on another display: the click goes where the hand pinched.
     const auto panel = std::ranges::find(scene->panels, hit->panel, &data::DisplayPanel::entity);
     panel_pointer::simulate_pointer_on_display(panel->info->rendering_window, hit->pixel,
-                                               *desktop->monitors);
+                                               *desktop->monitors, *desktop->input);
     report(input_hooks::send_left_click());
     state->pinch_target = hit->panel;
   }
@@ -126,7 +126,8 @@ void process_hand_pointer_hover(HandSceneInputs hand, engine::Res<Settings> sett
   const auto panel = std::ranges::find(scene->panels, hit->panel, &data::DisplayPanel::entity);
   const common_kvo::RenderingWindow& window = panel->info->rendering_window;
   if (!rendering_window_contains_point(window, cursor->x, cursor->y, *desktop->monitors)) return;
-  panel_pointer::simulate_pointer_on_display(window, hit->pixel, *desktop->monitors);
+  panel_pointer::simulate_pointer_on_display(window, hit->pixel, *desktop->monitors,
+                                             *desktop->input);
 }
 
 void process_hand_gestures(engine::Res<hand_tracking::PassthroughHandTrackingResource> tracked,

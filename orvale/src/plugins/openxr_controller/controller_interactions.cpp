@@ -169,10 +169,10 @@ void note_cursor(XrControllerInteractionState& state) {
 }
 
 void move_cursor(XrControllerInteractionState& state, const PointedPanel& panel,
-                 desktop::MonitorSource* monitors) {
-  if (monitors)
+                 const data::Desktop* desktop) {
+  if (desktop)
     panel_pointer::simulate_pointer_on_display(panel.info->rendering_window, panel.pixel,
-                                               *monitors);
+                                               *desktop->monitors, *desktop->input);
   note_cursor(state);
 }
 
@@ -309,7 +309,7 @@ void update_controller_interactions(ControllerReadings readings,
     }
   }
 
-  desktop::MonitorSource* monitors = desktop ? (*desktop)->monitors.get() : nullptr;
+  const data::Desktop* shown = desktop ? &**desktop : nullptr;
   const auto follows = [&] {
     return !state.active_handle_action && !hovered && state.controller_owns_cursor && panel &&
            (!state.pressed_display || *state.pressed_display == panel->entity);
@@ -325,13 +325,13 @@ void update_controller_interactions(ControllerReadings readings,
       if (panel) {
         state.controller_owns_cursor = true;
         state.pressed_display = panel->entity;
-        move_cursor(state, *panel, monitors);
+        move_cursor(state, *panel, shown);
         inject(input_hooks::ButtonDown{input_hooks::HookButton::Left});
         state.left_button_held = true;
         log().info("Trigger press on window {} -> Mouse Down", panel->entity);
       }
     }
-    if (follows() && state.left_button_held) move_cursor(state, *panel, monitors);
+    if (follows() && state.left_button_held) move_cursor(state, *panel, shown);
     return;
   }
   if (state.trigger_down) {
@@ -343,7 +343,7 @@ void update_controller_interactions(ControllerReadings readings,
       release_left_button(state);
     }
   }
-  if (follows()) move_cursor(state, *panel, monitors);
+  if (follows()) move_cursor(state, *panel, shown);
 }
 
 void release_held_left_button(engine::ResMut<XrControllerInteractionState> state) {

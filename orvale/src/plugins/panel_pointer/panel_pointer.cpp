@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "data/curved_panel_mesh.h"
-#include "input_hooks/simulated_input.h"
 #include "logging/log_target.h"
 #include "logging/print_line.h"
 
@@ -24,9 +23,9 @@ bool is_picked_window(const common_kvo::RenderingWindow& window) {
   return picked != nullptr && picked->is_window;
 }
 
-// Root pixels are the virtual screen's: X11's desktop starts at the root window's (0, 0).
-void move_pointer(double x, double y) {
-  if (auto moved = input_hooks::simulate_input(input_hooks::PointerMove{x, y}); !moved) {
+// Desktop pixels: on X11 the root window's, from its (0, 0).
+void move_pointer(data::DesktopInput& input, double x, double y) {
+  if (auto moved = input.inject(input_hooks::PointerMove{x, y}); !moved) {
     logging::print_line(fmt::format("Error: {}", moved.error().message));
   }
 }
@@ -57,18 +56,20 @@ void pointer_click(engine::On<engine::Click> click,
   const data::VideoRendererInfo& panel = *info;
   simulate_pointer_on_display(panel.rendering_window,
                               point ? std::optional(point->pixel) : std::nullopt,
-                              *desktop->monitors);
+                              *desktop->monitors, *desktop->input);
 }
 
 void simulate_pointer_on_display(const common_kvo::RenderingWindow& window,
-                                 std::optional<glm::vec2> point, desktop::MonitorSource& monitors) {
+                                 std::optional<glm::vec2> point, desktop::MonitorSource& monitors,
+                                 data::DesktopInput& input) {
   if (is_picked_window(window)) {
     if (point)
-      move_pointer(window.x + static_cast<double>(point->x),
+      move_pointer(input, window.x + static_cast<double>(point->x),
                    window.y + static_cast<double>(point->y));
     return;
   }
   const auto listed = monitors.list_monitors();
+  if (!listed) log().error("Monitors not listed: {}", listed.error());
   const std::vector<desktop::MonitorInfo> none;
   const std::vector<desktop::MonitorInfo>& current = listed ? *listed : none;
   const auto monitor = std::ranges::find(current, window.id, &desktop::MonitorInfo::id);
@@ -78,14 +79,14 @@ void simulate_pointer_on_display(const common_kvo::RenderingWindow& window,
   }
   if (point) {
     log().info("Screen Hit: x: {}, y: {}", point->x, point->y);
-    move_pointer(monitor->x + static_cast<double>(point->x),
+    move_pointer(input, monitor->x + static_cast<double>(point->x),
                  monitor->y + static_cast<double>(point->y));
     return;
   }
   const double x = monitor->x + window.width / 2.0;
   const double y = monitor->y + window.height / 2.0;
   logging::print_line(fmt::format("Center position {} {}", x, y));
-  move_pointer(x, y);
+  move_pointer(input, x, y);
 }
 
 void highlight_frame(

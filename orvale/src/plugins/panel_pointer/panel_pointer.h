@@ -34,9 +34,11 @@ void pointer_click(engine::On<engine::Click> click,
 
 // Moves the desktop's pointer onto `window` (a display looked up among the current monitors by
 // its id, or a picked window): to `point` in the window's pixels, or without one to a display's
-// centre. A move that fails prints "Error: " and why. No button is ever pressed.
+// centre, through the desktop's input. A move that fails prints "Error: " and why. No button is
+// ever pressed.
 void simulate_pointer_on_display(const common_kvo::RenderingWindow& window,
-                                 std::optional<glm::vec2> point, desktop::MonitorSource& monitors);
+                                 std::optional<glm::vec2> point, desktop::MonitorSource& monitors,
+                                 data::DesktopInput& input);
 
 // The outline of the selected panel, drawn every frame.
 void highlight_frame(
