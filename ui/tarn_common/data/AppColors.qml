@@ -22,5 +22,8 @@ QtObject {
     // Error text on the dark surfaces (over 7:1 on `background`).
     readonly property color errorInk: "#FF8A80"
     readonly property color warning: "#FBC02D"
-    readonly property color success: "#388E3C"
+    // The success bars' colour, behind their white text (5.1:1).
+    readonly property color success: "#2E7D32"
+    // Success text on the dark surfaces (over 8:1 on `background`).
+    readonly property color successInk: "#81C784"
 }

@@ -1,6 +1,7 @@
 #include "main/screen_engine.h"
 
 #include <QLocale>
+#include <QQmlFileSelector>
 #include <QQuickStyle>
 
 #include <mutex>
@@ -34,6 +35,9 @@ void choose_style() {
 void prepare_screen_engine(QQmlEngine& engine, const ScreenServices& services, QObject& owner) {
   using namespace common;
   choose_style();
+  // Qt's own dialogs have a form per style, picked by a file selector. A plain engine has none
+  // and gets the light Basic form whatever the style.
+  new QQmlFileSelector(&engine, &engine);
   engine.addImportPath(QStringLiteral("qrc:/"));
 
   std::vector<QObject*> exposed = {services.router,

@@ -31,6 +31,22 @@ TEST(TextContrast, TheWcagFormulaAtItsEnds) {
   EXPECT_NEAR(contrast_ratio(qRgb(255, 255, 255), qRgb(0x76, 0x76, 0x76)), 4.54, 0.01);
 }
 
+// A text is measured where its colour is drawn; one under another item is not measured.
+TEST(TextContrast, ATextIsMeasuredOnlyWhereItsColourIsDrawn) {
+  QImage shot(20, 10, QImage::Format_RGB32);
+  shot.fill(qRgb(0x14, 0x10, 0x19));
+  for (int x = 2; x < 8; ++x)
+    shot.setPixel(x, 5, qRgb(0xEC, 0xE6, 0xF0));
+  const QRect box(0, 0, 20, 10);
+  EXPECT_NEAR(*drawn_contrast(shot, box, QColor(0xEC, 0xE6, 0xF0)), 15.3, 0.1);
+  // Half-transparent white over the background.
+  EXPECT_TRUE(drawn_contrast(shot, box, QColor(255, 255, 255, 230)));
+  EXPECT_FALSE(drawn_contrast(shot, box, QColor(0x7C, 0x3A, 0xED)));
+  EXPECT_TRUE(drawn_contrast(shot, box));
+  shot.fill(qRgb(0x14, 0x10, 0x19));
+  EXPECT_FALSE(drawn_contrast(shot, box));
+}
+
 TEST_F(ContrastScreenTest, EveryScreensTextsReachAa) {
   for (const char* screen :
        {"HomeView", "Dashboard", "MoreDashboard", "SettingsView", "LicenceView", "AppInfoView",

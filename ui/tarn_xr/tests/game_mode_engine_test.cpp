@@ -6,6 +6,7 @@
 
 #include "game_mode_engine.h"
 #include "runner/single_instance.h"
+#include "tarn_common/qml_services.h"
 
 namespace tarn::app {
 namespace {
@@ -39,6 +40,22 @@ TEST_F(GameModeEngineTest, TheOpenTrackModeRunsTheEngineAndClosesWhenItEnds) {
                                        "Glasses server disconnected, try restarting the app";
       },
       kPatienceMs));
+}
+
+// The stand-in never reports settings for its glasses: the panel under the card ends its wait.
+TEST_F(GameModeEngineTest, TheSettingsPanelUnderTheCardEndsItsWait) {
+  open_connection_screen();
+  wait_no_popup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("noSettingsText"); }, kPatienceMs));
+  EXPECT_FALSE(shows("waitingForReport"));
+  EXPECT_FALSE(shows("waitingPanel"));
+  auto& languages = *common::service_for<LanguageSwitch>(root->engine());
+  for (const char* code : {"en", "fr"}) {
+    languages.select(code);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
+    photograph_window(window, "opentrack_connection", code);
+  }
+  languages.select("en");
 }
 
 TEST_F(GameModeEngineTest, SteamVrWithoutAChosenDisplayStartsOnIndexZero) {

@@ -152,6 +152,27 @@ class ManageEnvironmentTest : public ::testing::Test, public RunningHost {
     }
     return nullptr;
   }
+  static QQuickItem* shown_item_with_text(QQuickItem* root, const QString& text) {
+    if (!root->isVisible()) return nullptr;
+    if (root->property("text").toString() == text) return root;
+    for (QQuickItem* child : root->childItems()) {
+      if (QQuickItem* found = shown_item_with_text(child, text)) return found;
+    }
+    return nullptr;
+  }
+  // The dialog `name` once it has finished opening; none when it does not open.
+  QObject* opened_dialog(const char* name) const {
+    return wait_opened(name) ? find_object(name) : nullptr;
+  }
+  // The popup has finished closing.
+  bool wait_closed(const char* popup) const {
+    return QTest::qWaitFor(
+        [&] {
+          QObject* found = find_object(popup);
+          return found && !found->property("visible").toBool();
+        },
+        kPatienceMs);
+  }
   // The popup has finished opening.
   bool wait_opened(const char* popup) const {
     return QTest::qWaitFor(
@@ -321,7 +342,7 @@ TEST_F(ManageEnvironmentTest, AFileIsStoredUnderItsSuggestedNameAndATakenNameIsR
   EXPECT_EQ(exported.readAll(), "radiance");
 }
 
-TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
+TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesFileDialogAnswers) {
   open_screen();
   state->set_picker(nullptr);
   const QString glb = home.path("picked/Robot.glb");
@@ -331,13 +352,9 @@ TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
   probe.click("addFirstAssetButton");
   ASSERT_TRUE(wait_opened("assetTypePopup"));
   probe.click("assetType_glbFile");
-  QObject* dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        dialog = find_object("assetFileDialog");
-        return dialog && dialog->property("visible").toBool();
-      },
-      kPatienceMs));
+  QObject* dialog = opened_dialog("assetFileDialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(wait_closed("assetTypePopup"));
   EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"GLB (*.glb *.GLB)"});
   dialog->setProperty("currentFolder", QUrl::fromLocalFile(home.path("picked")));
   // The dialog's own list, as the user sees it: only the kind's files, and a double click on
@@ -363,6 +380,74 @@ TEST_F(ManageEnvironmentTest, WithoutAPickerThePagesQuickDialogsAnswer) {
   probe.click("assetNameOk");
   ASSERT_TRUE(wait_bar("success: File added successfully"));
   EXPECT_EQ(listed(), QStringList{"Robot Robot.glb"});
+}
+
+// The folder dialog as the user meets it: its list of folders, a double click entering one,
+// Cancel ending the import, the chosen folder imported; the save dialog of the export.
+TEST_F(ManageEnvironmentTest, WithoutAPickerTheFolderAndSaveDialogsAnswer) {
+  open_screen();
+  state->set_picker(nullptr);
+  write(home.path("picked/Room/room.gltf"), "{}");
+  write(home.path("picked/Other/other.gltf"), "{}");
+  auto open_folder_dialog = [&] {
+    probe.click(probe.shows("addFirstAssetButton") ? "addFirstAssetButton" : "addAssetButton");
+    EXPECT_TRUE(wait_opened("assetTypePopup"));
+    probe.click("assetType_gltfFolder");
+    QObject* dialog = opened_dialog("assetFolderDialog");
+    EXPECT_TRUE(wait_closed("assetTypePopup"));
+    if (dialog) dialog->setProperty("currentFolder", QUrl::fromLocalFile(home.path("picked")));
+    return dialog;
+  };
+  auto shown_item = [&](const QString& text) {
+    QQuickItem* found = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          found = shown_item_with_text(window.contentItem(), text);
+          return found != nullptr;
+        },
+        kPatienceMs))
+        << text.toStdString();
+    return found;
+  };
+  auto double_click = [&](QQuickItem* item) {
+    QTest::mouseDClick(&window, Qt::LeftButton, {},
+                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  };
+
+  QObject* dialog = open_folder_dialog();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(shown_item("Other"));
+  photograph_in("environment_folder_dialog");
+  probe.click("fileDialogCancel");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kPatienceMs));
+  EXPECT_TRUE(probe.shows("addFirstAssetButton"));
+  EXPECT_FALSE(probe.shows("assetNameDialog"));
+
+  dialog = open_folder_dialog();
+  ASSERT_TRUE(dialog);
+  double_click(shown_item("Room"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return dialog->property("currentFolder").toUrl() ==
+               QUrl::fromLocalFile(home.path("picked/Room"));
+      },
+      kPatienceMs));
+  probe.click("fileDialogAccept");
+  ASSERT_TRUE(probe.wait_shown("assetNameDialog"));
+  EXPECT_EQ(probe.find("assetNameField")->property("text"), "Room");
+  probe.click("assetNameOk");
+  ASSERT_TRUE(wait_bar("success: Folder added successfully"));
+  EXPECT_EQ(listed(), QStringList{"Room room.gltf"});
+
+  ASSERT_TRUE(wait_dialogs_closed());
+  ASSERT_TRUE(wait_closed("assetNamePopup"));
+  probe.click_in(probe.find("asset0"), "exportAssetButton");
+  QObject* save = opened_dialog("assetSaveDialog");
+  ASSERT_TRUE(save);
+  photograph_in("environment_save_dialog");
+  EXPECT_EQ(probe.find("fileNameTextField")->property("text"), "room.gltf");
+  probe.click("fileDialogCancel");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !save->property("visible").toBool(); }, kPatienceMs));
 }
 
 TEST_F(ManageEnvironmentTest, AZipKeepsItsInnerPathsAndWritesNothingOutside) {

@@ -99,7 +99,7 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
     FAIL() << name << " never came into view";
   }
   // Saves the window as <test output>/screens/<name>.png once the page is in place and drawn; with
-  // `dialog` once a dialog is shown, else once none is.
+  // `dialog` once a dialog is shown, else once none is; every text read there reaches 4.5:1.
   void photograph(const QString& name, bool dialog = false) {
     ASSERT_TRUE(wait_settled());
     ASSERT_TRUE(wait_for([&] { return popup_shown() == dialog; }));
@@ -107,7 +107,9 @@ class QuickStartTest : public ::testing::Test, public RealNativeHost, public Win
     const QString file =
         QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/" + name + ".png";
     QDir().mkpath(QFileInfo(file).path());
-    ASSERT_TRUE(window.grabWindow().save(file)) << file.toStdString();
+    const QImage shot = window.grabWindow();
+    ASSERT_TRUE(shot.save(file)) << file.toStdString();
+    EXPECT_EQ(unreadable_texts(window, shot), "") << file.toStdString();
   }
   bool dialog_asked(const QString& content) const {
     for (const auto& request : *dialogs) {

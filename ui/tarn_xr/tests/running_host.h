@@ -72,13 +72,10 @@ struct RunningHost : RealNativeHost {
     QQuickItem* item = probe.find(outer);
     return item ? WindowProbe::find_in(item, inner) : nullptr;
   }
-  // Saves the window as <test output>/screens/<name>_<language>.png once drawing has settled.
+  // Photographs the window (photograph_window) once drawing has settled.
   void photograph(const QString& name) {
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
-    const QString file = QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/" + name +
-                         "_" + shown<locale::Localisation>().currentCode() + ".png";
-    QDir().mkpath(QFileInfo(file).path());
-    ASSERT_TRUE(window.grabWindow().save(file)) << file.toStdString();
+    photograph_window(window, name, shown<locale::Localisation>().currentCode());
   }
 
   std::unique_ptr<AppRoot> root;

@@ -5,6 +5,9 @@
 // find, click and photograph what is shown.
 
 #include <QtQuickTest/quicktest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -28,6 +31,7 @@
 #include "screen_fixture.h"
 #include "tarn_common/app_service.h"
 #include "tarn_common/service_locator.h"
+#include "text_contrast.h"
 
 namespace tarn::app {
 
@@ -42,6 +46,17 @@ inline void rules_installed(HostContext& host, const TestHome& home) {
   const QString name = QString::fromLatin1(UsbRules::kFileName);
   QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.program_folder + "/lib/udev/" + name);
   QFile::copy(QStringLiteral(UDEV_RULES_FILE), host.udev_rules_folder + "/" + name);
+}
+
+// Saves `window` as <test output>/screens/<name>_<language>.png; every text the user reads there
+// reaches 4.5:1.
+inline void photograph_window(QQuickWindow& window, const QString& name, const QString& language) {
+  const QString file = QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/" + name +
+                       "_" + language + ".png";
+  QDir().mkpath(QFileInfo(file).path());
+  const QImage shot = window.grabWindow();
+  ASSERT_TRUE(shot.save(file)) << file.toStdString();
+  EXPECT_EQ(unreadable_texts(window, shot), "") << file.toStdString();
 }
 
 // Finds, clicks and waits on the items of a window.
@@ -156,13 +171,10 @@ struct ScreenWindow : ScreenHome, WindowProbe {
     router.go(screen, {}, false);
   }
   // Through the visual tree too: a repeater's items are not the QObject children of the root.
-  // Saves the window as <test output>/<name>_<language>.png once drawing has settled.
+  // Photographs the window (photograph_window) once drawing has settled.
   void photograph(const QString& name) {
     QTest::qWait(300);
-    const QString file = QString::fromLocal8Bit(qgetenv("TEST_OUTPUT_DIR")) + "/screens/" + name +
-                         "_" + localisation.currentCode() + ".png";
-    QDir().mkpath(QFileInfo(file).path());
-    ASSERT_TRUE(window.grabWindow().save(file)) << file.toStdString();
+    photograph_window(window, name, localisation.currentCode());
   }
 
   common::AppService app_service;

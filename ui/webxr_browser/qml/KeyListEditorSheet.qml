@@ -44,7 +44,7 @@ BottomSheet {
             visible: area.errorText !== ""
             Layout.fillWidth: true
             text: area.errorText
-            color: AppColors.error
+            color: AppColors.errorInk
             wrapMode: Text.Wrap
         }
         WebxrKeyArea {

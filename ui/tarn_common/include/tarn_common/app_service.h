@@ -1,9 +1,12 @@
 #pragma once
 
-// What the running application says about itself: its version and its identifier.
+// What the running application says about itself: its version and its identifier, and the
+// user's home folder, where the file dialogs start.
 
+#include <QDir>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 namespace tarn::common {
 
@@ -14,6 +17,7 @@ class AppService : public QObject {
   // The product's name and "v" with the version, as the pages show them.
   Q_PROPERTY(QString appName READ appName CONSTANT)
   Q_PROPERTY(QString versionLabel READ versionLabel CONSTANT)
+  Q_PROPERTY(QUrl homeFolder READ homeFolder CONSTANT)
 
  public:
   using QObject::QObject;
@@ -25,6 +29,7 @@ class AppService : public QObject {
   QString packageName() const { return package_name_; }
   static QString appName() { return QStringLiteral("TarnXR"); }
   QString versionLabel() const { return QStringLiteral("v") + app_version_; }
+  static QUrl homeFolder() { return QUrl::fromLocalFile(QDir::homePath()); }
 
  private:
   QString app_version_;

@@ -121,7 +121,7 @@ Rectangle {
                         implicitWidth: badge.implicitWidth + 12
                         implicitHeight: badge.implicitHeight + 4
                         radius: 6
-                        color: "#1E88E5"
+                        color: "#1565C0"
                         Label {
                             id: badge
                             objectName: "primaryBadge"

@@ -101,7 +101,7 @@ AppContainer {
                     visible: connection.connected
                     text: connection.calibrated ? "\u2714 " + qsTrId("gameModeCalibrated")
                                                 : "\u24D8 " + qsTrId("gameModeNotCalibrated")
-                    color: connection.calibrated ? AppColors.success : "#FB923C"
+                    color: connection.calibrated ? AppColors.successInk : "#FB923C"
                 }
             }
 
@@ -156,7 +156,7 @@ AppContainer {
                 visible: connection.connected && !connection.calibrating
                 spacing: 8
                 RowLayout {
-                    Label { text: connection.calibrated ? "\u2714" : "?"; font.pixelSize: 18 }
+                    Label { text: connection.calibrated ? "\u2714" : "?"; font.pixelSize: 18; color: AppColors.ink }
                     Label {
                         text: connection.calibrated ? qsTrId("gameModeCalibrationComplete")
                                                     : qsTrId("gameModeReadyToCalibrate")

@@ -103,7 +103,7 @@ AppContainer {
                         objectName: "gamepadDriverMark"
                         text: pad.recordingOnly ? "\u26A0" : "\u2714"
                         font.pixelSize: 22
-                        color: pad.recordingOnly ? AppColors.warning : AppColors.success
+                        color: pad.recordingOnly ? AppColors.warning : AppColors.successInk
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

@@ -92,7 +92,7 @@ Dialog {
             objectName: "sensitivityError"
             visible: dialog.sensitivityError !== ""
             text: dialog.sensitivityError === "" ? "" : qsTrId(dialog.sensitivityError)
-            color: AppColors.error
+            color: AppColors.errorInk
         }
         Rectangle {
             Layout.fillWidth: true

@@ -57,7 +57,7 @@ ColumnLayout {
         objectName: "configHostError"
         visible: editor.hostError !== ""
         text: editor.hostError === "" ? "" : qsTrId(editor.hostError)
-        color: AppColors.error
+        color: AppColors.errorInk
     }
     KInputTextField {
         id: portField
@@ -71,7 +71,7 @@ ColumnLayout {
         objectName: "configPortError"
         visible: editor.portError !== ""
         text: editor.portError === "" ? "" : qsTrId(editor.portError)
-        color: AppColors.error
+        color: AppColors.errorInk
     }
     RowLayout {
         visible: !editor.hideButtons

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import TarnXR
 import TarnXR.Common
@@ -161,10 +160,10 @@ Dialog {
             saveDialog.open()
         }
     }
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
         objectName: "exportFileDialog"
-        fileMode: FileDialog.SaveFile
+        fileMode: AppFileDialog.SaveFile
         onAccepted: if (dialog.download) dialog.download.dialogAnswered(selectedFile)
         onRejected: if (dialog.download) dialog.download.dialogAnswered("")
     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import TarnXR
 import TarnXR.Common
@@ -319,7 +318,7 @@ AppContainer {
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
                 elide: Text.ElideRight
-                color: AppColors.error
+                color: AppColors.errorInk
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -345,23 +344,23 @@ AppContainer {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: fileDialog
         objectName: "assetFileDialog"
-        fileMode: FileDialog.OpenFile
         onAccepted: environment.dialogAnswered(selectedFile)
         onRejected: environment.dialogAnswered("")
     }
-    FolderDialog {
+    AppFileDialog {
         id: folderDialog
         objectName: "assetFolderDialog"
+        fileMode: AppFileDialog.OpenFolder
         onAccepted: environment.dialogAnswered(selectedFolder)
         onRejected: environment.dialogAnswered("")
     }
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
         objectName: "assetSaveDialog"
-        fileMode: FileDialog.SaveFile
+        fileMode: AppFileDialog.SaveFile
         onAccepted: environment.dialogAnswered(selectedFile)
         onRejected: environment.dialogAnswered("")
     }

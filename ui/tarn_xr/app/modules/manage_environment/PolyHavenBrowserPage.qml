@@ -71,6 +71,7 @@ Page {
                 objectName: "polyHavenSearchField"
                 Layout.preferredWidth: page.width * 0.3
                 placeholderText: qsTrId("polyHavenSearchHint")
+                placeholderTextColor: AppColors.inkMuted
                 text: browser.searchText
                 rightPadding: searchButton.visible ? searchButton.width + 4 : 8
                 onTextEdited: browser.searchText = text

@@ -45,26 +45,25 @@ QString name_filter(const QStringList& extensions) {
 
 }  // namespace
 
-void QuickDialogPicker::open_file(const QStringList& extensions, Picked then) {
+void PageDialogPicker::open_file(const QStringList& extensions, Picked then) {
   if (!requests_.open_file) return then(std::nullopt);
   pending_ = std::move(then);
   requests_.open_file({name_filter(extensions)});
 }
 
-void QuickDialogPicker::open_folder(Picked then) {
+void PageDialogPicker::open_folder(Picked then) {
   if (!requests_.open_folder) return then(std::nullopt);
   pending_ = std::move(then);
   requests_.open_folder();
 }
 
-void QuickDialogPicker::save_file(const QString& title, const QString& suggested_name,
-                                  Picked then) {
+void PageDialogPicker::save_file(const QString& title, const QString& suggested_name, Picked then) {
   if (!requests_.save_file) return then(std::nullopt);
   pending_ = std::move(then);
   requests_.save_file(title, suggested_name);
 }
 
-void QuickDialogPicker::answer(const QUrl& chosen) {
+void PageDialogPicker::answer(const QUrl& chosen) {
   Picked then = std::exchange(pending_, {});
   if (!then) return;
   if (chosen.isEmpty()) return then(std::nullopt);

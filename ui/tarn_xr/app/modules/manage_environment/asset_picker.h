@@ -27,9 +27,9 @@ class AssetPicker {
   virtual void save_file(const QString& title, const QString& suggested_name, Picked then) = 0;
 };
 
-// A page's Qt Quick Dialogs: a request goes to the page through `requests` (a dialog the page
+// A page's own dialogs: a request goes to the page through `requests` (a dialog the page
 // does not have answers none), the page's answer comes back through `answer`.
-class QuickDialogPicker : public AssetPicker {
+class PageDialogPicker : public AssetPicker {
  public:
   struct Requests {
     // {"EXR / HDR (*.exr *.hdr)"}
@@ -38,7 +38,7 @@ class QuickDialogPicker : public AssetPicker {
     std::function<void(const QString& title, const QString& suggested_name)> save_file;
   };
 
-  explicit QuickDialogPicker(Requests requests) : requests_(std::move(requests)) {}
+  explicit PageDialogPicker(Requests requests) : requests_(std::move(requests)) {}
 
   void open_file(const QStringList& extensions, Picked then) override;
   void open_folder(Picked then) override;

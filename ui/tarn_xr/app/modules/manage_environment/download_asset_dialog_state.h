@@ -97,7 +97,7 @@ class DownloadAssetDialogState : public QObject {
   std::filesystem::path assets_folder_;
   QPointer<common::Ui> ui_;
   AssetPicker* picker_ = nullptr;
-  QuickDialogPicker dialogs_;
+  PageDialogPicker dialogs_;
   bool loading_ = true;
   bool closed_ = false;
   std::optional<QString> error_;

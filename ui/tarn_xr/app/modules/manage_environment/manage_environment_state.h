@@ -49,7 +49,7 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   ~ManageEnvironmentState() override;
 
   void attach(OrvaleService& orvale, FileService& files, common::Ui& ui);
-  // Tests script the dialogs; without a picker the page's Qt Quick Dialogs answer.
+  // Tests script the dialogs; without a picker the page's dialogs answer.
   void set_picker(AssetPicker* picker) { picker_ = picker; }
 
   void classBegin() override {}
@@ -76,7 +76,7 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   void assetsChanged();
   // The name dialog opens with the name in its field.
   void nameRequested(const QString& suggested);
-  // Ask the page's Qt Quick Dialogs.
+  // Ask the page's dialogs.
   void openFileDialogRequested(const QStringList& nameFilters);
   void openFolderDialogRequested();
   void saveFileDialogRequested(const QString& title, const QString& suggestedName);
@@ -97,7 +97,7 @@ class ManageEnvironmentState : public QObject, public QQmlParserStatus {
   FileService* files_ = nullptr;
   common::Ui* ui_ = nullptr;
   AssetPicker* picker_ = nullptr;
-  QuickDialogPicker dialogs_;
+  PageDialogPicker dialogs_;
   std::vector<ListedAsset> found_;
   std::optional<PendingImport> naming_;
   // The running imports by number.

@@ -65,7 +65,7 @@ Rectangle {
         contentItem: Label {
             text: "?"
             font.pixelSize: 11
-            color: AppColors.inkMuted
+            color: AppColors.ink
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import TarnXR
+import TarnXR.Common
 
 // "Support Our Development": shown by the dashboard when the launch counter says so; a tap
 // outside closes it, and so does the donation button once the page was opened.
@@ -12,6 +14,12 @@ Dialog {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
     title: qsTrId("commonSupportOurDevelopment")
+    // The header and footer on the body's colour.
+    Material.background: AppColors.surface
+    background: Rectangle {
+        color: AppColors.surface
+        radius: 12
+    }
 
     // Opens the dialog when the counter answers yes.
     function showIfNeeded() {
@@ -25,6 +33,7 @@ Dialog {
             Layout.fillWidth: true
             text: qsTrId("commonSupportOurDevelopmentBody")
             wrapMode: Text.Wrap
+            color: AppColors.ink
         }
         DonationButton {
             Layout.alignment: Qt.AlignHCenter

@@ -48,7 +48,7 @@ AppContainer {
             visible: page.status.message !== undefined
             text: page.status.message ?? ""
             wrapMode: Text.Wrap
-            color: page.status.type === "error" ? AppColors.error : AppColors.ink
+            color: page.status.type === "error" ? AppColors.errorInk : AppColors.ink
         }
         BusyIndicator {
             objectName: "updateProgress"
