@@ -1,7 +1,10 @@
 // Frames of whole apps drawn offscreen on lavapipe with the validation layer, read back and
 // checked against where the engine's camera math puts things.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine_window/offscreen_runner.h"
 #include "engine_window/render_frame.h"
@@ -98,6 +101,36 @@ TEST_F(OffscreenAppTest, StandardMaterialsDrawUnlitInTheEmissiveColourBlendedAft
       << "half blue twice over red";
   EXPECT_TRUE(near_color(image, on_screen(app, {0.5f, 0, 0.2f}), kGreen))
       << "the blended box behind stays hidden";
+}
+
+// The controllers' pointer tips are closed opaque spheres drawn with their back faces culled:
+// every pixel of the frame stays as it is with both faces drawn.
+TEST_F(OffscreenAppTest, AClosedOpaqueMeshLooksTheSameWithItsBackFacesCulled) {
+  engine::World& world = app.world();
+  auto& materials = world.resource_mut<engine::Assets<engine::StandardMaterial>>();
+  const auto sphere = meshes().add(engine::Mesh::icosphere(0.6f, 5));
+  const auto box = meshes().add(engine::Mesh::cuboid({0.5f, 0.3f, 0.4f}));
+  const auto material = materials.add(
+      {engine::kWhite, engine::Color::linear_rgba(0.8f, 0.8f, 0.9f), engine::AlphaMode::Opaque});
+  world.spawn(engine::Mesh3d{sphere}, engine::MeshMaterial3d<engine::StandardMaterial>{material},
+              engine::Transform::from_xyz(-0.4f, 0.1f, 0.5f));
+  engine::Transform turned = engine::Transform::from_xyz(0.9f, -0.2f, 0.0f);
+  turned.rotation = glm::quat(glm::vec3(0.5f, 0.7f, 0.2f));
+  world.spawn(engine::Mesh3d{box}, engine::MeshMaterial3d<engine::StandardMaterial>{material},
+              turned);
+  const renderer::Image both_faces = frames(2);
+  world.resource_mut<engine::Assets<engine::StandardMaterial>>()
+      .get_mut(material)
+      ->cull_back_faces = true;
+  const renderer::Image culled = frames(2);
+
+  ASSERT_TRUE(near_color(both_faces, on_screen(app, {-0.4f, 0.1f, 1.1f}), {231, 231, 243, 255}))
+      << "the sphere is drawn";
+  ASSERT_EQ(culled.rgba.size(), both_faces.rgba.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < culled.rgba.size(); i += 4)
+    differing += !std::equal(&culled.rgba[i], &culled.rgba[i + 4], &both_faces.rgba[i]);
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(OffscreenAppTest, AVisibleGridEntityTurnsTheGroundGridOn) {

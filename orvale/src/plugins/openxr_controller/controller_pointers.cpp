@@ -43,8 +43,11 @@ void spawn_controller_pointers(std::optional<engine::Res<OpenXrControllerActions
   const auto beam_material =
       materials->add(blended({0.25f, 0.7f, 1.0f, 1.0f}, {0.2f, 0.65f, 1.0f, 0.75f}));
   const auto tip_mesh = meshes->add(engine::Mesh::icosphere(0.025f, 5));
-  const auto tip_material =
-      materials->add(opaque({0.0f, 0.0f, 0.0f, 1.0f}, {0.8f, 0.8f, 0.9f, 0.9f}));
+  // A closed opaque sphere: its back faces are always hidden by its front ones, and the 20480
+  // triangles cost the rasteriser half as much culled.
+  engine::StandardMaterial tip = opaque({0.0f, 0.0f, 0.0f, 1.0f}, {0.8f, 0.8f, 0.9f, 0.9f});
+  tip.cull_back_faces = true;
+  const auto tip_material = materials->add(std::move(tip));
   for (const auto& [space, is_left] : {std::pair{left, true}, std::pair{right, false}}) {
     engine::Transform beam = engine::Transform::from_xyz(0.0f, 0.0f, -1.5f);
     beam.rotation = glm::quat(0.70710677f, 0.70710677f, 0.0f, 0.0f);
