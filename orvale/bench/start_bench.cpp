@@ -1,7 +1,9 @@
 // The program's start: from the exec of the real program on an Xvfb of its own (lavapipe) until
 // it says that a frame drew a captured frame on a panel, five times, the median; beside it, in
 // the same run, ffmpeg's x11grab from its exec until it has its first frame of the same screen,
-// and the ratio of the two. A first, untimed start fills the font cache the timed ones read.
+// and the ratio of the two. A first, untimed start fills the cache the timed ones read. The
+// second benchmark adds, in each round, a start without the cache folder (a first run, or a
+// changed font) and prints both starts beside ffmpeg's.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -63,6 +66,18 @@ double grabber_start(const std::string& display) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Medians of five, each beside ffmpeg's, as counters and one printed line.
+void report(benchmark::State& state, std::string_view what, const std::vector<double>& program,
+            double grabber_ms, std::string_view counter) {
+  const double program_ms = median(program);
+  state.counters[std::string(counter)] = program_ms;
+  state.counters[fmt::format("{}_ratio", counter)] = program_ms / grabber_ms;
+  fmt::print(
+      "exec -> first captured frame on a panel, {}: median {:.0f} ms of {} ({:.0f}); ffmpeg "
+      "x11grab exec -> first frame: {:.0f} ms; ratio {:.2f}\n",
+      what, program_ms, kStarts, fmt::join(program, " "), grabber_ms, program_ms / grabber_ms);
+}
+
 void BM_StartToFirstCapturedFrame(benchmark::State& state) {
   desktop::testing::PrivateXServer x{"1920x1080x24"};
   const platform::testing::TempDir home{"orvale-start-bench"};
@@ -78,23 +93,42 @@ void BM_StartToFirstCapturedFrame(benchmark::State& state) {
         return state.SkipWithError("a start did not reach its first frame");
       }
     }
-    fmt::print("orvale starts (ms): {}; ffmpeg: {}\n", fmt::join(program, " "),
-               fmt::join(grabber, " "));
-    const double program_ms = median(program), grabber_ms = median(grabber);
-    state.SetIterationTime(program_ms / 1e3);
-    state.counters["orvale_ms"] = program_ms;
+    const double grabber_ms = median(grabber);
+    state.SetIterationTime(median(program) / 1e3);
     state.counters["ffmpeg_x11grab_ms"] = grabber_ms;
-    state.counters["ratio"] = program_ms / grabber_ms;
-    fmt::print(
-        "exec -> first captured frame on a panel: median {:.0f} ms of {}; ffmpeg x11grab "
-        "exec -> first frame: {:.0f} ms; ratio {:.2f}\n",
-        program_ms, kStarts, grabber_ms, program_ms / grabber_ms);
+    report(state, "cache kept", program, grabber_ms, "orvale_ms");
   }
 }
 BENCHMARK(BM_StartToFirstCapturedFrame)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Each round: ffmpeg, a start with the cache of the start before, a start without the cache
+// folder. The time reported is the median start without it.
+void BM_StartWithoutCache(benchmark::State& state) {
+  desktop::testing::PrivateXServer x{"1920x1080x24"};
+  const platform::testing::TempDir home{"orvale-start-bench"};
+  const std::filesystem::path cache = home.path() / "cache";
+  for (auto _ : state) {
+    std::vector<double> warm, cold, grabber;
+    for (int i = 0; i < kStarts; ++i) {
+      grabber.push_back(grabber_start(x.display()));
+      std::filesystem::remove_all(cache);
+      cold.push_back(program_start(x.display(), home.path()));
+      warm.push_back(program_start(x.display(), home.path()));
+      if (grabber.back() < 0 || cold.back() < 0 || warm.back() < 0) {
+        return state.SkipWithError("a start did not reach its first frame");
+      }
+    }
+    const double grabber_ms = median(grabber);
+    state.SetIterationTime(median(cold) / 1e3);
+    state.counters["ffmpeg_x11grab_ms"] = grabber_ms;
+    report(state, "cache kept", warm, grabber_ms, "orvale_ms");
+    report(state, "no cache", cold, grabber_ms, "orvale_no_cache_ms");
+  }
+}
+BENCHMARK(BM_StartWithoutCache)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -42,6 +42,11 @@ renderer::Result<std::unique_ptr<WindowHost>> WindowHost::create(engine::App& ap
   auto glfw = GlfwLibrary::acquire();
   if (!glfw) return std::unexpected(glfw.error());
   host->glfw_ = std::move(*glfw);
+  // Rasterised while Vulkan starts and the first update runs; the primary window's UI takes it.
+  host->fonts_ = std::make_unique<renderer::UiFontAtlasLoader>(
+      options.ui_font_sizes.empty() ? std::vector<float>{renderer::UiOptions{}.font_size}
+                                    : options.ui_font_sizes,
+      renderer::default_ui_font_cache());
   renderer::ContextOptions gpu = options.gpu;
   gpu.presentation = true;
   auto session = RenderSession::create(app, gpu);
@@ -185,7 +190,9 @@ void WindowHost::open_windows_of_new_entities() {
     if (session_->ui() != nullptr || !world.has<engine::PrimaryWindow>(entity)) continue;
     auto ui = renderer::UiContext::create({.window = windows_.back().window->handle(),
                                            .renderer = &session_->renderer(),
-                                           .font_sizes = options_.ui_font_sizes});
+                                           .font_sizes = options_.ui_font_sizes,
+                                           .fonts = fonts_.get()});
+    fonts_.reset();  // spent: a later UI loads its own
     if (!ui) {
       window_log().warn("The window has no UI: {}", ui.error().message);
       continue;

@@ -71,10 +71,17 @@ void decode_vertex_colors(ImDrawData& data) {
 }  // namespace
 
 Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
+  const std::span<const float> sizes = options.font_sizes.empty()
+                                           ? std::span(&options.font_size, 1)
+                                           : std::span<const float>(options.font_sizes);
+  auto atlas = options.fonts != nullptr ? options.fonts->take()
+                                        : load_ui_font_atlas(sizes, options.font_cache);
+  if (!atlas) return std::unexpected(atlas.error());
   ImGuiContext* previous = ImGui::GetCurrentContext();
   std::unique_ptr<UiContext> ui(new UiContext());
   ui->target_format_ = options.target_format;
-  ui->context_ = ImGui::CreateContext();
+  ui->atlas_ = std::move(*atlas);
+  ui->context_ = ImGui::CreateContext(ui->atlas_.get());
   ImGui::SetCurrentContext(ui->context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // window positions are not persisted
@@ -87,23 +94,12 @@ Result<std::unique_ptr<UiContext>> UiContext::create(const UiOptions& options) {
     ImGui::SetCurrentContext(previous);
     return std::unexpected(std::move(error));
   };
-  auto files = find_ui_font_files();
-  if (!files) return fail(files.error());
-  const std::span<const float> sizes = options.font_sizes.empty()
-                                           ? std::span(&options.font_size, 1)
-                                           : std::span<const float>(options.font_sizes);
-  if (auto ok = load_ui_fonts(*io.Fonts, *files, sizes, options.font_cache); !ok)
-    return fail(ok.error());
   if (options.window != nullptr) {
     ui->glfw_backend_ = ImGui_ImplGlfw_InitForVulkan(options.window, true);
     if (!ui->glfw_backend_) return fail(Error{"ImGui's GLFW back end did not start"});
   }
   if (options.renderer != nullptr) {
     if (auto ok = ui->initialise_vulkan(*options.renderer); !ok) return fail(ok.error());
-  } else {
-    unsigned char* pixels;
-    int width, height;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // headless frames need it built
   }
   return ui;
 }

@@ -1,5 +1,6 @@
-// The UI font: the files are found, every symbol the menus use has a glyph, and an atlas kept in
-// its cache file draws the same glyphs while a stale or damaged file is rebuilt.
+// The UI font: the files are found, every symbol the menus use has a glyph, an atlas kept in its
+// cache file draws the same glyphs while a stale or damaged file is rebuilt, and the atlas made
+// on the loader's thread is the one made in place.
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "renderer/ui_font.h"
 #include "renderer/ui_font_cache.h"
+#include "renderer/ui_font_loader.h"
 
 namespace renderer {
 namespace {
@@ -231,6 +233,40 @@ TEST_F(UiFontCache, AnUnwritableFolderStillGivesTheFonts) {
   auto fonts = load_ui_fonts(atlas, files, sizes, folder.path() / "file" / "atlas.bin");
   ASSERT_TRUE(fonts) << "the cache is only a shortcut";
   expect_same_atlas(built, atlas);
+}
+
+TEST_F(UiFontCache, TheLoadersThreadGivesTheSameAtlasAndRebuildsABadFile) {
+  enum class Before { no_file, damaged_file, other_keys_file };
+  for (const Before before : {Before::no_file, Before::damaged_file, Before::other_keys_file}) {
+    SCOPED_TRACE(static_cast<int>(before));
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file.parent_path());
+    if (before == Before::damaged_file) {
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(4096, '\x7f');
+    } else if (before == Before::other_keys_file) {
+      ASSERT_TRUE(save_font_atlas(built, key() + 1, file));
+    }
+    UiFontAtlasLoader loader(std::vector<float>(std::begin(sizes), std::end(sizes)), file);
+    auto atlas = loader.take();
+    ASSERT_TRUE(atlas) << atlas.error().message;
+    expect_same_atlas(built, **atlas);
+    EXPECT_NE((*atlas)->TexPixelsRGBA32, nullptr) << "made RGBA for the upload";
+    ImFontAtlas saved;
+    EXPECT_TRUE(load_font_atlas(saved, key(), file)) << "the file was rebuilt";
+    auto again = loader.take();
+    ASSERT_TRUE(again) << "a second take loads again, now from the file";
+    expect_same_atlas(built, **again);
+  }
+}
+
+TEST_F(UiFontCache, ALoaderMadeWhileAContextIsCurrentLoadsWhenTaken) {
+  ImGuiContext* context = ImGui::CreateContext();
+  UiFontAtlasLoader loader(std::vector<float>(std::begin(sizes), std::end(sizes)), std::nullopt);
+  auto atlas = loader.take();
+  ImGui::DestroyContext(context);
+  ASSERT_TRUE(atlas) << atlas.error().message;
+  expect_same_atlas(built, **atlas);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "no cache asked for, none written";
 }
 
 }  // namespace

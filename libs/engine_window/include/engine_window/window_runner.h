@@ -28,6 +28,7 @@
 #include "engine_scene/scene.h"
 #include "engine_window/render_frame.h"
 #include "renderer/gpu_context.h"
+#include "renderer/ui_font_loader.h"
 #include "renderer/window.h"
 
 namespace engine_window {
@@ -102,7 +103,9 @@ class WindowHost {
   engine::Entity ui_window_;            // the window the UI context belongs to
   std::unique_ptr<FramePacer> pacer_;
   std::shared_ptr<RedrawSignal> wake_;  // drawing on demand
-  std::vector<LentWindow> last_lent_;   // the previous lending, to see a change
+  // The UI's fonts, loading from the host's creation until the primary window's UI takes them.
+  std::unique_ptr<renderer::UiFontAtlasLoader> fonts_;
+  std::vector<LentWindow> last_lent_;  // the previous lending, to see a change
 };
 
 struct WindowRunner {

@@ -9,6 +9,7 @@
 #include "renderer/error.h"
 #include "renderer/ui_font.h"
 #include "renderer/ui_font_cache.h"
+#include "renderer/ui_font_loader.h"
 
 struct GLFWwindow;
 
@@ -27,6 +28,9 @@ struct UiOptions {
   std::vector<float> font_sizes;
   // Where the built font atlas is kept between starts; none: built every time.
   std::optional<std::filesystem::path> font_cache = default_ui_font_cache();
+  // When given, the fonts are taken from it (loaded at its own sizes while the caller went on)
+  // instead of being loaded here.
+  UiFontAtlasLoader* fonts = nullptr;
   // The colour format of the targets the UI is drawn on. ImGui's colours are sRGB-encoded: on
   // an sRGB target they are decoded first, so that the target's encoding gives them back.
   VkFormat target_format = VK_FORMAT_B8G8R8A8_SRGB;
@@ -63,6 +67,7 @@ class UiContext {
   UiContext() = default;
   Result<void> initialise_vulkan(Renderer& renderer);
 
+  UiFontAtlas atlas_;  // the context's, which it outlives
   ImGuiContext* context_ = nullptr;
   Renderer* renderer_ = nullptr;
   VkFormat target_format_ = VK_FORMAT_B8G8R8A8_SRGB;

@@ -14,13 +14,13 @@ void GpuCapturePlugin::build(engine::App& app) const {
   app.insert_resource(bridge)
       .init_resource<GpuCaptureRegistry>()
       .init_resource<GpuCapturePendingMaterialRefresh>()
+      .add_systems(engine::First, engine::fn<publish_capture_context>)
       .add_systems(engine::Update, engine::fn<trigger_material_refresh>)
       .add_systems(engine::Update, engine::fn<apply_cursor_states>);
   app.sub_app(engine::RenderApp)
       .insert_resource(bridge)
       .init_resource<GpuCaptureRenderRegistry>()
       .init_resource<GpuCaptureFreshFrameIds>()
-      .init_resource<GpuCaptureWarmUp>()
       .init_resource<GpuCaptureFirstDrawn>()
       .add_systems(engine::ExtractSchedule,
                    engine::group(engine::fn<extract_render_registry>,

@@ -74,6 +74,11 @@ void setup_gpu_capture(CaptureContextSlot& slot, const renderer::GpuContext& dev
   gpu_capture_log().info("GPU capture X11+{} bridge ready", GpuCaptureContext::backend);
 }
 
+void publish_capture_context(std::optional<engine::Res<engine_window::RenderGpuContext>> gpu,
+                             engine::Res<GpuCaptureBridge> bridge) {
+  if (gpu && (*gpu)->context) setup_gpu_capture(*bridge->slot, *(*gpu)->context);
+}
+
 void extract_render_registry(
     engine::Extract<std::optional<engine::Res<GpuCaptureRegistry>>> registry,
     engine::ResMut<GpuCaptureRenderRegistry> render_registry) {
@@ -93,17 +98,12 @@ void sync_material_refresh_to_main_world(engine::MainWorld main,
 void prepare_gpu_textures(
     std::optional<engine::MainThreadResMut<engine_window::RenderDevice>> device,
     std::optional<engine::Res<GpuCaptureRenderRegistry>> registry,
-    engine::Res<GpuCaptureBridge> bridge, engine::ResMut<GpuCaptureWarmUp> warm_up,
-    engine::ResMut<engine_window::GpuAssetCache> cache,
+    engine::Res<GpuCaptureBridge> bridge, engine::ResMut<engine_window::GpuAssetCache> cache,
     engine::ResMut<GpuCaptureFreshFrameIds> fresh,
     engine::ResMut<engine_window::TextureContentChanged> content) {
   if (!fresh.read().ids.empty()) fresh->ids.clear();
   if (!registry || !device || (*device)->renderer == nullptr) return;
   renderer::Renderer& renderer = *(*device)->renderer;
-  if (!warm_up.read().attempted) {
-    warm_up->attempted = true;
-    setup_gpu_capture(*bridge->slot, *renderer.context());
-  }
   const auto context = bridge->slot->context();
   if (!context) return;
   for (const GpuCaptureRenderRegistry::Entry& entry : (*registry)->entries) {

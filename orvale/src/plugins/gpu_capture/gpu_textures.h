@@ -1,7 +1,8 @@
 #pragma once
 
-// The render world's side of the captures: the warm-up that publishes the capture context on the
-// first frame with a renderer, the newest frame of every capture made the panel image's texture
+// The capture context published from the main world as soon as the host's GPU context is there
+// (the captures start while the window, the UI and the pipelines are made), and the render
+// world's side of the captures: the newest frame of every capture made the panel image's texture
 // (imported once per shared texture where the device samples host memory, copied into the
 // panel's texture otherwise), and the hand-over of the refreshed images to the main world, whose
 // update touches their panels' materials.
@@ -43,11 +44,6 @@ struct GpuCaptureFreshFrameIds {
   std::uint64_t frames_taken = 0;  // updates that took a new frame of a capture
 };
 
-// Render world: whether the warm-up ran.
-struct GpuCaptureWarmUp {
-  bool attempted = false;
-};
-
 // Render world: the images whose first drawn frame was reported, and the frames drawn when last
 // looked at.
 struct GpuCaptureFirstDrawn {
@@ -61,6 +57,10 @@ inline constexpr const char* first_drawn_line = "First captured frame drawn on a
 // Publishes the context of the renderer's device (once; a published context is kept).
 void setup_gpu_capture(CaptureContextSlot& slot, const renderer::GpuContext& device);
 
+// Main world, First: publishes the context once the host's GPU context is there.
+void publish_capture_context(std::optional<engine::Res<engine_window::RenderGpuContext>> gpu,
+                             engine::Res<GpuCaptureBridge> bridge);
+
 // Extract: the registry's copy for the render world.
 void extract_render_registry(
     engine::Extract<std::optional<engine::Res<GpuCaptureRegistry>>> registry,
@@ -70,12 +70,11 @@ void extract_render_registry(
 void sync_material_refresh_to_main_world(engine::MainWorld main,
                                          engine::Res<GpuCaptureFreshFrameIds> fresh);
 
-// Render, PrepareAssets: the warm-up, then the newest frame of every capture.
+// Render, PrepareAssets: the newest frame of every capture.
 void prepare_gpu_textures(
     std::optional<engine::MainThreadResMut<engine_window::RenderDevice>> device,
     std::optional<engine::Res<GpuCaptureRenderRegistry>> registry,
-    engine::Res<GpuCaptureBridge> bridge, engine::ResMut<GpuCaptureWarmUp> warm_up,
-    engine::ResMut<engine_window::GpuAssetCache> cache,
+    engine::Res<GpuCaptureBridge> bridge, engine::ResMut<engine_window::GpuAssetCache> cache,
     engine::ResMut<GpuCaptureFreshFrameIds> fresh,
     engine::ResMut<engine_window::TextureContentChanged> content);
 
