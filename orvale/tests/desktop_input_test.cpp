@@ -20,7 +20,7 @@ TEST(GnomeWaylandInput, RefusesWhatMutterIsNotAskedFor) {
     const char* name;
     input_hooks::HookEventKind event;
   } cases[] = {
-      {"a key without keycode", input_hooks::KeyDown{input_hooks::NamedKey::Function}},
+      {"a key", input_hooks::KeyDown{input_hooks::NamedKey::KeyA}},
       {"a relative move", input_hooks::PointerMoveBy{4, 2}},
       {"a press posted to a window", input_hooks::ButtonDownAt{HookButton::Left, 1, 1}},
       {"a side button", input_hooks::ButtonDown{HookButton::unknown(8)}},

@@ -4,8 +4,7 @@ usage: wayland_window.py [--moves] [--size <width>x<height>] <CSS colour> [<seco
 With a second colour the window alternates between the two on every frame it draws. With a size
 it is a window of that size without decorations instead of a full-screen one.
 Prints "shown" once the window is mapped, "entered <x> <y>" when the pointer comes in and
-"pressed <button> <x> <y>" for each button press, "key <key name>" for each key pressed while it
-has the focus; with --moves also "moved <x> <y>" for each
+"pressed <button> <x> <y>" for each button press; with --moves also "moved <x> <y>" for each
 motion of the pointer over it.
 """
 import sys
@@ -52,10 +51,6 @@ def activate(app: Gtk.Application) -> None:
     if moves:
         motion.connect("motion", lambda _c, x, y: print(f"moved {x:.0f} {y:.0f}", flush=True))
     window.add_controller(motion)
-    keys = Gtk.EventControllerKey()
-    keys.connect("key-pressed", lambda _c, keyval, _code, _state: print(
-        f"key {Gdk.keyval_name(keyval)}", flush=True) or False)
-    window.add_controller(keys)
     window.connect("map", lambda _w: print("shown", flush=True))
     if len(colours) > 1:
         window.add_tick_callback(alternate)

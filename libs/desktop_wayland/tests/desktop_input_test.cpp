@@ -1,5 +1,5 @@
-// The desktop's pointer and keyboard of a headless GNOME session moved and pressed through the
-// queue of MutterDesktopInput, read back from a full-screen Wayland window; its failures reported.
+// The desktop's pointer of a headless GNOME session moved and pressed through the queue of
+// MutterDesktopInput, read back from a full-screen Wayland window; its failures reported.
 
 #include "desktop_wayland/desktop_input.h"
 
@@ -31,7 +31,7 @@ bool shown_full_screen(testing::WaylandWindow& window) {
   return testing::wait_until_full_screen({0, 255, 0}) && window.process().read_line() == "shown";
 }
 
-TEST(MutterDesktopInput, MovesPressesAndTypesWhereTheDesktopPointSays) {
+TEST(MutterDesktopInput, MovesAndPressesWhereTheDesktopPointSays) {
   testing::WaylandWindow window("#00ff00");
   ASSERT_TRUE(shown_full_screen(window));
   ReportedInput reported;
@@ -40,9 +40,6 @@ TEST(MutterDesktopInput, MovesPressesAndTypesWhereTheDesktopPointSays) {
   ASSERT_TRUE(reported.input.send(PointerButtonChange{PointerButton::right, true}));
   ASSERT_TRUE(reported.input.send(PointerButtonChange{PointerButton::right, false}));
   EXPECT_EQ(window.process().read_line(std::chrono::seconds(30)), "pressed 3 300 200");
-  ASSERT_TRUE(reported.input.send(KeyChange{30, true}));  // KEY_A
-  ASSERT_TRUE(reported.input.send(KeyChange{30, false}));
-  EXPECT_EQ(window.process().read_line(std::chrono::seconds(30)), "key a");
   EXPECT_FALSE(reported.failures.second.try_recv().has_value());
 }
 

@@ -1,7 +1,5 @@
 #include "x_codes.h"
 
-#include "input_hooks/simulated_input.h"
-
 #include <fmt/format.h>
 
 namespace input_hooks::detail {
@@ -103,11 +101,3 @@ std::expected<std::vector<unsigned>, SimulateError> wheel_clicks(const WheelScro
 }
 
 }  // namespace input_hooks::detail
-
-namespace input_hooks {
-
-std::expected<std::uint32_t, SimulateError> key_to_evdev_code(const HookKey& key) {
-  return detail::x_keycode(key).transform([](unsigned keycode) { return keycode - 8; });
-}
-
-}  // namespace input_hooks

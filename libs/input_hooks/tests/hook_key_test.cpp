@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "input_hooks/simulated_input.h"
 #include "input_keys/physical_keys.h"
 
 namespace input_hooks {
@@ -98,24 +97,6 @@ TEST(HookKey, KeysWithoutKeycodeAndUnnamedKeycodes) {
     EXPECT_EQ(key_to_x_keycode(key), std::nullopt) << key_name(key);
   EXPECT_EQ(key_from_x_keycode(172), (HookKey{RawKey{Raw::LinuxXorgKeycode, 172}}));
   EXPECT_EQ(key_from_x_keycode(130), HookKey{NamedKey::Lang1});
-}
-
-// What a compositor is sent: Linux's KEY_ codes, 8 under the X keycodes.
-TEST(HookKey, EvdevCodesAreTheXKeycodesLessEight) {
-  struct Case {
-    HookKey key;
-    std::optional<std::uint32_t> evdev;
-  };
-  for (const Case& c :
-       {Case{NamedKey::KeyA, 30}, Case{NamedKey::Escape, 1}, Case{NamedKey::ControlLeft, 29},
-        Case{RawKey{Raw::LinuxXorgKeycode, 38}, 30}, Case{RawKey{Raw::LinuxConsoleKeycode, 30}, 30},
-        Case{RawKey{Raw::LinuxXorgKeycode, 7}, std::nullopt},
-        Case{RawKey{Raw::MacVirtualKeycode, 0}, std::nullopt},
-        Case{NamedKey::Function, std::nullopt}}) {
-    const auto code = key_to_evdev_code(c.key);
-    EXPECT_EQ(code.has_value(), c.evdev.has_value()) << key_text(c.key);
-    if (code && c.evdev) EXPECT_EQ(*code, *c.evdev) << key_text(c.key);
-  }
 }
 
 }  // namespace

@@ -70,15 +70,9 @@ class MutterInput final : public DesktopInput {
             if (event.delta_x == 0) return {};
             return queue(desktop_wayland::WheelSteps{desktop_wayland::ScrollAxis::horizontal,
                                                      steps(event.delta_x)});
-          } else if constexpr (std::is_same_v<Event, input_hooks::KeyDown> ||
-                               std::is_same_v<Event, input_hooks::KeyUp>) {
-            auto code = input_hooks::key_to_evdev_code(event.key);
-            if (!code) return std::unexpected(code.error());
-            return queue(
-                desktop_wayland::KeyChange{*code, std::is_same_v<Event, input_hooks::KeyDown>});
           } else {
             return std::unexpected(SimulateError{
-                "only pointer moves, buttons, the wheel and keys are injected on GNOME Wayland"});
+                "only pointer moves, buttons and the wheel are injected on GNOME Wayland"});
           }
         },
         input);

@@ -23,7 +23,7 @@ class DesktopInput {
 std::unique_ptr<DesktopInput> make_x11_desktop_input();
 
 // Pointer moves, buttons (left, right, middle) and wheel notches placed on the monitors of the
-// listing, and keys; relative moves and input posted to a window are refused.
+// listing; keys, relative moves and input posted to a window are refused.
 std::unique_ptr<DesktopInput> make_mutter_desktop_input(
     std::unique_ptr<desktop::MonitorSource> monitors);
 

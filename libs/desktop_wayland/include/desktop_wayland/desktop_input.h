@@ -1,7 +1,7 @@
 #pragma once
 
-// Pointer and key input injected anywhere on a GNOME Wayland session's desktop without waiting on
-// the compositor: each input is queued to a thread of the object's own ("wl-input"), which sends it
+// Pointer input injected anywhere on a GNOME Wayland session's desktop without waiting on the
+// compositor: each input is queued to a thread of the object's own ("wl-input"), which sends it
 // through a MutterRemoteInput session over the monitor holding the position (opened at its first
 // use, and again after a failure). Positions are desktop pixels, as the monitor listing places
 // monitors.
@@ -32,11 +32,7 @@ struct WheelSteps {
   ScrollAxis axis = ScrollAxis::vertical;
   std::int32_t steps = 0;  // positive: down or right
 };
-struct KeyChange {
-  std::uint32_t evdev_code = 0;  // Linux's KEY_ code (KEY_A is 30)
-  bool pressed = false;
-};
-using DesktopInputEvent = std::variant<PointerMoveTo, PointerButtonChange, WheelSteps, KeyChange>;
+using DesktopInputEvent = std::variant<PointerMoveTo, PointerButtonChange, WheelSteps>;
 
 class MutterDesktopInput {
  public:

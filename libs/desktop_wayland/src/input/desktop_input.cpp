@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::size_t queue_length = 64;
 
-// The remote-desktop sessions of the monitors input went to; buttons, the wheel and keys go
-// through the last one (Mutter's pointer and keyboard are the seat's, whichever session sends).
+// The remote-desktop sessions of the monitors input went to; buttons and the wheel go through
+// the last one (Mutter's pointer is the seat's, whichever session sends).
 class Sessions {
  public:
   explicit Sessions(desktop::MonitorSource& monitors) : monitors_(monitors) {}
@@ -47,11 +47,6 @@ class Sessions {
     auto session = last_session();
     if (!session) return std::unexpected(session.error());
     return (*session)->scroll(wheel.axis, wheel.steps);
-  }
-  std::expected<void, std::string> send_one(const KeyChange& key) {
-    auto session = last_session();
-    if (!session) return std::unexpected(session.error());
-    return (*session)->key(key.evdev_code, key.pressed);
   }
 
   std::expected<MutterRemoteInput*, std::string> session_of(const std::string& connector) {

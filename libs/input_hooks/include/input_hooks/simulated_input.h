@@ -7,7 +7,6 @@
 //   if (auto moved = input_hooks::simulate_input(input_hooks::PointerMove{2880, 540}); !moved)
 //     fmt::print("Error: {}\n", moved.error().message);
 
-#include <cstdint>
 #include <expected>
 #include <optional>
 
@@ -30,10 +29,6 @@ std::expected<void, SimulateError> simulate_input(const HookEventKind& input);
 std::expected<void, SimulateError> send_left_click();
 // Wheel notches where the pointer is.
 std::expected<void, SimulateError> send_wheel_scroll(std::int64_t delta_x, std::int64_t delta_y);
-
-// The Linux input event code of a key (KEY_A is 30), as compositors take keys: its X keycode
-// less the 8 that evdev-based X servers add. Fails for a key without X keycode.
-std::expected<std::uint32_t, SimulateError> key_to_evdev_code(const HookKey& key);
 
 // The desktop's pointer position; none when it cannot be read.
 std::optional<CursorPosition> cursor_position();

@@ -40,8 +40,8 @@ class WaylandWindow {
   WaylandWindow(std::string_view colour, std::uint32_t width, std::uint32_t height);
 
   // After "shown", the pointer's entry as a line "entered <x> <y>", each press as
-  // "pressed <button> <x> <y>", each key pressed as "key <name>" and, when asked, each move as
-  // "moved <x> <y>" on its standard output.
+  // "pressed <button> <x> <y>" and, when asked, each move as "moved <x> <y>" on its standard
+  // output.
   platform::testing::ChildProcess& process() { return process_; }
 
  private:
