@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "hand_detection/detector.h"
+#include "hand_detection/inference_runtime.h"
 #include "hand_detection/network_loading.h"
 #include "palm_probe_weights.h"
 
@@ -14,9 +16,15 @@ TEST(NewDetector, BuildsTwiceOnOneRuntime) {
   ASSERT_TRUE(first) << first.error();
   auto second = new_detector({.max_detections = 0});
   ASSERT_TRUE(second) << second.error();
-  EXPECT_EQ(first->palm.network.device(), second->palm.network.device());
-  EXPECT_EQ(first->landmark.network.device(), second->palm.network.device());
+  // Every network of both is built on each of the one runtime's pools; which pool runs next
+  // follows the measured times, so it may differ between them.
+  const auto pools = inference_devices();
+  ASSERT_TRUE(pools) << pools.error();
   for (const HandDetector* d : {&*first, &*second}) {
+    for (const LoadedNetwork* network : {&d->palm.network, &d->landmark.network}) {
+      EXPECT_EQ(network->pools(), pools->size());
+      EXPECT_NE(std::find(pools->begin(), pools->end(), network->device()), pools->end());
+    }
     EXPECT_EQ(d->palm.anchors.size(), 2016u);
     EXPECT_EQ(d->palm.row_width, 18u);
     EXPECT_EQ(d->palm.input_height, 192);
